@@ -1,0 +1,119 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The engine calls the hooks;
+// the game overrides the ones it needs.
+//
+// Hook order for an object made by Scene::Instantiate: the template builder wires
+// every field, then Awake and OnEnable run for each component (if the object is
+// active), then the spawner's own set-up call, and Start runs before the
+// component's first FixedUpdate or Update. OnEnable / OnDisable run at once inside
+// SetActive and SetEnabled.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace ember {
+
+class GameObject;
+class Transform;
+class Scene;
+class Collider2D;
+struct Collision2D;
+struct Time;
+struct Randoms;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject* gameObject() const { return owner_; }
+    Transform* transform() const;
+    Scene& scene() const;
+    Time& time() const;
+    Randoms& random() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // --- hooks ---
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    // Which update hooks the scene needs to call; components that need none are skipped.
+    virtual bool WantsUpdate() const { return true; }
+
+    // --- calls by name ---
+    // Binds a method name once (usually in the constructor) so Invoke and animation
+    // events can reach it: Bind("EndAttack", &Player::EndAttack).
+    template <class T>
+    void Bind(std::string_view name, void (T::*method)()) {
+        T* self = static_cast<T*>(this);
+        BindFunction(name, [self, method] { (self->*method)(); });
+    }
+    void BindFunction(std::string_view name, std::function<void()> fn);
+    bool HasBinding(std::string_view name) const { return FindBinding(name) >= 0; }
+    void Invoke(std::string_view name, float delay);
+    void InvokeRepeating(std::string_view name, float delay, float period);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking() const;
+    // Runs a bound method now; false (and one warning) when the name is unknown.
+    bool CallByName(std::string_view name);
+
+    // --- routines ---
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle handle);
+    void StopAllRoutines();
+    bool IsRoutineRunning(RoutineHandle handle) const;
+
+    // Engine side.
+    void RunBinding(int index);
+    int FindBinding(std::string_view name) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    struct Binding {
+        std::string name;
+        std::function<void()> fn;
+    };
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    std::vector<Binding> bindings_;
+};
+
+}  // namespace ember
+
+#include "engine/core/GameObject.h"
+
+template <class T>
+T* ember::Component::GetComponent() const {
+    return owner_ ? owner_->template GetComponent<T>() : nullptr;
+}

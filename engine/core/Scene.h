@@ -1,0 +1,135 @@
+#pragma once
+// The scene: owns every object, the clock, the random sources, the scheduler and
+// the systems (physics, rendering, tweens...) that hook into the frame.
+//
+// One frame, Frame(dt): advance the clock -> pending Starts -> fixed steps
+// (FixedUpdate, then each system's FixedStep; at most maxFixedStepsPerFrame) ->
+// systems' PreUpdate -> Update -> scheduled calls -> routines -> systems'
+// PostUpdate -> LateUpdate -> systems' PostLateUpdate -> end-of-frame destroys
+// and scene loads. Input is read before Frame and drawing happens after it.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Time.h"
+
+namespace ember {
+
+class Scene;
+
+// A part of the engine that takes part in every frame of a scene.
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void FixedStep(Scene&, float /*dt*/) {}
+    virtual void PreUpdate(Scene&) {}
+    virtual void PostUpdate(Scene&) {}
+    virtual void PostLateUpdate(Scene&) {}
+    // Before the object and its components are freed.
+    virtual void OnObjectDestroyed(GameObject&) {}
+    // Every object is gone (scene reload or teardown).
+    virtual void OnSceneCleared(Scene&) {}
+    // Adds this system's observable state to the dump.
+    virtual void Dump(nlohmann::json&) const {}
+};
+
+// Builds an object hierarchy and returns its root.
+using Template = std::function<GameObject*(Scene&)>;
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Time time;
+    Randoms random;
+
+    // A bare object; inside a template builder its Awake waits for the builder to finish.
+    GameObject* CreateObject(std::string name, Transform* parent = nullptr);
+    // Runs the builder, places the root, then wakes every component of the new hierarchy.
+    GameObject* Instantiate(const Template& builder, Vec3 position = {}, float rotation = 0,
+                            Transform* parent = nullptr);
+    // Removed at the end of the frame (OnDisable and OnDestroy run then).
+    void Destroy(GameObject* obj);
+    void DestroyImmediate(GameObject* obj);
+
+    GameObject* Find(std::string_view name) const;  // active objects only
+    GameObject* FindWithTag(std::string_view tag) const;
+    int CountActiveWithTag(std::string_view tag) const;
+    const std::vector<GameObject*>& objects() const { return objectList_; }
+
+    void Frame(float realSeconds);
+    void NotifyApplicationPause(bool paused);
+
+    template <class T, class... Args>
+    T* AddSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = s.get();
+        systems_.push_back(std::move(s));
+        return raw;
+    }
+    template <class T>
+    T* GetSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+
+    // Scene reload by index (0 = game, 1 = reset scene): the builder runs on an emptied scene.
+    void RegisterSceneBuilder(int index, std::function<void(Scene&)> builder);
+    void LoadScene(int index);  // at the end of this frame
+    void LoadSceneNow(int index);
+    int sceneIndex() const { return sceneIndex_; }
+    void Clear();
+
+    // Extra fields of the dump, added by game code.
+    void AddDumper(std::function<void(nlohmann::json&)> dumper) { dumpers_.push_back(std::move(dumper)); }
+    void Dump(nlohmann::json& out) const;
+
+    Scheduler& scheduler() { return scheduler_; }
+    RoutineRunner& routines() { return routines_; }
+
+    // Engine side.
+    void RegisterComponent(Component* c);
+    void QueueStart(Component* c);
+
+private:
+    void FlushStarts();
+    void FlushDestroyed();
+    void FreeObject(GameObject* obj);
+    template <class F>
+    void ForEachComponent(F&& f);
+
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    std::vector<GameObject*> objectList_;
+    std::vector<Component*> components_;  // null where a component was freed
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startScratch_;
+    std::vector<GameObject*> pendingDestroy_;
+    std::vector<GameObject*> constructing_;
+    int constructionDepth_ = 0;
+    bool componentsDirty_ = false;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    Scheduler scheduler_;
+    RoutineRunner routines_{&time};
+    double fixedAccumulator_ = 0;
+    std::vector<std::function<void(Scene&)>> builders_;
+    int sceneIndex_ = 0;
+    int pendingLoad_ = -1;
+    std::vector<std::function<void(nlohmann::json&)>> dumpers_;
+
+    friend class GameObject;
+};
+
+}  // namespace ember

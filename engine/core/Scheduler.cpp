@@ -1,0 +1,152 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Time.h"
+
+namespace ember {
+
+double RoutineNow(const Time* t, WaitKind kind) {
+    if (!t) return 0;
+    return kind == WaitKind::Real ? t->unscaledTime : t->time;
+}
+long RoutineFrame(const Time* t) { return t ? t->frameCount : 0; }
+
+void Scheduler::Schedule(Component* c, int binding, double due, float period, bool repeating) {
+    entries_.push_back({c, binding, due, period, repeating, true});
+}
+
+void Scheduler::Cancel(Component* c, int binding) {
+    for (auto& e : entries_)
+        if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) e.alive = false;
+}
+
+bool Scheduler::IsScheduled(const Component* c, int binding) const {
+    for (auto& e : entries_)
+        if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) return true;
+    return false;
+}
+
+size_t Scheduler::pending() const {
+    return size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.alive; }));
+}
+
+void Scheduler::RunDue(double now) {
+    running_ = true;
+    // Calls scheduled during this pass are appended beyond `count` and wait for a later frame.
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!entries_[i].alive || entries_[i].due > now) continue;
+        Component* c = entries_[i].component;
+        int binding = entries_[i].binding;
+        if (entries_[i].repeating) {
+            double next = entries_[i].due + (entries_[i].period > 0 ? entries_[i].period : 0);
+            if (entries_[i].period > 0) {
+                while (next <= now) next += entries_[i].period;
+            } else {
+                next = now + 1e-9;  // a zero period runs once per frame
+            }
+            entries_[i].due = next;
+        } else {
+            entries_[i].alive = false;
+        }
+        // The vector may grow inside the call; index again afterwards.
+        c->RunBinding(binding);
+    }
+    running_ = false;
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.alive; }),
+                   entries_.end());
+}
+
+void Scheduler::Clear() { entries_.clear(); }
+
+RoutineRunner::~RoutineRunner() { Clear(); }
+
+RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    h.promise().time = time_;
+    uint64_t id = nextId_++;
+    entries_.push_back({id, owner, h, false, false});
+    Resume(entries_.size() - 1);
+    if (depth_ == 0) Compact();
+    return {id};
+}
+
+void RoutineRunner::Resume(size_t index) {
+    entries_[index].executing = true;
+    Routine::Handle h = entries_[index].handle;
+    uint64_t id = entries_[index].id;
+    ++depth_;
+    h.resume();
+    --depth_;
+    // The body may have started routines, so the vector may have moved.
+    for (auto& e : entries_) {
+        if (e.id != id) continue;
+        e.executing = false;
+        if (h.done()) e.killed = true;
+        break;
+    }
+}
+
+void RoutineRunner::Stop(RoutineHandle hnd) {
+    for (auto& e : entries_)
+        if (e.id == hnd.id) e.killed = true;
+    if (depth_ == 0) Compact();
+}
+
+void RoutineRunner::StopAll(const Component* owner) {
+    for (auto& e : entries_)
+        if (e.owner == owner) e.killed = true;
+    if (depth_ == 0) Compact();
+}
+
+bool RoutineRunner::IsRunning(RoutineHandle hnd) const {
+    for (auto& e : entries_)
+        if (e.id == hnd.id) return !e.killed;
+    return false;
+}
+
+void RoutineRunner::ResumeDue() {
+    const size_t count = entries_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (entries_[i].killed || entries_[i].executing) continue;
+        auto& p = entries_[i].handle.promise();
+        bool due = false;
+        switch (p.wait) {
+            case WaitKind::Frame: due = time_->frameCount > p.frame; break;
+            case WaitKind::Scaled: due = time_->frameCount > p.frame && time_->time >= p.due; break;
+            case WaitKind::Real: due = time_->frameCount > p.frame && time_->unscaledTime >= p.due; break;
+            case WaitKind::None: due = true; break;
+        }
+        if (due) Resume(i);
+    }
+    if (depth_ == 0) Compact();
+}
+
+void RoutineRunner::Compact() {
+    // Destroying a frame can run destructors of its locals; collect first.
+    auto& dead = dead_;
+    dead.clear();
+    auto it = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
+        if (e.killed && !e.executing) {
+            dead.push_back(e.handle);
+            return true;
+        }
+        return false;
+    });
+    entries_.erase(it, entries_.end());
+    for (auto h : dead) h.destroy();
+}
+
+void RoutineRunner::Clear() {
+    for (auto& e : entries_) e.killed = true;
+    if (depth_ == 0) Compact();
+}
+
+size_t RoutineRunner::running() const {
+    return size_t(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.killed; }));
+}
+
+}  // namespace ember

@@ -1,0 +1,80 @@
+#pragma once
+// Calls by name and routines of every component of a scene.
+//
+// The rule for calls that fall due within a frame (every Part's stepped motion
+// relies on it):
+//  - a call runs once, in the first frame whose scaled game time has reached its
+//    due time, in the frame's scheduled pass (after Update, before LateUpdate);
+//  - a call scheduled from inside a running call is due `delay` after the current
+//    game time and never runs in the pass that scheduled it;
+//  - a repeating call is next due one period after its previous due time and runs
+//    at most once per frame: periods missed inside one frame are dropped;
+//  - calls due in the same frame run in the order they were scheduled;
+//  - with time scale 0 game time stands still, so nothing falls due.
+// With frames of 8.26 ms, a chain of 0.01 s steps therefore runs in about every
+// other frame, each step moving by that frame's time.
+//
+// Scheduled calls survive a deactivation of their component (a pool return must
+// cancel its own calls); routines do not.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace ember {
+
+class Component;
+struct Time;
+
+class Scheduler {
+public:
+    void Schedule(Component* c, int binding, double due, float period, bool repeating);
+    void Cancel(Component* c, int binding);  // binding < 0: every call of c
+    bool IsScheduled(const Component* c, int binding) const;
+    void RunDue(double now);
+    void Clear();
+    size_t pending() const;
+
+private:
+    struct Entry {
+        Component* component;
+        int binding;
+        double due;
+        float period;
+        bool repeating;
+        bool alive;
+    };
+    std::vector<Entry> entries_;
+    bool running_ = false;
+};
+
+class RoutineRunner {
+public:
+    explicit RoutineRunner(const Time* time) : time_(time) {}
+    ~RoutineRunner();
+    RoutineHandle Start(Component* owner, Routine routine);
+    void Stop(RoutineHandle h);
+    void StopAll(const Component* owner);
+    bool IsRunning(RoutineHandle h) const;
+    void ResumeDue();
+    void Clear();
+    size_t running() const;
+
+private:
+    struct Entry {
+        uint64_t id;
+        Component* owner;
+        Routine::Handle handle;
+        bool killed;
+        bool executing;
+    };
+    void Resume(size_t index);
+    void Compact();
+    const Time* time_;
+    std::vector<Entry> entries_;
+    std::vector<Routine::Handle> dead_;
+    uint64_t nextId_ = 1;
+    int depth_ = 0;
+};
+
+}  // namespace ember

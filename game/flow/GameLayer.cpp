@@ -1,0 +1,1 @@
+// Game layer entry points are added per subsystem folder.

@@ -1,0 +1,20 @@
+#pragma once
+// The game's entry points for the application: the scenes it builds and the
+// command-line stage start.
+#include <string>
+#include <string_view>
+
+namespace ember {
+class Scene;
+}
+
+namespace emberstep {
+
+// Registers the builders of scene 0 (the game) and scene 1 (the reset scene).
+void RegisterGameScenes(ember::Scene& scene);
+
+// Starts a stage named on the command line, e.g. "story:3" (chapter stage 3).
+// Returns false and fills `error` when the name does not match a stage.
+bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std::string& error);
+
+}  // namespace emberstep

@@ -1,1 +1,0 @@
-// Game layer entry points are added per subsystem folder.

@@ -11,6 +11,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIDrawList.h"
+#include "engine/ui/UIOverlay.h"
 
 namespace ember {
 
@@ -58,7 +59,10 @@ EventSystem::EventSystem(Scene& scene) : scene_(scene), windows_(scene) {
 
 EventSystem& EventSystem::Get(Scene& scene) {
     if (auto* es = scene.GetSystem<EventSystem>()) return *es;
-    return *scene.AddSystem<EventSystem>(scene);
+    auto* es = scene.AddSystem<EventSystem>(scene);
+    // With a renderer present the canvases are drawn from now on.
+    UIOverlay::Install(scene);
+    return *es;
 }
 
 void EventSystem::SetViewRect(Rect px) {

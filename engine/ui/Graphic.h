@@ -1,5 +1,5 @@
 #pragma once
-// Base of the UI elements that draw something into a canvas (Image, Text).
+// Base of the UI elements that draw something into a canvas (UIImage, Text).
 // Pointer hit tests consider only graphics with raycastTarget set.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"

@@ -1,6 +1,6 @@
 #include "engine/ui/Slider.h"
 
-#include "engine/ui/Image.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/RectTransform.h"
 
 namespace ember {
@@ -63,7 +63,7 @@ void Slider::Awake() {
 void Slider::SyncVisuals() {
     float t = normalizedValue();
     if (fillImage) {
-        fillImage->fillMethod = Image::FillMethod::Horizontal;
+        fillImage->fillMethod = UIImage::FillMethod::Horizontal;
         fillImage->fillAmount = t;
     }
     if (handle) {

@@ -8,7 +8,7 @@
 
 namespace ember {
 
-class Image;
+class UIImage;
 class RectTransform;
 
 class Slider : public Selectable {
@@ -19,7 +19,7 @@ public:
     std::function<void(float)> onValueChanged;
     // Optional visuals kept in step with the value: a horizontally filled image
     // and a handle whose anchors move along the slider.
-    Image* fillImage = nullptr;
+    UIImage* fillImage = nullptr;
     RectTransform* handle = nullptr;
 
     float value() const { return value_; }

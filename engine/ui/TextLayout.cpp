@@ -81,7 +81,7 @@ bool TextLayout::Rasterize(std::string_view text, const TextStyle& style, UIRast
         out.Clear();
         return false;
     }
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, int(size.x), int(size.y), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, int(size.x), int(size.y), 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) {
         out.Clear();
         return false;

@@ -28,7 +28,7 @@ struct UIRaster {
     UIRaster& operator=(const UIRaster&) = delete;
     ~UIRaster() { ReleaseTexture(); }
 
-    SDL_Surface* surface = nullptr;  // ARGB8888, owned
+    SDL_Surface* surface = nullptr;  // RGBA32 (bytes R, G, B, A), owned
     uint32_t revision = 0;           // bumped whenever the pixels change
     // Renderer side.
     uint32_t uploadedRevision = 0;

@@ -4,7 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Image.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -37,10 +37,10 @@ RectTransform* CreateElement(Transform* parent, std::string name, const RectDef&
     return Place(g, rect);
 }
 
-Image* CreateImage(Transform* parent, std::string name, const RectDef& rect, Color color, float cornerRadius,
+UIImage* CreateImage(Transform* parent, std::string name, const RectDef& rect, Color color, float cornerRadius,
                    std::string_view sprite) {
     RectTransform* rt = CreateElement(parent, std::move(name), rect);
-    auto* img = rt->gameObject()->AddComponent<Image>();
+    auto* img = rt->gameObject()->AddComponent<UIImage>();
     img->color = color;
     img->cornerRadius = cornerRadius;
     img->sprite.assign(sprite.data(), sprite.size());
@@ -61,7 +61,7 @@ Text* CreateText(Transform* parent, std::string name, const RectDef& rect, std::
 
 Button* CreateButton(Transform* parent, std::string name, const RectDef& rect, std::string_view label,
                      std::function<void()> onClick, Color color) {
-    Image* img = CreateImage(parent, std::move(name), rect, color, UIPalette::kButtonRadius);
+    UIImage* img = CreateImage(parent, std::move(name), rect, color, UIPalette::kButtonRadius);
     GameObject* g = img->gameObject();
     auto* b = g->AddComponent<Button>();
     b->targetGraphic = img;
@@ -82,15 +82,15 @@ Slider* CreateSlider(Transform* parent, std::string name, const RectDef& rect, f
     GameObject* g = root->gameObject();
     float h = rect.size.y;
     // The root's graphic is an invisible hit area the height of the handle.
-    auto* hit = g->AddComponent<Image>();
+    auto* hit = g->AddComponent<UIImage>();
     hit->color = {1, 1, 1, 0};
-    Image* track = CreateImage(g->transform(), "Track", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
+    UIImage* track = CreateImage(g->transform(), "Track", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
                                UIPalette::kTrack, h * 0.18f);
     track->raycastTarget = false;
-    Image* fill = CreateImage(g->transform(), "Fill", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
+    UIImage* fill = CreateImage(g->transform(), "Fill", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
                               UIPalette::kAccent, h * 0.18f);
     fill->raycastTarget = false;
-    Image* handle = CreateImage(g->transform(), "Handle", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {h, h}},
+    UIImage* handle = CreateImage(g->transform(), "Handle", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {h, h}},
                                 UIPalette::kText, h * 0.5f);
     handle->raycastTarget = false;
     auto* s = g->AddComponent<Slider>();
@@ -103,7 +103,7 @@ Slider* CreateSlider(Transform* parent, std::string name, const RectDef& rect, f
 }
 
 UIWindow* CreateWindow(Transform* parent, std::string name, const RectDef& rect, Color background, bool shown) {
-    Image* bg = CreateImage(parent, std::move(name), rect, background, UIPalette::kRadius);
+    UIImage* bg = CreateImage(parent, std::move(name), rect, background, UIPalette::kRadius);
     auto* w = bg->gameObject()->AddComponent<UIWindow>();
     if (!shown) bg->gameObject()->SetActive(false);
     return w;

@@ -16,7 +16,7 @@ class Transform;
 class GameObject;
 class RectTransform;
 class Canvas;
-class Image;
+class UIImage;
 class Text;
 class Button;
 class Slider;
@@ -59,7 +59,7 @@ namespace ui {
 Canvas* CreateCanvas(Scene& scene, std::string name, int sortOrder = 0);
 // An empty element (a group to show or hide together).
 RectTransform* CreateElement(Transform* parent, std::string name, const RectDef& rect);
-Image* CreateImage(Transform* parent, std::string name, const RectDef& rect, Color color,
+UIImage* CreateImage(Transform* parent, std::string name, const RectDef& rect, Color color,
                    float cornerRadius = 0, std::string_view sprite = {});
 Text* CreateText(Transform* parent, std::string name, const RectDef& rect, std::string_view text,
                  float fontSize = 36, Color color = UIPalette::kText, HAlign h = HAlign::Center,

@@ -1,4 +1,4 @@
-#include "engine/ui/Image.h"
+#include "engine/ui/UIImage.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -17,7 +17,7 @@ std::vector<Vec2>& Scratch() {
 }
 }  // namespace
 
-void Image::BuildOutline(const Canvas& canvas, std::vector<Vec2>& out) const {
+void UIImage::BuildOutline(const Canvas& canvas, std::vector<Vec2>& out) const {
     out.clear();
     Rect r = canvas.ToScreen(rectTransform()->rect());
     if (r.w <= 0 || r.h <= 0) return;
@@ -56,7 +56,7 @@ void Image::BuildOutline(const Canvas& canvas, std::vector<Vec2>& out) const {
     }
 }
 
-void Image::Paint(UIDrawList& list, const Canvas& canvas) {
+void UIImage::Paint(UIDrawList& list, const Canvas& canvas) {
     Color c = drawColor();
     if (c.a <= 0) return;
     BuildOutline(canvas, outline_);

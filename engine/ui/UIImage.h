@@ -8,7 +8,7 @@
 
 namespace ember {
 
-class Image : public Graphic {
+class UIImage : public Graphic {
 public:
     enum class FillMethod { None, Horizontal, Vertical, Radial360 };
     // Horizontal: 0 = from the left, 1 = from the right. Vertical: 0 = from the

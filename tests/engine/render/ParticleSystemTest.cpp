@@ -201,3 +201,20 @@ TEST_F(ParticleFixture, CollisionUsesTheHookAndBouncesOffTheFloor) {
     EXPECT_EQ(queries, 0);
     EXPECT_LT(through->particles()[0].position.y, -1.0f);
 }
+
+TEST_F(ParticleFixture, AShownAgainEffectPlaysAgainAndAnExplicitStopBeforeStartHolds) {
+    ParticleSettings s = Burst(5, 0.2f);
+    ParticleSystem* ps = Effect(s);
+    Run(0.6f);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->gameObject()->SetActive(false);
+    ps->gameObject()->SetActive(true);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 5);
+
+    // A caller that stops the system right after creating it wins over playOnAwake.
+    ParticleSystem* quiet = Effect(s);
+    quiet->Stop();
+    Run(0.1f);
+    EXPECT_EQ(quiet->particleCount(), 0);
+}

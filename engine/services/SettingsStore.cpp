@@ -62,8 +62,12 @@ bool ParseSettingsText(std::string_view text, SettingsValues& out) {
         const nlohmann::json& v = it.value();
         if (v.is_number_float()) {
             const double d = v.get<double>();
-            if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
-            parsed.emplace(it.key(), static_cast<float>(d));
+            // The shortest text of the largest float reads back slightly above it as
+            // a double; anything from there up to the rounding midpoint is that float.
+            const double fmax = double(std::numeric_limits<float>::max());
+            const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+            if (!std::isfinite(d) || !(std::fabs(d) < limit)) return false;
+            parsed.emplace(it.key(), std::fabs(d) > fmax ? std::copysign(float(fmax), float(d)) : static_cast<float>(d));
         } else if (v.is_number_unsigned()) {
             const auto u = v.get<std::uint64_t>();
             if (u > std::uint64_t(std::numeric_limits<int>::max())) return false;

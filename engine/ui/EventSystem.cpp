@@ -204,6 +204,10 @@ void EventSystem::PointerUp(int id, Vec2 screen) {
     }
 }
 
+void EventSystem::PointerCancel(int id) {
+    if (Pointer* p = FindPointer(id)) *p = Pointer{};
+}
+
 void EventSystem::ReleaseAllPointers() {
     for (Pointer& p : pointers_) p = Pointer{};
 }

@@ -54,7 +54,8 @@ void ParticleSystem::Stop(bool clear) {
     started_ = true;
     stopped_ = true;
     if (clear) particles_.clear();
-    if (particles_.empty()) playing_ = false;
+    // The system finishes (and runs its stop action) at its next update, so a Stop
+    // followed by Play in the same frame just restarts it.
 }
 
 void ParticleSystem::Clear() { particles_.clear(); }

@@ -18,7 +18,8 @@ public:
     ParticleSettings settings;
 
     void Play();
-    // Stops emitting; particles alive keep going unless clear is true.
+    // Stops emitting; particles alive keep going unless clear is true. The stop
+    // action runs at the next update once no particle is left.
     void Stop(bool clear = false);
     void Clear();
     void Emit(int count);

@@ -71,6 +71,11 @@ void Renderer::UploadAtlas() {
     uploadedRevision_ = atlas_->revision();
 }
 
+TextureHandle Renderer::SpriteTexture(const Sprite& sprite) {
+    UploadAtlas();
+    return sprite.page >= 0 && size_t(sprite.page) < pages_.size() ? pages_[size_t(sprite.page)] : TextureHandle{};
+}
+
 void Renderer::Draw() {
     Render();
     device_->Present();

@@ -65,10 +65,15 @@ public:
     // The game camera's viewport in output pixels (whole output without one).
     IntRect gameView() const;
 
+    // Overlays run in ascending order (equal orders in the order added).
     int AddOverlay(OverlayHook hook, int order = 0);
     void RemoveOverlay(int id);
 
     ParticleCollisionQuery particleCollision;
+
+    // Device texture holding a sprite of this renderer's atlas, for screen-space
+    // drawers (UI images) that build their own quads from the sprite's uvs.
+    TextureHandle SpriteTexture(const Sprite& sprite);
 
     // Visibility pass on its own (PostLateUpdate calls it).
     void UpdateVisibility();

@@ -586,6 +586,29 @@ std::vector<SpriteDef> Build() {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) c.Over(x, y, 1, 1, 1, Clamp01(1.0f - (float(y) + 0.5f) / float(c.h)));
     }));
+    d.push_back(Def("shard", 32, 32, [](Canvas& c) {
+        std::vector<P> k = {{-12, 10}, {4, 14}, {13, -4}, {-2, -14}};
+        Style st{1.0f, 0.9f, 0.85f, 1.8f, 2.0f, 0.1f};
+        st.alpha = 0.55f;
+        Shape(c, [k](float u, float v) { return Polygon(u, v, k); }, st);
+        Flat(c, [](float u, float v) { return Segment(u, v, -6, 8, 6, 2, 1.2f); }, 1.0f, 0.8f);
+    }));
+    d.push_back(Def("pebble", 32, 32, [](Canvas& c) {
+        std::vector<P> k = {{-12, 6}, {-4, 13}, {9, 10}, {13, -2}, {6, -12}, {-8, -11}};
+        Shape(c, [k](float u, float v) { return Polygon(u, v, k) - 0.5f; }, Style{0.95f, 0.7f, kOutline, 2.0f, 4.0f, 0.2f});
+    }));
+    d.push_back(Def("halo", 64, 64, [](Canvas& c) {
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                float r = std::hypot(c.U(x), c.V(y));
+                float t = 1.0f - std::fabs(r - 22.0f) / 10.0f;
+                if (t > 0) c.Over(x, y, 1, 1, 1, t * t);
+            }
+    }, 64.0f, BlendMode::Additive));
+    d.push_back(Def("bolt", 32, 64, [](Canvas& c) {
+        std::vector<P> k = {{4, 30}, {-10, 2}, {-1, 2}, {-6, -30}, {11, 6}, {2, 6}, {10, 30}};
+        Shape(c, [k](float u, float v) { return Polygon(u, v, k); }, Style{1.0f, 0.85f, kOutline, 2.0f, 3.0f, 0.12f});
+    }));
     return d;
 }
 

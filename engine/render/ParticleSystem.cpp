@@ -20,7 +20,9 @@ void ParticleSystem::Reserve() {
         particles_.reserve(size_t(settings.maxParticles));
 }
 
-void ParticleSystem::Awake() { Reserve(); }
+void ParticleSystem::Awake() {
+    Reserve();
+}
 
 void ParticleSystem::Start() {
     // A caller that already played or stopped the system decided for itself.
@@ -58,7 +60,9 @@ void ParticleSystem::Stop(bool clear) {
     // followed by Play in the same frame just restarts it.
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     Reserve();
@@ -173,8 +177,10 @@ void ParticleSystem::Simulate(float dt) {
 
     if (playing_ && stopped_ && particles_.empty()) {
         playing_ = false;
-        if (s.stopAction == StopAction::Destroy) scene().Destroy(gameObject());
-        else if (s.stopAction == StopAction::Disable) gameObject()->SetActive(false);
+        if (s.stopAction == StopAction::Destroy)
+            scene().Destroy(gameObject());
+        else if (s.stopAction == StopAction::Disable)
+            gameObject()->SetActive(false);
     }
 }
 

@@ -20,7 +20,9 @@ void ParticleSystem::Reserve() {
         particles_.reserve(size_t(settings.maxParticles));
 }
 
-void ParticleSystem::Awake() { Reserve(); }
+void ParticleSystem::Awake() {
+    Reserve();
+}
 
 void ParticleSystem::Start() {
     // A caller that already played or stopped the system decided for itself.
@@ -54,10 +56,13 @@ void ParticleSystem::Stop(bool clear) {
     started_ = true;
     stopped_ = true;
     if (clear) particles_.clear();
-    if (particles_.empty()) playing_ = false;
+    // The system finishes (and runs its stop action) at its next update, so a Stop
+    // followed by Play in the same frame just restarts it.
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     Reserve();
@@ -172,8 +177,10 @@ void ParticleSystem::Simulate(float dt) {
 
     if (playing_ && stopped_ && particles_.empty()) {
         playing_ = false;
-        if (s.stopAction == StopAction::Destroy) scene().Destroy(gameObject());
-        else if (s.stopAction == StopAction::Disable) gameObject()->SetActive(false);
+        if (s.stopAction == StopAction::Destroy)
+            scene().Destroy(gameObject());
+        else if (s.stopAction == StopAction::Disable)
+            gameObject()->SetActive(false);
     }
 }
 
@@ -197,13 +204,17 @@ void ParticleSystem::Draw(const DrawContext& ctx) {
     if (particles_.empty()) return;
     const Sprite* sprite = settings.sprite ? settings.sprite : ctx.atlas.Get("circle");
     BlendMode blend = settings.additive ? BlendMode::Additive : sprite->blend;
+    // The size is the sprite's longer side, so long sprites (swords, beams) keep their shape.
+    float longer = float(std::max(sprite->region.w, sprite->region.h));
+    float aspectX = longer > 0 ? float(sprite->region.w) / longer : 1.0f;
+    float aspectY = longer > 0 ? float(sprite->region.h) / longer : 1.0f;
     for (const Particle& p : particles_) {
         float t = p.age / p.lifetime;
         float size = p.size * (1.0f + (settings.endSize - 1.0f) * t);
         Color c = p.color;
         c.a *= 1.0f + (settings.endAlpha - 1.0f) * t;
-        Vec2 right = mathf::Rotate({size, 0}, p.rotation);
-        Vec2 up = mathf::Rotate({0, size}, p.rotation);
+        Vec2 right = mathf::Rotate({size * aspectX, 0}, p.rotation);
+        Vec2 up = mathf::Rotate({0, size * aspectY}, p.rotation);
         ctx.DrawSpriteAxes(*sprite, p.position, right, up, Color32::From(c), blend);
     }
 }

@@ -10,33 +10,37 @@
 namespace ember {
 
 class TrailRenderer : public Drawable {
-public:
+  public:
     TrailRenderer();
 
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     float startWidth = 1.0f;
     float endWidth = 0.0f;
-    float time = 0.5f;           // seconds a point lives
+    float time = 0.5f;  // seconds a point lives
     float minVertexDistance = 0.1f;
     bool emitting = true;
     bool additive = false;
 
     void Clear();
-    int positionCount() const { return int(points_.size()); }
+    // Points of the ribbon, including the head at the object.
+    int positionCount() const;
 
     void OnEnable() override;
     void LateUpdate() override;
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
 
-private:
+  private:
     struct Point {
         Vec3 position;
         double born;
     };
     void Drop(double now);
-    std::vector<Point> points_;  // oldest first
+    const Point& At(size_t i) const;
+    std::vector<Point> points_;  // dropped points, oldest first
+    Point head_{};
+    bool hasHead_ = false;
     mutable std::vector<Vertex> scratch_;
     mutable std::vector<int> indices_;
     double now_ = 0;

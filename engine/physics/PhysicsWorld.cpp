@@ -323,7 +323,11 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
 
 void PhysicsWorld::ApplyBodyType(Rigidbody2D& rb) {
     if (!rb.body_) return;
-    rb.body_->SetType(ToB2(rb.type_));
+    b2Body* body = rb.body_;
+    body->SetType(ToB2(rb.type_));
+    // SetType drops the body's contacts but only finds new ones a step late; a
+    // same-place SetTransform makes the next step look for them first.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
     ApplyMass(rb);
 }
 

@@ -8,7 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
 #include "game/flow/GameEntry.h"
 
 namespace emberstep_app {
@@ -66,6 +68,9 @@ bool Application::Init(std::string& error) {
     scene_->time.targetFrameRate = 121;
     scene_->time.vSync = false;
     input_ = scene_->AddSystem<ember::Input>();
+    // Systems in frame order: animation states step before tweens move what they drive.
+    ember::AnimatorSystem::Of(*scene_);
+    ember::Tweens::Of(*scene_);
     emberstep::RegisterGameScenes(*scene_);
     return true;
 }

@@ -46,6 +46,8 @@ public:
     void KillAll(GameObject* owner, bool complete = false);
     bool IsActive(TweenHandle h) const;
     size_t active() const;
+    // Tweens started since the system was made.
+    uint64_t started() const { return nextId_ - 1; }
 
     void PostUpdate(Scene& scene) override;
     void OnObjectDestroyed(GameObject& obj) override;

@@ -48,9 +48,11 @@ protected:
 
 private:
     struct Entry {
-        int id;
+        int id = 0;
+        bool removed = false;  // the function itself may be running, so it is freed later
         Listener fn;
     };
+    void Compact();
     std::vector<Entry> listeners_;
     std::vector<Entry> added_;  // added while delivering; joins after the current call round
     int nextId_ = 1;

@@ -35,9 +35,9 @@ void CloudStore::DeliverCompletions() {
 }
 
 void CloudStore::Compact() {
-    listeners_.erase(
-        std::remove_if(listeners_.begin(), listeners_.end(), [](const Entry& e) { return e.removed || !e.fn; }),
-        listeners_.end());
+    listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
+                                    [](const Entry& e) { return e.removed || !e.fn; }),
+                     listeners_.end());
 }
 
 }  // namespace ember

@@ -21,7 +21,7 @@ using ember::testing::WriteText;
 namespace {
 
 class AppTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetQuiet(true);
         Log::ResetOnceKeys();
@@ -78,8 +78,8 @@ TEST_F(AppTest, BrowserGetsTheAddressAsOneArgumentWithoutAShell) {
     TempFolder dir;
     const std::string record = dir / "args";
     const std::string script = dir / "xdg-open";
-    WriteText(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".part'\nmv '" + record + ".part' '" +
-                          record + "'\n");
+    WriteText(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record + ".part'\nmv '" + record +
+                          ".part' '" + record + "'\n");
     ::chmod(script.c_str(), 0755);
     const std::string marker = dir / "PWNED";
     const std::string url = "https://example.com/?a=1;touch${IFS}" + marker + "&b=$(touch${IFS}" + marker +
@@ -115,11 +115,14 @@ TEST_F(AppTest, LocalDateFollowsTheDeviceTimeZone) {
     App app;
     for (const Case& c : cases) {
         ::setenv("TZ", c.tz, 1);
-        app.SetClock([&] { return std::chrono::system_clock::time_point(std::chrono::seconds(c.utcSeconds)); });
+        app.SetClock(
+            [&] { return std::chrono::system_clock::time_point(std::chrono::seconds(c.utcSeconds)); });
         EXPECT_EQ(app.LocalDate(), c.date) << c.tz << " " << c.utcSeconds;
     }
-    if (oldTz) ::setenv("TZ", savedTz.c_str(), 1);
-    else ::unsetenv("TZ");
+    if (oldTz)
+        ::setenv("TZ", savedTz.c_str(), 1);
+    else
+        ::unsetenv("TZ");
 }
 
 TEST_F(AppTest, NetworkReachableMeansTheCloudFolderIsThere) {

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kKey = "QuorvaleEmberstepSaveData";
 
 class FolderCloudStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::SetQuiet(true); }
     void TearDown() override { Log::SetQuiet(false); }
 
@@ -56,16 +56,26 @@ TEST_F(FolderCloudStoreTest, KeysThatCouldLeaveTheFolderAreRefused) {
     const std::string cloud = root / "cloud";
     std::filesystem::create_directories(cloud);
     FolderCloudStore store(cloud);
-    const std::string refused[] = {"", "..", "../escape", "a/b", "/abs", "a\\b", ".hidden", "a..b", "C:escape",
-                                   std::string("nul\0byte", 8), "line\nbreak", "tab\tkey", std::string(129, 'k')};
+    const std::string refused[] = {"",
+                                   "..",
+                                   "../escape",
+                                   "a/b",
+                                   "/abs",
+                                   "a\\b",
+                                   ".hidden",
+                                   "a..b",
+                                   "C:escape",
+                                   std::string("nul\0byte", 8),
+                                   "line\nbreak",
+                                   "tab\tkey",
+                                   std::string(129, 'k')};
     for (const std::string& key : refused) {
         EXPECT_FALSE(FolderCloudStore::IsValidKey(key)) << key;
         EXPECT_FALSE(store.SetString(key, "payload")) << key;
         EXPECT_FALSE(store.GetString(key).has_value()) << key;
     }
     const std::string accepted[] = {"QuorvaleEmberstepSaveData", "a.b", "with space", std::string(128, 'k')};
-    for (const std::string& key : accepted)
-        EXPECT_TRUE(FolderCloudStore::IsValidKey(key)) << key;
+    for (const std::string& key : accepted) EXPECT_TRUE(FolderCloudStore::IsValidKey(key)) << key;
     ASSERT_TRUE(SyncAndDeliver(store).at(0).success);
     EXPECT_FALSE(std::filesystem::exists(root / "escape"));
     EXPECT_TRUE(std::filesystem::is_empty(cloud));

@@ -134,6 +134,17 @@ TEST_F(LocalizationTest, MissingTermWarnsOncePerKey) {
     EXPECT_EQ(lines[0].rfind("warning", 0), 0u);
 }
 
+TEST_F(LocalizationTest, EnglishFallbackWarnsOncePerLanguageAndTerm) {
+    Localization loc(dir.path());
+    loc.SetLanguage("fr");
+    Log::StartCapture();
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(loc.Get("Both"), "only in English");
+    loc.Get("Levels/Stage1");  // present in French: no warning
+    const auto lines = Log::StopCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Both"), std::string::npos);
+}
+
 TEST_F(LocalizationTest, BrokenTableFallsBackWithoutCrashing) {
     WriteText(dir / "lang/es.json", R"({"Levels/Stage1": "Primeros)");
     WriteText(dir / "lang/it.json", R"({"Levels/Stage1": 5, "Gems": "{Amount} gemme"})");

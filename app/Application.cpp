@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
+#include "app/TitleScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
@@ -286,6 +287,8 @@ int Application::Run() {
     }
     scene_->random.Seed(seed);
     scene_->LoadSceneNow(0);
+    // Until the game scene has contents of its own, a title screen stands in for it.
+    if (stage.empty() && scene_->objects().empty()) TitleScene::Build(*scene_);
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {

@@ -46,8 +46,10 @@ public:
     float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;
     Rect rect{0, 0, 1, 1};      // viewport in fractions of the output
+    // Fills the viewport before drawing, blended over cameras drawn earlier: alpha 0
+    // keeps what lies below, alpha 1 replaces it.
     Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
-    bool clearBackground = true;  // fill the viewport with backgroundColor first
+    bool clearBackground = true;
     float depth = 0;              // lower depth draws first
     uint32_t cullingMask = Layers::kEverything;
     // When set, rect is refitted every frame to this aspect (width / height) inside the

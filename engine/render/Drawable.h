@@ -2,7 +2,7 @@
 // Base of every component that draws itself in world space: the sprite, trail and
 // particle renderers, and other modules' drawers such as world text. The renderer
 // draws enabled drawables of active objects, sorted by sortingOrder, then by
-// creation order, and tests their bounds against the game camera for the
+// depth (farther z first), then by creation order, and tests their bounds against the game camera for the
 // OnBecameVisible / OnBecameInvisible calls on their object.
 #include <cstdint>
 #include <vector>

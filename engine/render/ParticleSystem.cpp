@@ -28,6 +28,11 @@ void ParticleSystem::Start() {
     started_ = true;
 }
 
+void ParticleSystem::OnEnable() {
+    // The first enable comes before Start, which decides; later ones are a re-show.
+    if (started_ && settings.playOnAwake) Play();
+}
+
 void ParticleSystem::OnDisable() {
     playing_ = false;
     particles_.clear();

@@ -2,6 +2,7 @@
 // Simulates and draws a pool of particles. Draws use only the scene's cosmetic
 // random source, so effects never shift gameplay. With StopAction::Destroy the
 // system destroys its own object once it has stopped and the last particle is gone.
+// With playOnAwake it starts before its first update and again whenever it is shown.
 #include <vector>
 
 #include "engine/render/Drawable.h"
@@ -42,6 +43,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void Draw(const DrawContext& ctx) override;

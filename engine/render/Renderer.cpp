@@ -137,10 +137,12 @@ void Renderer::DrawCamera(Camera& cam) {
     for (Drawable* d : Drawable::All()) {
         const GameObject* g = d->gameObject();
         if (!Belongs(g) || !d->isActiveAndEnabled() || !InMask(cam.cullingMask, g->layer())) continue;
-        items_.push_back({d, d->sortingOrder, d->serial()});
+        items_.push_back({d, d->sortingOrder, g->transform()->position().z, d->serial()});
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.order != b.order) return a.order < b.order;
+        // Within one order, farther objects first so backdrops stay behind.
+        if (a.z != b.z) return a.z > b.z;
         return a.serial < b.serial;
     });
     CameraView view = cam.View(w, h);

@@ -3,7 +3,7 @@
 // sprite atlas to it. The app calls Draw() after Scene::Frame: the output is
 // cleared to black, then every enabled camera draws in depth order (its viewport
 // cleared to its colour, its culling mask applied), drawables sorted by
-// sortingOrder then creation order; then the overlays (the UI canvas) run with the
+// sortingOrder, then farther z first, then creation order; then the overlays (the UI canvas) run with the
 // game view rectangle.
 //
 // Visibility runs in PostLateUpdate of every frame, also with the null device: each
@@ -109,6 +109,7 @@ private:
     struct Item {
         Drawable* drawable;
         int order;
+        float z;
         uint64_t serial;
     };
     std::vector<Item> items_;

@@ -92,7 +92,7 @@ void SpriteAtlas::Pack(std::vector<SpriteDef>& defs) {
 }
 
 const Sprite* SpriteAtlas::Find(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -60,7 +60,12 @@ private:
     void Pack(std::vector<SpriteDef>& defs);
     std::vector<Image> pages_;
     std::vector<std::unique_ptr<Sprite>> sprites_;
-    std::unordered_map<std::string, Sprite*> byName_;
+    // Transparent lookup: finding by string_view allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Sprite*, NameHash, std::equal_to<>> byName_;
     const Sprite* fallback_ = nullptr;
     const Sprite* white_ = nullptr;
     // Shelf packer state of the last page.

@@ -71,154 +71,244 @@ float OnePoleCoefficient(float cutoff) {
     return float(1.0 - std::exp(-kTwoPi * double(cutoff) / kRate));
 }
 
-// The frames a tone lasts: held time, then its release down to about -60 dB.
+// The frames a tone lasts: held time, then its release down to about -50 dB.
+constexpr float kReleaseSpan = 1.25f;
 int ToneFrames(const ToneDef& t, float held) {
-    return int(std::ceil((held + 1.5f * t.envelope.release) * kRate)) + 1;
+    return int(std::ceil((held + kReleaseSpan * t.envelope.release) * kRate)) + 1;
 }
 
-// Adds one tone into `out` (interleaved, `channels` wide) from frame `at`.
-void RenderTone(const ToneDef& t, float frequency, float held, float level, float pan, uint32_t seed,
-                std::vector<float>& out, int channels, int at) {
+// The running state of one tone while it renders.
+constexpr int kMaxChord = 8;
+
+// The running state of one tone (or of the notes of one chord, which share their
+// envelope and filters: those are linear, so filtering the sum costs one filter
+// instead of one per note).
+struct ToneState {
+    int notes = 1;
+    double rate[kMaxChord] = {};  // cycles per sample
+    float phase[kMaxChord] = {};
+    double sweepStep = 1;
+    int sweepFrames = 0;
+    float vibPhase = 0;
+    float vibStep = 0;
+    float vibDepth = 0;
+    float duty = 0.5f;
+    bool noiseEverySample = false;
+    float heldValue = 0;  // noise is one voice even in a chord
+    Noise noise{1};
+    // Filters.
+    bool lowPass = false;
+    bool lowSweep = false;
+    double cutoff = 0;
+    double cutoffStep = 1;  // per 32 frames
+    float lpA = 1;
+    float lpState = 0;
+    float hpA = 0;
+    float hpState = 0;
+    // Envelope.
+    float env = 0;
+    float decayLevel = 1;
+    float decayCoef = 0;
+    float releaseCoef = 0;
+    float sustain = 0;
+    int attackFrames = 1;
+    // Output.
+    float gl = 1, gr = 1;
+};
+
+enum class Stage { Attack, Decay, Release };
+
+// One stretch of a tone with a fixed envelope stage; the wave, the stage and the
+// presence of vibrato are template arguments so the per-sample loop has no switch.
+template <Wave W, Stage S, bool Vibrato, int Channels>
+void RenderStretch(ToneState& state, int from, int to, float* dst) {
+    // A local copy: the output pointer could alias the state's floats, which would
+    // make the compiler reload every field after each store.
+    ToneState s = state;
+    const auto& sine = SineTable();
+    for (int n = from; n < to; ++n) {
+        if constexpr (S == Stage::Attack) {
+            s.env = float(n + 1) / float(s.attackFrames);
+        } else if constexpr (S == Stage::Decay) {
+            s.decayLevel *= s.decayCoef;
+            s.env = s.sustain + (1.0f - s.sustain) * s.decayLevel;
+        } else {
+            s.env *= s.releaseCoef;
+        }
+
+        float vib = 1.0f;
+        if constexpr (Vibrato) {
+            vib += s.vibDepth * SineAt(sine, s.vibPhase);
+            s.vibPhase += s.vibStep;
+            if (s.vibPhase >= 1.0f) s.vibPhase -= 1.0f;
+        }
+        const bool sweeping = n < s.sweepFrames;
+        float x = 0;
+        for (int k = 0; k < s.notes; ++k) {
+            const float rate = std::min(float(s.rate[k]) * vib, 0.49f);
+            if (sweeping) s.rate[k] *= s.sweepStep;
+            const float phase = s.phase[k];
+            if constexpr (W == Wave::Sine) {
+                x += SineAt(sine, phase);
+            } else if constexpr (W == Wave::Square) {
+                float p2 = phase - s.duty;
+                if (p2 < 0) p2 += 1.0f;
+                x += (phase < s.duty ? 1.0f : -1.0f) + PolyBlep(phase, rate) - PolyBlep(p2, rate);
+            } else if constexpr (W == Wave::Saw) {
+                x += 2.0f * phase - 1.0f - PolyBlep(phase, rate);
+            } else if constexpr (W == Wave::Triangle) {
+                x += 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+            } else {
+                if (s.noiseEverySample) s.heldValue = s.noise.Next();
+                x += s.heldValue;
+            }
+            s.phase[k] = phase + rate;
+            if (s.phase[k] >= 1.0f) {
+                s.phase[k] -= 1.0f;
+                if constexpr (W == Wave::Noise) s.heldValue = s.noise.Next();
+            }
+        }
+
+        if (s.lowPass) {
+            if (s.lowSweep && (n & 31) == 0) {
+                s.cutoff *= s.cutoffStep;
+                s.lpA = OnePoleCoefficient(float(s.cutoff));
+            }
+            s.lpState += s.lpA * (x - s.lpState);
+            x = s.lpState;
+        }
+        if (s.hpA > 0) {
+            s.hpState += s.hpA * (x - s.hpState);
+            x -= s.hpState;
+        }
+
+        const float y = x * s.env;
+        if constexpr (Channels == 2) {
+            dst[2 * n] += y * s.gl;
+            dst[2 * n + 1] += y * s.gr;
+        } else {
+            dst[n] += y * s.gl;
+        }
+    }
+    state = s;
+}
+
+template <Wave W, bool Vibrato, int Channels>
+void RenderStages(ToneState& s, int attackEnd, int heldEnd, int frames, float* dst) {
+    RenderStretch<W, Stage::Attack, Vibrato, Channels>(s, 0, std::min(attackEnd, frames), dst);
+    RenderStretch<W, Stage::Decay, Vibrato, Channels>(s, std::min(attackEnd, frames), std::min(heldEnd, frames), dst);
+    RenderStretch<W, Stage::Release, Vibrato, Channels>(s, std::min(heldEnd, frames), frames, dst);
+}
+
+template <Wave W>
+void RenderWave(ToneState& s, bool vibrato, int channels, int attackEnd, int heldEnd, int frames, float* dst) {
+    if (channels == 2) {
+        if (vibrato) RenderStages<W, true, 2>(s, attackEnd, heldEnd, frames, dst);
+        else RenderStages<W, false, 2>(s, attackEnd, heldEnd, frames, dst);
+    } else {
+        if (vibrato) RenderStages<W, true, 1>(s, attackEnd, heldEnd, frames, dst);
+        else RenderStages<W, false, 1>(s, attackEnd, heldEnd, frames, dst);
+    }
+}
+
+// Adds one tone (or a chord of `count` notes) into `out` (interleaved, `channels`
+// wide) from frame `at`.
+void RenderTone(const ToneDef& t, const float* frequencies, int count, float held, float level, float pan,
+                uint32_t seed, std::vector<float>& out, int channels, int at) {
     const int totalFrames = int(out.size()) / channels;
     const int frames = std::min(ToneFrames(t, held), totalFrames - at);
     if (frames <= 0 || level == 0.0f) return;
-    const auto& sine = SineTable();
 
-    double f = double(frequency) * std::pow(2.0, double(t.detuneCents) / 1200.0);
+    ToneState s;
+    s.notes = std::clamp(count, 1, kMaxChord);
+    const double detune = std::pow(2.0, double(t.detuneCents) / 1200.0) / double(kRate);
+    for (int k = 0; k < s.notes; ++k) s.rate[k] = double(frequencies[k]) * detune;
     const float sweepSeconds = t.sweepTime > 0 ? t.sweepTime : std::max(held, 1.0f / kRate);
-    const int sweepFrames = int(sweepSeconds * kRate);
-    const double sweepStep = t.sweepTo != 1.0f && t.sweepTo > 0
-                                 ? std::pow(double(t.sweepTo), 1.0 / std::max(1, sweepFrames))
-                                 : 1.0;
-    const float vibStep = t.vibratoHz / kRate;
-    const float vibDepth = float(std::log(2.0) / 1200.0) * t.vibratoCents;
+    s.sweepFrames = int(sweepSeconds * kRate);
+    if (t.sweepTo != 1.0f && t.sweepTo > 0)
+        s.sweepStep = std::pow(double(t.sweepTo), 1.0 / double(std::max(1, s.sweepFrames)));
+    else
+        s.sweepFrames = 0;
+    s.vibStep = t.vibratoHz / kRate;
+    s.vibDepth = float(std::log(2.0) / 1200.0) * t.vibratoCents;
+    s.duty = t.duty;
+    s.noiseEverySample = t.frequency <= 0;
+    s.noise = Noise(seed);
+    s.heldValue = s.noise.Next();
 
     const Envelope& e = t.envelope;
-    const int attackFrames = std::max(1, int(e.attack * kRate));
+    s.attackFrames = std::max(1, int(e.attack * kRate));
     const int heldFrames = std::max(1, int(held * kRate));
-    const float decayCoef = FallCoefficient(e.decay);
-    const float releaseCoef = FallCoefficient(e.release);
-    float decayLevel = 1.0f;  // fraction above sustain still left
-    float env = 0.0f;
+    s.decayCoef = FallCoefficient(e.decay);
+    s.releaseCoef = FallCoefficient(e.release);
+    s.sustain = e.sustain;
 
-    const bool lowPass = t.lowPass > 0;
-    const double lpFrom = t.lowPass;
-    const double lpTo = t.lowPassTo > 0 ? t.lowPassTo : t.lowPass;
-    float lpA = lowPass ? OnePoleCoefficient(t.lowPass) : 1.0f;
-    const float hpA = t.highPass > 0 ? OnePoleCoefficient(t.highPass) : 0.0f;
-    float lpState = 0, hpState = 0;
+    s.lowPass = t.lowPass > 0;
+    if (s.lowPass) {
+        s.cutoff = t.lowPass;
+        s.lpA = OnePoleCoefficient(t.lowPass);
+        if (t.lowPassTo > 0 && t.lowPassTo != t.lowPass) {
+            s.lowSweep = true;
+            s.cutoffStep = std::pow(double(t.lowPassTo) / double(t.lowPass), 32.0 / double(heldFrames));
+        }
+    }
+    s.hpA = t.highPass > 0 ? OnePoleCoefficient(t.highPass) : 0.0f;
 
-    Noise noise(seed);
-    float held_value = noise.Next();
-    float phase = 0, vibPhase = 0;
     const float gain = level * t.gain;
-    float gl = gain, gr = gain;
+    s.gl = s.gr = gain;
     if (channels == 2) {
         const float p = std::clamp(pan, -1.0f, 1.0f);
         const double angle = (double(p) + 1.0) * kTwoPi / 8.0;
-        gl = gain * float(std::cos(angle)) * 1.41421356f;
-        gr = gain * float(std::sin(angle)) * 1.41421356f;
+        s.gl = gain * float(std::cos(angle)) * 1.41421356f;
+        s.gr = gain * float(std::sin(angle)) * 1.41421356f;
     }
     float* dst = out.data() + size_t(at) * size_t(channels);
-
-    for (int n = 0; n < frames; ++n) {
-        // Envelope.
-        if (n < heldFrames) {
-            if (n < attackFrames) {
-                env = float(n + 1) / float(attackFrames);
-                // A note cut inside its attack keeps the level it reached.
-            } else {
-                decayLevel *= decayCoef;
-                env = e.sustain + (1.0f - e.sustain) * decayLevel;
-            }
-        } else {
-            env *= releaseCoef;
-        }
-
-        // Pitch.
-        float rate = float(f) / kRate;
-        if (vibDepth != 0.0f) {
-            rate *= 1.0f + vibDepth * SineAt(sine, vibPhase);
-            vibPhase += vibStep;
-            if (vibPhase >= 1.0f) vibPhase -= 1.0f;
-        }
-        if (n < sweepFrames) f *= sweepStep;
-        rate = std::min(rate, 0.49f);
-
-        // Oscillator.
-        float x;
-        switch (t.wave) {
-            case Wave::Sine: x = SineAt(sine, phase); break;
-            case Wave::Square:
-                x = (phase < t.duty ? 1.0f : -1.0f) + PolyBlep(phase, rate);
-                {
-                    float p2 = phase - t.duty;
-                    if (p2 < 0) p2 += 1.0f;
-                    x -= PolyBlep(p2, rate);
-                }
-                break;
-            case Wave::Saw: x = 2.0f * phase - 1.0f - PolyBlep(phase, rate); break;
-            case Wave::Triangle: x = 4.0f * std::fabs(phase - 0.5f) - 1.0f; break;
-            case Wave::Noise:
-            default:
-                if (t.frequency <= 0) held_value = noise.Next();
-                x = held_value;
-                break;
-        }
-        phase += rate;
-        if (phase >= 1.0f) {
-            phase -= 1.0f;
-            if (t.wave == Wave::Noise) held_value = noise.Next();
-        }
-
-        // Filters.
-        if (lowPass) {
-            if ((n & 15) == 0 && lpTo != lpFrom) {
-                const double k = std::min(1.0, double(n) / double(heldFrames));
-                lpA = OnePoleCoefficient(float(lpFrom * std::pow(lpTo / lpFrom, k)));
-            }
-            lpState += lpA * (x - lpState);
-            x = lpState;
-        }
-        if (hpA > 0) {
-            hpState += hpA * (x - hpState);
-            x -= hpState;
-        }
-
-        const float y = x * env;
-        if (channels == 2) {
-            dst[2 * n] += y * gl;
-            dst[2 * n + 1] += y * gr;
-        } else {
-            dst[n] += y * gl;
-        }
+    // A note cut inside its attack keeps the level it reached, then releases.
+    const int attackEnd = std::min(s.attackFrames, heldFrames);
+    const bool vibrato = s.vibDepth != 0.0f;
+    switch (t.wave) {
+        case Wave::Sine: RenderWave<Wave::Sine>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
+        case Wave::Square: RenderWave<Wave::Square>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
+        case Wave::Saw: RenderWave<Wave::Saw>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
+        case Wave::Triangle:
+            RenderWave<Wave::Triangle>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
+        case Wave::Noise: RenderWave<Wave::Noise>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
     }
 }
 
 // Feedback delay over interleaved samples. With `circular`, the clip is treated as a
-// loop: the line runs over it once to fill, and the second pass writes the output,
-// so echoes from the end of the loop sound at its start.
+// loop: the line first runs over the loop's end to fill, then the pass that writes
+// the output starts at the beginning, so echoes of the end sound at the start.
 void ApplyEcho(const EchoDef& echo, std::vector<float>& data, int channels, bool circular) {
     if (echo.time <= 0 || echo.mix <= 0) return;
     const int frames = int(data.size()) / channels;
     const int d = std::max(1, int(echo.time * kRate));
     const float fb = std::clamp(echo.feedback, 0.0f, 0.95f);
     const float lpA = echo.lowPass > 0 ? OnePoleCoefficient(echo.lowPass) : 1.0f;
-    for (int c = 0; c < channels; ++c) {
-        std::vector<float> line(size_t(d), 0.0f);
-        float lp = 0;
-        int w = 0;
-        for (int pass = circular ? 0 : 1; pass < 2; ++pass) {
-            for (int n = 0; n < frames; ++n) {
-                float& s = data[size_t(n) * size_t(channels) + size_t(c)];
-                const float delayed = line[size_t(w)];
-                lp += lpA * (delayed - lp);
-                line[size_t(w)] = s + fb * lp;
-                if (pass == 1) s += echo.mix * lp;
-                if (++w == d) w = 0;
-            }
-        }
+    // Enough repeats to fall below -80 dB are all the warm-up a loop needs.
+    int warm = 0;
+    if (circular) {
+        const double repeats = fb > 0 ? std::ceil(std::log(1e-4) / std::log(double(fb))) : 1.0;
+        warm = int(std::min(double(frames), (repeats + 1) * d));
     }
+    std::vector<float> line(size_t(d) * size_t(channels), 0.0f);
+    float lp[2] = {0, 0};
+    int w = 0;
+    auto run = [&](int from, int to, bool write) {
+        for (int n = from; n < to; ++n) {
+            float* s = data.data() + size_t(n) * size_t(channels);
+            float* l = line.data() + size_t(w) * size_t(channels);
+            for (int c = 0; c < channels && c < 2; ++c) {
+                lp[c] += lpA * (l[c] - lp[c]);
+                l[c] = s[c] + fb * lp[c];
+                if (write) s[c] += echo.mix * lp[c];
+            }
+            if (++w == d) w = 0;
+        }
+    };
+    if (warm > 0) run(frames - warm, frames, false);
+    run(0, frames, true);
 }
 
 void Normalise(std::vector<float>& data, float peak) {
@@ -281,13 +371,13 @@ AudioClip Synth::Render(const SoundDef& def) {
     clip.name = def.name;
     clip.channels = 1;
     float end = 0;
-    for (const ToneDef& t : def.layers) end = std::max(end, t.start + t.duration + 1.5f * t.envelope.release);
+    for (const ToneDef& t : def.layers) end = std::max(end, t.start + t.duration + kReleaseSpan * t.envelope.release);
     end += std::max(0.0f, def.tail);
     clip.samples.assign(size_t(std::ceil(end * kRate)) + 1, 0.0f);
     uint32_t index = 0;
     for (const ToneDef& t : def.layers) {
-        RenderTone(t, t.frequency * t.ratio, t.duration, 1.0f, 0.0f, MixSeed(t.seed, index++), clip.samples, 1,
-                   int(t.start * kRate));
+        const float f = t.frequency * t.ratio;
+        RenderTone(t, &f, 1, t.duration, 1.0f, 0.0f, MixSeed(t.seed, index++), clip.samples, 1, int(t.start * kRate));
     }
     ApplyEcho(def.echo, clip.samples, 1, false);
     Normalise(clip.samples, def.peak);
@@ -325,14 +415,18 @@ AudioClip Synth::RenderSong(const SongDef& def) {
             const int at = int(std::lround(double(s) * stepSeconds * kRate));
             if (tok == "x" || tok == "X") {
                 const float level = track.gain * (tok == "X" ? 1.0f : track.velocity);
-                for (const ToneDef& t : track.instrument)
-                    RenderTone(t, t.frequency * t.ratio, t.duration, level, track.pan + t.pan,
-                               MixSeed(t.seed, noteIndex++), buffer, 2, at);
+                for (const ToneDef& t : track.instrument) {
+                    const float f = t.frequency * t.ratio;
+                    RenderTone(t, &f, 1, t.duration, level, track.pan + t.pan, MixSeed(t.seed, noteIndex++), buffer,
+                               2, at);
+                }
                 continue;
             }
             int length = 1;
             while (s + length < totalSteps && steps[size_t(s + length)] == "-") ++length;
             const float held = float(length) * stepSeconds * track.gate;
+            float chord[kMaxChord];
+            int notes = 0;
             size_t from = 0;
             while (from <= tok.size()) {
                 size_t plus = tok.find('+', from);
@@ -342,12 +436,17 @@ AudioClip Synth::RenderSong(const SongDef& def) {
                 if (f <= 0) {
                     Log::WarningOnce("synth-note-" + std::string(name),
                                      "song '" + def.name + "': '" + std::string(name) + "' is not a note");
-                } else {
-                    for (const ToneDef& t : track.instrument)
-                        RenderTone(t, float(double(f) * transpose) * t.ratio, held, track.gain, track.pan + t.pan,
-                                   MixSeed(t.seed, noteIndex++), buffer, 2, at);
+                } else if (notes < kMaxChord) {
+                    chord[notes++] = float(double(f) * transpose);
                 }
                 from = plus + 1;
+            }
+            if (notes == 0) continue;
+            for (const ToneDef& t : track.instrument) {
+                float freqs[kMaxChord];
+                for (int k = 0; k < notes; ++k) freqs[k] = chord[k] * t.ratio;
+                RenderTone(t, freqs, notes, held, track.gain, track.pan + t.pan, MixSeed(t.seed, noteIndex++),
+                           buffer, 2, at);
             }
         }
     }

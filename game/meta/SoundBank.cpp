@@ -282,9 +282,8 @@ std::vector<ToneDef> Pluck(float cutoff) {
             {.wave = Wave::Sine, .ratio = 2.0f, .gain = 0.3f, .envelope = {0.002f, 0.25f, 0, 0.15f}}};
 }
 std::vector<ToneDef> Bell() {
-    return {{.wave = Wave::Sine, .envelope = {0.002f, 0.9f, 0, 0.4f}},
-            {.wave = Wave::Sine, .ratio = 2.0f, .gain = 0.35f, .envelope = {0.002f, 0.5f, 0, 0.3f}},
-            {.wave = Wave::Sine, .ratio = 3.01f, .gain = 0.15f, .envelope = {0.002f, 0.25f, 0, 0.2f}}};
+    return {{.wave = Wave::Sine, .envelope = {0.002f, 0.9f, 0, 0.3f}},
+            {.wave = Wave::Sine, .ratio = 3.01f, .gain = 0.2f, .envelope = {0.002f, 0.25f, 0, 0.12f}}};
 }
 std::vector<ToneDef> Stab(float cutoff) {
     return {{.wave = Wave::Saw, .gain = 0.6f, .envelope = {0.003f, 0.25f, 0.2f, 0.08f}, .lowPass = cutoff * 2.0f,

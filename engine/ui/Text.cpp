@@ -5,8 +5,7 @@
 
 namespace ember {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 TextStyle Text::StyleAt(int pixelSize, float wrapPixels) const {
     TextStyle s;
@@ -38,8 +37,8 @@ int Text::PixelSize(const Canvas& canvas) {
     Rect r = canvas.ToScreen(rectTransform()->rect());
     Vec2 box{r.w, r.h};
     TextStyle fitStyle = StyleAt(0, box.x);
-    if (box == fitBox_ && minFontSize == fitMin_ && maxFontSize == fitMax_ && SameRaster(fitStyle, fitStyle_) &&
-        text == fitText_)
+    if (box == fitBox_ && minFontSize == fitMin_ && maxFontSize == fitMax_ &&
+        SameRaster(fitStyle, fitStyle_) && text == fitText_)
         return fitPixels_;
     fitStyle_ = fitStyle;
     fitBox_ = box;

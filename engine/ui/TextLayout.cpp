@@ -130,7 +130,8 @@ bool TextLayout::Rasterize(std::string_view text, const TextStyle& style, UIRast
         out.Clear();
         return false;
     }
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, int(size.x), int(size.y), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* block =
+        SDL_CreateRGBSurfaceWithFormat(0, int(size.x), int(size.y), 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) {
         out.Clear();
         return false;
@@ -143,7 +144,7 @@ bool TextLayout::Rasterize(std::string_view text, const TextStyle& style, UIRast
     for (const TextRun& r : s.runs) {
         if (x < 0) {
             int w = s.lineWidths[line];
-            x = style.align == HAlign::Left ? 0
+            x = style.align == HAlign::Left    ? 0
                 : style.align == HAlign::Right ? int(size.x) - w
                                                : (int(size.x) - w) / 2;
         }

@@ -40,15 +40,22 @@ void UIInputModule::Pointers(const Input& in) {
         const Touch& t = in.GetTouch(i);
         int id = int(t.fingerId);
         switch (t.phase) {
-            case TouchPhase::Began: es.PointerDown(id, t.position); break;
-            case TouchPhase::Moved: es.PointerMove(id, t.position); break;
-            case TouchPhase::Stationary: break;
+            case TouchPhase::Began:
+                es.PointerDown(id, t.position);
+                break;
+            case TouchPhase::Moved:
+                es.PointerMove(id, t.position);
+                break;
+            case TouchPhase::Stationary:
+                break;
             case TouchPhase::Ended:
                 // Down and up within one frame still counts as a tap.
                 if (!es.IsPointerDown(id)) es.PointerDown(id, t.position);
                 es.PointerUp(id, t.position);
                 break;
-            case TouchPhase::Canceled: es.PointerCancel(id); break;
+            case TouchPhase::Canceled:
+                es.PointerCancel(id);
+                break;
         }
     }
 }

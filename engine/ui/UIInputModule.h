@@ -14,7 +14,7 @@ class UIInputModule : public SceneSystem {
 public:
     // Stick navigation: first step past this tilt, repeats while held.
     static constexpr float kStickThreshold = 0.5f;
-    static constexpr float kRepeatDelay = 0.4f;   // real seconds
+    static constexpr float kRepeatDelay = 0.4f;  // real seconds
     static constexpr float kRepeatPeriod = 0.15f;
 
     // Adds the module once (and the EventSystem); returns it.

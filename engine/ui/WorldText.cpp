@@ -27,7 +27,8 @@ TextStyle WorldText::StyleAt(int pixelSize, float pixelsPerUnit) const {
 
 Vec2 WorldText::WorldSize() const {
     if (raster_.surface && rasterPixelsPerUnit_ > 0)
-        return {float(raster_.width()) / rasterPixelsPerUnit_, float(raster_.height()) / rasterPixelsPerUnit_};
+        return {float(raster_.width()) / rasterPixelsPerUnit_,
+                float(raster_.height()) / rasterPixelsPerUnit_};
     Vec2 px = TextLayout::Measure(text, StyleAt(kMeasurePixels, float(kMeasurePixels) / fontSize));
     float unitsPerPixel = fontSize / float(kMeasurePixels);
     return px * unitsPerPixel;
@@ -62,15 +63,20 @@ void WorldText::Draw(const DrawContext& ctx) {
     TextureHandle tex = UploadRaster(*device, raster_);
     if (!tex) return;
     float w = float(raster_.width()), h = float(raster_.height());
-    float x = alignH == HAlign::Left ? screen.x : alignH == HAlign::Right ? screen.x - w : screen.x - w * 0.5f;
-    float y = alignV == VAlign::Top ? screen.y : alignV == VAlign::Bottom ? screen.y - h : screen.y - h * 0.5f;
+    float x = alignH == HAlign::Left    ? screen.x
+              : alignH == HAlign::Right ? screen.x - w
+                                        : screen.x - w * 0.5f;
+    float y = alignV == VAlign::Top      ? screen.y
+              : alignV == VAlign::Bottom ? screen.y - h
+                                         : screen.y - h * 0.5f;
     x = std::round(x);
     y = std::round(y);
     if (shadow) {
         float sx = std::round(shadowOffset.x * ppu), sy = -std::round(shadowOffset.y * ppu);
         Color32 k = Color32::From({shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * color.a});
-        ctx.batch.AddQuad(tex, BlendMode::Alpha, {{x + sx, y + sy}, k, {0, 0}}, {{x + sx + w, y + sy}, k, {1, 0}},
-                          {{x + sx + w, y + sy + h}, k, {1, 1}}, {{x + sx, y + sy + h}, k, {0, 1}});
+        ctx.batch.AddQuad(tex, BlendMode::Alpha, {{x + sx, y + sy}, k, {0, 0}},
+                          {{x + sx + w, y + sy}, k, {1, 0}}, {{x + sx + w, y + sy + h}, k, {1, 1}},
+                          {{x + sx, y + sy + h}, k, {0, 1}});
     }
     Color32 c = Color32::From({1, 1, 1, color.a});
     ctx.batch.AddQuad(tex, BlendMode::Alpha, {{x, y}, c, {0, 0}}, {{x + w, y}, c, {1, 0}},

@@ -22,7 +22,7 @@ public:
     VAlign alignV = VAlign::Middle;
     float lineSpacing = 1.0f;
     float wrapWidth = 0;  // world units; 0 = lines break only at '\n'
-    bool shadow = true;  // readable over any background
+    bool shadow = true;   // readable over any background
     Color shadowColor{0, 0, 0, 0.6f};
     Vec2 shadowOffset{0.04f, -0.04f};  // world units
 

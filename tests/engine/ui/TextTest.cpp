@@ -60,7 +60,8 @@ TEST(TextLayout, AutoFitPicksTheLargestSizeThatFits) {
         EXPECT_FALSE(above.x <= c.box.x && above.y <= c.box.y) << c.what << " must not fit at " << s + 1;
     }
     EXPECT_EQ(TextLayout::FitSize("x", Style(0), {1000, 1000}, 10, 40), 40) << "everything fits: the maximum";
-    EXPECT_EQ(TextLayout::FitSize("a very long text", Style(0), {5, 5}, 10, 40), 10) << "nothing fits: the minimum";
+    EXPECT_EQ(TextLayout::FitSize("a very long text", Style(0), {5, 5}, 10, 40), 10)
+        << "nothing fits: the minimum";
 }
 
 TEST(Text, AutoFitOnAComponentUsesItsRect) {

@@ -66,7 +66,8 @@ TEST(UIInputModule, MouseClicks) {
     s.frame.Add(InputEventType::MouseUp, 1, 0, s.OnQuit().x, s.OnQuit().y);
     s.Step();
     EXPECT_EQ(s.quit, 1);
-    EXPECT_EQ(s.events->HoveredBy(EventSystem::kMousePointer), s.scene.Find("QuitButton")) << "still hovering";
+    EXPECT_EQ(s.events->HoveredBy(EventSystem::kMousePointer), s.scene.Find("QuitButton"))
+        << "still hovering";
 }
 
 TEST(UIInputModule, KeysNavigateAndSubmitOnlyWhenEnabled) {

@@ -62,10 +62,11 @@ TEST(WorldText, DrawsTaggedColoursAtItsWorldPosition) {
     for (int y = top; y < mid; ++y)
         for (int x = left; x < right; ++x) {
             const uint8_t* p = frame.At(x, y);
-            bool isRed = p[0] > 200 && p[2] < 60, isBlue = p[2] > 200 && p[0] < 60;
+            bool isRed = p[0] > 200 && p[2]<60, isBlue = p[2]> 200 && p[0] < 60;
             red += isRed;
             blue += isBlue;
-            misplaced += (isRed && x > right - (right - left) / 4) || (isBlue && x < left + (right - left) / 4);
+            misplaced +=
+                (isRed && x > right - (right - left) / 4) || (isBlue && x < left + (right - left) / 4);
         }
     EXPECT_GT(red, 50);
     EXPECT_GT(blue, 50);

@@ -26,6 +26,8 @@ public:
     }
 
     virtual void Paint(UIDrawList& list, const Canvas& canvas) = 0;
+    // Makes sure the element has a RectTransform before anything iterates it.
+    void Awake() override { rectTransform(); }
     bool WantsUpdate() const override { return false; }
 
 private:

@@ -158,3 +158,15 @@ TEST(UIImage, RadialFillOfARoundGaugeCoversItsShare) {
             }
         }
 }
+
+TEST(UIImage, ElementWithoutRectTransformGetsTheDefaultOne) {
+    UIScene s;
+    GameObject* g = s.scene.CreateObject("Bare", s.root());
+    g->AddComponent<UIImage>();
+    auto* rt = g->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    UIDrawList list;
+    s.events->Draw(list);
+    EXPECT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(s.events->Raycast(s.Screen(960, 540)), g) << "100x100 at the centre";
+}

@@ -170,3 +170,31 @@ TEST(UIRender, SteadyFrameUploadsNothingNew) {
     EXPECT_EQ(overlay->lastFrame().vertices().size(), vertices);
     EXPECT_EQ(ui.title->raster().uploadedRevision, ui.title->raster().revision);
 }
+
+TEST(UIRender, PhoneShapedOutputsKeepTheCanvasInTheView) {
+    struct Case {
+        int w, h;
+        Rect view;
+        Vec2 bar;  // a point in a letterbox bar
+    };
+    const Case cases[] = {
+        {2400, 1080, {240, 0, 1920, 1080}, {120, 540}},
+        {1080, 1920, {0, 656.25f, 1080, 607.5f}, {540, 300}},
+    };
+    for (const Case& c : cases) {
+        SampleUI ui(c.w, c.h);
+        Image frame;
+        ASSERT_TRUE(ui.renderer->CaptureFrame(frame));
+        WritePng(OutDir() + "/ui_sample_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png", frame);
+        EventSystem& es = *ui.scene.GetSystem<EventSystem>();
+        EXPECT_EQ(es.viewRect(), c.view) << c.w << "x" << c.h;
+        EXPECT_EQ(Brightness(PixelAt(frame, c.bar)), 0);
+        EXPECT_EQ(es.Raycast(c.bar), nullptr);
+        // The wing gauge sits in the bottom-right corner of the view, not of the window.
+        Rect wing = ui.scene.Find("WingButton")->GetComponent<RectTransform>()->screenRect();
+        EXPECT_NEAR(wing.x + wing.w, c.view.x + c.view.w - 60 * c.view.h / 1080, 0.5f);
+        EXPECT_NEAR(wing.y + wing.h, c.view.y + c.view.h - 60 * c.view.h / 1080, 0.5f);
+        Vec2 centre{wing.x + wing.w * 0.5f, wing.y + wing.h * 0.2f};
+        EXPECT_GT(PixelAt(frame, centre).r, 200) << "the filled part of the gauge is drawn there";
+    }
+}

@@ -320,6 +320,7 @@ void EventSystem::Draw(UIDrawList& list) {
 }
 
 void EventSystem::OnObjectDestroyed(GameObject& obj) {
+    windows_.Invalidate();
     if (selected_ == &obj) selected_ = nullptr;
     for (Pointer& p : pointers_) {
         if (p.over == &obj) p.over = nullptr;
@@ -330,6 +331,7 @@ void EventSystem::OnObjectDestroyed(GameObject& obj) {
 }
 
 void EventSystem::OnSceneCleared(Scene&) {
+    windows_.Invalidate();
     canvases_.clear();
     selected_ = nullptr;
     ReleaseAllPointers();

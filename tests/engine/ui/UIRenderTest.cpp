@@ -103,6 +103,11 @@ struct SampleUI {
                        "Your colour is <color=#5AB4FF>Blue</color>, enemies are <color=#FF5A5A>Red</color>",
                        32);
         back = ui::CreateButton(o, "BackButton", RectDef::At({0.5f, 0}, {-190, 40}, {320, 100}), "Back");
+        // The outline that marks a button not used yet.
+        UIImage* outline = ui::CreateImage(back->transform(), "BackOutLine", RectDef::Fill(-8),
+                                           UIPalette::kAccent, UIPalette::kButtonRadius + 8);
+        outline->borderWidth = 5;
+        outline->raycastTarget = false;
         locked = ui::CreateButton(o, "ResetButton", RectDef::At({0.5f, 0}, {190, 40}, {320, 100}), "Reset");
         locked->interactable = false;
         scene.GetSystem<EventSystem>()->SetSelected(back->gameObject());

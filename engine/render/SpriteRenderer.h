@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Tintable.h"
 // Draws one atlas sprite with the object's world transform (position, rotation,
 // scale; a negative scale mirrors it), tinted by `color`.
 #include <string_view>
@@ -8,7 +9,7 @@
 
 namespace ember {
 
-class SpriteRenderer : public Drawable {
+class SpriteRenderer : public Drawable, public Tintable {
   public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(const Sprite* s) : sprite(s) {}
@@ -22,6 +23,8 @@ class SpriteRenderer : public Drawable {
     Vec2 size{0, 0};
 
     void SetSprite(std::string_view name);
+    Color GetTint() const override { return color; }
+    void SetTint(Color c) override { color = c; }
     Vec2 drawSize() const;
 
     void Draw(const DrawContext& ctx) override;

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/core/Tintable.h"
 // Draws one atlas sprite with the object's world transform (position, rotation,
 // scale; a negative scale mirrors it), tinted by `color`.
 #include <string_view>
 
+#include "engine/core/Tintable.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Sprite.h"
 

@@ -296,8 +296,7 @@ void Mixer::FadeVoice(Voice& v) {
     v.fadeStep = s.pitch;
     v.fadeLeft = kDeclickFrames;
     v.fadeLoops = looping;
-    v.kind = VoiceKind::Fade;
-    v.slot = -1;
+    v.kind = VoiceKind::Fade;  // keeps its slot, so detaching the source ends the fade too
 }
 
 void Mixer::Remember(const AudioClip* clip, float pitch) {
@@ -324,8 +323,10 @@ int Mixer::AttachSource(AudioSource* source) {
 void Mixer::DetachSource(int slot) {
     if (slot < 0 || slot >= kMaxSources) return;
     std::lock_guard lock(mutex_);
+    // No fade here: the clips of a destroyed source may go with it, so once this
+    // returns the audio thread must not touch them.
     for (Voice& v : voices_)
-        if (v.active && v.slot == slot) FadeVoice(v);
+        if (v.active && v.slot == slot) v.active = false;
     sources_[size_t(slot)] = Source{};
 }
 

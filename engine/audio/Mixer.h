@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 
 namespace ember {
@@ -47,6 +48,10 @@ public:
     ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
+
+    // The clip cache of this mixer. Clips made here live as long as the mixer, so a
+    // voice can never outlive its clip; scene reloads find them already made.
+    Synth& synth() { return synth_; }
 
     // Master volumes (0..1) on top of each source's own volume.
     void SetMusicVolume(float volume);
@@ -130,6 +135,7 @@ private:
     void Remember(const AudioClip* clip, float pitch);
 
     MixerDef def_;
+    Synth synth_;  // declared first: destroyed after the device is closed
     mutable std::mutex mutex_;
     std::array<Voice, kMaxVoices> voices_{};
     std::array<Source, kMaxSources> sources_{};

@@ -311,12 +311,20 @@ void ApplyEcho(const EchoDef& echo, std::vector<float>& data, int channels, bool
     run(0, frames, true);
 }
 
-void Normalise(std::vector<float>& data, float peak) {
+void Normalise(std::vector<float>& data, float peak, float loudness = 0) {
     if (peak <= 0) return;
     float m = 0;
-    for (float v : data) m = std::max(m, std::fabs(v));
+    double sum = 0;
+    for (float v : data) {
+        m = std::max(m, std::fabs(v));
+        sum += double(v) * v;
+    }
     if (m <= 0) return;
-    const float k = peak / m;
+    float k = peak / m;
+    if (loudness > 0) {
+        const float rms = float(std::sqrt(sum / double(data.size())));
+        k = std::min(k, loudness / rms);
+    }
     for (float& v : data) v *= k;
 }
 
@@ -455,7 +463,7 @@ AudioClip Synth::RenderSong(const SongDef& def) {
         buffer[i] += buffer[size_t(loopFrames) * 2 + i];
     buffer.resize(size_t(loopFrames) * 2);
     ApplyEcho(def.echo, buffer, 2, true);
-    Normalise(buffer, def.peak);
+    Normalise(buffer, def.peak, def.loudness);
     clip.samples = std::move(buffer);
     return clip;
 }

@@ -92,6 +92,9 @@ struct SongDef {
     std::vector<TrackDef> tracks{};
     EchoDef echo{};
     float peak = 0.5f;
+    // When set, the loop is scaled to this RMS level (so tracks play equally loud),
+    // unless that would push its peak above `peak`.
+    float loudness = 0;
 };
 
 class Synth {

@@ -14,7 +14,7 @@ using ember::TrackDef;
 using ember::Wave;
 
 // --- Effects ---------------------------------------------------------------------
-// Levels: effects peak at 0.5 to 0.7 and music at 0.4, so a few overlapping
+// Levels: effects peak at 0.5 to 0.7 and music sits at an RMS of 0.1, so a few overlapping
 // one-shots over the music stay under the mixer's soft clip.
 
 std::vector<SoundDef> MakeEffects() {
@@ -94,8 +94,8 @@ std::vector<SoundDef> MakeEffects() {
 
     // A falling rock lands: a dull thud and a short crunch of gravel.
     v.push_back({"Sfx_Rock",
-                 {{.wave = Wave::Sine, .frequency = 110, .sweepTo = 0.4f, .sweepTime = 0.12f, .duration = 0.03f,
-                   .envelope = {0.001f, 0.22f, 0, 0.08f}},
+                 {{.wave = Wave::Sine, .frequency = 110, .sweepTo = 0.4f, .sweepTime = 0.12f, .duration = 0.06f,
+                   .envelope = {0.001f, 0.22f, 0, 0.12f}},
                   {.wave = Wave::Noise, .frequency = 2600, .sweepTo = 0.4f, .sweepTime = 0.15f, .gain = 0.7f,
                    .duration = 0.04f, .envelope = {0.001f, 0.14f, 0, 0.06f}, .lowPass = 1800},
                   {.wave = Wave::Noise, .frequency = 0, .gain = 0.25f, .start = 0.02f, .duration = 0.02f,
@@ -180,8 +180,8 @@ std::vector<SoundDef> MakeEffects() {
 
     // An explosion: a crackling burst settling into a low boom.
     v.push_back({"Sfx_Explosion",
-                 {{.wave = Wave::Noise, .frequency = 5000, .sweepTo = 0.05f, .sweepTime = 0.6f, .duration = 0.1f,
-                   .envelope = {0.002f, 0.6f, 0, 0.3f}, .lowPass = 5000, .lowPassTo = 500},
+                 {{.wave = Wave::Noise, .frequency = 5000, .sweepTo = 0.05f, .sweepTime = 0.7f, .duration = 0.2f,
+                   .envelope = {0.002f, 0.5f, 0.25f, 0.35f}, .lowPass = 5000, .lowPassTo = 500},
                   {.wave = Wave::Sine, .frequency = 90, .sweepTo = 0.35f, .sweepTime = 0.35f, .gain = 0.9f,
                    .duration = 0.08f, .envelope = {0.002f, 0.45f, 0, 0.2f}},
                   {.wave = Wave::Noise, .frequency = 0, .gain = 0.4f, .duration = 0.02f,
@@ -220,9 +220,9 @@ std::vector<SoundDef> MakeEffects() {
 
     // A gem: a clear two-partial chime. At pitch 0.25 (a refusal) it becomes a dull bonk.
     v.push_back({std::string(SoundBank::kGem),
-                 {{.wave = Wave::Sine, .frequency = 1568.0f, .duration = 0.01f,
-                   .envelope = {0.001f, 0.35f, 0, 0.15f}},
-                  {.wave = Wave::Sine, .frequency = 2349.3f, .gain = 0.5f, .duration = 0.01f,
+                 {{.wave = Wave::Sine, .frequency = 1568.0f, .duration = 0.12f,
+                   .envelope = {0.001f, 0.4f, 0, 0.2f}},
+                  {.wave = Wave::Sine, .frequency = 2349.3f, .gain = 0.5f, .duration = 0.06f,
                    .envelope = {0.001f, 0.2f, 0, 0.1f}},
                   {.wave = Wave::Triangle, .frequency = 3136.0f, .gain = 0.2f, .duration = 0.005f,
                    .envelope = {0.001f, 0.08f, 0, 0.05f}}},
@@ -307,6 +307,9 @@ TrackDef Track(std::string name, std::vector<ToneDef> instrument, std::vector<st
 
 // --- Music -----------------------------------------------------------------------
 
+// Every track plays at the same RMS level, so switching tracks never jumps in volume.
+constexpr float kMusicLoudness = 0.1f;
+
 // Underground: A minor, unhurried, dripping plucks echoing in a cave over a soft pad.
 SongDef Underground() {
     SongDef s;
@@ -315,7 +318,8 @@ SongDef Underground() {
     s.bars = 8;  // 17.1 s would be too long at 16 steps; 8 bars of 12 steps (3/4 feel) = 12.9 s
     s.stepsPerBar = 12;
     s.echo = {60.0f / 112.0f * 0.75f, 0.35f, 0.3f, 2500};
-    s.peak = 0.42f;
+    s.peak = 0.7f;
+    s.loudness = kMusicLoudness;
     // Am  F  G  Em  Am  F  Dm  E
     s.tracks.push_back(Track("bass", Bass(420, Wave::Triangle),
                              {"A2 - - - - - E2 - - A2 - -", "F2 - - - - - C3 - - F2 - -",
@@ -345,7 +349,8 @@ SongDef Tower() {
     s.bpm = 140;
     s.bars = 8;  // 13.7 s
     s.echo = {60.0f / 140.0f * 0.5f, 0.25f, 0.18f, 3500};
-    s.peak = 0.42f;
+    s.peak = 0.7f;
+    s.loudness = kMusicLoudness;
     // Dm Bb C A | Dm Bb C Dm
     s.tracks.push_back(Track("bass", Bass(700),
                              {"D2 . D3 . D2 . D3 . D2 . D3 . D2 . D3 D2", "Bb1 . Bb2 . Bb1 . Bb2 . Bb1 . Bb2 . Bb1 . Bb2 Bb1",
@@ -380,7 +385,8 @@ SongDef Sky() {
     s.bars = 8;
     s.bpm = 132;  // 14.5 s
     s.echo = {60.0f / 132.0f * 0.75f, 0.4f, 0.32f, 4500};
-    s.peak = 0.4f;
+    s.peak = 0.7f;
+    s.loudness = kMusicLoudness;
     // F  C/E  Dm  Bb | F  C  Bb  C
     s.tracks.push_back(Track("bass", Bass(500, Wave::Triangle),
                              {"F2 - - - - - - - C3 - - - F2 - - -", "E2 - - - - - - - C3 - - - E2 - - -",
@@ -417,7 +423,8 @@ SongDef Boss() {
     s.bpm = 160;
     s.bars = 8;  // 12 s
     s.echo = {60.0f / 160.0f * 0.75f, 0.2f, 0.15f, 3000};
-    s.peak = 0.42f;
+    s.peak = 0.7f;
+    s.loudness = kMusicLoudness;
     // Em Em C D | Em Em C B
     s.tracks.push_back(Track("bass", Bass(900, Wave::Saw),
                              {"E2 E2 E3 E2 E2 E2 D3 E2 E2 E2 E3 E2 G2 E2 F2 E2",

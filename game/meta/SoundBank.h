@@ -25,7 +25,8 @@ public:
     static const std::vector<ember::SoundDef>& EffectRecipes();
     static const std::vector<ember::SongDef>& MusicRecipes();
 
-    // Makes (or takes from the synth's cache) every clip.
+    // Makes (or takes from the synth's cache) every clip. Pass the mixer's synth
+    // (scene.GetSystem<Mixer>()->synth()) so the clips live as long as the mixer.
     void Build(ember::Synth& synth);
     // The clip of that name; null, with one warning, before Build or for an unknown name.
     const ember::AudioClip* Get(std::string_view name) const;

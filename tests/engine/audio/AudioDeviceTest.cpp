@@ -87,12 +87,14 @@ TEST_P(DiskCapture, DeviceOutputHasTheSinesPitch) {
     env.Set("SDL_DISKAUDIOFILE", path.c_str());
 
     constexpr int kWindow = 12000;  // 0.25 s of output
+    // A whole number of cycles, so it loops cleanly; made before the scene, which
+    // must close the device before the clip goes.
+    const AudioClip sine = Sine(440, AudioClip::kSampleRate);
     {
         Scene scene;
         auto* mixer = scene.AddSystem<Mixer>(MixerDef{});
         ASSERT_TRUE(mixer->hasDevice());
         EXPECT_EQ(mixer->deviceName(), "sdl:disk");
-        const AudioClip sine = Sine(440, AudioClip::kSampleRate);  // a whole number of cycles: loops cleanly
         auto* source = scene.CreateObject("tone")->AddComponent<AudioSource>();
         source->clip = &sine;
         source->loop = true;
@@ -156,13 +158,13 @@ TEST_P(NullFallback, NoDeviceMeansSilentNullDeviceWithoutErrors) {
     env.Set("SDL_AUDIODRIVER", GetParam().driver);
     Log::StartCapture();
     bool device = false;
+    const AudioClip sine = Sine(440, 4800);
     const std::string err = StderrOf([&] {
         Scene scene;
         auto* mixer = scene.AddSystem<Mixer>(MixerDef{});
         device = mixer->hasDevice();
         if (!device) {
             EXPECT_EQ(mixer->deviceName(), "null");
-            const AudioClip sine = Sine(440, 4800);
             auto* source = scene.CreateObject("tone")->AddComponent<AudioSource>();
             source->clip = &sine;
             source->Play();

@@ -118,14 +118,45 @@ struct ToneState {
 
 enum class Stage { Attack, Decay, Release };
 
-// One stretch of a tone with a fixed envelope stage; the wave, the stage and the
-// presence of vibrato are template arguments so the per-sample loop has no switch.
-template <Wave W, Stage S, bool Vibrato, int Channels>
+// One oscillator sample at `phase` (0..1) advancing by `rate` per sample.
+template <Wave W>
+inline float Oscillate(ToneState& s, const std::array<float, kSineSize + 1>& sine, float phase, float rate) {
+    if constexpr (W == Wave::Sine) {
+        return SineAt(sine, phase);
+    } else if constexpr (W == Wave::Square) {
+        float p2 = phase - s.duty;
+        if (p2 < 0) p2 += 1.0f;
+        return (phase < s.duty ? 1.0f : -1.0f) + PolyBlep(phase, rate) - PolyBlep(p2, rate);
+    } else if constexpr (W == Wave::Saw) {
+        return 2.0f * phase - 1.0f - PolyBlep(phase, rate);
+    } else if constexpr (W == Wave::Triangle) {
+        return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+    } else {
+        if (s.noiseEverySample) s.heldValue = s.noise.Next();
+        return s.heldValue;
+    }
+}
+
+template <Wave W>
+inline void AdvancePhase(ToneState& s, float& phase, float rate) {
+    phase += rate;
+    if (phase >= 1.0f) {
+        phase -= 1.0f;
+        if constexpr (W == Wave::Noise) s.heldValue = s.noise.Next();
+    }
+}
+
+// One stretch of a tone with a fixed envelope stage. The wave, the stage, vibrato,
+// the channel count and single note or chord are template arguments, so the
+// per-sample loop carries no switch, and a single note keeps its phase in a register.
+template <Wave W, Stage S, bool Vibrato, int Channels, bool Single>
 void RenderStretch(ToneState& state, int from, int to, float* dst) {
     // A local copy: the output pointer could alias the state's floats, which would
     // make the compiler reload every field after each store.
     ToneState s = state;
     const auto& sine = SineTable();
+    double rate0 = s.rate[0];
+    float phase0 = s.phase[0];
     for (int n = from; n < to; ++n) {
         if constexpr (S == Stage::Attack) {
             s.env = float(n + 1) / float(s.attackFrames);
@@ -144,28 +175,17 @@ void RenderStretch(ToneState& state, int from, int to, float* dst) {
         }
         const bool sweeping = n < s.sweepFrames;
         float x = 0;
-        for (int k = 0; k < s.notes; ++k) {
-            const float rate = std::min(float(s.rate[k]) * vib, 0.49f);
-            if (sweeping) s.rate[k] *= s.sweepStep;
-            const float phase = s.phase[k];
-            if constexpr (W == Wave::Sine) {
-                x += SineAt(sine, phase);
-            } else if constexpr (W == Wave::Square) {
-                float p2 = phase - s.duty;
-                if (p2 < 0) p2 += 1.0f;
-                x += (phase < s.duty ? 1.0f : -1.0f) + PolyBlep(phase, rate) - PolyBlep(p2, rate);
-            } else if constexpr (W == Wave::Saw) {
-                x += 2.0f * phase - 1.0f - PolyBlep(phase, rate);
-            } else if constexpr (W == Wave::Triangle) {
-                x += 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-            } else {
-                if (s.noiseEverySample) s.heldValue = s.noise.Next();
-                x += s.heldValue;
-            }
-            s.phase[k] = phase + rate;
-            if (s.phase[k] >= 1.0f) {
-                s.phase[k] -= 1.0f;
-                if constexpr (W == Wave::Noise) s.heldValue = s.noise.Next();
+        if constexpr (Single) {
+            const float rate = std::min(float(rate0) * vib, 0.49f);
+            if (sweeping) rate0 *= s.sweepStep;
+            x = Oscillate<W>(s, sine, phase0, rate);
+            AdvancePhase<W>(s, phase0, rate);
+        } else {
+            for (int k = 0; k < s.notes; ++k) {
+                const float rate = std::min(float(s.rate[k]) * vib, 0.49f);
+                if (sweeping) s.rate[k] *= s.sweepStep;
+                x += Oscillate<W>(s, sine, s.phase[k], rate);
+                AdvancePhase<W>(s, s.phase[k], rate);
             }
         }
 
@@ -190,24 +210,35 @@ void RenderStretch(ToneState& state, int from, int to, float* dst) {
             dst[n] += y * s.gl;
         }
     }
+    if constexpr (Single) {
+        s.rate[0] = rate0;
+        s.phase[0] = phase0;
+    }
     state = s;
 }
 
-template <Wave W, bool Vibrato, int Channels>
+template <Wave W, bool Vibrato, int Channels, bool Single>
 void RenderStages(ToneState& s, int attackEnd, int heldEnd, int frames, float* dst) {
-    RenderStretch<W, Stage::Attack, Vibrato, Channels>(s, 0, std::min(attackEnd, frames), dst);
-    RenderStretch<W, Stage::Decay, Vibrato, Channels>(s, std::min(attackEnd, frames), std::min(heldEnd, frames), dst);
-    RenderStretch<W, Stage::Release, Vibrato, Channels>(s, std::min(heldEnd, frames), frames, dst);
+    const int a = std::min(attackEnd, frames), h = std::min(heldEnd, frames);
+    RenderStretch<W, Stage::Attack, Vibrato, Channels, Single>(s, 0, a, dst);
+    RenderStretch<W, Stage::Decay, Vibrato, Channels, Single>(s, a, h, dst);
+    RenderStretch<W, Stage::Release, Vibrato, Channels, Single>(s, h, frames, dst);
+}
+
+template <Wave W, bool Vibrato, int Channels>
+void RenderNotes(ToneState& s, int attackEnd, int heldEnd, int frames, float* dst) {
+    if (s.notes == 1) RenderStages<W, Vibrato, Channels, true>(s, attackEnd, heldEnd, frames, dst);
+    else RenderStages<W, Vibrato, Channels, false>(s, attackEnd, heldEnd, frames, dst);
 }
 
 template <Wave W>
 void RenderWave(ToneState& s, bool vibrato, int channels, int attackEnd, int heldEnd, int frames, float* dst) {
     if (channels == 2) {
-        if (vibrato) RenderStages<W, true, 2>(s, attackEnd, heldEnd, frames, dst);
-        else RenderStages<W, false, 2>(s, attackEnd, heldEnd, frames, dst);
+        if (vibrato) RenderNotes<W, true, 2>(s, attackEnd, heldEnd, frames, dst);
+        else RenderNotes<W, false, 2>(s, attackEnd, heldEnd, frames, dst);
     } else {
-        if (vibrato) RenderStages<W, true, 1>(s, attackEnd, heldEnd, frames, dst);
-        else RenderStages<W, false, 1>(s, attackEnd, heldEnd, frames, dst);
+        if (vibrato) RenderNotes<W, true, 1>(s, attackEnd, heldEnd, frames, dst);
+        else RenderNotes<W, false, 1>(s, attackEnd, heldEnd, frames, dst);
     }
 }
 
@@ -293,17 +324,38 @@ void ApplyEcho(const EchoDef& echo, std::vector<float>& data, int channels, bool
         warm = int(std::min(double(frames), (repeats + 1) * d));
     }
     std::vector<float> line(size_t(d) * size_t(channels), 0.0f);
-    float lp[2] = {0, 0};
+    float* out = data.data();
+    float* ln = line.data();
+    if (channels == 2) {
+        // Both channels in one loop: two independent filter chains run side by side.
+        float lpL = 0, lpR = 0;
+        int w = 0;
+        auto run = [&](int from, int to, bool write) {
+            for (int n = from; n < to; ++n) {
+                float* sp = out + 2 * size_t(n);
+                float* lp = ln + 2 * size_t(w);
+                lpL += lpA * (lp[0] - lpL);
+                lpR += lpA * (lp[1] - lpR);
+                lp[0] = sp[0] + fb * lpL;
+                lp[1] = sp[1] + fb * lpR;
+                if (write) {
+                    sp[0] += echo.mix * lpL;
+                    sp[1] += echo.mix * lpR;
+                }
+                if (++w == d) w = 0;
+            }
+        };
+        if (warm > 0) run(frames - warm, frames, false);
+        run(0, frames, true);
+        return;
+    }
+    float lpM = 0;
     int w = 0;
     auto run = [&](int from, int to, bool write) {
         for (int n = from; n < to; ++n) {
-            float* s = data.data() + size_t(n) * size_t(channels);
-            float* l = line.data() + size_t(w) * size_t(channels);
-            for (int c = 0; c < channels && c < 2; ++c) {
-                lp[c] += lpA * (l[c] - lp[c]);
-                l[c] = s[c] + fb * lp[c];
-                if (write) s[c] += echo.mix * lp[c];
-            }
+            lpM += lpA * (ln[w] - lpM);
+            ln[w] = out[n] + fb * lpM;
+            if (write) out[n] += echo.mix * lpM;
             if (++w == d) w = 0;
         }
     };
@@ -313,16 +365,27 @@ void ApplyEcho(const EchoDef& echo, std::vector<float>& data, int channels, bool
 
 void Normalise(std::vector<float>& data, float peak, float loudness = 0) {
     if (peak <= 0) return;
-    float m = 0;
-    double sum = 0;
-    for (float v : data) {
-        m = std::max(m, std::fabs(v));
-        sum += double(v) * v;
+    // Four running sums and maxima: independent chains the processor can overlap.
+    float m[4] = {0, 0, 0, 0};
+    double sum[4] = {0, 0, 0, 0};
+    const size_t n = data.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            const float v = data[i + size_t(k)];
+            m[k] = std::max(m[k], std::fabs(v));
+            sum[k] += double(v) * double(v);
+        }
     }
-    if (m <= 0) return;
-    float k = peak / m;
+    for (; i < n; ++i) {
+        m[0] = std::max(m[0], std::fabs(data[i]));
+        sum[0] += double(data[i]) * double(data[i]);
+    }
+    const float peakNow = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+    if (peakNow <= 0) return;
+    float k = peak / peakNow;
     if (loudness > 0) {
-        const float rms = float(std::sqrt(sum / double(data.size())));
+        const float rms = float(std::sqrt((sum[0] + sum[1] + sum[2] + sum[3]) / double(n)));
         k = std::min(k, loudness / rms);
     }
     for (float& v : data) v *= k;

@@ -49,7 +49,9 @@ float SoftClip(float x) {
     return x < 0 ? -y : y;
 }
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 }  // namespace
 
@@ -58,9 +60,15 @@ Mixer::Mixer(MixerDef def) : def_(def) {
     def_.bufferFrames = std::clamp(def_.bufferFrames, 64, 8192);
     scratch_.resize(2 * 1024);
     switch (def_.device) {
-        case MixerDef::Device::Auto: OpenDevice(); break;
-        case MixerDef::Device::Null: deviceName_ = "null"; break;
-        case MixerDef::Device::Offline: deviceName_ = "offline"; break;
+        case MixerDef::Device::Auto:
+            OpenDevice();
+            break;
+        case MixerDef::Device::Null:
+            deviceName_ = "null";
+            break;
+        case MixerDef::Device::Offline:
+            deviceName_ = "offline";
+            break;
     }
 }
 
@@ -271,7 +279,9 @@ int Mixer::AllocateVoice() {
     for (int i = 0; i < kMaxVoices; ++i)
         if (!voices_[size_t(i)].active) return i;
     // All busy: take the oldest fading voice, else the oldest one-shot, else the oldest.
-    auto rank = [](const Voice& v) { return v.kind == VoiceKind::Fade ? 0 : v.kind == VoiceKind::OneShot ? 1 : 2; };
+    auto rank = [](const Voice& v) {
+        return v.kind == VoiceKind::Fade ? 0 : v.kind == VoiceKind::OneShot ? 1 : 2;
+    };
     for (int i = 0; i < kMaxVoices; ++i) {
         const Voice& v = voices_[size_t(i)];
         if (best < 0) {

@@ -34,7 +34,7 @@ struct MixerDef {
 };
 
 class Mixer : public SceneSystem {
-public:
+  public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kMaxVoices = 64;
     static constexpr int kMaxSources = 64;
@@ -88,11 +88,11 @@ public:
     void PlayOneShot(int slot, const AudioClip* clip, float volumeScale);
     void StopSource(int slot);
     void SetPaused(int slot, bool paused);
-    bool IsMainPlaying(int slot) const;  // playing and not paused
+    bool IsMainPlaying(int slot) const;   // playing and not paused
     double MainPosition(int slot) const;  // frames into the clip
     void SetMainPosition(int slot, double frame);
 
-private:
+  private:
     enum class VoiceKind : uint8_t { Main, OneShot, Fade };
     struct Voice {
         bool active = false;

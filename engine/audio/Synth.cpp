@@ -227,18 +227,25 @@ void RenderStages(ToneState& s, int attackEnd, int heldEnd, int frames, float* d
 
 template <Wave W, bool Vibrato, int Channels>
 void RenderNotes(ToneState& s, int attackEnd, int heldEnd, int frames, float* dst) {
-    if (s.notes == 1) RenderStages<W, Vibrato, Channels, true>(s, attackEnd, heldEnd, frames, dst);
-    else RenderStages<W, Vibrato, Channels, false>(s, attackEnd, heldEnd, frames, dst);
+    if (s.notes == 1)
+        RenderStages<W, Vibrato, Channels, true>(s, attackEnd, heldEnd, frames, dst);
+    else
+        RenderStages<W, Vibrato, Channels, false>(s, attackEnd, heldEnd, frames, dst);
 }
 
 template <Wave W>
-void RenderWave(ToneState& s, bool vibrato, int channels, int attackEnd, int heldEnd, int frames, float* dst) {
+void RenderWave(ToneState& s, bool vibrato, int channels, int attackEnd, int heldEnd, int frames,
+                float* dst) {
     if (channels == 2) {
-        if (vibrato) RenderNotes<W, true, 2>(s, attackEnd, heldEnd, frames, dst);
-        else RenderNotes<W, false, 2>(s, attackEnd, heldEnd, frames, dst);
+        if (vibrato)
+            RenderNotes<W, true, 2>(s, attackEnd, heldEnd, frames, dst);
+        else
+            RenderNotes<W, false, 2>(s, attackEnd, heldEnd, frames, dst);
     } else {
-        if (vibrato) RenderNotes<W, true, 1>(s, attackEnd, heldEnd, frames, dst);
-        else RenderNotes<W, false, 1>(s, attackEnd, heldEnd, frames, dst);
+        if (vibrato)
+            RenderNotes<W, true, 1>(s, attackEnd, heldEnd, frames, dst);
+        else
+            RenderNotes<W, false, 1>(s, attackEnd, heldEnd, frames, dst);
     }
 }
 
@@ -298,13 +305,21 @@ void RenderTone(const ToneDef& t, const float* frequencies, int count, float hel
     const int attackEnd = std::min(s.attackFrames, heldFrames);
     const bool vibrato = s.vibDepth != 0.0f;
     switch (t.wave) {
-        case Wave::Sine: RenderWave<Wave::Sine>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
-        case Wave::Square: RenderWave<Wave::Square>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
-        case Wave::Saw: RenderWave<Wave::Saw>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
+        case Wave::Sine:
+            RenderWave<Wave::Sine>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
+        case Wave::Square:
+            RenderWave<Wave::Square>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
+        case Wave::Saw:
+            RenderWave<Wave::Saw>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
         case Wave::Triangle:
             RenderWave<Wave::Triangle>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
             break;
-        case Wave::Noise: RenderWave<Wave::Noise>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
+        case Wave::Noise:
+            RenderWave<Wave::Noise>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
     }
 }
 
@@ -404,7 +419,9 @@ std::vector<std::string_view> Tokens(std::string_view text) {
     return out;
 }
 
-uint32_t MixSeed(uint32_t seed, uint32_t index) { return seed ^ (index * 0x9E3779B9u + 0x85EBCA6Bu); }
+uint32_t MixSeed(uint32_t seed, uint32_t index) {
+    return seed ^ (index * 0x9E3779B9u + 0x85EBCA6Bu);
+}
 
 }  // namespace
 
@@ -442,13 +459,15 @@ AudioClip Synth::Render(const SoundDef& def) {
     clip.name = def.name;
     clip.channels = 1;
     float end = 0;
-    for (const ToneDef& t : def.layers) end = std::max(end, t.start + t.duration + kReleaseSpan * t.envelope.release);
+    for (const ToneDef& t : def.layers)
+        end = std::max(end, t.start + t.duration + kReleaseSpan * t.envelope.release);
     end += std::max(0.0f, def.tail);
     clip.samples.assign(size_t(std::ceil(end * kRate)) + 1, 0.0f);
     uint32_t index = 0;
     for (const ToneDef& t : def.layers) {
         const float f = t.frequency * t.ratio;
-        RenderTone(t, &f, 1, t.duration, 1.0f, 0.0f, MixSeed(t.seed, index++), clip.samples, 1, int(t.start * kRate));
+        RenderTone(t, &f, 1, t.duration, 1.0f, 0.0f, MixSeed(t.seed, index++), clip.samples, 1,
+                   int(t.start * kRate));
     }
     ApplyEcho(def.echo, clip.samples, 1, false);
     Normalise(clip.samples, def.peak);
@@ -476,7 +495,8 @@ AudioClip Synth::RenderSong(const SongDef& def) {
                                         : track.order[size_t(bar) % track.order.size()];
             std::vector<std::string_view> tokens;
             if (p >= 0 && p < int(track.patterns.size())) tokens = Tokens(track.patterns[size_t(p)]);
-            for (int s = 0; s < def.stepsPerBar; ++s) steps.push_back(s < int(tokens.size()) ? tokens[size_t(s)] : ".");
+            for (int s = 0; s < def.stepsPerBar; ++s)
+                steps.push_back(s < int(tokens.size()) ? tokens[size_t(s)] : ".");
         }
         const double transpose = std::pow(2.0, double(track.transpose) / 12.0);
         uint32_t noteIndex = 0;
@@ -488,8 +508,8 @@ AudioClip Synth::RenderSong(const SongDef& def) {
                 const float level = track.gain * (tok == "X" ? 1.0f : track.velocity);
                 for (const ToneDef& t : track.instrument) {
                     const float f = t.frequency * t.ratio;
-                    RenderTone(t, &f, 1, t.duration, level, track.pan + t.pan, MixSeed(t.seed, noteIndex++), buffer,
-                               2, at);
+                    RenderTone(t, &f, 1, t.duration, level, track.pan + t.pan, MixSeed(t.seed, noteIndex++),
+                               buffer, 2, at);
                 }
                 continue;
             }

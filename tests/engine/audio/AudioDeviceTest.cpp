@@ -30,21 +30,25 @@ namespace {
 
 // Sets environment variables for one test and puts the old values back after it.
 class EnvGuard {
-public:
+  public:
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~EnvGuard() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -59,7 +63,8 @@ AudioClip Sine(float hz, int frames) {
     AudioClip c;
     c.name = "sine";
     for (int i = 0; i < frames; ++i)
-        c.samples.push_back(0.5f * float(std::sin(6.283185307179586 * double(hz) * i / AudioClip::kSampleRate)));
+        c.samples.push_back(0.5f *
+                            float(std::sin(6.283185307179586 * double(hz) * i / AudioClip::kSampleRate)));
     return c;
 }
 

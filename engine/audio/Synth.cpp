@@ -495,6 +495,11 @@ AudioClip Synth::RenderSong(const SongDef& def) {
                                         : track.order[size_t(bar) % track.order.size()];
             std::vector<std::string_view> tokens;
             if (p >= 0 && p < int(track.patterns.size())) tokens = Tokens(track.patterns[size_t(p)]);
+            if (int(tokens.size()) != def.stepsPerBar && !tokens.empty())
+                Log::WarningOnce("synth-bar-" + def.name + "-" + track.name + "-" + std::to_string(p),
+                                 "song '" + def.name + "', track '" + track.name + "': pattern " +
+                                     std::to_string(p) + " has " + std::to_string(tokens.size()) +
+                                     " steps, not " + std::to_string(def.stepsPerBar));
             for (int s = 0; s < def.stepsPerBar; ++s)
                 steps.push_back(s < int(tokens.size()) ? tokens[size_t(s)] : ".");
         }

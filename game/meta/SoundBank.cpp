@@ -552,6 +552,15 @@ std::vector<ToneDef> Lead(float duty, float cutoff) {
              .lowPass = cutoff},
             {.wave = Wave::Triangle, .ratio = 0.5f, .gain = 0.4f, .envelope = {0.008f, 0.35f, 0.6f, 0.1f}}};
 }
+// A soft, breathy flute: triangle with a slow vibrato and a faint octave.
+std::vector<ToneDef> Flute() {
+    return {{.wave = Wave::Triangle,
+             .vibratoHz = 5,
+             .vibratoCents = 14,
+             .envelope = {0.04f, 0.5f, 0.7f, 0.15f},
+             .lowPass = 4000},
+            {.wave = Wave::Sine, .ratio = 2.0f, .gain = 0.2f, .envelope = {0.06f, 0.5f, 0.6f, 0.15f}}};
+}
 std::vector<ToneDef> Pluck(float cutoff) {
     return {{.wave = Wave::Triangle, .envelope = {0.002f, 0.45f, 0, 0.2f}, .lowPass = cutoff},
             {.wave = Wave::Sine, .ratio = 2.0f, .gain = 0.3f, .envelope = {0.002f, 0.25f, 0, 0.15f}}};
@@ -597,7 +606,8 @@ SongDef Underground() {
     SongDef s;
     s.name = std::string(SoundBank::kMain1Bgm);
     s.bpm = 112;
-    s.bars = 8;  // 17.1 s would be too long at 16 steps; 8 bars of 12 steps (3/4 feel) = 12.9 s
+    // Bars of 12 sixteenths: a lilting 3/4 that keeps eight bars to 12.9 s.
+    s.bars = 8;
     s.stepsPerBar = 12;
     s.echo = {60.0f / 112.0f * 0.75f, 0.35f, 0.3f, 2500};
     s.peak = 0.7f;
@@ -665,10 +675,8 @@ SongDef Tower() {
 SongDef Sky() {
     SongDef s;
     s.name = std::string(SoundBank::kMain3Bgm);
-    s.bpm = 120;
-    s.bars = 7;  // 14.0 s
-    s.bars = 8;
-    s.bpm = 132;  // 14.5 s
+    s.bpm = 132;
+    s.bars = 8;  // 14.5 s
     s.echo = {60.0f / 132.0f * 0.75f, 0.4f, 0.32f, 4500};
     s.peak = 0.7f;
     s.loudness = kMusicLoudness;
@@ -690,12 +698,12 @@ SongDef Sky() {
                "D5 . A5 . F5 . A5 . D6 . A5 . F5 . A5 .", "D5 . Bb5 . F5 . Bb5 . D6 . Bb5 . F5 . Bb5 .",
                "E5 . C6 . G5 . C6 . E6 . C6 . G5 . E5 ."},
               {0, 1, 2, 3, 0, 4, 3, 4}, 0.2f, 0.4f, 0.3f));
-    s.tracks.push_back(Track("tune", Lead(0.5f, 2600),
+    s.tracks.push_back(Track("tune", Flute(),
                              {"A4 - - - C5 - - - F5 - - - E5 - C5 -", "G5 - - - - - - - E5 - - - C5 - - -",
                               "D5 - - - F5 - - - A5 - - - G5 - F5 -", "F5 - - - - - - - D5 - - - - - - -",
                               "A5 - - - G5 - - - F5 - - - C5 - - -", "E5 - - - G5 - - - C6 - - - - - - -",
                               "Bb5 - - - A5 - - - G5 - - - F5 - - -", "E5 - - - - - - - G5 - - - - - - -"},
-                             {}, 0.3f, -0.2f, 0.9f));
+                             {}, 0.5f, -0.2f, 0.9f));
     s.tracks.push_back(Track("shaker", Shaker(), {". . x . . . x . . . x . . . x x"}, {}, 0.35f, -0.4f));
     s.tracks.push_back(Track("kick", Kick(),
                              {"X . . . . . . . X . . . . . . .", "X . . . . . . . X . . . . . x ."}, {0, 1},
@@ -727,8 +735,8 @@ SongDef Boss() {
               {0, 1, 2, 3, 0, 1, 4, 5}, 0.45f, 0.15f, 0.8f));
     s.tracks.push_back(Track("stabs", Stab(1200),
                              {"E4+G4+B4 . . E4+G4+B4 . . E4+G4+B4 . . . E4+G4+B4 . . . . .",
-                              "E4+G4+C5 . . E4+G4+C5 . . E4+G4+C5 . F#4+A4+D5 . . F#4+A4+D5 . . . . .",
-                              "E4+G4+C5 . . E4+G4+C5 . . E4+G4+C5 . D#4+F#4+B4 . . D#4+F#4+B4 . . . . ."},
+                              "E4+G4+C5 . . E4+G4+C5 . . E4+G4+C5 . F#4+A4+D5 . . F#4+A4+D5 . . . .",
+                              "E4+G4+C5 . . E4+G4+C5 . . E4+G4+C5 . D#4+F#4+B4 . . D#4+F#4+B4 . . . ."},
                              {0, 0, 1, 0, 0, 0, 2, 2}, 0.2f, -0.4f, 0.5f));
     s.tracks.push_back(Track("kick", Kick(),
                              {"X . . . X . . x X . . . X . x .", "X . . . X . . x X . X . X X X X"},

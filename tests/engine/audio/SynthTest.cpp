@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
 
 using namespace ember;
 
@@ -201,6 +202,26 @@ TEST(Synth, ChordSoundsAsItsNotesTogether) {
     for (size_t i = 0; i < chord.samples.size(); ++i)
         worst = std::max(worst, std::fabs(chord.samples[i] - apart.samples[i]));
     EXPECT_LT(worst, 1e-4f);
+}
+
+TEST(Synth, PatternOfTheWrongLengthAndUnknownNotesAreReported) {
+    SongDef s;
+    s.name = "typo";
+    s.bars = 1;
+    TrackDef t;
+    t.name = "lead";
+    t.instrument = {{.wave = Wave::Sine}};
+    t.patterns = {"A4 . . . . . . . . . . . . . . . ."};  // 17 steps
+    s.tracks = {t};
+    Log::ResetOnceKeys();
+    Log::StartCapture();
+    Synth::RenderSong(s);
+    s.tracks[0].patterns = {"A4 . . . Q7 . . . . . . . . . . ."};
+    Synth::RenderSong(s);
+    const auto lines = Log::StopCapture();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("17 steps"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("'Q7' is not a note"), std::string::npos) << lines[1];
 }
 
 TEST(Synth, ClipsAreMadeOnceAndFoundByName) {

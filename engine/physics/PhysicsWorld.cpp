@@ -1,0 +1,902 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+
+#include <box2d/b2_distance.h>
+#include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace ember {
+
+namespace {
+
+// Smallest half extent or radius a shape is built with: Box2D needs an area to
+// compute a mass, and a collider scaled to zero must not break the step.
+constexpr float kMinExtent = 0.001f;
+// Box2D caps a body's travel per step; moves beyond this teleport instead of sweeping.
+constexpr float kMaxSweep = 0.95f * b2_maxTranslation;
+constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
+
+b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+
+Collider2D* ColliderOf(const b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
+
+b2BodyType ToB2(RigidbodyType2D t) {
+    switch (t) {
+        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+        case RigidbodyType2D::Static: break;
+    }
+    return b2_staticBody;
+}
+
+uint32_t LayerBit(const b2Fixture* f) { return 1u << ColliderOf(f)->builtLayer(); }
+
+int ClampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+
+Vec2 BodyVelocity(const Collider2D* c) {
+    const b2Fixture* f = c ? c->fixture() : nullptr;
+    return f ? FromB2(f->GetBody()->GetLinearVelocity()) : Vec2{};
+}
+
+// Exact overlap of two shapes, without the collision skin Box2D adds to polygons:
+// a query the size of a grid cell must not find the neighbouring cells' blocks.
+bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, const b2Transform& xb) {
+    b2DistanceInput in;
+    in.proxyA.Set(&a, 0);
+    in.proxyB.Set(&b, 0);
+    in.transformA = xa;
+    in.transformB = xb;
+    in.useRadii = false;
+    b2SimplexCache cache;
+    cache.count = 0;
+    b2DistanceOutput out;
+    b2Distance(&out, &cache, &in);
+    float radii = (a.GetType() == b2Shape::e_circle ? a.m_radius : 0.0f) +
+                  (b.GetType() == b2Shape::e_circle ? b.m_radius : 0.0f);
+    return out.distance <= radii + 10.0f * b2_epsilon;
+}
+
+}  // namespace
+
+// Box2D's filter bits hold 16 layers; ours are 32, so the matrix is asked directly.
+class PhysicsWorld::LayerFilter : public b2ContactFilter {
+public:
+    explicit LayerFilter(const PhysicsWorld& w) : w_(w) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        return w_.LayersCollide(ColliderOf(a)->builtLayer(), ColliderOf(b)->builtLayer());
+    }
+
+private:
+    const PhysicsWorld& w_;
+};
+
+// Box2D's contact callbacks: they only update the pair table.
+class PhysicsWorld::Recorder : public b2ContactListener {
+public:
+    explicit Recorder(PhysicsWorld& w) : w_(w) {}
+    void BeginContact(b2Contact* c) override { w_.OnContactBegin(c); }
+    void EndContact(b2Contact* c) override { w_.OnContactEnd(c); }
+
+private:
+    PhysicsWorld& w_;
+};
+
+// Trigger pairs Box2D does not make (neither body dynamic), for one kinematic fixture.
+class PhysicsWorld::OverlapCollector : public b2QueryCallback {
+public:
+    OverlapCollector(PhysicsWorld& w, b2Fixture* self) : w_(w), self_(self) {}
+    bool ReportFixture(b2Fixture* o) override {
+        const b2Body* sb = self_->GetBody();
+        const b2Body* ob = o->GetBody();
+        if (ob == sb || ob->GetType() == b2_dynamicBody) return true;
+        Collider2D* sc = ColliderOf(self_);
+        Collider2D* oc = ColliderOf(o);
+        // Two kinematic bodies see each other from both sides: keep one.
+        if (ob->GetType() == b2_kinematicBody && sc->id() > oc->id()) return true;
+        if (!self_->IsSensor() && !o->IsSensor()) return true;
+        if (!w_.LayersCollide(sc->builtLayer_, oc->builtLayer_)) return true;
+        if (!b2TestOverlap(self_->GetShape(), 0, o->GetShape(), 0, sb->GetTransform(), ob->GetTransform()))
+            return true;
+        bool added = false;
+        ContactPair& p = w_.pairs_.FindOrAdd(sc, sc->id(), oc, oc->id(), added);
+        if (p.removed) return true;
+        if (added) p.trigger = true;
+        p.manual = true;
+        p.seenStep = w_.stepCounter_;
+        if (!p.touching) {
+            p.touching = true;
+            p.contact = nullptr;
+            p.resync = false;
+            if (!p.inA && !p.inB) p.enterVelocity = BodyVelocity(p.b) - BodyVelocity(p.a);
+        }
+        return true;
+    }
+
+private:
+    PhysicsWorld& w_;
+    b2Fixture* self_;
+};
+
+namespace {
+
+class ShapeQuery : public b2QueryCallback {
+public:
+    ShapeQuery(const b2Shape& shape, const b2Transform& xf, uint32_t mask, bool triggers,
+               std::vector<Collider2D*>& out, bool firstOnly)
+        : shape_(shape), xf_(xf), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
+    bool ReportFixture(b2Fixture* f) override {
+        if ((LayerBit(f) & mask_) == 0) return true;
+        if (f->IsSensor() && !triggers_) return true;
+        if (!ShapesOverlap(shape_, xf_, *f->GetShape(), f->GetBody()->GetTransform())) return true;
+        out_.push_back(ColliderOf(f));
+        return !firstOnly_;
+    }
+
+private:
+    const b2Shape& shape_;
+    const b2Transform& xf_;
+    uint32_t mask_;
+    bool triggers_;
+    std::vector<Collider2D*>& out_;
+    bool firstOnly_;
+};
+
+class PointQuery : public b2QueryCallback {
+public:
+    PointQuery(b2Vec2 p, uint32_t mask, bool triggers, std::vector<Collider2D*>& out, bool firstOnly)
+        : p_(p), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
+    bool ReportFixture(b2Fixture* f) override {
+        if ((LayerBit(f) & mask_) == 0) return true;
+        if (f->IsSensor() && !triggers_) return true;
+        if (!f->TestPoint(p_)) return true;
+        out_.push_back(ColliderOf(f));
+        return !firstOnly_;
+    }
+
+private:
+    b2Vec2 p_;
+    uint32_t mask_;
+    bool triggers_;
+    std::vector<Collider2D*>& out_;
+    bool firstOnly_;
+};
+
+class NearestRay : public b2RayCastCallback {
+public:
+    NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if ((LayerBit(f) & mask_) == 0) return -1;
+        if (f->IsSensor() && !triggers_) return -1;
+        hit.collider = ColliderOf(f);
+        hit.point = FromB2(point);
+        hit.normal = FromB2(normal);
+        hit.fraction = fraction;
+        return fraction;  // clip the ray: only nearer hits are reported from here on
+    }
+    RaycastHit2D hit;
+
+private:
+    uint32_t mask_;
+    bool triggers_;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Vec2 gravity)
+    : world_(std::make_unique<b2World>(ToB2(gravity))),
+      recorder_(std::make_unique<Recorder>(*this)),
+      filter_(std::make_unique<LayerFilter>(*this)) {
+    world_->SetContactListener(recorder_.get());
+    world_->SetContactFilter(filter_.get());
+    for (uint32_t& m : layerMask_) m = 0xFFFFFFFFu;
+    bodies_.reserve(1024);
+    colliders_.reserve(2048);
+    statics_.reserve(1024);
+    exitQueue_.reserve(256);
+    scratch_.reserve(64);
+    detachScratch_.reserve(64);
+    queryScratch_.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components outlive nothing here (the scene frees them first), but never let a
+    // late callback reach a half-destroyed bridge.
+    world_->SetContactListener(nullptr);
+    world_->SetContactFilter(nullptr);
+}
+
+Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
+void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
+
+// --- layers ---
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return;
+    if (collide) {
+        layerMask_[a] |= 1u << b;
+        layerMask_[b] |= 1u << a;
+    } else {
+        layerMask_[a] &= ~(1u << b);
+        layerMask_[b] &= ~(1u << a);
+    }
+    for (Collider2D* c : colliders_)
+        if (c->builtLayer_ == a || c->builtLayer_ == b) RefreshFilter(*c);
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return (layerMask_[a] >> b) & 1u;
+}
+
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const { return layerMask_[ClampLayer(layer)]; }
+
+void PhysicsWorld::RefreshFilter(Collider2D& c) {
+    if (!c.fixture_) return;
+    c.builtLayer_ = ClampLayer(c.gameObject()->layer());
+    // Box2D re-asks the contact filter for this fixture's existing contacts in the
+    // next step; the same-place SetTransform makes that step also look for new ones.
+    c.fixture_->Refilter();
+    b2Body* body = c.fixture_->GetBody();
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+}
+
+// --- bodies and fixtures ---
+
+Rigidbody2D* PhysicsWorld::OwningBody(const Collider2D& c) {
+    return c.gameObject() ? c.gameObject()->GetComponentInParent<Rigidbody2D>() : nullptr;
+}
+
+void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
+    rb.world_ = this;
+    if (rb.body_ || !rb.simulated_) return;
+    Transform* t = rb.gameObject()->transform();
+    b2BodyDef def;
+    def.type = ToB2(rb.type_);
+    Vec2 p = t->position().xy();
+    float rot = t->rotation();
+    def.position = ToB2(p);
+    def.angle = rot * kDeg2Rad;
+    def.linearVelocity = ToB2(rb.velocity_);
+    def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
+    def.fixedRotation = rb.freezeRotation_;
+    def.gravityScale = rb.gravityScale_;
+    def.linearDamping = rb.drag_;
+    def.angularDamping = rb.angularDrag_;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
+    rb.body_ = world_->CreateBody(&def);
+    rb.syncedPos_ = p;
+    rb.syncedRot_ = rot;
+    rb.hasMoveTarget_ = rb.hasRotationTarget_ = false;
+    rb.index_ = int(bodies_.size());
+    bodies_.push_back(&rb);
+    ReattachHierarchy(rb);
+    ApplyMass(rb);
+}
+
+void PhysicsWorld::ReattachHierarchy(Rigidbody2D& rb) {
+    // Colliders that were enabled before this body existed sit on static bodies (or
+    // wait for it); move the ones this body owns onto it.
+    scratch_.clear();
+    rb.gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
+    for (size_t i = 0; i < scratch_.size(); ++i) {
+        Collider2D* c = scratch_[i];
+        if (!c->isActiveAndEnabled() || (c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
+        DropFixture(*c);
+        AttachCollider(*c);
+    }
+    scratch_.clear();
+}
+
+void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
+    if (!rb.body_) return;
+    b2Body* body = rb.body_;
+    rb.velocity_ = FromB2(body->GetLinearVelocity());
+    rb.angularVelocity_ = body->GetAngularVelocity() * kRad2Deg;
+    size_t mark = detachScratch_.size();
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) detachScratch_.push_back(ColliderOf(f));
+    ++exitDepth_;
+    for (size_t i = mark; i < detachScratch_.size(); ++i) DetachCollider(*detachScratch_[i]);
+    world_->DestroyBody(body);
+    rb.body_ = nullptr;
+    if (rb.index_ >= 0) {
+        bodies_[size_t(rb.index_)] = bodies_.back();
+        bodies_[size_t(rb.index_)]->index_ = rb.index_;
+        bodies_.pop_back();
+        rb.index_ = -1;
+    }
+    --exitDepth_;
+    // The colliders stay enabled when only the body went away (component disabled,
+    // simulation off): they become static, or wait while the body is not simulated.
+    if (rb.gameObject()->activeInHierarchy()) {
+        for (size_t i = mark; i < detachScratch_.size(); ++i) {
+            Collider2D* c = detachScratch_[i];
+            if (c->isActiveAndEnabled()) AttachCollider(*c);
+        }
+    }
+    detachScratch_.resize(mark);
+    if (exitDepth_ == 0 && !dispatching_) FlushExits();
+}
+
+void PhysicsWorld::ApplyBodyType(Rigidbody2D& rb) {
+    if (!rb.body_) return;
+    b2Body* body = rb.body_;
+    body->SetType(ToB2(rb.type_));
+    // SetType drops the body's contacts but only finds new ones a step late; a
+    // same-place SetTransform makes the next step look for them first.
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+    ApplyMass(rb);
+}
+
+void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    if (!body || rb.type_ != RigidbodyType2D::Dynamic) return;
+    // Box2D derives mass from area; the game sets a body's mass directly, so keep the
+    // shape's centre and inertia distribution and rescale them to that mass.
+    body->ResetMassData();
+    b2MassData md;
+    body->GetMassData(&md);
+    if (md.mass > 0) md.I *= rb.mass_ / md.mass;
+    md.mass = rb.mass_;
+    body->SetMassData(&md);
+}
+
+void PhysicsWorld::AttachCollider(Collider2D& c) {
+    c.world_ = this;
+    if (c.fixture_) return;
+    Rigidbody2D* rb = OwningBody(c);
+    if (rb && rb->isActiveAndEnabled()) {
+        c.rb_ = rb;
+        if (!rb->simulated_) return;  // no shape until the body is simulated again
+        if (!rb->body_) EnableBody(*rb);
+        if (c.fixture_) return;  // the new body took it already
+        CreateFixture(c, rb->body_);
+        ApplyMass(*rb);
+        return;
+    }
+    c.rb_ = nullptr;
+    Transform* t = c.gameObject()->transform();
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    c.syncedPos_ = t->position().xy();
+    c.syncedRot_ = t->rotation();
+    def.position = ToB2(c.syncedPos_);
+    def.angle = c.syncedRot_ * kDeg2Rad;
+    c.ownBody_ = world_->CreateBody(&def);
+    c.staticIndex_ = int(statics_.size());
+    statics_.push_back(&c);
+    CreateFixture(c, c.ownBody_);
+}
+
+void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
+    Transform* t = c.gameObject()->transform();
+    Vec3 scale = t->lossyScale();
+    Vec2 localPos{};
+    float localRot = 0;
+    if (c.rb_ && c.rb_->gameObject() != c.gameObject()) {
+        // A collider on a child of the body's object: place it in the body's frame.
+        Transform* bt = c.rb_->gameObject()->transform();
+        float bodyRot = bt->rotation();
+        localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
+        localRot = t->rotation() - bodyRot;
+    }
+    // A negative scale mirrors the offset; sizes use its magnitude.
+    Vec2 off{c.offset_.x * scale.x, c.offset_.y * scale.y};
+    Vec2 center = localPos + mathf::Rotate(off, localRot);
+
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2FixtureDef fd;
+    if (c.shape_ == Collider2D::Shape::Box) {
+        float hx = std::max(std::fabs(c.size_.x * scale.x) * 0.5f, kMinExtent);
+        float hy = std::max(std::fabs(c.size_.y * scale.y) * 0.5f, kMinExtent);
+        box.SetAsBox(hx, hy, ToB2(center), localRot * kDeg2Rad);
+        fd.shape = &box;
+    } else {
+        circle.m_p = ToB2(center);
+        float s = std::max(std::fabs(scale.x), std::fabs(scale.y));
+        circle.m_radius = std::max(std::fabs(c.radius_) * s, kMinExtent);
+        fd.shape = &circle;
+    }
+    // Triggers carry no mass, so a sensor child does not shift its body's centre.
+    fd.density = c.isTrigger_ ? 0.0f : 1.0f;
+    fd.friction = c.friction_;
+    fd.restitution = c.bounciness_;
+    fd.isSensor = c.isTrigger_;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    c.builtLayer_ = ClampLayer(c.gameObject()->layer());
+    c.builtScale_ = scale;
+    c.builtLocalPos_ = localPos;
+    c.builtLocalRot_ = localRot;
+    c.fixture_ = body->CreateFixture(&fd);
+    c.index_ = int(colliders_.size());
+    colliders_.push_back(&c);
+}
+
+void PhysicsWorld::DropFixture(Collider2D& c) {
+    if (c.fixture_) {
+        b2Body* body = c.fixture_->GetBody();
+        b2Fixture* f = c.fixture_;
+        c.fixture_ = nullptr;
+        body->DestroyFixture(f);  // Box2D ends the fixture's contacts here
+        if (c.rb_ && body == c.rb_->body_) ApplyMass(*c.rb_);
+    }
+    if (c.index_ >= 0) {
+        colliders_[size_t(c.index_)] = colliders_.back();
+        colliders_[size_t(c.index_)]->index_ = c.index_;
+        colliders_.pop_back();
+        c.index_ = -1;
+    }
+    if (c.ownBody_) {
+        world_->DestroyBody(c.ownBody_);
+        c.ownBody_ = nullptr;
+    }
+    if (c.staticIndex_ >= 0) {
+        statics_[size_t(c.staticIndex_)] = statics_.back();
+        statics_[size_t(c.staticIndex_)]->staticIndex_ = c.staticIndex_;
+        statics_.pop_back();
+        c.staticIndex_ = -1;
+    }
+    c.rb_ = nullptr;
+}
+
+void PhysicsWorld::DetachCollider(Collider2D& c) {
+    if (!c.fixture_) {
+        c.rb_ = nullptr;
+        return;
+    }
+    ++exitDepth_;
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        ContactPair& p = pairs_[i];
+        if (p.removed || (p.a != &c && p.b != &c)) continue;
+        p.removed = true;
+        if (p.inA || p.inB) exitQueue_.push_back(i);
+    }
+    DropFixture(c);
+    --exitDepth_;
+    if (exitDepth_ == 0 && !dispatching_) FlushExits();
+}
+
+void PhysicsWorld::RebuildCollider(Collider2D& c) {
+    // The pairs stay: Box2D drops the old fixture's contacts outside a step, and the
+    // next step says whether the new shape still touches (Stay) or not (Exit).
+    DropFixture(c);
+    AttachCollider(c);
+}
+
+bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) {
+    const ContactPair* p = pairs_.Find(a.id_, b.id_);
+    return p && p->touching && !p->removed;
+}
+
+void PhysicsWorld::Forget(Collider2D& c) {
+    if (c.fixture_ || c.index_ >= 0 || c.ownBody_) DetachCollider(c);
+    // Exits a handler queued for this collider must reach their receivers while it exists.
+    if (!exitQueue_.empty()) FlushExits();
+    for (size_t i = 0; i < pairs_.size(); ++i) {
+        ContactPair& p = pairs_[i];
+        if (p.a == &c || p.b == &c) {
+            p.removed = true;
+            if (p.a == &c) p.a = nullptr;
+            if (p.b == &c) p.b = nullptr;
+        }
+    }
+    c.rb_ = nullptr;
+}
+
+void PhysicsWorld::Forget(Rigidbody2D& rb) {
+    if (rb.body_) DisableBody(rb);
+    for (Collider2D* c : colliders_)
+        if (c->rb_ == &rb) c->rb_ = nullptr;
+}
+
+// --- the step ---
+
+void PhysicsWorld::SyncTransforms() { SyncBodies(false, 0); }
+
+void PhysicsWorld::SyncBodies(bool forStep, float dt) {
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* body = rb->body_;
+        Transform* t = rb->gameObject()->transform();
+        Vec2 p = t->position().xy();
+        float r = t->rotation();
+        if (p != rb->syncedPos_ || r != rb->syncedRot_) {
+            body->SetTransform(ToB2(p), r * kDeg2Rad);
+            if (rb->type_ != RigidbodyType2D::Static) body->SetAwake(true);
+            rb->syncedPos_ = p;
+            rb->syncedRot_ = r;
+        }
+        if (!forStep || dt <= 0) continue;
+        if (rb->hasMoveTarget_) {
+            Vec2 delta = rb->moveTarget_ - FromB2(body->GetPosition());
+            if (delta.SqrLength() > kMaxSweep * kMaxSweep) {
+                // Farther than Box2D moves a body in one step: arrive anyway.
+                body->SetTransform(ToB2(rb->moveTarget_), body->GetAngle());
+                rb->hasMoveTarget_ = false;
+            } else {
+                rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
+                body->SetLinearVelocity(ToB2(delta * (1.0f / dt)));
+            }
+            body->SetAwake(true);
+        }
+        if (rb->hasRotationTarget_) {
+            rb->angularBeforeMove_ = body->GetAngularVelocity();
+            float delta = rb->rotationTarget_ * kDeg2Rad - body->GetAngle();
+            if (std::fabs(delta) > kMaxSweepTurn) {
+                body->SetTransform(body->GetPosition(), rb->rotationTarget_ * kDeg2Rad);
+                rb->hasRotationTarget_ = false;
+            } else {
+                body->SetAngularVelocity(delta / dt);
+            }
+            body->SetAwake(true);
+        }
+    }
+    for (Collider2D* c : statics_) {
+        Transform* t = c->gameObject()->transform();
+        Vec2 p = t->position().xy();
+        float r = t->rotation();
+        if (p != c->syncedPos_ || r != c->syncedRot_) {
+            c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
+            c->syncedPos_ = p;
+            c->syncedRot_ = r;
+        }
+    }
+    // Layer, scale and child-offset changes made by game code since the last sync.
+    scratch_.clear();
+    for (Collider2D* c : colliders_) {
+        GameObject* go = c->gameObject();
+        if (go->layer() != c->builtLayer_) RefreshFilter(*c);
+        Transform* t = go->transform();
+        bool rebuild = !(t->lossyScale() == c->builtScale_);
+        if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
+            Transform* bt = c->rb_->gameObject()->transform();
+            float bodyRot = bt->rotation();
+            Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
+            rebuild = localPos != c->builtLocalPos_ || t->rotation() - bodyRot != c->builtLocalRot_;
+        }
+        if (rebuild) scratch_.push_back(c);
+    }
+    for (size_t i = 0; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
+    scratch_.clear();
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (rb->hasMoveTarget_) {
+            body->SetLinearVelocity(ToB2(rb->velocityBeforeMove_));
+            rb->hasMoveTarget_ = false;
+        }
+        if (rb->hasRotationTarget_) {
+            body->SetAngularVelocity(rb->angularBeforeMove_);
+            rb->hasRotationTarget_ = false;
+        }
+        if (rb->type_ == RigidbodyType2D::Static) continue;
+        Vec2 p = FromB2(body->GetPosition());
+        float r = body->GetAngle() * kRad2Deg;
+        if (p == rb->syncedPos_ && r == rb->syncedRot_) continue;
+        Transform* t = rb->gameObject()->transform();
+        t->SetPosition(p);
+        t->SetRotation(r);
+        // Keep what the transform reports (a parented object may round), so the next
+        // sync does not mistake our own write for a teleport.
+        rb->syncedPos_ = t->position().xy();
+        rb->syncedRot_ = t->rotation();
+    }
+}
+
+void PhysicsWorld::OverlapPass() {
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        b2Body* body = bodies_[i]->body_;
+        if (body->GetType() != b2_kinematicBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            OverlapCollector collector(*this, f);
+            world_->QueryAABB(&collector, f->GetAABB(0));
+        }
+    }
+}
+
+void PhysicsWorld::FixedStep(Scene&, float dt) {
+    pairs_.Compact();
+    SyncBodies(true, dt);
+    ++stepCounter_;
+    inStep_ = true;
+    world_->Step(dt, velocityIterations, positionIterations);
+    inStep_ = false;
+    WriteBack();
+    OverlapPass();
+    Dispatch();
+    pairs_.Compact();
+}
+
+void PhysicsWorld::OnContactBegin(b2Contact* contact) {
+    b2Fixture* fa = contact->GetFixtureA();
+    b2Fixture* fb = contact->GetFixtureB();
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
+    bool added = false;
+    ContactPair& p = pairs_.FindOrAdd(ca, ca->id_, cb, cb->id_, added);
+    if (p.removed) return;
+    bool reported = p.inA || p.inB;
+    if (!reported) {
+        p.trigger = fa->IsSensor() || fb->IsSensor();
+        // Taken before the solver resolves the impact.
+        p.enterVelocity = BodyVelocity(p.b) - BodyVelocity(p.a);
+    }
+    p.touching = true;
+    p.contact = contact;
+    p.manual = false;
+    p.resync = false;
+}
+
+void PhysicsWorld::OnContactEnd(b2Contact* contact) {
+    Collider2D* ca = ColliderOf(contact->GetFixtureA());
+    Collider2D* cb = ColliderOf(contact->GetFixtureB());
+    ContactPair* p = pairs_.Find(ca->id_, cb->id_);
+    if (!p) return;
+    if (p->contact == contact) p->contact = nullptr;
+    if (p->removed || p->manual) return;
+    p->touching = false;
+    if (!inStep_) {
+        // We dropped the contact ourselves (shape rebuilt, body type or filter
+        // changed): whether the pair still touches is known after the next step.
+        p->resync = true;
+        p->resyncStep = stepCounter_;
+    }
+}
+
+// --- dispatch ---
+
+void PhysicsWorld::Dispatch() {
+    dispatching_ = true;
+    const size_t n = pairs_.size();  // nothing adds pairs while handlers run
+    for (size_t i = 0; i < n; ++i) DeliverPair(i);
+    dispatching_ = false;
+    FlushExits();
+}
+
+void PhysicsWorld::DeliverPair(size_t i) {
+    ContactPair& p = pairs_[i];
+    if (p.removed || !p.a || !p.b) return;
+    if (p.manual && p.seenStep != stepCounter_) {
+        p.touching = false;
+        p.manual = false;
+    }
+    if (!p.touching && p.resync) {
+        if (p.resyncStep == stepCounter_) return;  // dropped after this step: wait for the next
+        p.resync = false;
+    }
+    const bool trigger = p.trigger;
+    if (p.touching) {
+        Collision2D colA, colB;
+        if (!trigger) {
+            // Both taken before any handler runs: the first may remove the contact.
+            MakeCollision(p, true, !p.inA, colA);
+            MakeCollision(p, false, !p.inB, colB);
+        }
+        Event evA = p.inA ? Event::Stay : Event::Enter;
+        Event evB = p.inB ? Event::Stay : Event::Enter;
+        p.inA = true;
+        Send(p.a, p.b, evA, &colA, trigger);
+        ContactPair& q = pairs_[i];
+        // The event has started: the second side gets it unless its own collider is gone.
+        if (!q.a || !q.b || !q.b->fixture_) return;
+        q.inB = true;
+        Send(q.b, q.a, evB, &colB, trigger);
+        return;
+    }
+    DeliverExit(i);
+}
+
+void PhysicsWorld::FlushExits() {
+    ++exitDepth_;
+    for (size_t k = 0; k < exitQueue_.size(); ++k) DeliverExit(exitQueue_[k]);
+    exitQueue_.clear();
+    --exitDepth_;
+}
+
+void PhysicsWorld::DeliverExit(size_t i) {
+    ContactPair& p = pairs_[i];
+    const bool trigger = p.trigger;
+    if (p.inA) {
+        p.inA = false;
+        if (p.a && p.b) {
+            Collision2D col;
+            if (!trigger) MakeCollision(p, true, false, col);
+            Send(p.a, p.b, Event::Exit, &col, trigger);
+        }
+    }
+    ContactPair& q = pairs_[i];
+    if (q.inB) {
+        q.inB = false;
+        if (q.a && q.b) {
+            Collision2D col;
+            if (!trigger) MakeCollision(q, false, false, col);
+            Send(q.b, q.a, Event::Exit, &col, trigger);
+        }
+    }
+}
+
+void PhysicsWorld::MakeCollision(const ContactPair& p, bool sideA, bool entering, Collision2D& out) const {
+    Collider2D* self = sideA ? p.a : p.b;
+    Collider2D* other = sideA ? p.b : p.a;
+    out.collider = other;
+    out.otherCollider = self;
+    out.rigidbody = other->fixture_ ? other->rb_ : OwningBody(*other);
+    out.otherRigidbody = self->fixture_ ? self->rb_ : OwningBody(*self);
+    out.gameObject = other->gameObject();
+    if (p.contact && p.contact->IsTouching()) {
+        b2WorldManifold wm;
+        p.contact->GetWorldManifold(&wm);
+        int n = std::min(p.contact->GetManifold()->pointCount, int32(Collision2D::kMaxPoints));
+        out.pointCount = n;
+        for (int k = 0; k < n; ++k) out.points[k] = FromB2(wm.points[k]);
+        // Box2D's normal points from fixture A to fixture B.
+        Vec2 nAB = FromB2(wm.normal);
+        out.normal = p.contact->GetFixtureA() == self->fixture_ ? -nAB : nAB;
+    }
+    if (entering)
+        out.relativeVelocity = sideA ? p.enterVelocity : -p.enterVelocity;
+    else
+        out.relativeVelocity = BodyVelocity(other) - BodyVelocity(self);
+}
+
+void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger) {
+    GameObject* go = self->gameObject();
+    Rigidbody2D* rb = self->fixture_ ? self->rb_ : OwningBody(*self);
+    GameObject* rbObject = rb ? rb->gameObject() : nullptr;
+    SendToObject(go, other, ev, col, trigger);
+    if (rbObject && rbObject != go) SendToObject(rbObject, other, ev, col, trigger);
+}
+
+void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, const Collision2D* col,
+                                bool trigger) {
+    // Index loop: a handler may add components to the object.
+    const auto& comps = go->components();
+    for (size_t k = 0; k < comps.size(); ++k) {
+        Component* c = comps[k].get();
+        if (trigger) {
+            switch (ev) {
+                case Event::Enter: c->OnTriggerEnter2D(*other); break;
+                case Event::Stay: c->OnTriggerStay2D(*other); break;
+                case Event::Exit: c->OnTriggerExit2D(*other); break;
+            }
+        } else {
+            switch (ev) {
+                case Event::Enter: c->OnCollisionEnter2D(*col); break;
+                case Event::Stay: c->OnCollisionStay2D(*col); break;
+                case Event::Exit: c->OnCollisionExit2D(*col); break;
+            }
+        }
+    }
+}
+
+// --- queries ---
+
+int PhysicsWorld::Query(const b2Shape& shape, const b2Transform& xf, uint32_t layerMask,
+                        std::vector<Collider2D*>& out, bool firstOnly) {
+    if (autoSyncTransforms) SyncTransforms();
+    b2AABB box;
+    shape.ComputeAABB(&box, xf, 0);
+    ShapeQuery q(shape, xf, layerMask, queriesHitTriggers, out, firstOnly);
+    world_->QueryAABB(&q, box);
+    return int(out.size());
+}
+
+int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask,
+                             std::vector<Collider2D*>& results) {
+    results.clear();
+    b2PolygonShape box;
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
+    return Query(box, xf, layerMask, results, false);
+}
+
+Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) {
+    queryScratch_.clear();
+    b2PolygonShape box;
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
+    Query(box, xf, layerMask, queryScratch_, true);
+    return queryScratch_.empty() ? nullptr : queryScratch_.front();
+}
+
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& results) {
+    results.clear();
+    b2CircleShape circle;
+    circle.m_radius = std::max(std::fabs(radius), kMinExtent);
+    b2Transform xf(ToB2(center), b2Rot(0));
+    return Query(circle, xf, layerMask, results, false);
+}
+
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
+    queryScratch_.clear();
+    b2CircleShape circle;
+    circle.m_radius = std::max(std::fabs(radius), kMinExtent);
+    b2Transform xf(ToB2(center), b2Rot(0));
+    Query(circle, xf, layerMask, queryScratch_, true);
+    return queryScratch_.empty() ? nullptr : queryScratch_.front();
+}
+
+int PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask, std::vector<Collider2D*>& results) {
+    results.clear();
+    if (autoSyncTransforms) SyncTransforms();
+    PointQuery q(ToB2(point), layerMask, queriesHitTriggers, results, false);
+    b2AABB box;
+    box.lowerBound = ToB2(point);
+    box.upperBound = ToB2(point);
+    world_->QueryAABB(&q, box);
+    return int(results.size());
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
+    queryScratch_.clear();
+    if (autoSyncTransforms) SyncTransforms();
+    PointQuery q(ToB2(point), layerMask, queriesHitTriggers, queryScratch_, true);
+    b2AABB box;
+    box.lowerBound = ToB2(point);
+    box.upperBound = ToB2(point);
+    world_->QueryAABB(&q, box);
+    return queryScratch_.empty() ? nullptr : queryScratch_.front();
+}
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+    Vec2 d = direction.Normalized();
+    if (d.SqrLength() == 0 || !(distance > 0)) return {};
+    if (autoSyncTransforms) SyncTransforms();
+    NearestRay ray(layerMask, queriesHitTriggers);
+    world_->RayCast(&ray, ToB2(origin), ToB2(origin + d * distance));
+    ray.hit.distance = ray.hit.fraction * distance;
+    return ray.hit;
+}
+
+// --- scene hooks ---
+
+int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+
+int PhysicsWorld::touchingPairCount() const {
+    int n = 0;
+    for (const ContactPair& p : const_cast<ContactPairs&>(pairs_).pairs())
+        if (p.touching && !p.removed) ++n;
+    return n;
+}
+
+void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
+    const auto& comps = obj.components();
+    for (size_t k = 0; k < comps.size(); ++k) {
+        Component* c = comps[k].get();
+        if (auto* col = dynamic_cast<Collider2D*>(c)) {
+            if (col->world_ == this) Forget(*col);
+        } else if (auto* rb = dynamic_cast<Rigidbody2D*>(c)) {
+            if (rb->world_ == this) Forget(*rb);
+        }
+    }
+}
+
+void PhysicsWorld::OnSceneCleared(Scene&) {
+    // Every object is gone; start from an empty world so nothing can point at them.
+    Vec2 g = gravity();
+    pairs_.Clear();
+    exitQueue_.clear();
+    bodies_.clear();
+    colliders_.clear();
+    statics_.clear();
+    world_ = std::make_unique<b2World>(ToB2(g));
+    world_->SetContactListener(recorder_.get());
+    world_->SetContactFilter(filter_.get());
+}
+
+void PhysicsWorld::Dump(nlohmann::json& out) const {
+    out["physics"] = {{"bodies", bodyCount()}, {"touching", touchingPairCount()}, {"steps", stepCounter_}};
+}
+
+}  // namespace ember

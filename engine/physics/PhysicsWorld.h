@@ -1,0 +1,162 @@
+#pragma once
+// The scene's 2D physics: a Box2D world stepped at the scene's fixed step, the
+// contacts it reports turned into enter / stay / exit calls on components, a layer
+// collision matrix and overlap and ray queries.
+//
+// One fixed step: transforms that game code moved are pushed into their bodies
+// (teleports, shape and layer changes too), Box2D steps, body poses are written
+// back to the transforms, then the contacts of the step are dispatched. Box2D's
+// callbacks only record; every handler runs after the step, where the world may be
+// changed freely (spawn, deactivate, destroy, change bodies).
+//
+// Contact rules:
+//  - a pair with a trigger on either side gets OnTrigger*2D(other), else
+//    OnCollision*2D(collision); calls go to every component of both colliders'
+//    objects and of the objects holding their Rigidbody2D, in that order, the
+//    collider created first being told first;
+//  - Enter in the step the contact begins, Stay in each later step it lasts, Exit in
+//    the step it ends;
+//  - an event that has started is delivered to both sides, even if the first side's
+//    handler disables its own collider; a pair whose collider was disabled by an
+//    earlier handler gets no further Enter or Stay;
+//  - disabling a touching collider (or deactivating its object, or destroying it)
+//    sends Exit to each side that had Enter: at once when it happens outside the
+//    dispatch, or at the end of the dispatch when a handler did it;
+//  - Box2D makes no contact unless a body is dynamic; trigger pairs between a
+//    kinematic body and a static or kinematic one are found by an exact overlap
+//    pass after the step and follow the same rules. Two static colliders never touch.
+//
+// Queries see every enabled collider, triggers included unless queriesHitTriggers
+// is false; shapes that merely touch count as overlapping.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/ContactPairs.h"
+#include "engine/physics/RaycastHit2D.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+class b2Contact;
+class b2Shape;
+struct b2Transform;
+
+namespace ember {
+
+class Collider2D;
+class Rigidbody2D;
+struct Collision2D;
+
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
+    ~PhysicsWorld() override;
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 g);
+
+    int velocityIterations = 8;
+    int positionIterations = 3;
+    // Queries include trigger colliders.
+    bool queriesHitTriggers = true;
+    // Queries first push moved transforms into their bodies (as each step does).
+    bool autoSyncTransforms = true;
+
+    // Layer collision matrix (symmetric; every pair collides by default). A change
+    // applies to existing colliders at once.
+    void SetLayerCollision(int layerA, int layerB, bool collide);
+    bool GetLayerCollision(int layerA, int layerB) const;
+    uint32_t LayerCollisionMask(int layer) const;
+    bool LayersCollide(int a, int b) const { return (layerMask_[a] >> b) & 1u; }
+
+    // Overlap queries fill `results` (cleared first) and return the count; the
+    // one-result forms return the first collider found, or null.
+    int OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask,
+                   std::vector<Collider2D*>& results);
+    Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
+                           uint32_t layerMask = Layers::kEverything);
+    int OverlapCircle(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& results);
+    Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = Layers::kEverything);
+    int OverlapPoint(Vec2 point, uint32_t layerMask, std::vector<Collider2D*>& results);
+    Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = Layers::kEverything);
+    // Nearest hit along dir (need not be unit) within distance. Shapes that contain
+    // the origin are not hit.
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = 1e6f,
+                         uint32_t layerMask = Layers::kEverything);
+
+    // Pushes transforms moved by game code into their bodies now.
+    void SyncTransforms();
+
+    int bodyCount() const;
+    int touchingPairCount() const;
+    long stepCount() const { return long(stepCounter_); }
+
+    // SceneSystem.
+    void FixedStep(Scene& scene, float dt) override;
+    void OnObjectDestroyed(GameObject& obj) override;
+    void OnSceneCleared(Scene& scene) override;
+    void Dump(nlohmann::json& out) const override;
+
+    // Engine side: called by the physics components.
+    void EnableBody(Rigidbody2D& rb);
+    void DisableBody(Rigidbody2D& rb);
+    void ApplyBodyType(Rigidbody2D& rb);
+    void ApplyMass(Rigidbody2D& rb);
+    void AttachCollider(Collider2D& c);
+    void DetachCollider(Collider2D& c);
+    void RebuildCollider(Collider2D& c);
+    bool IsTouching(const Collider2D& a, const Collider2D& b);
+    void Forget(Collider2D& c);
+    void Forget(Rigidbody2D& rb);
+    void OnContactBegin(b2Contact* contact);
+    void OnContactEnd(b2Contact* contact);
+
+private:
+    class Recorder;
+    class LayerFilter;
+    class OverlapCollector;
+    struct Side;
+    enum class Event : uint8_t { Enter, Stay, Exit };
+
+    static Rigidbody2D* OwningBody(const Collider2D& c);
+    void CreateFixture(Collider2D& c, b2Body* body);
+    void DropFixture(Collider2D& c);
+    void ReattachHierarchy(Rigidbody2D& rb);
+    void RefreshFilter(Collider2D& c);
+    void SyncBodies(bool forStep, float dt);
+    void WriteBack();
+    void OverlapPass();
+    void Dispatch();
+    void DeliverPair(size_t index);
+    void FlushExits();
+    void DeliverExit(size_t index);
+    void Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger);
+    void SendToObject(GameObject* go, Collider2D* other, Event ev, const Collision2D* col, bool trigger);
+    void MakeCollision(const ContactPair& p, bool sideA, bool entering, Collision2D& out) const;
+    int Query(const b2Shape& shape, const b2Transform& xf, uint32_t layerMask, std::vector<Collider2D*>& out,
+              bool firstOnly);
+
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Recorder> recorder_;
+    std::unique_ptr<LayerFilter> filter_;
+    uint32_t layerMask_[32];
+    ContactPairs pairs_;
+    std::vector<Rigidbody2D*> bodies_;
+    std::vector<Collider2D*> colliders_;
+    std::vector<Collider2D*> statics_;  // colliders on their own static body
+    std::vector<size_t> exitQueue_;
+    std::vector<Collider2D*> scratch_;
+    std::vector<Collider2D*> detachScratch_;
+    std::vector<Collider2D*> queryScratch_;
+    float lastDt_ = 0.02f;
+    uint32_t stepCounter_ = 0;
+    bool inStep_ = false;
+    bool dispatching_ = false;
+    int exitDepth_ = 0;
+};
+
+}  // namespace ember

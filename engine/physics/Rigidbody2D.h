@@ -1,0 +1,99 @@
+#pragma once
+// A body that moves the colliders on its object and on its children. The body
+// exists while the component is enabled on an active object and simulated; its
+// settings are kept on the component, so they may be set before it exists and
+// survive a deactivation (a pooled object comes back with the velocity it left with
+// unless its set-up call resets it).
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class b2Body;
+
+namespace ember {
+
+class PhysicsWorld;
+
+enum class RigidbodyType2D { Dynamic, Kinematic, Static };
+enum class ForceMode2D { Force, Impulse };
+
+class Rigidbody2D : public Component {
+public:
+    Rigidbody2D() = default;
+    explicit Rigidbody2D(RigidbodyType2D type) : type_(type) {}
+    ~Rigidbody2D() override;
+
+    RigidbodyType2D bodyType() const { return type_; }
+    void SetBodyType(RigidbodyType2D type);
+
+    Vec2 velocity() const;
+    void SetVelocity(Vec2 v);
+    float angularVelocity() const;  // degrees per second
+    void SetAngularVelocity(float degreesPerSecond);
+    // Force: newtons over the next step; Impulse: an instant change of momentum.
+    // Ignored by kinematic and static bodies.
+    void AddForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
+    void AddTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
+
+    bool freezeRotation() const { return freezeRotation_; }
+    void SetFreezeRotation(bool freeze);
+    float gravityScale() const { return gravityScale_; }
+    void SetGravityScale(float scale);
+    float mass() const { return mass_; }
+    void SetMass(float mass);  // the body's whole mass, whatever its colliders' areas
+    float drag() const { return drag_; }
+    void SetDrag(float drag);
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float drag);
+
+    // Body pose. Setting it teleports; MovePosition / MoveRotation instead sweep the
+    // body there during the next step (contacts on the way are made).
+    Vec2 position() const;
+    void SetPosition(Vec2 p);
+    float rotation() const;  // degrees about z
+    void SetRotation(float degrees);
+    void MovePosition(Vec2 target);
+    void MoveRotation(float degrees);
+
+    bool IsAwake() const;
+    void WakeUp();
+    void Sleep();
+    // A body that is not simulated keeps its settings but neither moves nor touches.
+    bool simulated() const { return simulated_; }
+    void SetSimulated(bool simulated);
+
+    void OnEnable() override;
+    void OnDisable() override;
+    bool WantsUpdate() const override { return false; }
+
+    // Engine side.
+    b2Body* body() const { return body_; }
+
+private:
+    friend class PhysicsWorld;
+    friend class Collider2D;
+
+    RigidbodyType2D type_ = RigidbodyType2D::Dynamic;
+    Vec2 velocity_{};
+    float angularVelocity_ = 0;  // degrees per second
+    bool freezeRotation_ = false;
+    float gravityScale_ = 1;
+    float mass_ = 1;
+    float drag_ = 0;
+    float angularDrag_ = 0.05f;
+    bool simulated_ = true;
+
+    PhysicsWorld* world_ = nullptr;
+    b2Body* body_ = nullptr;
+    int index_ = -1;  // in the world's body list while the body exists
+    Vec2 syncedPos_{};
+    float syncedRot_ = 0;
+    // A pending MovePosition / MoveRotation and the velocities to restore after it.
+    bool hasMoveTarget_ = false;
+    bool hasRotationTarget_ = false;
+    Vec2 moveTarget_{};
+    float rotationTarget_ = 0;
+    Vec2 velocityBeforeMove_{};
+    float angularBeforeMove_ = 0;
+};
+
+}  // namespace ember

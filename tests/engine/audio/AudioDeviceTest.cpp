@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -123,8 +124,11 @@ TEST_P(DiskCapture, DeviceOutputHasTheSinesPitch) {
         if ((raw[i - 2] < 0) != (raw[i] < 0)) ++crossings;
     const float expected = 2.0f * 440.0f * pitch * kWindow / AudioClip::kSampleRate;
     EXPECT_NEAR(crossings, expected, 3) << "pitch " << pitch;
-    // Both channels carry the mono clip.
+    // Both channels carry the mono clip, at the clip's own level.
     EXPECT_FLOAT_EQ(raw[start + 100], raw[start + 101]);
+    float peak = 0;
+    for (size_t i = start; i < start + 2 * kWindow; ++i) peak = std::max(peak, std::fabs(raw[i]));
+    EXPECT_NEAR(peak, 0.5f, 0.005f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, DiskCapture, ::testing::Values(1.0f, 2.0f));

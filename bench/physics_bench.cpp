@@ -214,6 +214,37 @@ void BM_BridgeStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BridgeStep)->Unit(benchmark::kMicrosecond);
 
+// Pools return and reuse objects all the time: ten bodies per step leave and come
+// back at the top of the arena, through SetActive like a pool does.
+void BM_BridgeStepWithPoolChurn(benchmark::State& state) {
+    BridgeScene s;
+    std::vector<GameObject*> pooled;
+    for (GameObject* g : s.scene.objects())
+        if (auto* rb = g->GetComponent<Rigidbody2D>(); rb && rb->bodyType() == RigidbodyType2D::Dynamic)
+            pooled.push_back(g);
+    size_t next = 0;
+    auto churn = [&] {
+        for (int k = 0; k < 10; ++k) {
+            GameObject* g = pooled[next];
+            next = (next + 1) % pooled.size();
+            g->SetActive(false);
+            g->transform()->SetPosition(Vec2{-28.0f + float(next % 35) * 1.6f, 40.0f});
+            g->SetActive(true);
+        }
+        s.Step();
+    };
+    for (int i = 0; i < kWarmupSteps; ++i) churn();
+    long allocations = 0, steps = 0;
+    for (auto _ : state) {
+        long before = gAllocations.load(std::memory_order_relaxed);
+        churn();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++steps;
+    }
+    state.counters["allocs_per_step"] = double(allocations) / double(steps);
+}
+BENCHMARK(BM_BridgeStepWithPoolChurn)->Unit(benchmark::kMicrosecond);
+
 void BM_RawBox2DStep(benchmark::State& state) {
     RawScene s;
     for (int i = 0; i < kWarmupSteps; ++i) s.Step();

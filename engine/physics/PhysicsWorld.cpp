@@ -286,15 +286,15 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
 void PhysicsWorld::ReattachHierarchy(Rigidbody2D& rb) {
     // Colliders that were enabled before this body existed sit on static bodies (or
     // wait for it); move the ones this body owns onto it.
-    scratch_.clear();
+    const size_t mark = scratch_.size();  // the scratch list is used like a stack
     rb.gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
-    for (size_t i = 0; i < scratch_.size(); ++i) {
+    for (size_t i = mark; i < scratch_.size(); ++i) {
         Collider2D* c = scratch_[i];
         if (!c->isActiveAndEnabled() || (c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
         DropFixture(*c);
         AttachCollider(*c);
     }
-    scratch_.clear();
+    scratch_.resize(mark);
 }
 
 void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
@@ -317,7 +317,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     --exitDepth_;
     // The colliders stay enabled when only the body went away (component disabled,
     // simulation off): they become static, or wait while the body is not simulated.
-    if (rb.gameObject()->activeInHierarchy()) {
+    if (rb.gameObject()->activeInHierarchy() && !rb.gameObject()->destroyed()) {
         for (size_t i = mark; i < detachScratch_.size(); ++i) {
             Collider2D* c = detachScratch_[i];
             if (c->isActiveAndEnabled()) AttachCollider(*c);
@@ -551,7 +551,7 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         }
     }
     // Layer, scale and child-offset changes made by game code since the last sync.
-    scratch_.clear();
+    const size_t mark = scratch_.size();
     for (Collider2D* c : colliders_) {
         GameObject* go = c->gameObject();
         if (go->layer() != c->builtLayer_) RefreshFilter(*c);
@@ -565,8 +565,8 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         }
         if (rebuild) scratch_.push_back(c);
     }
-    for (size_t i = 0; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
-    scratch_.clear();
+    for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
+    scratch_.resize(mark);
 }
 
 void PhysicsWorld::WriteBack() {

@@ -254,6 +254,24 @@ void BM_RawBox2DStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RawBox2DStep)->Unit(benchmark::kMicrosecond);
 
+// A small circle query in the busy scene, with and without the transform sync that
+// queries do first by default (argument 1: sync on).
+void BM_OverlapCircleQuery(benchmark::State& state) {
+    BridgeScene s;
+    for (int i = 0; i < kWarmupSteps; ++i) s.Step();
+    s.world->autoSyncTransforms = state.range(0) != 0;
+    std::vector<Collider2D*> found;
+    found.reserve(64);
+    long hits = 0;
+    float x = -20;
+    for (auto _ : state) {
+        hits += s.world->OverlapCircle({x, 1}, 1.0f, Layers::kEverything, found);
+        x = x > 20 ? -20 : x + 0.37f;
+    }
+    state.counters["hits_per_query"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_OverlapCircleQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Both worlds stepped side by side in one run, so the ratio compares like with like.
 void BM_BridgeOverRaw(benchmark::State& state) {
     BridgeScene bridge;

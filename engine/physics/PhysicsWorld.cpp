@@ -22,6 +22,9 @@ constexpr float kMinExtent = 0.001f;
 // Box2D caps a body's travel per step; moves beyond this teleport instead of sweeping.
 constexpr float kMaxSweep = 0.95f * b2_maxTranslation;
 constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
+// How far a child collider must move on its body before its shape is rebuilt.
+constexpr float kShapeMoveTolerance = 1e-4f;
+constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
@@ -478,6 +481,15 @@ bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) {
     return p && p->touching && !p->removed;
 }
 
+bool PhysicsWorld::IsTouchingLayers(const Collider2D& c, uint32_t layerMask) {
+    for (const ContactPair& p : pairs_.pairs()) {
+        if (!p.touching || p.removed || !p.a || !p.b) continue;
+        const Collider2D* other = p.a == &c ? p.b : p.b == &c ? p.a : nullptr;
+        if (other && ((1u << other->builtLayer_) & layerMask)) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::Forget(Collider2D& c) {
     if (c.fixture_ || c.index_ >= 0 || c.ownBody_) DetachCollider(c);
     // Exits a handler queued for this collider must reach their receivers while it exists.
@@ -550,18 +562,23 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
             c->syncedRot_ = r;
         }
     }
-    // Layer, scale and child-offset changes made by game code since the last sync.
+    // Layer changes made by game code; shape changes (scale, a child collider moved
+    // on its body) only before a step, as they cost more to look for.
     const size_t mark = scratch_.size();
     for (Collider2D* c : colliders_) {
         GameObject* go = c->gameObject();
-        if (go->layer() != c->builtLayer_) RefreshFilter(*c);
+        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
+        if (!forStep) continue;
         Transform* t = go->transform();
         bool rebuild = !(t->lossyScale() == c->builtScale_);
         if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
+            // Recomputed from world poses, so allow for rounding as the body moves.
             Transform* bt = c->rb_->gameObject()->transform();
             float bodyRot = bt->rotation();
             Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
-            rebuild = localPos != c->builtLocalPos_ || t->rotation() - bodyRot != c->builtLocalRot_;
+            float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
+            rebuild = (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
+                      std::fabs(turn) > kShapeTurnTolerance;
         }
         if (rebuild) scratch_.push_back(c);
     }
@@ -865,7 +882,7 @@ int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
 
 int PhysicsWorld::touchingPairCount() const {
     int n = 0;
-    for (const ContactPair& p : const_cast<ContactPairs&>(pairs_).pairs())
+    for (const ContactPair& p : pairs_.pairs())
         if (p.touching && !p.removed) ++n;
     return n;
 }

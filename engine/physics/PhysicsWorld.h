@@ -23,8 +23,10 @@
 //  - disabling a touching collider (or deactivating its object, or destroying it)
 //    sends Exit to each side that had Enter: at once when it happens outside the
 //    dispatch, or at the end of the dispatch when a handler did it;
-//  - a handler must not DestroyImmediate an object whose calls are being made
-//    (Destroy, which waits for the end of the frame, is always safe);
+//  - a handler must not DestroyImmediate either object of the contact it is told
+//    of (Destroy, which waits for the end of the frame, is always safe);
+//  - a scene clear disables every collider, so touching survivors are told Exit
+//    while the scene is torn down;
 //  - Box2D makes no contact unless a body is dynamic; trigger pairs between a
 //    kinematic body and a static or kinematic one are found by an exact overlap
 //    pass after the step and follow the same rules. Two static colliders never touch.
@@ -119,6 +121,7 @@ public:
     void DetachCollider(Collider2D& c);
     void RebuildCollider(Collider2D& c);
     bool IsTouching(const Collider2D& a, const Collider2D& b);
+    bool IsTouchingLayers(const Collider2D& c, uint32_t layerMask);
     void Forget(Collider2D& c);
     void Forget(Rigidbody2D& rb);
     void OnContactBegin(b2Contact* contact);

@@ -314,6 +314,11 @@ TEST_F(Contacts, IsTouchingFollowsTheLastStep) {
     Steps(s, 1);
     EXPECT_TRUE(zone.collider->IsTouching(*ball.collider));
     EXPECT_TRUE(ball.collider->IsTouching(*zone.collider));
+    EXPECT_TRUE(ball.collider->IsTouchingLayers(1u << Layers::kDefault));
+    EXPECT_FALSE(ball.collider->IsTouchingLayers(Layers::Mask("OtherFilter")));
+    ball.collider->SetEnabled(false);
+    EXPECT_FALSE(zone.collider->IsTouching(*ball.collider));
+    EXPECT_FALSE(zone.collider->IsTouchingLayers());
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Collider2D::~Collider2D() {
 }
 
 void Collider2D::OnEnable() {
+    live_ = true;
     if (!world_) world_ = scene().GetSystem<PhysicsWorld>();
     if (!world_) {
         Log::WarningOnce("physics/no-world", "a collider was enabled in a scene without a PhysicsWorld");
@@ -34,6 +35,7 @@ void Collider2D::OnEnable() {
 }
 
 void Collider2D::OnDisable() {
+    live_ = false;
     if (world_) world_->DetachCollider(*this);
 }
 

@@ -93,8 +93,10 @@ private:
     b2Fixture* fixture_ = nullptr;
     int index_ = -1;               // in the world's collider list while attached
     int staticIndex_ = -1;         // in the world's static list while on its own body
+    bool live_ = false;            // between our OnEnable and OnDisable
     // What the shape was built from, so the step can rebuild it when they change.
     int builtLayer_ = 0;
+    Transform* builtParent_ = nullptr;  // re-parenting may hand the collider to another body
     Vec3 builtScale_{1, 1, 1};
     Vec2 builtLocalPos_{};
     float builtLocalRot_ = 0;

@@ -293,7 +293,9 @@ void PhysicsWorld::ReattachHierarchy(Rigidbody2D& rb) {
     rb.gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
     for (size_t i = mark; i < scratch_.size(); ++i) {
         Collider2D* c = scratch_[i];
-        if (!c->isActiveAndEnabled() || (c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
+        // A collider whose OnEnable has not run yet attaches itself when it does.
+        if (!c->live_ || !c->isActiveAndEnabled()) continue;
+        if ((c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
         DropFixture(*c);
         AttachCollider(*c);
     }
@@ -323,7 +325,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     if (rb.gameObject()->activeInHierarchy() && !rb.gameObject()->destroyed()) {
         for (size_t i = mark; i < detachScratch_.size(); ++i) {
             Collider2D* c = detachScratch_[i];
-            if (c->isActiveAndEnabled()) AttachCollider(*c);
+            if (c->live_ && c->isActiveAndEnabled()) AttachCollider(*c);
         }
     }
     detachScratch_.resize(mark);
@@ -418,6 +420,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.builtLayer_ = ClampLayer(c.gameObject()->layer());
     c.builtScale_ = scale;
+    c.builtParent_ = t->parent();
     c.builtLocalPos_ = localPos;
     c.builtLocalRot_ = localRot;
     c.fixture_ = body->CreateFixture(&fd);
@@ -570,7 +573,7 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
         if (!forStep) continue;
         Transform* t = go->transform();
-        bool rebuild = !(t->lossyScale() == c->builtScale_);
+        bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
         if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
             // Recomputed from world poses, so allow for rounding as the body moves.
             Transform* bt = c->rb_->gameObject()->transform();

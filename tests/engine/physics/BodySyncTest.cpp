@@ -185,6 +185,22 @@ TEST_F(Bodies, ChildCollidersRideTheParentBody) {
     EXPECT_NEAR(circle->bounds().center.x, 0.02f, 1e-3);
 }
 
+TEST_F(Bodies, ReparentingACollidersObjectHandsItToTheNewBody) {
+    GameObject* cart = s.CreateObject("cart");
+    auto* rb = cart->AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    Thing crate = Make(s, {.name = "crate", .position = {3, 0}});
+    EXPECT_EQ(crate.collider->attachedRigidbody(), nullptr);
+    crate.go->transform()->SetParent(cart->transform());
+    Steps(s, 1);
+    EXPECT_EQ(crate.collider->attachedRigidbody(), rb);
+    rb->SetVelocity({1, 0});
+    Steps(s, 50);
+    EXPECT_NEAR(crate.collider->bounds().center.x, 4, 1e-3);
+    crate.go->transform()->SetParent(nullptr);
+    Steps(s, 1);
+    EXPECT_EQ(crate.collider->attachedRigidbody(), nullptr);
+}
+
 TEST_F(Bodies, AddingABodyLaterTakesOverTheStaticCollider) {
     GameObject* crate = s.CreateObject("crate");
     crate->transform()->SetPosition(Vec2{0, 5});

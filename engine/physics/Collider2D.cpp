@@ -77,7 +77,9 @@ Bounds2D Collider2D::bounds() const {
     return {(lo + hi) * 0.5f, hi - lo};
 }
 
-bool Collider2D::OverlapPoint(Vec2 p) const { return fixture_ && fixture_->TestPoint(b2Vec2(p.x, p.y)); }
+bool Collider2D::OverlapPoint(Vec2 p) const {
+    return fixture_ && fixture_->TestPoint(b2Vec2(p.x, p.y));
+}
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
     return world_ && world_->IsTouching(*this, other);

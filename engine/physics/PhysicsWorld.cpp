@@ -26,8 +26,12 @@ constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
 constexpr float kShapeMoveTolerance = 1e-4f;
 constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -35,16 +39,23 @@ Collider2D* ColliderOf(const b2Fixture* f) {
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: break;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            break;
     }
     return b2_staticBody;
 }
 
-uint32_t LayerBit(const b2Fixture* f) { return 1u << ColliderOf(f)->builtLayer(); }
+uint32_t LayerBit(const b2Fixture* f) {
+    return 1u << ColliderOf(f)->builtLayer();
+}
 
-int ClampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+int ClampLayer(int layer) {
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
 
 Vec2 BodyVelocity(const Collider2D* c) {
     const b2Fixture* f = c ? c->fixture() : nullptr;
@@ -73,30 +84,30 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, co
 
 // Box2D's filter bits hold 16 layers; ours are 32, so the matrix is asked directly.
 class PhysicsWorld::LayerFilter : public b2ContactFilter {
-public:
+  public:
     explicit LayerFilter(const PhysicsWorld& w) : w_(w) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         return w_.LayersCollide(ColliderOf(a)->builtLayer(), ColliderOf(b)->builtLayer());
     }
 
-private:
+  private:
     const PhysicsWorld& w_;
 };
 
 // Box2D's contact callbacks: they only update the pair table.
 class PhysicsWorld::Recorder : public b2ContactListener {
-public:
+  public:
     explicit Recorder(PhysicsWorld& w) : w_(w) {}
     void BeginContact(b2Contact* c) override { w_.OnContactBegin(c); }
     void EndContact(b2Contact* c) override { w_.OnContactEnd(c); }
 
-private:
+  private:
     PhysicsWorld& w_;
 };
 
 // Trigger pairs Box2D does not make (neither body dynamic), for one kinematic fixture.
 class PhysicsWorld::OverlapCollector : public b2QueryCallback {
-public:
+  public:
     OverlapCollector(PhysicsWorld& w, b2Fixture* self) : w_(w), self_(self) {}
     bool ReportFixture(b2Fixture* o) override {
         const b2Body* sb = self_->GetBody();
@@ -125,7 +136,7 @@ public:
         return true;
     }
 
-private:
+  private:
     PhysicsWorld& w_;
     b2Fixture* self_;
 };
@@ -133,7 +144,7 @@ private:
 namespace {
 
 class ShapeQuery : public b2QueryCallback {
-public:
+  public:
     ShapeQuery(const b2Shape& shape, const b2Transform& xf, uint32_t mask, bool triggers,
                std::vector<Collider2D*>& out, bool firstOnly)
         : shape_(shape), xf_(xf), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
@@ -145,7 +156,7 @@ public:
         return !firstOnly_;
     }
 
-private:
+  private:
     const b2Shape& shape_;
     const b2Transform& xf_;
     uint32_t mask_;
@@ -155,7 +166,7 @@ private:
 };
 
 class PointQuery : public b2QueryCallback {
-public:
+  public:
     PointQuery(b2Vec2 p, uint32_t mask, bool triggers, std::vector<Collider2D*>& out, bool firstOnly)
         : p_(p), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
@@ -166,7 +177,7 @@ public:
         return !firstOnly_;
     }
 
-private:
+  private:
     b2Vec2 p_;
     uint32_t mask_;
     bool triggers_;
@@ -175,7 +186,7 @@ private:
 };
 
 class NearestRay : public b2RayCastCallback {
-public:
+  public:
     NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         if ((LayerBit(f) & mask_) == 0) return -1;
@@ -188,7 +199,7 @@ public:
     }
     RaycastHit2D hit;
 
-private:
+  private:
     uint32_t mask_;
     bool triggers_;
 };
@@ -218,8 +229,12 @@ PhysicsWorld::~PhysicsWorld() {
     world_->SetContactFilter(nullptr);
 }
 
-Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
+Vec2 PhysicsWorld::gravity() const {
+    return FromB2(world_->GetGravity());
+}
+void PhysicsWorld::SetGravity(Vec2 g) {
+    world_->SetGravity(ToB2(g));
+}
 
 // --- layers ---
 
@@ -241,7 +256,9 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     return (layerMask_[a] >> b) & 1u;
 }
 
-uint32_t PhysicsWorld::LayerCollisionMask(int layer) const { return layerMask_[ClampLayer(layer)]; }
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+    return layerMask_[ClampLayer(layer)];
+}
 
 void PhysicsWorld::RefreshFilter(Collider2D& c) {
     if (!c.fixture_) return;
@@ -516,7 +533,9 @@ void PhysicsWorld::Forget(Rigidbody2D& rb) {
 
 // --- the step ---
 
-void PhysicsWorld::SyncTransforms() { SyncBodies(false, 0); }
+void PhysicsWorld::SyncTransforms() {
+    SyncBodies(false, 0);
+}
 
 void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     for (Rigidbody2D* rb : bodies_) {
@@ -580,8 +599,9 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
             float bodyRot = bt->rotation();
             Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
             float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
-            rebuild = (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
-                      std::fabs(turn) > kShapeTurnTolerance;
+            rebuild =
+                (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
+                std::fabs(turn) > kShapeTurnTolerance;
         }
         if (rebuild) scratch_.push_back(c);
     }
@@ -786,15 +806,27 @@ void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, con
         Component* c = comps[k].get();
         if (trigger) {
             switch (ev) {
-                case Event::Enter: c->OnTriggerEnter2D(*other); break;
-                case Event::Stay: c->OnTriggerStay2D(*other); break;
-                case Event::Exit: c->OnTriggerExit2D(*other); break;
+                case Event::Enter:
+                    c->OnTriggerEnter2D(*other);
+                    break;
+                case Event::Stay:
+                    c->OnTriggerStay2D(*other);
+                    break;
+                case Event::Exit:
+                    c->OnTriggerExit2D(*other);
+                    break;
             }
         } else {
             switch (ev) {
-                case Event::Enter: c->OnCollisionEnter2D(*col); break;
-                case Event::Stay: c->OnCollisionStay2D(*col); break;
-                case Event::Exit: c->OnCollisionExit2D(*col); break;
+                case Event::Enter:
+                    c->OnCollisionEnter2D(*col);
+                    break;
+                case Event::Stay:
+                    c->OnCollisionStay2D(*col);
+                    break;
+                case Event::Exit:
+                    c->OnCollisionExit2D(*col);
+                    break;
             }
         }
     }
@@ -816,7 +848,8 @@ int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_
                              std::vector<Collider2D*>& results) {
     results.clear();
     b2PolygonShape box;
-    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
+                 std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
     return Query(box, xf, layerMask, results, false);
 }
@@ -824,13 +857,15 @@ int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_
 Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) {
     queryScratch_.clear();
     b2PolygonShape box;
-    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
+                 std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
     Query(box, xf, layerMask, queryScratch_, true);
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& results) {
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
+                                std::vector<Collider2D*>& results) {
     results.clear();
     b2CircleShape circle;
     circle.m_radius = std::max(std::fabs(radius), kMinExtent);
@@ -881,7 +916,9 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
 
 // --- scene hooks ---
 
-int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+int PhysicsWorld::bodyCount() const {
+    return world_->GetBodyCount();
+}
 
 int PhysicsWorld::touchingPairCount() const {
     int n = 0;

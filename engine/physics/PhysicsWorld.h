@@ -63,7 +63,7 @@ class Rigidbody2D;
 struct Collision2D;
 
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
     ~PhysicsWorld() override;
 
@@ -127,7 +127,7 @@ public:
     void OnContactBegin(b2Contact* contact);
     void OnContactEnd(b2Contact* contact);
 
-private:
+  private:
     class Recorder;
     class LayerFilter;
     class OverlapCollector;

@@ -17,7 +17,7 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
 class Rigidbody2D : public Component {
-public:
+  public:
     Rigidbody2D() = default;
     explicit Rigidbody2D(RigidbodyType2D type) : type_(type) {}
     ~Rigidbody2D() override;
@@ -68,7 +68,7 @@ public:
     // Engine side.
     b2Body* body() const { return body_; }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider2D;
 

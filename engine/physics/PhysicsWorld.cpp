@@ -185,6 +185,15 @@ class PointQuery : public b2QueryCallback {
     bool firstOnly_;
 };
 
+class Waker : public b2QueryCallback {
+  public:
+    bool ReportFixture(b2Fixture* f) override {
+        b2Body* b = f->GetBody();
+        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        return true;
+    }
+};
+
 class NearestRay : public b2RayCastCallback {
   public:
     NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
@@ -292,6 +301,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     def.gravityScale = rb.gravityScale_;
     def.linearDamping = rb.drag_;
     def.angularDamping = rb.angularDrag_;
+    def.allowSleep = rb.sleepingAllowed_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&def);
     rb.syncedPos_ = p;
@@ -545,7 +555,10 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         float r = t->rotation();
         if (p != rb->syncedPos_ || r != rb->syncedRot_) {
             body->SetTransform(ToB2(p), r * kDeg2Rad);
-            if (rb->type_ != RigidbodyType2D::Static) body->SetAwake(true);
+            if (rb->type_ != RigidbodyType2D::Static)
+                body->SetAwake(true);
+            else
+                WakeAround(body);
             rb->syncedPos_ = p;
             rb->syncedRot_ = r;
         }
@@ -580,6 +593,7 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         float r = t->rotation();
         if (p != c->syncedPos_ || r != c->syncedRot_) {
             c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
+            WakeAround(c->ownBody_);
             c->syncedPos_ = p;
             c->syncedRot_ = r;
         }
@@ -607,6 +621,17 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     }
     for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
     scratch_.resize(mark);
+}
+
+void PhysicsWorld::WakeAround(b2Body* body) {
+    // Box2D lets a sleeping body ignore a static shape moved onto it (neither is
+    // awake); wake what the moved shapes now overlap so its contacts are reported.
+    Waker waker;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        world_->QueryAABB(&waker, box);
+    }
 }
 
 void PhysicsWorld::WriteBack() {

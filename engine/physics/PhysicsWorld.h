@@ -141,6 +141,7 @@ class PhysicsWorld : public SceneSystem {
     void RefreshFilter(Collider2D& c);
     void SyncBodies(bool forStep, float dt);
     void WriteBack();
+    void WakeAround(b2Body* body);
     void OverlapPass();
     void Dispatch();
     void DeliverPair(size_t index);

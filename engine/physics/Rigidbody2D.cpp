@@ -161,6 +161,11 @@ void Rigidbody2D::Sleep() {
     if (body_) body_->SetAwake(false);
 }
 
+void Rigidbody2D::SetSleepingAllowed(bool allowed) {
+    sleepingAllowed_ = allowed;
+    if (body_) body_->SetSleepingAllowed(allowed);
+}
+
 void Rigidbody2D::SetSimulated(bool simulated) {
     if (simulated_ == simulated) return;
     simulated_ = simulated;

@@ -57,6 +57,9 @@ class Rigidbody2D : public Component {
     bool IsAwake() const;
     void WakeUp();
     void Sleep();
+    // A resting body falls asleep after a while unless this is off.
+    bool sleepingAllowed() const { return sleepingAllowed_; }
+    void SetSleepingAllowed(bool allowed);
     // A body that is not simulated keeps its settings but neither moves nor touches.
     bool simulated() const { return simulated_; }
     void SetSimulated(bool simulated);
@@ -81,6 +84,7 @@ class Rigidbody2D : public Component {
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     bool simulated_ = true;
+    bool sleepingAllowed_ = true;
 
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;

@@ -286,6 +286,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NonDynamicCase{"kinematic solids make no trigger calls", RigidbodyType2D::Kinematic,
                                      false, std::nullopt, false, false}));
 
+TEST_F(Contacts, StaticTriggerMovedOntoASleepingBodyStillEnters) {
+    Make(s, {.name = "floor", .position = {0, -0.5f}, .size = {10, 1}});
+    Thing hero =
+        Make(s, {.name = "hero", .position = {0, 0.5f}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing deadEnd = Make(s, {.name = "deadEnd", .position = {0, -5}, .size = {10, 1}, .trigger = true});
+    Steps(s, 100);  // two seconds at rest: Box2D puts the hero to sleep
+    ASSERT_FALSE(hero.body->IsAwake());
+    deadEnd.go->transform()->SetPosition(Vec2{0, 0.5f});
+    Steps(s, 1);
+    EXPECT_EQ(hero.probe->Last(), "TriggerEnter:deadEnd");
+}
+
 TEST_F(Contacts, SwitchingBodyTypeWhileInsideATriggerKeepsTheContact) {
     Thing zone = Make(s, {.name = "zone", .size = {2, 2}, .trigger = true});
     Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of the game: what to run and how.
+#include <cstdint>
+#include <string>
+
+namespace emberstep_app {
+
+struct AppOptions {
+    bool headless = false;
+    float frameTime = 0;  // 0: real clock when windowed, 1/121 s when headless
+    bool seedGiven = false;
+    uint64_t seed = 0;
+    long frames = -1;  // run this many frames, then quit; -1 for no limit
+    std::string stage;
+    std::string screenshot;
+    std::string scenario;
+    std::string record;
+    std::string replay;
+    int width = 1280, height = 720;
+    bool help = false;
+};
+
+// Fills `options`; on a bad argument returns false with a message in `error`.
+bool ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::string& error);
+const char* HelpText();
+
+}  // namespace emberstep_app

@@ -1,0 +1,52 @@
+#pragma once
+// Base of every component that draws itself in world space: the sprite, trail and
+// particle renderers, and other modules' drawers such as world text. The renderer
+// draws enabled drawables of active objects, sorted by sortingOrder, then by
+// depth (farther z first), then by creation order, and tests their bounds against the game camera for the
+// OnBecameVisible / OnBecameInvisible calls on their object.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace ember {
+
+struct DrawContext;
+
+// World-space extent of a drawable: a rectangle on the plane z.
+struct WorldBounds {
+    Rect rect;
+    float z = 0;
+};
+
+class Drawable : public Component {
+  public:
+    Drawable();
+    ~Drawable() override;
+
+    int sortingOrder = 0;
+
+    // Submit geometry for one camera.
+    virtual void Draw(const DrawContext& ctx) = 0;
+    // False when there is nothing to see (e.g. no particles alive).
+    virtual bool GetWorldBounds(WorldBounds& out) const = 0;
+
+    // Whether the object of this drawable is seen by the game camera (last pass).
+    bool isVisible() const { return primary_ ? primary_->objectVisible_ : objectVisible_; }
+
+    // Engine side.
+    static const std::vector<Drawable*>& All();
+    uint64_t serial() const { return serial_; }
+
+  private:
+    friend class Renderer;
+    uint64_t serial_;
+    size_t registryIndex_;
+    Drawable* primary_ = nullptr;  // first drawable of the object: holds the object's state
+    bool objectVisible_ = false;
+    bool seenThisPass_ = false;
+    bool shownThisPass_ = false;
+};
+
+}  // namespace ember

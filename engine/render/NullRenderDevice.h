@@ -1,0 +1,41 @@
+#pragma once
+// A render device that draws nothing: headless runs, tests and replays. It has a
+// virtual output size so cameras, letterboxing and visibility behave as on screen.
+#include "engine/render/RenderDevice.h"
+
+namespace ember {
+
+class NullRenderDevice final : public RenderDevice {
+  public:
+    explicit NullRenderDevice(int width = 1280, int height = 720) : w_(width), h_(height) {}
+
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    bool headless() const override { return true; }
+    void SetOutputSize(int width, int height) {
+        w_ = width;
+        h_ = height;
+    }
+
+    void BeginFrame() override { drawCalls = trianglesDrawn = 0; }
+    void Clear(Color32) override {}
+    void SetViewport(const IntRect*) override {}
+    void SetClipRect(const IntRect*) override {}
+    TextureHandle CreateTexture(int, int, TextureFilter, const uint8_t*) override { return {++nextId_}; }
+    void UpdateTexture(TextureHandle, const IntRect*, const uint8_t*) override {}
+    void DestroyTexture(TextureHandle) override {}
+    void DrawGeometry(TextureHandle, BlendMode, const Vertex*, int vertexCount, const int*,
+                      int indexCount) override {
+        ++drawCalls;
+        trianglesDrawn += (indexCount > 0 ? indexCount : vertexCount) / 3;
+    }
+    void FillRect(const IntRect&, Color32, BlendMode) override { ++drawCalls; }
+    void Present() override {}
+    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+
+  private:
+    int w_, h_;
+    uint32_t nextId_ = 0;
+};
+
+}  // namespace ember

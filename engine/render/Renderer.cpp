@@ -1,0 +1,245 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/NullRenderDevice.h"
+
+namespace ember {
+
+namespace {
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
+}
+bool InMask(uint32_t mask, int layer) {
+    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
+}  // namespace
+
+Renderer::Renderer(Scene& scene, std::unique_ptr<RenderDevice> device, SpriteAtlas* atlas)
+    : scene_(scene),
+      device_(device ? std::move(device) : std::make_unique<NullRenderDevice>()),
+      atlas_(atlas ? atlas : &SpriteAtlas::Default()),
+      batch_(device_.get()) {
+    items_.reserve(1024);
+    cameraScratch_.reserve(8);
+}
+
+Renderer::~Renderer() {
+    for (TextureHandle t : pages_) device_->DestroyTexture(t);
+}
+
+bool Renderer::Belongs(const GameObject* obj) const {
+    return obj && &obj->scene() == &scene_ && !obj->destroyed();
+}
+
+Camera* Renderer::gameCamera() const {
+    if (gameCamera_) return gameCamera_;
+    for (Camera* c : Camera::All()) {
+        const GameObject* g = c->gameObject();
+        if (Belongs(g) && c->isActiveAndEnabled() && g->CompareTag("MainCamera")) return c;
+    }
+    return nullptr;
+}
+
+IntRect Renderer::gameView() const {
+    Camera* c = gameCamera();
+    if (!c) return {0, 0, device_->width(), device_->height()};
+    return c->PixelRect(device_->width(), device_->height());
+}
+
+int Renderer::AddOverlay(OverlayHook hook, int order) {
+    int id = nextOverlayId_++;
+    overlays_.push_back({id, order, std::move(hook)});
+    std::stable_sort(overlays_.begin(), overlays_.end(),
+                     [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    return id;
+}
+
+void Renderer::RemoveOverlay(int id) {
+    overlays_.erase(
+        std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+        overlays_.end());
+}
+
+void Renderer::UploadAtlas() {
+    if (uploadedRevision_ == atlas_->revision()) return;
+    for (TextureHandle t : pages_) device_->DestroyTexture(t);
+    pages_.clear();
+    for (const Image& page : atlas_->pages())
+        pages_.push_back(
+            device_->CreateTexture(page.width, page.height, TextureFilter::Linear, page.pixels.data()));
+    uploadedRevision_ = atlas_->revision();
+}
+
+TextureHandle Renderer::SpriteTexture(const Sprite& sprite) {
+    UploadAtlas();
+    return sprite.page >= 0 && size_t(sprite.page) < pages_.size() ? pages_[size_t(sprite.page)]
+                                                                   : TextureHandle{};
+}
+
+void Renderer::Draw() {
+    Render();
+    device_->Present();
+}
+
+bool Renderer::CaptureFrame(Image& out) {
+    if (device_->headless()) return false;
+    Render();
+    return device_->ReadPixels(out.pixels, out.width, out.height);
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) {
+    Image img;
+    if (!CaptureFrame(img)) {
+        Log::Warning("screenshot: nothing drawn to save (headless render device)");
+        return false;
+    }
+    return WritePng(path, img);
+}
+
+void Renderer::Render() {
+    device_->BeginFrame();
+    UploadAtlas();
+    int w = device_->width(), h = device_->height();
+    device_->SetViewport(nullptr);
+    device_->SetClipRect(nullptr);
+    device_->Clear({0, 0, 0, 255});
+
+    cameraScratch_.clear();
+    for (Camera* c : Camera::All()) {
+        if (!Belongs(c->gameObject()) || !c->isActiveAndEnabled()) continue;
+        c->SetOutputSize(w, h);
+        cameraScratch_.push_back(c);
+    }
+    std::sort(cameraScratch_.begin(), cameraScratch_.end(), [](const Camera* a, const Camera* b) {
+        if (a->depth != b->depth) return a->depth < b->depth;
+        return a->serial() < b->serial();
+    });
+    stats_ = {};
+    for (Camera* c : cameraScratch_) DrawCamera(*c);
+
+    device_->SetClipRect(nullptr);
+    IntRect view = gameView();
+    for (size_t i = 0; i < overlays_.size(); ++i) {
+        overlays_[i].hook(*device_, batch_, view);
+        batch_.Flush();
+        device_->SetViewport(nullptr);
+        device_->SetClipRect(nullptr);
+    }
+    stats_.drawCalls = device_->drawCalls;
+    stats_.triangles = device_->trianglesDrawn;
+}
+
+void Renderer::DrawCamera(Camera& cam) {
+    int w = device_->width(), h = device_->height();
+    IntRect px = cam.PixelRect(w, h);
+    if (px.w <= 0 || px.h <= 0) return;
+    ++stats_.cameras;
+    device_->SetClipRect(&px);
+    if (cam.clearBackground && cam.backgroundColor.a > 0)
+        device_->FillRect(px, Color32::From(cam.backgroundColor), BlendMode::Alpha);
+
+    items_.clear();
+    for (Drawable* d : Drawable::All()) {
+        const GameObject* g = d->gameObject();
+        if (!Belongs(g) || !d->isActiveAndEnabled() || !InMask(cam.cullingMask, g->layer())) continue;
+        items_.push_back({d, d->sortingOrder, g->transform()->position().z, d->serial()});
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.order != b.order) return a.order < b.order;
+        // Within one order, farther objects first so backdrops stay behind.
+        if (a.z != b.z) return a.z > b.z;
+        return a.serial < b.serial;
+    });
+    CameraView view = cam.View(w, h);
+    DrawContext ctx{view, batch_, *atlas_, pages_.data(), int(pages_.size())};
+    for (const Item& it : items_) it.drawable->Draw(ctx);
+    batch_.Flush();
+    stats_.drawables += int(items_.size());
+    device_->SetClipRect(nullptr);
+}
+
+void Renderer::PostLateUpdate(Scene&) {
+    UpdateVisibility();
+}
+
+void Renderer::UpdateVisibility() {
+    Camera* cam = gameCamera();
+    int w = device_->width(), h = device_->height();
+    CameraView view;
+    if (cam) {
+        cam->SetOutputSize(w, h);
+        view = cam->View(w, h);
+    }
+    const std::vector<Drawable*>& all = Drawable::All();
+    for (Drawable* d : all) {
+        GameObject* g = d->gameObject();
+        if (!Belongs(g)) continue;
+        if (!d->primary_) {
+            // Components are only ever appended, so the first drawable of an object stays first.
+            for (auto& c : g->components())
+                if (auto* first = dynamic_cast<Drawable*>(c.get())) {
+                    d->primary_ = first;
+                    break;
+                }
+        }
+        d->primary_->seenThisPass_ = false;
+        d->primary_->shownThisPass_ = false;
+    }
+    for (Drawable* d : all) {
+        GameObject* g = d->gameObject();
+        if (!Belongs(g) || !d->primary_ || !d->isActiveAndEnabled()) continue;
+        Drawable* p = d->primary_;
+        p->shownThisPass_ = true;
+        if (!cam || p->seenThisPass_ || !InMask(cam->cullingMask, g->layer())) continue;
+        WorldBounds b;
+        if (d->GetWorldBounds(b) && Overlaps(view.VisibleRect(b.z), b.rect)) p->seenThisPass_ = true;
+    }
+    // Index loop: a handler may create objects (appending drawables) while we walk.
+    for (size_t i = 0; i < Drawable::All().size(); ++i) {
+        Drawable* d = Drawable::All()[i];
+        GameObject* g = d->gameObject();
+        if (d->primary_ != d || !Belongs(g)) continue;
+        if (!d->shownThisPass_) {
+            d->objectVisible_ = false;
+            continue;
+        }
+        bool now = d->seenThisPass_;
+        if (now == d->objectVisible_) continue;
+        d->objectVisible_ = now;
+        const auto& comps = g->components();
+        for (size_t k = 0; k < comps.size(); ++k) {
+            Component* c = comps[k].get();
+            if (now)
+                c->OnBecameVisible();
+            else
+                c->OnBecameInvisible();
+        }
+    }
+}
+
+void Renderer::OnObjectDestroyed(GameObject& obj) {
+    if (gameCamera_ && gameCamera_->gameObject() == &obj) gameCamera_ = nullptr;
+}
+
+void Renderer::OnSceneCleared(Scene&) {
+    gameCamera_ = nullptr;
+}
+
+void Renderer::Dump(nlohmann::json& out) const {
+    int visible = 0;
+    for (const Drawable* d : Drawable::All())
+        if (d->primary_ == d && Belongs(d->gameObject()) && d->objectVisible_) ++visible;
+    Camera* cam = gameCamera();
+    out["render"] = {{"output", {device_->width(), device_->height()}},
+                     {"gameCamera", cam ? cam->gameObject()->name() : std::string()},
+                     {"visibleObjects", visible}};
+}
+
+}  // namespace ember

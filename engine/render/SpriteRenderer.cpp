@@ -1,0 +1,57 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include <cmath>
+
+#include "engine/core/Transform.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace ember {
+
+SpriteRenderer::SpriteRenderer(std::string_view spriteName) : sprite(GetSprite(spriteName)) {}
+
+void SpriteRenderer::SetSprite(std::string_view name) {
+    sprite = GetSprite(name);
+}
+
+Vec2 SpriteRenderer::drawSize() const {
+    if (size.x > 0 && size.y > 0) return size;
+    return sprite ? sprite->size() : Vec2{1, 1};
+}
+
+void SpriteRenderer::Draw(const DrawContext& ctx) {
+    if (!sprite || color.a <= 0) return;
+    const Transform* t = transform();
+    Vec3 s = t->lossyScale();
+    Vec2 sz = drawSize();
+    float rot = t->rotation();
+    Vec2 right = mathf::Rotate({sz.x * s.x * (flipX ? -1.0f : 1.0f), 0}, rot);
+    Vec2 up = mathf::Rotate({0, sz.y * s.y * (flipY ? -1.0f : 1.0f)}, rot);
+    ctx.DrawSpriteAxes(*sprite, t->position(), right, up, Color32::From(color));
+}
+
+bool SpriteRenderer::GetWorldBounds(WorldBounds& out) const {
+    if (!sprite) return false;
+    const Transform* t = transform();
+    Vec3 s = t->lossyScale();
+    Vec2 sz = drawSize();
+    float rot = t->rotation();
+    Vec2 right = mathf::Rotate({sz.x * s.x, 0}, rot);
+    Vec2 up = mathf::Rotate({0, sz.y * s.y}, rot);
+    Vec3 c = t->position();
+    float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+    const float fx[4] = {0, 1, 1, 0}, fy[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) {
+        float px = c.x + right.x * (fx[i] - sprite->pivot.x) + up.x * (fy[i] - sprite->pivot.y);
+        float py = c.y + right.y * (fx[i] - sprite->pivot.x) + up.y * (fy[i] - sprite->pivot.y);
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    out.rect = {minX, minY, maxX - minX, maxY - minY};
+    out.z = c.z;
+    return true;
+}
+
+}  // namespace ember

@@ -1,0 +1,32 @@
+#pragma once
+// Draws one atlas sprite with the object's world transform (position, rotation,
+// scale; a negative scale mirrors it), tinted by `color`.
+#include <string_view>
+
+#include "engine/render/Drawable.h"
+#include "engine/render/Sprite.h"
+
+namespace ember {
+
+class SpriteRenderer : public Drawable {
+  public:
+    SpriteRenderer() = default;
+    explicit SpriteRenderer(const Sprite* s) : sprite(s) {}
+    explicit SpriteRenderer(std::string_view spriteName);
+
+    const Sprite* sprite = nullptr;
+    Color color{1, 1, 1, 1};
+    bool flipX = false;
+    bool flipY = false;
+    // Size in world units before the transform's scale; zero means the sprite's own size.
+    Vec2 size{0, 0};
+
+    void SetSprite(std::string_view name);
+    Vec2 drawSize() const;
+
+    void Draw(const DrawContext& ctx) override;
+    bool GetWorldBounds(WorldBounds& out) const override;
+    bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace ember

@@ -1,0 +1,16 @@
+#include "engine/services/ContentPath.h"
+
+#include <cstdlib>
+
+namespace ember {
+
+std::string ContentDirectory() {
+    if (const char* env = std::getenv("EMBERSTEP_CONTENT"); env && *env) return env;
+#ifdef EMBERSTEP_CONTENT_DIR
+    return EMBERSTEP_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+}  // namespace ember

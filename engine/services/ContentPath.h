@@ -1,0 +1,10 @@
+#pragma once
+// Where the game's data files are: $EMBERSTEP_CONTENT when set, else the
+// content/ folder of the source tree the binary was built from.
+#include <string>
+
+namespace ember {
+
+std::string ContentDirectory();
+
+}  // namespace ember

@@ -1,0 +1,37 @@
+#pragma once
+// Measuring and rasterising a (rich) text block with SDL_ttf. Lines come from
+// '\n' only; each line is aligned inside the block by the horizontal alignment.
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace ember {
+
+struct UIRaster;
+
+enum class HAlign { Left, Center, Right };
+enum class VAlign { Top, Middle, Bottom };
+
+struct TextStyle {
+    int pixelSize = 32;
+    bool bold = false;
+    bool rich = true;
+    Color color{1, 1, 1, 1};  // colour of untagged text; its alpha is applied when drawing
+    HAlign align = HAlign::Left;
+    float lineSpacing = 1.0f;  // multiple of the font's line skip
+};
+
+class TextLayout {
+public:
+    // Size in pixels of the block at the style's pixel size; {0, 0} for an empty
+    // text or when no font can be opened.
+    static Vec2 Measure(std::string_view text, const TextStyle& style);
+    // Renders the block into `out` (replacing its pixels). False when there is
+    // nothing to draw.
+    static bool Rasterize(std::string_view text, const TextStyle& style, UIRaster& out);
+    // Largest pixel size in [minSize, maxSize] whose block fits in `box`
+    // (pixels); minSize when none fits.
+    static int FitSize(std::string_view text, TextStyle style, Vec2 box, int minSize, int maxSize);
+};
+
+}  // namespace ember

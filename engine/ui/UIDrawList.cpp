@@ -1,0 +1,196 @@
+#include "engine/ui/UIDrawList.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace ember {
+
+void UIRaster::SetSurface(SDL_Surface* s) {
+    if (surface && s && (surface->w != s->w || surface->h != s->h)) ReleaseTexture();
+    if (!s) ReleaseTexture();
+    if (surface) SDL_FreeSurface(surface);
+    surface = s;
+    ++revision;
+}
+
+int UIRaster::width() const { return surface ? surface->w : 0; }
+int UIRaster::height() const { return surface ? surface->h : 0; }
+
+int UIDrawList::Begin(UITextureKind kind, const std::string* sprite, UIRaster* raster) {
+    bool same = !commands_.empty() && commands_.back().kind == kind && commands_.back().raster == raster &&
+                (kind != UITextureKind::Sprite ||
+                 (commands_.back().sprite && sprite && *commands_.back().sprite == *sprite));
+    // Sprites keep their uv local to the sprite, so two sprites never share a command.
+    if (kind == UITextureKind::Sprite) same = false;
+    if (!same) {
+        UIDrawCommand c;
+        c.kind = kind;
+        c.sprite = sprite;
+        c.raster = raster;
+        c.firstIndex = int(indices_.size());
+        commands_.push_back(c);
+    }
+    return int(vertices_.size());
+}
+
+void UIDrawList::AddTriangle(int a, int b, int c) {
+    indices_.push_back(a);
+    indices_.push_back(b);
+    indices_.push_back(c);
+    commands_.back().indexCount += 3;
+}
+
+void UIDrawList::AddConvex(const Vec2* pts, int count, Color color, Rect uvRect, float feather) {
+    if (count < 3 || commands_.empty()) return;
+    int base = int(vertices_.size());
+    float iw = uvRect.w != 0 ? 1.0f / uvRect.w : 0;
+    float ih = uvRect.h != 0 ? 1.0f / uvRect.h : 0;
+    auto uvOf = [&](Vec2 p) { return Vec2{(p.x - uvRect.x) * iw, (p.y - uvRect.y) * ih}; };
+    for (int i = 0; i < count; ++i) vertices_.push_back({pts[i], color, uvOf(pts[i])});
+    for (int i = 1; i + 1 < count; ++i) AddTriangle(base, base + i, base + i + 1);
+    if (feather <= 0) return;
+    // A one-pixel ring fading to transparent outside the outline: the software
+    // renderer has no multisampling, and this keeps round corners smooth.
+    float signedArea = 0;
+    for (int i = 0; i < count; ++i) {
+        Vec2 a = pts[i], b = pts[(i + 1) % count];
+        signedArea += a.x * b.y - b.x * a.y;
+    }
+    float outward = signedArea > 0 ? -1.0f : 1.0f;
+    auto edgeNormal = [&](Vec2 a, Vec2 b) {
+        Vec2 d = (b - a).Normalized();
+        return Vec2{d.y, -d.x} * outward;
+    };
+    int ring = int(vertices_.size());
+    Color clear{color.r, color.g, color.b, 0};
+    for (int i = 0; i < count; ++i) {
+        Vec2 prev = pts[(i + count - 1) % count], p = pts[i], next = pts[(i + 1) % count];
+        Vec2 n = (edgeNormal(prev, p) + edgeNormal(p, next)).Normalized();
+        Vec2 q = p + n * feather;
+        vertices_.push_back({q, clear, uvOf(q)});
+    }
+    for (int i = 0; i < count; ++i) {
+        int j = (i + 1) % count;
+        AddTriangle(base + i, ring + i, ring + j);
+        AddTriangle(base + i, ring + j, base + j);
+    }
+}
+
+void UIDrawList::AddQuad(Rect r, Color color, Rect uv) {
+    if (commands_.empty()) return;
+    int base = int(vertices_.size());
+    vertices_.push_back({{r.x, r.y}, color, {uv.x, uv.y}});
+    vertices_.push_back({{r.x + r.w, r.y}, color, {uv.x + uv.w, uv.y}});
+    vertices_.push_back({{r.x + r.w, r.y + r.h}, color, {uv.x + uv.w, uv.y + uv.h}});
+    vertices_.push_back({{r.x, r.y + r.h}, color, {uv.x, uv.y + uv.h}});
+    AddTriangle(base, base + 1, base + 2);
+    AddTriangle(base, base + 2, base + 3);
+}
+
+namespace uishape {
+
+void RoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
+    out.clear();
+    radius = std::max(0.0f, std::min(radius, std::min(r.w, r.h) * 0.5f));
+    if (radius < 0.5f) {
+        out.push_back({r.x, r.y});
+        out.push_back({r.x + r.w, r.y});
+        out.push_back({r.x + r.w, r.y + r.h});
+        out.push_back({r.x, r.y + r.h});
+        return;
+    }
+    // Enough segments that a corner stays smooth on a large panel without wasting
+    // vertices on a small one.
+    int seg = std::clamp(int(radius / 3.0f), 3, 12);
+    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius}};
+    // Clockwise on screen starting at the top-right corner's top edge.
+    for (int c = 0; c < 4; ++c) {
+        float a0 = -90.0f + 90.0f * float(c);
+        for (int i = 0; i <= seg; ++i) {
+            float a = (a0 + 90.0f * float(i) / float(seg)) * kDeg2Rad;
+            Vec2 p{centres[c].x + std::cos(a) * radius, centres[c].y + std::sin(a) * radius};
+            // Where arcs meet (a pill or a circle) the joining points coincide.
+            if (!out.empty() && (p - out.back()).SqrLength() < 1e-6f) continue;
+            out.push_back(p);
+        }
+    }
+    if (out.size() > 1 && (out.front() - out.back()).SqrLength() < 1e-6f) out.pop_back();
+}
+
+void ClipHalfPlane(const std::vector<Vec2>& in, Vec2 n, float d, std::vector<Vec2>& out) {
+    out.clear();
+    const size_t count = in.size();
+    for (size_t i = 0; i < count; ++i) {
+        Vec2 a = in[i], b = in[(i + 1) % count];
+        float da = Vec2::Dot(a, n) - d, db = Vec2::Dot(b, n) - d;
+        if (da <= 0) out.push_back(a);
+        if ((da < 0 && db > 0) || (da > 0 && db < 0)) {
+            float t = da / (da - db);
+            out.push_back({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+        }
+    }
+    if (out.size() < 3) out.clear();
+}
+
+namespace {
+Vec2 Direction(float deg, bool clockwise) {
+    float r = deg * kDeg2Rad;
+    return {clockwise ? std::sin(r) : -std::sin(r), -std::cos(r)};
+}
+float AngleOf(Vec2 v, bool clockwise) {
+    float a = std::atan2(clockwise ? v.x : -v.x, -v.y) * kRad2Deg;
+    return a < 0 ? a + 360.0f : a;
+}
+// Where the ray from `c` along `dir` leaves the convex polygon.
+Vec2 Exit(const std::vector<Vec2>& poly, Vec2 c, Vec2 dir) {
+    float best = 0;
+    const size_t count = poly.size();
+    for (size_t i = 0; i < count; ++i) {
+        Vec2 a = poly[i] - c, b = poly[(i + 1) % count] - c;
+        Vec2 e = b - a;
+        float den = dir.x * e.y - dir.y * e.x;
+        if (std::fabs(den) < 1e-9f) continue;
+        float t = (a.x * e.y - a.y * e.x) / den;
+        float u = (a.x * dir.y - a.y * dir.x) / den;
+        if (t > best && u >= -1e-4f && u <= 1 + 1e-4f) best = t;
+    }
+    return c + dir * best;
+}
+}  // namespace
+
+void RadialSlice(const std::vector<Vec2>& in, Vec2 centre, float startDeg, float amount, bool clockwise,
+                 std::vector<Vec2>& out) {
+    out.clear();
+    amount = mathf::Clamp01(amount);
+    if (in.size() < 3 || amount <= 0) return;
+    float sweep = amount * 360.0f;
+    out.push_back(centre);
+    out.push_back(Exit(in, centre, Direction(startDeg, clockwise)));
+    // The polygon's corners inside the sweep, in angle order. Sorting (rather
+    // than walking the outline) copes with either winding and repeated points.
+    auto rel = [&](Vec2 p) { return mathf::Repeat(AngleOf(p - centre, clockwise) - startDeg, 360.0f); };
+    for (Vec2 p : in) {
+        float a = rel(p);
+        if (a > 0 && a < sweep) out.push_back(p);
+    }
+    std::sort(out.begin() + 2, out.end(), [&](Vec2 a, Vec2 b) { return rel(a) < rel(b); });
+    out.push_back(Exit(in, centre, Direction(startDeg + sweep, clockwise)));
+}
+
+float Area(const std::vector<Vec2>& p) {
+    float a = 0;
+    const size_t n = p.size();
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 u = p[i], v = p[(i + 1) % n];
+        a += u.x * v.y - v.x * u.y;
+    }
+    return std::fabs(a) * 0.5f;
+}
+
+}  // namespace uishape
+
+}  // namespace ember

@@ -1,0 +1,48 @@
+#pragma once
+// Draws the scene's canvases through the renderer: an overlay hook that, after
+// the world, hands the letterboxed 16:9 view to the EventSystem (so hit tests
+// match what is seen), collects the UI geometry and submits it. Text rasters
+// are uploaded once per change; atlas sprites use the renderer's atlas.
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UIDrawList.h"
+
+namespace ember {
+
+class Renderer;
+class RenderDevice;
+class SpriteBatch;
+class EventSystem;
+
+// Uploads a raster to the device when its pixels changed; the texture is kept in
+// the raster and freed with it. A null handle when there is nothing to draw.
+TextureHandle UploadRaster(RenderDevice& device, UIRaster& raster);
+
+class UIOverlay : public SceneSystem {
+public:
+    static constexpr int kOverlayOrder = 100;
+
+    // Adds the overlay to the scene's renderer once; null when there is no renderer.
+    static UIOverlay* Install(Scene& scene);
+
+    UIOverlay(Scene& scene, Renderer& renderer);
+    const UIDrawList& lastFrame() const { return list_; }
+
+    void OnSceneCleared(Scene&) override;
+
+private:
+    void Draw(RenderDevice& device, SpriteBatch& batch, const IntRect& gameView);
+    TextureHandle AtlasPage(RenderDevice& device, int page);
+
+    Scene& scene_;
+    Renderer& renderer_;
+    UIDrawList list_;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    std::vector<TextureHandle> pages_;
+    int pagesRevision_ = -1;
+};
+
+}  // namespace ember

@@ -1,0 +1,78 @@
+#include "engine/ui/WorldText.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/DrawContext.h"
+#include "engine/ui/UIOverlay.h"
+
+namespace ember {
+
+namespace {
+// Measuring size for bounds before the first draw: big enough that hinting does
+// not distort the proportions.
+constexpr int kMeasurePixels = 64;
+
+bool SameStyle(const TextStyle& a, const TextStyle& b) {
+    return a.pixelSize == b.pixelSize && a.bold == b.bold && a.rich == b.rich && a.align == b.align &&
+           a.lineSpacing == b.lineSpacing && a.color.r == b.color.r && a.color.g == b.color.g &&
+           a.color.b == b.color.b;
+}
+}  // namespace
+
+TextStyle WorldText::StyleAt(int pixelSize) const {
+    TextStyle s;
+    s.pixelSize = pixelSize;
+    s.bold = bold;
+    s.rich = richText;
+    s.color = {color.r, color.g, color.b, 1};
+    s.align = alignH;
+    s.lineSpacing = lineSpacing;
+    return s;
+}
+
+Vec2 WorldText::WorldSize() const {
+    if (raster_.surface && rasterPixelsPerUnit_ > 0)
+        return {float(raster_.width()) / rasterPixelsPerUnit_, float(raster_.height()) / rasterPixelsPerUnit_};
+    Vec2 px = TextLayout::Measure(text, StyleAt(kMeasurePixels));
+    float unitsPerPixel = fontSize / float(kMeasurePixels);
+    return px * unitsPerPixel;
+}
+
+bool WorldText::GetWorldBounds(WorldBounds& out) const {
+    if (text.empty()) return false;
+    Vec2 size = WorldSize();
+    Vec3 p = transform()->position();
+    float x = alignH == HAlign::Left ? p.x : alignH == HAlign::Right ? p.x - size.x : p.x - size.x * 0.5f;
+    float y = alignV == VAlign::Top ? p.y - size.y : alignV == VAlign::Bottom ? p.y : p.y - size.y * 0.5f;
+    out.rect = {x, y, size.x, size.y};
+    out.z = p.z;
+    return true;
+}
+
+void WorldText::Draw(const DrawContext& ctx) {
+    if (text.empty() || color.a <= 0) return;
+    Vec3 p = transform()->position();
+    Vec2 screen;
+    float ppu = 0;
+    if (!ctx.view.WorldToScreen(p, screen, ppu) || ppu <= 0) return;
+    TextStyle style = StyleAt(std::max(1, int(std::lround(fontSize * ppu))));
+    if (!SameStyle(style, key_) || text != rasterText_) {
+        key_ = style;
+        rasterText_ = text;
+        rasterPixelsPerUnit_ = ppu;
+        TextLayout::Rasterize(text, style, raster_);
+    }
+    RenderDevice* device = ctx.batch.device();
+    if (!raster_.surface || !device) return;
+    TextureHandle tex = UploadRaster(*device, raster_);
+    if (!tex) return;
+    float w = float(raster_.width()), h = float(raster_.height());
+    float x = alignH == HAlign::Left ? screen.x : alignH == HAlign::Right ? screen.x - w : screen.x - w * 0.5f;
+    float y = alignV == VAlign::Top ? screen.y : alignV == VAlign::Bottom ? screen.y - h : screen.y - h * 0.5f;
+    x = std::round(x);
+    y = std::round(y);
+    Color32 c = Color32::From({1, 1, 1, color.a});
+    ctx.batch.AddQuad(tex, BlendMode::Alpha, {{x, y}, c, {0, 0}}, {{x + w, y}, c, {1, 0}},
+                      {{x + w, y + h}, c, {1, 1}}, {{x, y + h}, c, {0, 1}});
+}
+
+}  // namespace ember

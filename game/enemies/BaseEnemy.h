@@ -1,0 +1,60 @@
+#pragma once
+// Base of every hostile actor (common enemies, elites, bosses): the stats a level
+// gives, the flags the camera keeps, and the virtual contract through which the
+// generator, the hero's attacks, the dead end and the pools handle any enemy.
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace ember {
+class Animator;
+class GameObject;
+class SpriteRenderer;
+struct Sprite;
+}  // namespace ember
+
+namespace emberstep {
+
+// The kinds an enemy spawner can produce.
+enum class EnemyType { Spark = 0, Alien = 1 };
+
+class BaseEnemy : public ember::Component {
+public:
+    ember::GameObject* Player = nullptr;
+    float Level = 0;
+    int Health = 1;
+    int Gem = 0;
+    int Score = 0;
+    bool Visible = false;
+    bool AIUpdate = false;
+    ember::Animator* animator = nullptr;
+    std::vector<ember::SpriteRenderer*> coloredSprites;
+    ember::ColorGradient enemyColor;
+
+    // Always called after the enemy has been placed and activated.
+    virtual void SetEnemy(float level);
+    void Update() override;
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+    virtual void TakeDamage(int Damage);
+    virtual void Disappear() {}
+    void OnTriggerEnter2D(ember::Collider2D& other) override;
+    void OnDisable() override;
+
+    // Fills the hero reference before the first update of the object's first life.
+    void Start() override;
+    // Copies the theme's enemy colour and tints every part in coloredSprites.
+    void SetColor();
+
+protected:
+    // The common kinds' death: credit (when seen), sound, burst, gems and the drop
+    // roll, then switch off. `itemChance` is in percent.
+    void CommonDeath(const ember::Sprite* icon, bool credit, float itemChance);
+    // The development-log line for a level a kind does not know.
+    void WarnUnknownLevel(std::string_view kindWord) const;
+    bool HeroActive() const;
+};
+
+}  // namespace emberstep

@@ -1,0 +1,38 @@
+#pragma once
+// A stationary spark that fires rings of straight bullets while it is on screen.
+#include "game/enemies/BaseEnemy.h"
+
+namespace emberstep {
+
+class SparkEnemy : public BaseEnemy {
+public:
+    static constexpr float kTick = 0.1f;         // seconds between AI ticks
+    static constexpr float kAttackDelay = 0.5f;  // seconds from readiness to the attack
+    static constexpr float kBulletSpeed = 2;
+    static constexpr float kBulletTime = 7.5f;
+
+    ember::GameObject* Head = nullptr;
+    float attackReadyTime = 1;
+    float waitCount = 0;
+    bool isAttacking = false;
+    int attackAmount = 2;
+    float bulletSize = 1;
+    int attackCount = 0;
+    const ember::Sprite* Icon = nullptr;
+    bool Showed = false;
+
+    SparkEnemy();
+    void SetEnemy(float level) override;
+    void OnBecameVisible() override;
+    void TakeDamage(int Damage) override;
+    void Disappear() override;
+    void OnTriggerEnter2D(ember::Collider2D& other) override;
+    // Cancels its tick and attack; back to GameManager::SparkPool.
+    void OnDisable() override;
+
+    void InvokeUpdate();
+    void Attack();
+    void BulletAttack();
+};
+
+}  // namespace emberstep

@@ -1,0 +1,354 @@
+#pragma once
+// The scene-wide game controller: mode and stage, the run state, the stage's
+// generation parameters, the object pools, the live progress fields, sound and
+// vibration, and the theme colours. Every other component reaches it through
+// GameManager::instance.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "game/flow/ObjectData.h"
+#include "game/flow/ObjectPool.h"
+#include "game/flow/Stages.h"
+
+namespace ember {
+class AudioSource;
+struct AudioClip;
+class Camera;
+class ParticleSystem;
+class SpriteRenderer;
+struct Sprite;
+}  // namespace ember
+
+namespace emberstep {
+
+class Block;
+class Spike;
+class Rock;
+class Box;
+class Gear;
+class DropItems;
+class SpiritEnemy;
+class SparkEnemy;
+class AlienEnemy;
+class ChaserEnemy;
+class SpiralEnemy;
+class CloudEnemy;
+class Bullet;
+class Particles;
+class Player;
+class FollowingCamera;
+
+enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
+
+class GameManager : public ember::Component {
+public:
+    static GameManager* instance;
+
+    static constexpr int32_t HealthItemRecovery = 1;
+    static constexpr int32_t StompMultiplier = 5;
+    static constexpr int32_t BonusLevelLimit = 5;
+    static constexpr int32_t FlyingGaugeChargeRequired = 1000;
+    static constexpr int32_t RightHanded = 0;
+    static constexpr int32_t LeftHanded = 1;
+    static constexpr std::array<int32_t, 5> EndlessScoreCriteria{5000, 10000, 25000, 35000, 50000};
+
+    // Rows per generation batch.
+    static constexpr int kRowsPerBatch = 15;
+
+    GameManager();
+    ~GameManager() override;
+
+    // ---- links (wired by the game scene) ----
+    ember::GameObject* playerObject = nullptr;  // the hero's scene object
+    Player* player = nullptr;                   // its Player component, once the hero exists
+    FollowingCamera* mainCamera = nullptr;  // the camera rig
+    ember::Camera* gameCamera = nullptr;     // the engine camera inside it, whose viewport is fitted
+    ember::GameObject* tutorialText = nullptr;
+    ember::GameObject* clearSoul = nullptr;  // the stage goal
+    ember::GameObject* deadEnd = nullptr;
+    ember::SpriteRenderer* DeadEndSprite = nullptr;
+    ember::GameObject* mapCursor = nullptr;
+    ember::Template otherManagers;
+
+    ember::Template PlayerTemplate;
+    ember::Template BlockTemplate;
+    ember::Template SpikeTemplate;
+    ember::Template RockTemplate;
+    ember::Template BoxTemplate;
+    ember::Template GearTemplate;
+    ember::Template itemTemplate;
+    ember::Template SpiritTemplate;
+    ember::Template SparkTemplate;
+    ember::Template AlienTemplate;
+    ember::Template ChaserTemplate;
+    ember::Template SpiralTemplate;
+    ember::Template CloudTemplate;
+    ember::Template BulletTemplate;
+    ember::Template EffectTemplate;
+
+    // ---- mode and run ----
+    GameMode CurrentGameMode = GameMode::Ready;
+    Stages* currentStage = nullptr;
+    int32_t Level = 0;
+    ember::Vec2 respawnPoint{};
+    float cameraFocus = 0;
+    bool CanRevive = false;
+    bool allowInput = false;
+    bool allowPause = false;
+    float remainingTime = 0;
+    float RunScore = 0;
+    int32_t RunGems = 0;
+    int32_t TotalStars = 0;
+    int32_t soulCount = 0;
+    int32_t maxSoulCount = 0;
+
+    // ---- height tracking ----
+    float playerMaxHeight = 0;
+    float nextLevelHeightCache = 0;
+    float nextLevelHeight = 0;
+    bool generateNow = false;
+
+    // ---- stage parameters copied at start ----
+    float auroraSpeed = 0;
+    int32_t maxMapRepeatAmount = 0;
+    int32_t mapRepeatAmount = 0;
+    float enemyOccur = 0;
+    float eliteOccur = 0;
+    float blockInterval = 0;
+    int32_t gemAmount = 0;
+    Stages::Algorithm currentAlgorithm = Stages::Algorithm::Default;
+    std::vector<ObjectData> MapObjects;
+    std::vector<ObjectData> MapEnemies;
+    std::vector<ObjectData> MapElites;
+    // Endless mode picks its next stage among these.
+    std::vector<Stages*> selectedEndlessStages;
+
+    // ---- pools ----
+    ObjectPool<Block> BlockPool;
+    ObjectPool<Spike> SpikePool;
+    ObjectPool<Rock> RockPool;
+    ObjectPool<Box> BoxPool;
+    ObjectPool<Gear> GearPool;
+    ObjectPool<DropItems> ItemPool;
+    ObjectPool<SpiritEnemy> SpiritPool;
+    ObjectPool<SparkEnemy> SparkPool;
+    ObjectPool<AlienEnemy> AlienPool;
+    ObjectPool<ChaserEnemy> ChaserPool;
+    ObjectPool<SpiralEnemy> SpiralPool;
+    ObjectPool<CloudEnemy> CloudPool;
+    ObjectPool<Bullet> BulletPool;
+    // Everything handed out since the last DisableEnabledObjects, in hand-out order.
+    std::vector<ember::GameObject*> enabledObjects;
+    bool ChaserSpawned = false;
+    bool SpiralSpawned = false;
+    bool CloudSpawned = false;
+
+    // ---- input state ----
+    float jumpTime = 0;
+    bool inputJump = false;
+    float attackTime = 0;
+
+    // ---- saved progress (live copy of the record) ----
+    bool firstLaunchData = false;
+    bool hardModeSwitched = false;
+    bool Subscribed = false;
+    bool GuardianBossReward = false;
+    bool CopyBossReward = false;
+    int32_t endingData = 0;
+    int32_t gemData = 0;
+    int32_t stageData = 0;
+    std::vector<int32_t> starDatas;
+    int32_t healthData = 0;
+    int32_t powerData = 0;
+    int32_t specialData = 0;
+    int32_t flyingData = 0;
+    int32_t easyData = 0;
+    int32_t normalData = 0;
+    int32_t hardData = 0;
+    int32_t bonusCoolDownData = 0;
+    int32_t colorButtonData = 0;
+    int32_t endlessButtonData = 0;
+    int32_t extrasButtonData = 0;
+    int32_t infoButtonData = 0;
+    int32_t subscribeButtonData = 0;
+    int32_t startButtonData = 0;
+    float easyScoreData = 0;
+    float normalScoreData = 0;
+    float hardScoreData = 0;
+    std::string playerColorData;
+    std::string enemyColorData;
+    bool speicialTutorialData = false;
+    bool flyingTutorialData = false;
+
+    // ---- audio ----
+    ember::AudioSource* Main1Bgm = nullptr;
+    ember::AudioSource* Main2Bgm = nullptr;
+    ember::AudioSource* Main3Bgm = nullptr;
+    ember::AudioSource* BossBgm = nullptr;
+    ember::AudioSource* Sfx = nullptr;
+    ember::AudioSource* GemSfx = nullptr;
+    ember::AudioSource* JumpSfx = nullptr;
+    const ember::AudioClip* Sfx_Attack = nullptr;
+    const ember::AudioClip* Sfx_EnemyAttack = nullptr;
+    const ember::AudioClip* Sfx_EnemyLaugh = nullptr;
+    const ember::AudioClip* Sfx_BossAttack1 = nullptr;
+    const ember::AudioClip* Sfx_BossAttack2 = nullptr;
+    const ember::AudioClip* Sfx_BossAttack3 = nullptr;
+    const ember::AudioClip* Sfx_Rock = nullptr;
+    const ember::AudioClip* Sfx_Item = nullptr;
+    const ember::AudioClip* Sfx_JackPot = nullptr;
+    const ember::AudioClip* Sfx_LightOff = nullptr;
+    const ember::AudioClip* Sfx_ShieldBreak = nullptr;
+    const ember::AudioClip* Sfx_PlayerHit = nullptr;
+    const ember::AudioClip* Sfx_EnemyHit = nullptr;
+    const ember::AudioClip* Sfx_Explosion = nullptr;
+    const ember::AudioClip* Sfx_BigExplosion = nullptr;
+    const ember::AudioClip* Sfx_GameOver = nullptr;
+    float currentMusicVolume = 0;
+    float currentSoundVolume = 0;
+    ember::RoutineHandle PlayerLongVibration;
+    ember::RoutineHandle CopyLongVibration;
+    // Pulses asked of the vibrator: single strong pulses and the soft steps of long ones.
+    int vibrationPulses = 0;
+    int longVibrationPulses = 0;
+
+    // ---- colours ----
+    ember::ColorGradient Blue, Red, Green, Yellow, Purple, Pink, Orange, White, Grey, Black;
+    ember::ColorGradient PlayerColor;
+    ember::ColorGradient EnemyColor;
+    std::vector<ember::SpriteRenderer*> coloredSprites;
+
+    // ---- menu decoration and display (wired once the menus exist) ----
+    ember::ParticleSystem* Wind = nullptr;
+    ember::ParticleSystem* Fountain = nullptr;
+    std::array<ember::GameObject*, 3> BackGrounds{};
+    std::array<ember::GameObject*, 3> BackParitcles{};
+
+    // ---- engine hooks ----
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // ---- stage flow ----
+    void SetRatio();
+    void SetRatio(int screenWidth, int screenHeight);
+    void GameSeedSet(Stages& stage);
+    void GameStart();
+    void StageGenerate();
+
+    // ---- pools and spawning ----
+    Block* SpawnBlock(ember::Vec2 point, float spawndegree, float size);
+    Spike* SpawnSpike(ember::Vec2 point, float spawndegree, float size);
+    Gear* SpawnGear(ember::Vec2 point, float spawndegree, float size);
+    Box* SpawnBox(ember::Vec2 point);
+    Rock* SpawnRock(ember::Vec2 point);
+    DropItems* SpawnItem(ember::Vec2 point);
+    SpiritEnemy* SpawnSpirit(ember::Vec2 point);
+    SparkEnemy* SpawnSpark(ember::Vec2 point);
+    AlienEnemy* SpawnAlien(ember::Vec2 point);
+    ChaserEnemy* SpawnChaser(ember::Vec2 point);
+    SpiralEnemy* SpawnSpiral(ember::Vec2 point);
+    CloudEnemy* SpawnCloud(ember::Vec2 point);
+    Bullet* SpawnBullet(ember::Vec2 point);
+    Particles* SpawnEffect(ember::Vec3 point);
+    void DisableEnabledObjects();
+    void SetPool();
+
+    // ---- sound and vibration ----
+    void PlayMain1Bgm();
+    void PlayMain2Bgm();
+    void PlayMain3Bgm();
+    void PlayBossBgm();
+    void StopAllBgm();
+    void BgmPitchChange(float pitch);
+    void SetMusicVolume();
+    void SetSFXVolume();
+    void PlayAttackSound(float Volume);
+    void PlayRockSound(float Volume);
+    void PlayItemSound(float Volume);
+    void PlayerJackPotSound(float Volume);
+    void PlayLightOffSound(float Volume);
+    void PlayBreakSound(float Volume);
+    void PlayPlayerHitSound(float Volume);
+    void PlayEnemyHitSound(float Volume);
+    void PlayExplosionSound(float Volume);
+    void PlayBigExplosionSound(float Volume);
+    void PlayEnemyAttackSound(float Volume);
+    void PlayLaughSound(float Volume);
+    void PlayBossAttack1Sound(float Volume);
+    void PlayBossAttack2Sound(float Volume);
+    void PlayBossAttack3Sound(float Volume);
+    void PlayGameOverSound();
+    void PlayGemSound(float Pitch);
+    void PlayJumpSound(float Pitch);
+    void Vibrate(float Scale, float Time);
+    void LongVibration(float time, float strength, bool isPlayer);
+    void StopLongVibration();
+    ember::Routine LongVibrating(float time, float strength);
+    ember::Routine Vibrating(float Scale, float Time);
+
+    // ---- colours ----
+    void SetAllColor();
+    void SetUIColor();
+    // The palette entry of a theme colour name; null for any other name.
+    const ember::ColorGradient* PaletteColor(const std::string& name) const;
+
+    // ---- steps of other features, waiting for them (they do nothing visible yet) ----
+    void EnsureInputCompanion();
+    void Load();
+    void LoadOptions();
+    void SetPad();
+    void ShowMainMenu();
+    void CloseAllUI();
+    void ShowOtherLogo(bool shown);
+    void MainMenuTrigger(const char* trigger);
+    void PlayerUIUpdate();
+    void storyUIUpdate();
+    void EndlessUIUpdate();
+    void MobileInput();
+    void InputBuffers();
+    void EscapePressed();
+    void BonusTimeInvoke();
+    void TutorialSetText();
+    void TutorialBlinkRoutine();
+    void ShowRunHud();
+    void SetPlayer();
+    void FocusCameraOnHero();
+    void SetHeroColor();
+    void SetWarpTrailColor();
+
+    // Batches generated since the scene started.
+    int batchesMade = 0;
+
+    // Blocks of the stage now in play, by kind (for the dump and the tests).
+    struct BlockCounts {
+        int iron = 0, glass = 0, regen = 0, moving = 0;
+    };
+    BlockCounts CountBlocks() const;
+
+private:
+    void MoveDeadEndTowardHero(float heroX, float heroY);
+    void PickEndlessStage();
+    void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
+    void ShowBackGround(int index);
+    void ShowBackParticles(int index);
+    const ember::Sprite* HeroCircleSprite() const;
+    void DumpState(nlohmann::json& out) const;
+    void HandOut(ember::Component* c);
+    template <class T>
+    T* SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate, const char* kind);
+    template <class T>
+    T* SpawnElite(ObjectPool<T>& pool, const ember::Template& tpl, bool& spawned, const char* kind);
+};
+
+// Raises v to the next multiple of 0.1 (3.14 -> 3.2, -1.25 -> -1.2), as the
+// generation cursor is kept on a 0.1 grid.
+float RoundUpToTenth(float v);
+
+}  // namespace emberstep

@@ -1,0 +1,34 @@
+#pragma once
+// Builders of the game's template objects: each makes one object hierarchy with its
+// components, tags, layers, colliders and sprites, ready for Scene::Instantiate.
+//
+// Pooled kinds (Block, Spike, Rock, Box, Gear, Item, the six enemies, Bullet) come
+// back inactive: the pool queues a fresh object before its first activation, and
+// from then on the object's own deactivation hook puts it back at the tail of its
+// pool. The others (Effect, DeadEnd, Goal, Player) come back active.
+namespace ember {
+class GameObject;
+class Scene;
+}  // namespace ember
+
+namespace emberstep::templates {
+
+ember::GameObject* Block(ember::Scene& scene);    // tag "Block"; component Block
+ember::GameObject* Spike(ember::Scene& scene);    // tag "Spike" on the root; component Spike
+ember::GameObject* Rock(ember::Scene& scene);     // tag "Rock"; component Rock, dynamic body
+ember::GameObject* Box(ember::Scene& scene);      // tag "Box"; component Box
+ember::GameObject* Gear(ember::Scene& scene);     // tag "Gear" hit area, "GearBlock" pieces; component Gear
+ember::GameObject* Item(ember::Scene& scene);     // tag "Item"; component DropItems
+ember::GameObject* Spirit(ember::Scene& scene);   // tag "Enemy"; component SpiritEnemy
+ember::GameObject* Spark(ember::Scene& scene);    // tag "Enemy"; component SparkEnemy
+ember::GameObject* Alien(ember::Scene& scene);    // tag "Enemy"; component AlienEnemy
+ember::GameObject* Chaser(ember::Scene& scene);   // tag "Elite"; component ChaserEnemy
+ember::GameObject* Spiral(ember::Scene& scene);   // tag "Elite"; component SpiralEnemy
+ember::GameObject* Cloud(ember::Scene& scene);    // tag "Elite"; component CloudEnemy
+ember::GameObject* Bullet(ember::Scene& scene);   // tag set at firing; component Bullet
+ember::GameObject* Effect(ember::Scene& scene);   // component Particles; removes itself when done
+ember::GameObject* DeadEnd(ember::Scene& scene);  // tag "DeadEnd", wide trigger, DeadEndSprite
+ember::GameObject* Goal(ember::Scene& scene);     // the stage goal's look (tag "Goal")
+ember::GameObject* Player(ember::Scene& scene);   // placeholder hero: tag and name "Player", dynamic body
+
+}  // namespace emberstep::templates

@@ -1,0 +1,54 @@
+#pragma once
+// A moving platform: a gear wheel carrying up to three blocks back and forth while
+// it turns. Its centre releases five gems a hit, up to five hits, one second apart.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace ember {
+class BoxCollider2D;
+class Collider2D;
+class GameObject;
+class SpriteRenderer;
+}  // namespace ember
+
+namespace emberstep {
+
+class Gear : public ember::Component {
+public:
+    static constexpr int kGemsPerHit = 5;
+    static constexpr int kHits = 5;
+    static constexpr float kStepPeriod = 0.02f;  // seconds between steps
+    static constexpr float kStepRate = 320;      // Count used per second of frame time
+
+    bool isMapObject = false;
+    ember::Collider2D* collder2d = nullptr;        // the hit area (tag "Gear")
+    ember::BoxCollider2D* blockCollider = nullptr; // solid area under the blocks
+    ember::SpriteRenderer* Center = nullptr;
+    ember::SpriteRenderer* rotatingGear = nullptr;
+    ember::GameObject* Block[3] = {nullptr, nullptr, nullptr};
+    ember::Vec2 Way;
+    float movingTime = 1;
+    float rotateDegree = 0;
+    float Count = 0;
+    float Interpolate = 0;
+    float Move = 0;
+    float GearDirection = 1;
+    int blockAmount = 0;
+    int gemCount = kHits;
+
+    Gear();
+    void Start() override;
+    // way: the path of one leg; time: the leg time parameter; degree: the turn per leg / 2.
+    void SetGear(ember::Vec2 way, float time, float degree, float blockamount);
+    void TakeDamage();
+    void BreakNow();
+    void Moving();
+    void ReActive();
+
+    void OnTriggerEnter2D(ember::Collider2D& other) override;
+    // Cancels its steps; back to GameManager::GearPool unless hand-placed.
+    void OnDisable() override;
+    bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace emberstep

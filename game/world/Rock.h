@@ -1,0 +1,46 @@
+#pragma once
+// A heavy falling rock: lands on the blocks with a thud, takes several sword hits
+// and pays a large score and a drop-table item.
+#include "engine/core/Component.h"
+
+namespace ember {
+class Animator;
+class Rigidbody2D;
+class SpriteRenderer;
+struct Sprite;
+}  // namespace ember
+
+namespace emberstep {
+
+class Rock : public ember::Component {
+public:
+    static constexpr int kDurability = 3;
+    static constexpr int kScore = 2500;
+    static constexpr float kLandingSpeed = 0.1f;  // units per second below which a landing is silent
+
+    bool isMapObject = false;
+    ember::Rigidbody2D* rigidbody = nullptr;
+    ember::SpriteRenderer* Sprite = nullptr;
+    ember::Animator* animator = nullptr;
+    const ember::Sprite* rockIcon = nullptr;
+    bool Destroyed = false;
+    int Durability = kDurability;
+    bool Visible = false;
+    bool Showed = false;
+
+    void Awake() override;
+    void SetRock();
+    void SetColor();
+    void TakeDamage(int damage);
+    void Crack();
+
+    void OnTriggerEnter2D(ember::Collider2D& other) override;
+    void OnCollisionEnter2D(const ember::Collision2D& collision) override;
+    void OnBecameVisible() override;
+    void OnBecameInvisible() override;
+    // Back to GameManager::RockPool unless hand-placed.
+    void OnDisable() override;
+    bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace emberstep

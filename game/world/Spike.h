@@ -1,0 +1,31 @@
+#pragma once
+// A spike trap on an iron block: pops up when the hero's foot or head comes near
+// and sinks again when its animation ends. Hurts through the hero's foot sensor.
+#include "engine/core/Component.h"
+
+namespace ember {
+class Animator;
+class SpriteRenderer;
+}  // namespace ember
+
+namespace emberstep {
+
+class Spike : public ember::Component {
+public:
+    bool isMapObject = false;
+    ember::Animator* animator = nullptr;
+    ember::SpriteRenderer* spikeRenderer = nullptr;
+
+    Spike();
+    // Spikes keep their own look whatever the colour theme.
+    void SetColor() {}
+    void StartEvent();
+    void EndEvent();
+
+    void OnTriggerEnter2D(ember::Collider2D& other) override;
+    // Back to GameManager::SpikePool unless hand-placed.
+    void OnDisable() override;
+    bool WantsUpdate() const override { return false; }
+};
+
+}  // namespace emberstep

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "UITestScene.h"
+#include "engine/ui/UIDrawList.h"
+
+using namespace ember;
+using namespace ember::uitest;
+
+namespace {
+struct FillCase {
+    const char* what;
+    UIImage::FillMethod method;
+    int origin;
+    bool clockwise;
+    float amount;
+    float expectedArea;  // of a 200x100 image (pixels at reference size)
+};
+
+float Area(const std::vector<Vec2>& p) { return p.size() < 3 ? 0 : uishape::Area(p); }
+}  // namespace
+
+TEST(UIImage, FillCutsTheExpectedArea) {
+    using M = UIImage::FillMethod;
+    const FillCase cases[] = {
+        {"unfilled", M::None, 0, true, 0.3f, 20000},
+        {"horizontal quarter", M::Horizontal, UIImage::kOriginLeft, true, 0.25f, 5000},
+        {"horizontal from the right", M::Horizontal, UIImage::kOriginRight, true, 0.25f, 5000},
+        {"vertical half", M::Vertical, UIImage::kOriginBottom, true, 0.5f, 10000},
+        {"empty", M::Horizontal, 0, true, 0, 0},
+        {"over-full clamps", M::Vertical, 0, true, 1.5f, 20000},
+        {"radial quarter from the top", M::Radial360, 0, true, 0.25f, 5000},
+        // 45 degrees from the top meets the top edge 50 right of the centre.
+        {"radial eighth", M::Radial360, 0, true, 0.125f, 1250},
+        {"radial eighth anticlockwise", M::Radial360, 0, false, 0.125f, 1250},
+        {"radial three quarters", M::Radial360, 0, true, 0.75f, 15000},
+        {"radial full", M::Radial360, 0, true, 1, 20000},
+        // From the right, 45 degrees clockwise meets the bottom edge; the corner lies inside.
+        {"radial eighth from the right", M::Radial360, 1, true, 0.125f, 3750},
+    };
+    for (const FillCase& c : cases) {
+        UIScene s;
+        UIImage* img = s.Box("Gauge", 100, 100, 200, 100);
+        img->fillMethod = c.method;
+        img->fillOrigin = c.origin;
+        img->fillClockwise = c.clockwise;
+        img->fillAmount = c.amount;
+        std::vector<Vec2> outline;
+        img->BuildOutline(*s.canvas, outline);
+        EXPECT_NEAR(Area(outline), c.expectedArea, 1.0f) << c.what;
+    }
+}
+
+TEST(UIImage, FillStartsFromItsOrigin) {
+    UIScene s;
+    UIImage* img = s.Box("Bar", 100, 100, 200, 100);  // screen x 100..300, y 880..980
+    img->fillMethod = UIImage::FillMethod::Horizontal;
+    img->fillAmount = 0.25f;
+    std::vector<Vec2> outline;
+    auto xs = [&](float& lo, float& hi) {
+        img->BuildOutline(*s.canvas, outline);
+        lo = 1e9f, hi = -1e9f;
+        for (Vec2 p : outline) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+    };
+    float lo, hi;
+    img->fillOrigin = UIImage::kOriginLeft;
+    xs(lo, hi);
+    EXPECT_NEAR(lo, 100, 1e-3f);
+    EXPECT_NEAR(hi, 150, 1e-3f);
+    img->fillOrigin = UIImage::kOriginRight;
+    xs(lo, hi);
+    EXPECT_NEAR(lo, 250, 1e-3f);
+    EXPECT_NEAR(hi, 300, 1e-3f);
+
+    // A vertical gauge filled from the bottom keeps the bottom edge (screen y 980).
+    img->fillMethod = UIImage::FillMethod::Vertical;
+    img->fillOrigin = UIImage::kOriginBottom;
+    img->BuildOutline(*s.canvas, outline);
+    float top = 1e9f;
+    for (Vec2 p : outline) top = std::min(top, p.y);
+    EXPECT_NEAR(top, 955, 1e-3f);
+}
+
+TEST(UIImage, RoundedCornersTrimTheRectangle) {
+    UIScene s;
+    UIImage* img = s.Box("Panel", 0, 0, 200, 100);
+    img->cornerRadius = 20;
+    std::vector<Vec2> outline;
+    img->BuildOutline(*s.canvas, outline);
+    const float exact = 20000 - (4 - kPi) * 400;
+    // The arcs are inscribed polygons, a few square pixels short of the true area.
+    EXPECT_NEAR(Area(outline), exact, 20.0f);
+    EXPECT_LT(Area(outline), exact);
+    EXPECT_LT(Area(outline), 20000 - 300);
+    img->cornerRadius = 500;  // more than half the height: a pill
+    img->BuildOutline(*s.canvas, outline);
+    EXPECT_NEAR(Area(outline), 100 * 100 + kPi * 50 * 50, 30.0f);
+}
+
+TEST(UIImage, DrawListGroupsByTextureAndTintsByState) {
+    UIScene s;
+    Button* b = ui::CreateButton(s.root(), "Play", RectDef::Centered({0, 0}, {200, 100}), "");
+    b->colors.pressed = {0.5f, 0.5f, 0.5f, 1};
+    auto* img = b->GetComponent<UIImage>();
+    img->color = {1, 1, 1, 1};
+    UIImage* sprite = s.Box("Icon", 0, 0, 64, 64);
+    sprite->sprite = "heart";
+    UIDrawList list;
+    s.events->Draw(list);
+    ASSERT_EQ(list.commands().size(), 2u);
+    EXPECT_EQ(list.commands()[0].kind, UITextureKind::None);
+    EXPECT_EQ(list.commands()[1].kind, UITextureKind::Sprite);
+    EXPECT_EQ(*list.commands()[1].sprite, "heart");
+    EXPECT_FLOAT_EQ(list.vertices().front().color.r, 1.0f);
+
+    s.events->PointerDown(0, s.Screen(960, 540));
+    list.Clear();
+    s.events->Draw(list);
+    EXPECT_FLOAT_EQ(list.vertices().front().color.r, 0.5f) << "pressed tint";
+    s.events->PointerUp(0, s.Screen(960, 540));
+    b->interactable = false;
+    list.Clear();
+    s.events->Draw(list);
+    EXPECT_FLOAT_EQ(list.vertices().front().color.a, b->colors.disabled.a) << "disabled tint";
+
+    // Hidden elements draw nothing.
+    b->gameObject()->SetActive(false);
+    sprite->gameObject()->SetActive(false);
+    list.Clear();
+    s.events->Draw(list);
+    EXPECT_TRUE(list.commands().empty());
+}
+
+TEST(UIImage, RadialFillOfARoundGaugeCoversItsShare) {
+    // A circle is a rounded square whose arcs meet: the case of the flight gauge.
+    for (bool clockwise : {true, false})
+        for (float amount : {0.1f, 0.38f, 0.62f, 0.9f}) {
+            UIScene s;
+            UIImage* img = s.Box("WingFill", 500, 500, 180, 180);
+            img->cornerRadius = 90;
+            img->fillMethod = UIImage::FillMethod::Radial360;
+            img->fillClockwise = clockwise;
+            img->fillAmount = 1;
+            std::vector<Vec2> outline;
+            img->BuildOutline(*s.canvas, outline);
+            const float full = Area(outline);
+            img->fillAmount = amount;
+            img->BuildOutline(*s.canvas, outline);
+            EXPECT_NEAR(Area(outline), full * amount, full * 0.01f) << amount << (clockwise ? " cw" : " ccw");
+            // Clockwise from the top the first quarter lies right of the centre.
+            if (amount <= 0.25f) {
+                float sumX = 0;
+                for (Vec2 p : outline) sumX += p.x - 590;
+                EXPECT_EQ(sumX > 0, clockwise);
+            }
+        }
+}

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Application.h"
+#include "app/ScenarioRunner.h"
+#include "engine/core/Component.h"
+
+using namespace emberstep_app;
+
+namespace {
+// Notes, frame by frame, what game code sees of Space and of the virtual pad's "a".
+struct Watcher : ember::Component {
+    std::vector<int> spaceDown, spaceHeld, padDown;
+    void Update() override {
+        auto* in = scene().GetSystem<ember::Input>();
+        spaceDown.push_back(in->GetKeyDown("Space"));
+        spaceHeld.push_back(in->GetKey("Space"));
+        padDown.push_back(in->GetButtonDown("a"));
+    }
+};
+
+class HeadlessApp : public testing::Test {
+protected:
+    void SetUp() override {
+        AppOptions o;
+        o.headless = true;
+        app = std::make_unique<Application>(o);
+        std::string error;
+        ASSERT_TRUE(app->Init(error)) << error;
+        app->scene().LoadSceneNow(0);
+        auto* g = app->scene().CreateObject("Watcher");
+        watcher = g->AddComponent<Watcher>();
+    }
+    int RunScript(const char* text, std::string& error) {
+        EXPECT_TRUE(ParseScenario(text, "t.scn", scenario, error)) << error;
+        ScenarioRunner runner(*app, scenario);
+        return runner.Run(error);
+    }
+    std::unique_ptr<Application> app;
+    Watcher* watcher = nullptr;
+    Scenario scenario;
+};
+}  // namespace
+
+TEST_F(HeadlessApp, PressIsDownForExactlyOneFrame) {
+    std::string error;
+    ASSERT_EQ(RunScript("wait 1\npress Space\nwait 2\n", error), 0) << error;
+    EXPECT_EQ(watcher->spaceDown, (std::vector<int>{0, 1, 0, 0}));
+    EXPECT_EQ(watcher->spaceHeld, (std::vector<int>{0, 1, 0, 0}));
+}
+
+TEST_F(HeadlessApp, PadPressReachesGameCodeThroughTheVirtualPad) {
+    std::string error;
+    ASSERT_EQ(RunScript("pad a\nwait 1\n", error), 0) << error;
+    EXPECT_EQ(watcher->padDown, (std::vector<int>{1, 0}));
+    EXPECT_EQ(app->input().padCount(), 1);
+}
+
+TEST_F(HeadlessApp, ReleaseLeftPendingAtTheEndGetsItsFrame) {
+    std::string error;
+    ASSERT_EQ(RunScript("press Space\n", error), 0) << error;
+    EXPECT_FALSE(app->input().GetKey("Space"));
+    EXPECT_EQ(app->scene().time.frameCount, 2);
+}
+
+TEST_F(HeadlessApp, RuntimeErrorsNameTheLineAndStopTheScript) {
+    std::string error;
+    EXPECT_EQ(RunScript("wait 1\nmove Nobody 1 2\nwait 5\n", error), 2);
+    EXPECT_EQ(error, "t.scn:2: unknown object 'Nobody'");
+    EXPECT_EQ(app->scene().time.frameCount, 1);
+}
+
+TEST_F(HeadlessApp, MoveTeleportsTheNamedObject) {
+    std::string error;
+    ASSERT_EQ(RunScript("move Watcher 3 -4\n", error), 0) << error;
+    EXPECT_EQ(app->scene().Find("Watcher")->transform()->position(), (ember::Vec3{3, -4, 0}));
+}
+
+TEST_F(HeadlessApp, QuitStopsBeforeLaterCommands) {
+    std::string error;
+    ASSERT_EQ(RunScript("wait 2\nquit\nwait 10\n", error), 0) << error;
+    EXPECT_EQ(app->scene().time.frameCount, 2);
+    EXPECT_TRUE(app->quitRequested());
+}
+
+TEST_F(HeadlessApp, SeedCommandReseedsLikeTheCommandLine) {
+    std::string error;
+    ASSERT_EQ(RunScript("wait 3\nseed 77\n", error), 0) << error;
+    ember::Randoms fresh;
+    fresh.Seed(77);
+    EXPECT_EQ(app->scene().random.gameplay.NextU64(), fresh.gameplay.NextU64());
+}
+
+TEST_F(HeadlessApp, FrameTimeIsFixedAndTheDumpHoldsTheInput) {
+    std::string error;
+    ASSERT_EQ(RunScript("key down Escape\nwait 121\n", error), 0) << error;
+    nlohmann::json j = nlohmann::json::parse(app->DumpLine());
+    EXPECT_EQ(j["frame"], 121);
+    EXPECT_NEAR(j["time"].get<double>(), 1.0, 1e-5);
+    EXPECT_EQ(j["input"]["keys"], nlohmann::json::array({"Escape"}));
+}

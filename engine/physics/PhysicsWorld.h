@@ -15,8 +15,8 @@
 //    objects (disabled components too, so one may wake itself on a contact) and
 //    of the objects holding their Rigidbody2D, in that order, the collider created
 //    first being told first;
-//  - Enter in the step the contact begins, Stay in each later step it lasts, Exit in
-//    the step it ends;
+//  - Enter in the step the contact begins, Stay in each later step it lasts (also
+//    while its bodies sleep), Exit in the step it ends;
 //  - an event that has started is delivered to both sides, even if the first side's
 //    handler disables its own collider; a pair whose collider was disabled by an
 //    earlier handler gets no further Enter or Stay;

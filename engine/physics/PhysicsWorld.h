@@ -109,6 +109,7 @@ class PhysicsWorld : public SceneSystem {
     // SceneSystem.
     void FixedStep(Scene& scene, float dt) override;
     void OnObjectDestroyed(GameObject& obj) override;
+    void OnSceneClearing(Scene& scene) override;
     void OnSceneCleared(Scene& scene) override;
     void Dump(nlohmann::json& out) const override;
 
@@ -169,6 +170,7 @@ class PhysicsWorld : public SceneSystem {
     uint32_t stepCounter_ = 0;
     bool inStep_ = false;
     bool dispatching_ = false;
+    bool clearing_ = false;  // the scene is freeing everything: no more handler calls
     int exitDepth_ = 0;
 };
 

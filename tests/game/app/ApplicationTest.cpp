@@ -5,6 +5,9 @@
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UIFactory.h"
 
 using namespace emberstep_app;
 
@@ -99,4 +102,49 @@ TEST_F(HeadlessApp, FrameTimeIsFixedAndTheDumpHoldsTheInput) {
     EXPECT_EQ(j["frame"], 121);
     EXPECT_NEAR(j["time"].get<double>(), 1.0, 1e-5);
     EXPECT_EQ(j["input"]["keys"], nlohmann::json::array({"Escape"}));
+}
+
+namespace {
+// A canvas with one button named "Start" and, optionally, a panel over it.
+struct ClickFixture {
+    int clicks = 0;
+    void Build(ember::Scene& scene, bool covered) {
+        ember::Canvas* canvas = ember::ui::CreateCanvas(scene, "TestCanvas", 5);
+        ember::Transform* root = ember::ui::Of(canvas);
+        ember::ui::CreateButton(root, "Start", ember::RectDef::Centered({0, 0}, {300, 100}), "Start",
+                                [this] { ++clicks; });
+        if (covered)
+            ember::ui::CreateImage(root, "Cover", ember::RectDef::Centered({0, 0}, {600, 300}),
+                                   ember::Color(0, 0, 0, 0.5f));
+    }
+};
+}  // namespace
+
+TEST_F(HeadlessApp, ClickPressesTheButtonThroughThePointer) {
+    ClickFixture ui;
+    ui.Build(app->scene(), false);
+    std::string error;
+    ASSERT_EQ(RunScript("wait 1\nclick Start\nwait 1\n", error), 0) << error;
+    EXPECT_EQ(ui.clicks, 1);
+    EXPECT_FALSE(app->input().GetMouseButton());
+}
+
+TEST_F(HeadlessApp, ClickFailsOnACoveredOrMissingButton) {
+    struct Row {
+        bool covered;
+        const char* script;
+        const char* error;
+    } rows[] = {
+        {true, "wait 1\nclick Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
+        {false, "click Nope\n", "t.scn:1: no shown button named 'Nope'"},
+    };
+    for (auto& r : rows) {
+        SetUp();
+        ClickFixture ui;
+        ui.Build(app->scene(), r.covered);
+        std::string error;
+        EXPECT_EQ(RunScript(r.script, error), 2) << r.script;
+        EXPECT_EQ(error, r.error);
+        EXPECT_EQ(ui.clicks, 0);
+    }
 }

@@ -253,8 +253,9 @@ void Application::HandleWindowEvents() {
 
 void Application::Pace() {
     if (options_.headless) return;
-    // Vsync is off, so the loop holds 121 frames a second itself.
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 121.0));
+    // Vsync is off, so the loop holds the scene's target rate (121 by default) itself.
+    int rate = scene_->time.targetFrameRate > 0 ? scene_->time.targetFrameRate : 121;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     auto now = Clock::now();
     if (nextFrame_ == Clock::time_point{} || now > nextFrame_ + period) nextFrame_ = now;
     nextFrame_ += period;

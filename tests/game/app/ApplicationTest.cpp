@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UIFactory.h"
 
 using namespace emberstep_app;
@@ -146,5 +147,35 @@ TEST_F(HeadlessApp, ClickFailsOnACoveredOrMissingButton) {
         EXPECT_EQ(RunScript(r.script, error), 2) << r.script;
         EXPECT_EQ(error, r.error);
         EXPECT_EQ(ui.clicks, 0);
+    }
+}
+
+TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
+    struct Row {
+        const char* name;
+        const char* script;
+        int clicks;
+    } rows[] = {
+        // Coordinates are found from the button's own centre below.
+        {"tap", "touch down 4 %X %Y\nwait 1\ntouch up 4 %X %Y\nwait 1\n", 1},
+        {"mouse", "mouse down %X %Y\nwait 1\nmouse up %X %Y\nwait 1\n", 1},
+        // Released away from the button: no click.
+        {"tap and slide off", "touch down 4 %X %Y\nwait 1\ntouch move 4 5 5\nwait 1\ntouch up 4 5 5\nwait 1\n", 0},
+        // Two fingers: lifting the one that did not press the button clicks nothing.
+        {"other finger", "touch down 4 %X %Y\ntouch down 5 5 5\nwait 1\ntouch up 5 5 5\nwait 1\n", 0},
+    };
+    for (auto& r : rows) {
+        SetUp();
+        ClickFixture ui;
+        ui.Build(app->scene(), false);
+        app->RunFrame({});  // lay the canvas out in the view once
+        ember::Vec2 c;
+        ASSERT_TRUE(app->events().ButtonCenter("Start", c));
+        std::string script = r.script;
+        for (auto [key, v] : {std::pair{"%X", c.x}, std::pair{"%Y", c.y}})
+            for (size_t at; (at = script.find(key)) != std::string::npos;) script.replace(at, 2, std::to_string(v));
+        std::string error;
+        ASSERT_EQ(RunScript(script.c_str(), error), 0) << error;
+        EXPECT_EQ(ui.clicks, r.clicks) << r.name;
     }
 }

@@ -17,7 +17,7 @@
 
 namespace ember {
 class AudioSource;
-class AudioClip;
+struct AudioClip;
 class Camera;
 class ParticleSystem;
 class SpriteRenderer;
@@ -41,6 +41,7 @@ class CloudEnemy;
 class Bullet;
 class Particles;
 class Player;
+class FollowingCamera;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -65,7 +66,8 @@ public:
     // ---- links (wired by the game scene) ----
     ember::GameObject* playerObject = nullptr;  // the hero's scene object
     Player* player = nullptr;                   // its Player component, once the hero exists
-    ember::Camera* mainCamera = nullptr;
+    FollowingCamera* mainCamera = nullptr;  // the camera rig
+    ember::Camera* gameCamera = nullptr;     // the engine camera inside it, whose viewport is fitted
     ember::GameObject* tutorialText = nullptr;
     ember::GameObject* clearSoul = nullptr;  // the stage goal
     ember::GameObject* deadEnd = nullptr;
@@ -211,8 +213,9 @@ public:
     float currentSoundVolume = 0;
     ember::RoutineHandle PlayerLongVibration;
     ember::RoutineHandle CopyLongVibration;
-    // Pulses the device vibrator would have given (a desktop build has none).
+    // Pulses asked of the vibrator: single strong pulses and the soft steps of long ones.
     int vibrationPulses = 0;
+    int longVibrationPulses = 0;
 
     // ---- colours ----
     ember::ColorGradient Blue, Red, Green, Yellow, Purple, Pink, Orange, White, Grey, Black;
@@ -234,6 +237,7 @@ public:
 
     // ---- stage flow ----
     void SetRatio();
+    void SetRatio(int screenWidth, int screenHeight);
     void GameSeedSet(Stages& stage);
     void GameStart();
     void StageGenerate();
@@ -296,6 +300,7 @@ public:
     const ember::ColorGradient* PaletteColor(const std::string& name) const;
 
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
+    void EnsureInputCompanion();
     void Load();
     void LoadOptions();
     void SetPad();
@@ -311,6 +316,15 @@ public:
     void EscapePressed();
     void BonusTimeInvoke();
     void TutorialSetText();
+    void TutorialBlinkRoutine();
+    void ShowRunHud();
+    void SetPlayer();
+    void FocusCameraOnHero();
+    void SetHeroColor();
+    void SetWarpTrailColor();
+
+    // Batches generated since the scene started.
+    int batchesMade = 0;
 
     // Blocks of the stage now in play, by kind (for the dump and the tests).
     struct BlockCounts {
@@ -320,12 +334,21 @@ public:
 
 private:
     void MoveDeadEndTowardHero(float heroX, float heroY);
+    void PickEndlessStage();
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
+    void ShowBackGround(int index);
+    void ShowBackParticles(int index);
+    const ember::Sprite* HeroCircleSprite() const;
     void DumpState(nlohmann::json& out) const;
+    void HandOut(ember::Component* c);
     template <class T>
-    T* SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate, ember::Vec2 point);
+    T* SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate, const char* kind);
     template <class T>
-    T* SpawnElite(ObjectPool<T>& pool, const ember::Template& tpl, bool& spawned, ember::Vec2 point);
+    T* SpawnElite(ObjectPool<T>& pool, const ember::Template& tpl, bool& spawned, const char* kind);
 };
+
+// Raises v to the next multiple of 0.1 (3.14 -> 3.2, -1.25 -> -1.2), as the
+// generation cursor is kept on a 0.1 grid.
+float RoundUpToTenth(float v);
 
 }  // namespace emberstep

@@ -1,0 +1,497 @@
+#include "game/flow/GameManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteAtlas.h"
+#include "game/flow/StageTemplate.h"
+#include "engine/audio/AudioSource.h"
+#include "game/world/Block.h"
+#include "game/world/FollowingCamera.h"
+#include "game/world/Particles.h"
+
+namespace emberstep {
+
+GameManager* GameManager::instance = nullptr;
+
+namespace {
+// The hero waits out of sight between the stage's set-up and its start.
+constexpr ember::Vec3 kHeroParking{0, -100, 0};
+// The dead end waits this far below the start of a climbing stage.
+constexpr float kDeadEndStartY = -150;
+// Generation and the goal are pushed this far up once they must never trigger again.
+constexpr float kNeverAgain = 50000;
+// The dead end stops this far below an active goal.
+constexpr float kDeadEndGoalGap = 50;
+// Camera clear colour of every climbing stage.
+constexpr ember::Color kStageBackground{20 / 255.0f, 20 / 255.0f, 20 / 255.0f, 1 / 255.0f};
+}  // namespace
+
+GameManager::GameManager() {
+    Bind("BonusTimeInvoke", &GameManager::BonusTimeInvoke);
+    MapObjects.reserve(16);
+    MapEnemies.reserve(16);
+    MapElites.reserve(8);
+}
+
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::Awake() {
+    instance = this;
+    EnsureInputCompanion();
+
+    time().vSync = false;
+    time().targetFrameRate = 121;
+
+    if (PlayerTemplate) {
+        playerObject = scene().Instantiate(PlayerTemplate, transform()->position(), 0);
+        if (playerObject) playerObject->SetActive(false);
+    } else {
+        ember::Log::Warning("GameManager: no hero template; runs cannot start");
+    }
+
+    SetRatio();
+    Load();
+    LoadOptions();
+    SetPool();
+    SetAllColor();
+    SetMusicVolume();
+    SetSFXVolume();
+    SetPad();
+
+    ShowOtherLogo(true);
+    ShowMainMenu();
+    allowInput = false;
+    if (BossBgm) BossBgm->pitch = 0.5f;
+    PlayBossBgm();
+
+    scene().AddDumper([this](nlohmann::json& out) {
+        if (instance == this) DumpState(out);
+    });
+}
+
+void GameManager::Start() { TutorialBlinkRoutine(); }
+
+void GameManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void GameManager::SetRatio() {
+    int w = 0, h = 0;
+    if (auto* r = scene().GetSystem<ember::Renderer>()) {
+        w = r->device().width();
+        h = r->device().height();
+    }
+    SetRatio(w, h);
+}
+
+void GameManager::SetRatio(int screenWidth, int screenHeight) {
+    // A minimised window reports no size; keep the last viewport until it has one.
+    if (screenWidth <= 0 || screenHeight <= 0 || !gameCamera) return;
+    const float r = (float(screenWidth) / float(screenHeight)) / 1.7777778f;
+    ember::Rect rect = gameCamera->rect;
+    if (r >= 1.0f) {
+        rect.x = (1.0f - 1.0f / r) * 0.5f;
+        rect.w = 1.0f / r;
+    } else {
+        rect.y = (1.0f - r) * 0.5f;
+        rect.h = r;
+    }
+    gameCamera->rect = rect;
+}
+
+void GameManager::GameSeedSet(Stages& stage) {
+    if (stage.StageType == Stages::Type::Boss && !stage.stageTemplate) {
+        ember::Log::Warning("GameManager: boss stage \"" + stage.OtherName + "\" has no arena; not started");
+        PlayGemSound(0.25f);
+        return;
+    }
+    if (clearSoul) clearSoul->SetActive(false);
+    if (deadEnd) deadEnd->SetActive(true);
+
+    if (stage.Locked) {
+        PlayGemSound(0.25f);
+        return;
+    }
+
+    currentStage = &stage;
+    MainMenuTrigger("GameStart");
+    ShowOtherLogo(false);
+    CloseAllUI();
+
+    ember::Transform* cursor = mapCursor->transform();
+    cursor->SetPosition(ember::Vec3{0, 0, 0});
+    cursor->SetRotation(0);
+    respawnPoint = {0, 0};
+    if (playerObject) playerObject->transform()->SetPosition(kHeroParking);
+
+    playerMaxHeight = 2;
+    nextLevelHeight = 2;
+    RunGems = 0;
+    RunScore = 0;
+    jumpTime = -0.5f;
+    attackTime = -0.5f;
+    generateNow = false;
+    Level = stage.Level;
+
+    StopAllBgm();
+    BgmPitchChange(1);
+    if (BossBgm) BossBgm->pitch = 1;
+    PlayItemSound(1);
+    if (Wind) Wind->settings.simulationSpeed = 2;
+    if (Fountain) {
+        Fountain->settings.simulationSpeed = 15;
+        Fountain->settings.maxParticles = 0;
+    }
+
+    cameraFocus = 3;
+
+    const bool boss = stage.StageType == Stages::Type::Boss;
+    if (!boss) {
+        const ember::Vec3 c = cursor->position();
+        for (int dx = -1; dx <= 1; ++dx)
+            if (Block* b = SpawnBlock({c.x + float(dx), c.y - 1}, 0, 1)) b->SetBlock(0);
+        if (tutorialText && (stage.StageType == Stages::Type::Story || stage.StageType == Stages::Type::Bonus))
+            tutorialText->SetActive(true);
+    }
+
+    {
+        const ember::Vec3 c = cursor->position();
+        if (tutorialText) tutorialText->transform()->SetPosition(ember::Vec3{c.x, c.y + 2.5f, 0});
+        TutorialSetText();
+        cursor->SetPosition(ember::Vec3{c.x, c.y + 5, 0});
+    }
+
+    if (boss) {
+        CurrentGameMode = GameMode::Boss;
+        StopAllBgm();
+        auroraSpeed = 0;
+        // Decision: a boss run clears the batch counters. Left from a finished finite
+        // stage they would make the goal step below show the arena's goal as soon as
+        // the hero rose above height 2, before the boss was beaten.
+        mapRepeatAmount = 0;
+        maxMapRepeatAmount = 0;
+        const ember::Vec3 c = cursor->position();
+        ember::GameObject* arena = scene().Instantiate(stage.stageTemplate, ember::Vec3{c.x, c.y - 125, 0}, 0);
+        StageTemplate* layout = arena ? arena->GetComponentInChildren<StageTemplate>(true) : nullptr;
+        if (layout && layout->StartPoint && layout->GoalPoint && layout->DeadEndPoint) {
+            respawnPoint = layout->StartPoint->position().xy();
+            const ember::Vec3 goal = layout->GoalPoint->position();
+            cursor->SetPosition(goal);
+            if (clearSoul) clearSoul->transform()->SetPosition(goal);
+            if (deadEnd) deadEnd->transform()->SetPosition(layout->DeadEndPoint->position());
+        } else {
+            ember::Log::Warning("GameManager: the arena of \"" + stage.OtherName + "\" lacks its markers");
+        }
+        nextLevelHeightCache = cursor->position().y + kNeverAgain;
+        return;
+    }
+
+    switch (stage.StageType) {
+        case Stages::Type::Bonus: CurrentGameMode = GameMode::Bonus; break;
+        case Stages::Type::Endless: CurrentGameMode = GameMode::Endless; break;
+        default: CurrentGameMode = GameMode::Story; break;
+    }
+    auroraSpeed = stage.AuroraSpeed;
+    maxMapRepeatAmount = mapRepeatAmount = stage.mapRepeatCount;
+    enemyOccur = stage.enemyOccur;
+    eliteOccur = stage.eliteOccur;
+    blockInterval = stage.blockInterval;
+    gemAmount = stage.gemAmount;
+    currentAlgorithm = stage.StageAlgorithm;
+    SortStageRules(stage.Datas, MapObjects, MapEnemies, MapElites);
+    --mapRepeatAmount;
+    StageGenerate();
+}
+
+void GameManager::GameStart() {
+    if (!currentStage || CurrentGameMode == GameMode::Ready) {
+        ember::Log::Warning("GameManager: GameStart without a prepared stage");
+        return;
+    }
+    if (Fountain) Fountain->gameObject()->SetActive(false);
+    if (Wind) Wind->gameObject()->SetActive(false);
+    if (playerObject) {
+        playerObject->transform()->SetPosition(ember::Vec3{respawnPoint, 0});
+        SetPlayer();
+        playerObject->SetActive(true);
+    }
+    allowInput = true;
+    allowPause = true;
+
+    if (playerObject)
+        if (Particles* fx = SpawnEffect(playerObject->transform()->position()))
+            fx->SetParticle(10, 3, PlayerColor, 20, HeroCircleSprite(), false, 0, false);
+
+    FocusCameraOnHero();
+
+    if (CurrentGameMode != GameMode::Boss) {
+        if (deadEnd) deadEnd->transform()->SetPosition(ember::Vec3{0, kDeadEndStartY, 0});
+        const Stages::Theme theme = currentStage->BackGroundTheme;
+        switch (CurrentGameMode) {
+            case GameMode::Endless:
+                ShowBackParticles(2);
+                PlaceThemeBackgroundAndMusic(theme, true);
+                if (gameCamera) gameCamera->backgroundColor = kStageBackground;
+                break;
+            case GameMode::Bonus:
+                ShowBackParticles(2);
+                PlaceThemeBackgroundAndMusic(theme, false);
+                if (gameCamera) gameCamera->backgroundColor = kStageBackground;
+                break;
+            default:
+                if (gameCamera) gameCamera->backgroundColor = kStageBackground;
+                PlaceThemeBackgroundAndMusic(theme, true);
+                break;
+        }
+    }
+
+    ShowRunHud();
+    PlayerUIUpdate();
+
+    switch (CurrentGameMode) {
+        case GameMode::Endless:
+            RunScore = 0;
+            EndlessUIUpdate();
+            break;
+        case GameMode::Bonus:
+            remainingTime = 90;
+            InvokeRepeating("BonusTimeInvoke", 0, 1);
+            break;
+        case GameMode::Story: storyUIUpdate(); break;
+        default: break;
+    }
+
+    CanRevive = true;
+    PlayBreakSound(0.5f);
+}
+
+void GameManager::PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background) {
+    switch (theme) {
+        case Stages::Theme::Sky:
+            if (background) {
+                ShowBackGround(2);
+                ShowBackParticles(1);
+            }
+            PlayMain3Bgm();
+            break;
+        case Stages::Theme::Tower:
+            if (background) {
+                ShowBackGround(1);
+                ShowBackParticles(0);
+            }
+            PlayMain2Bgm();
+            break;
+        default:
+            if (background) ShowBackGround(0);
+            PlayMain1Bgm();
+            break;
+    }
+}
+
+void GameManager::ShowBackGround(int index) {
+    if (BackGrounds[size_t(index)]) BackGrounds[size_t(index)]->SetActive(true);
+}
+
+void GameManager::ShowBackParticles(int index) {
+    if (BackParitcles[size_t(index)]) BackParitcles[size_t(index)]->SetActive(true);
+}
+
+void GameManager::Update() {
+    if (allowInput) {
+        MobileInput();
+    }
+    InputBuffers();
+
+    if (CurrentGameMode != GameMode::Ready && playerObject) {
+        const ember::Vec3 hero = playerObject->transform()->position();
+        if (hero.y > playerMaxHeight) playerMaxHeight = hero.y;
+
+        if (playerMaxHeight > nextLevelHeightCache && !generateNow) {
+            generateNow = true;
+            if (mapRepeatAmount != 0 || maxMapRepeatAmount == 0) {
+                --mapRepeatAmount;
+                if (CurrentGameMode == GameMode::Endless) PickEndlessStage();
+                StageGenerate();
+            }
+        }
+
+        if (hero.y > nextLevelHeight) {
+            if (CurrentGameMode == GameMode::Story) storyUIUpdate();
+            if (mapRepeatAmount == 0 && maxMapRepeatAmount != 0 && clearSoul) {
+                const ember::Vec3 c = mapCursor->transform()->position();
+                clearSoul->transform()->SetPosition(c);
+                clearSoul->SetActive(true);
+                nextLevelHeightCache = c.y + kNeverAgain;
+                nextLevelHeight = clearSoul->transform()->position().y + kNeverAgain;
+            } else {
+                nextLevelHeight = mapCursor->transform()->position().y;
+            }
+        }
+
+        if (playerObject->activeInHierarchy() && deadEnd) {
+            ember::Transform* de = deadEnd->transform();
+            if (CurrentGameMode == GameMode::Bonus) {
+                if (remainingTime != 0) MoveDeadEndTowardHero(hero.x, hero.y);
+                ember::Vec3 p = de->position();
+                de->SetPosition(ember::Vec3{hero.x, p.y, p.z});
+            } else {
+                if (clearSoul && clearSoul->activeInHierarchy() &&
+                    de->position().y >= clearSoul->transform()->position().y - kDeadEndGoalGap)
+                    auroraSpeed = 0;
+                MoveDeadEndTowardHero(hero.x, hero.y);
+                ember::Vec3 p = de->position();
+                de->SetPosition(ember::Vec3{hero.x, p.y, p.z});
+                if (CurrentGameMode == GameMode::Endless) EndlessUIUpdate();
+            }
+        }
+    }
+
+    if (CurrentGameMode != GameMode::Ready) EscapePressed();
+}
+
+void GameManager::MoveDeadEndTowardHero(float heroX, float heroY) {
+    // A fixed share of the gap per second: the farther behind, the faster it rises.
+    const float t = ember::mathf::Clamp(auroraSpeed * 0.01f * time().deltaTime, 0.0f, 1.0f);
+    ember::Transform* de = deadEnd->transform();
+    const ember::Vec3 old = de->position();
+    de->SetPosition(ember::Vec3{old.x + (heroX - old.x) * t, old.y + (heroY - old.y) * t, 0});
+}
+
+void GameManager::PickEndlessStage() {
+    if (selectedEndlessStages.empty()) {
+        ember::Log::WarningOnce("GameManager.endless", "GameManager: no endless stages chosen; keeping the stage");
+        return;
+    }
+    const int pick = scene().random.generation.Range(0, int(selectedEndlessStages.size()));
+    Stages* s = selectedEndlessStages[size_t(pick)];
+    currentStage = s;
+    auroraSpeed = s->AuroraSpeed;
+    enemyOccur = s->enemyOccur;
+    eliteOccur = s->eliteOccur;
+    blockInterval = s->blockInterval;
+    gemAmount = s->gemAmount;
+    currentAlgorithm = s->StageAlgorithm;
+    SortStageRules(s->Datas, MapObjects, MapEnemies, MapElites);
+}
+
+// ---- steps of features that are not in the game yet ----
+// Each is called where the game flow needs it and does nothing visible until the
+// feature it belongs to lands.
+
+void GameManager::EnsureInputCompanion() {}             // companion input manager
+void GameManager::Load() {}                             // saved record
+void GameManager::LoadOptions() {}                      // volumes and hand option
+void GameManager::SetPad() {}                           // touch pads
+void GameManager::ShowMainMenu() {}                     // main menu
+void GameManager::CloseAllUI() {}                       // menu windows
+void GameManager::ShowOtherLogo(bool) {}                // menu logo
+void GameManager::MainMenuTrigger(const char*) {}       // main menu animation
+void GameManager::ShowRunHud() {}                       // in-game display and pads
+void GameManager::PlayerUIUpdate() {}                   // hearts and gauges
+void GameManager::storyUIUpdate() {}                    // story progress bar
+void GameManager::EndlessUIUpdate() {}                  // endless score
+void GameManager::MobileInput() {}                      // touch pads
+void GameManager::InputBuffers() {}                     // jump and attack buffers
+void GameManager::EscapePressed() {}                    // pause window
+void GameManager::TutorialSetText() {}                  // in-world tutorial text
+void GameManager::TutorialBlinkRoutine() {}             // tutorial blinking
+void GameManager::SetPlayer() {}                        // hero set-up for a run
+
+void GameManager::BonusTimeInvoke() {}                 // bonus countdown
+
+void GameManager::FocusCameraOnHero() {
+    if (!mainCamera) return;
+    mainCamera->SetTarget(playerObject, ember::Vec3{0, cameraFocus, -10});
+    mainCamera->FocusCamera();
+}
+
+const ember::Sprite* GameManager::HeroCircleSprite() const {
+    if (auto* r = scene().GetSystem<ember::Renderer>()) return r->atlas().Find("Circle");
+    return nullptr;
+}
+
+// ---- observable state ----
+
+void GameManager::DumpState(nlohmann::json& out) const {
+    nlohmann::json& g = out["game"];
+    g["CurrentGameMode"] = int(CurrentGameMode);
+    g["Level"] = Level;
+    g["stage"] = currentStage ? currentStage->OtherName : std::string();
+    g["RunScore"] = RunScore;
+    g["RunGems"] = RunGems;
+    g["playerMaxHeight"] = playerMaxHeight;
+    g["nextLevelHeight"] = nextLevelHeight;
+    g["nextLevelHeightCache"] = nextLevelHeightCache;
+    g["generateNow"] = generateNow;
+    g["mapRepeatAmount"] = mapRepeatAmount;
+    g["maxMapRepeatAmount"] = maxMapRepeatAmount;
+    g["auroraSpeed"] = auroraSpeed;
+    g["enemyOccur"] = enemyOccur;
+    g["eliteOccur"] = eliteOccur;
+    g["blockInterval"] = blockInterval;
+    g["gemAmount"] = gemAmount;
+    g["currentAlgorithm"] = int(currentAlgorithm);
+    g["allowInput"] = allowInput;
+    g["remainingTime"] = remainingTime;
+    g["respawnPoint"] = {respawnPoint.x, respawnPoint.y};
+    if (mapCursor) {
+        const ember::Vec3 c = mapCursor->transform()->position();
+        g["cursor"] = {{"x", c.x}, {"y", c.y}, {"rotation", mapCursor->transform()->rotation()}};
+    }
+    if (deadEnd) {
+        const ember::Vec3 d = deadEnd->transform()->position();
+        g["deadEnd"] = {{"x", d.x}, {"y", d.y}, {"active", deadEnd->activeInHierarchy()}};
+    }
+    if (clearSoul) {
+        const ember::Vec3 s = clearSoul->transform()->position();
+        g["clearSoul"] = {{"active", clearSoul->activeInHierarchy()}, {"x", s.x}, {"y", s.y}};
+    }
+    if (playerObject) {
+        const ember::Vec3 p = playerObject->transform()->position();
+        g["hero"] = {{"active", playerObject->activeInHierarchy()}, {"x", p.x}, {"y", p.y}};
+    }
+    g["MapObjects"] = MapObjects.size();
+    g["MapEnemies"] = MapEnemies.size();
+    g["MapElites"] = MapElites.size();
+    g["batchesMade"] = batchesMade;
+
+    nlohmann::json& pools = out["pools"];
+    pools["BlockPool"] = BlockPool.Count();
+    pools["SpikePool"] = SpikePool.Count();
+    pools["RockPool"] = RockPool.Count();
+    pools["BoxPool"] = BoxPool.Count();
+    pools["GearPool"] = GearPool.Count();
+    pools["ItemPool"] = ItemPool.Count();
+    pools["SpiritPool"] = SpiritPool.Count();
+    pools["SparkPool"] = SparkPool.Count();
+    pools["AlienPool"] = AlienPool.Count();
+    pools["ChaserPool"] = ChaserPool.Count();
+    pools["SpiralPool"] = SpiralPool.Count();
+    pools["CloudPool"] = CloudPool.Count();
+    pools["BulletPool"] = BulletPool.Count();
+    pools["enabledObjects"] = enabledObjects.size();
+
+    const BlockCounts b = CountBlocks();
+    out["blocks"] = {{"iron", b.iron}, {"glass", b.glass}, {"regen", b.regen}, {"moving", b.moving}};
+
+    nlohmann::json& audio = out["gameAudio"];
+    const char* playing = "";
+    float pitch = 1;
+    if (BossBgm && BossBgm->gameObject()->activeInHierarchy()) playing = "BossBgm", pitch = BossBgm->pitch;
+    if (Main1Bgm && Main1Bgm->gameObject()->activeInHierarchy()) playing = "Main1Bgm", pitch = Main1Bgm->pitch;
+    if (Main2Bgm && Main2Bgm->gameObject()->activeInHierarchy()) playing = "Main2Bgm", pitch = Main2Bgm->pitch;
+    if (Main3Bgm && Main3Bgm->gameObject()->activeInHierarchy()) playing = "Main3Bgm", pitch = Main3Bgm->pitch;
+    audio["music"] = playing;
+    audio["musicPitch"] = pitch;
+    audio["vibrationPulses"] = vibrationPulses;
+}
+
+}  // namespace emberstep

@@ -1,0 +1,67 @@
+// The two theme colours of GameManager and the repaint of everything that carries them.
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/enemies/AlienEnemy.h"
+#include "game/enemies/ChaserEnemy.h"
+#include "game/enemies/CloudEnemy.h"
+#include "game/enemies/SparkEnemy.h"
+#include "game/enemies/SpiralEnemy.h"
+#include "game/enemies/SpiritEnemy.h"
+#include "game/flow/GameManager.h"
+#include "game/world/Box.h"
+#include "game/world/DropItems.h"
+#include "game/world/Rock.h"
+#include "game/world/Spike.h"
+
+namespace emberstep {
+
+const ember::ColorGradient* GameManager::PaletteColor(const std::string& name) const {
+    // Only these eight can be theme colours; White and Black serve other uses.
+    if (name == "Blue") return &Blue;
+    if (name == "Red") return &Red;
+    if (name == "Green") return &Green;
+    if (name == "Yellow") return &Yellow;
+    if (name == "Purple") return &Purple;
+    if (name == "Pink") return &Pink;
+    if (name == "Orange") return &Orange;
+    if (name == "Grey") return &Grey;
+    return nullptr;
+}
+
+void GameManager::SetAllColor() {
+    if (const ember::ColorGradient* c = PaletteColor(playerColorData)) PlayerColor = *c;
+    if (const ember::ColorGradient* c = PaletteColor(enemyColorData)) EnemyColor = *c;
+    SetUIColor();
+    SetHeroColor();
+
+    SpikePool.ForEach([](Spike* s) { s->SetColor(); });
+    ItemPool.ForEach([](DropItems* d) { d->SetColor(); });
+    BoxPool.ForEach([](Box* b) { b->SetColor(); });
+    RockPool.ForEach([](Rock* r) { r->SetColor(); });
+    SpiritPool.ForEach([](SpiritEnemy* e) { e->SetColor(); });
+    SparkPool.ForEach([](SparkEnemy* e) { e->SetColor(); });
+    AlienPool.ForEach([](AlienEnemy* e) { e->SetColor(); });
+    ChaserPool.ForEach([](ChaserEnemy* e) { e->SetColor(); });
+    SpiralPool.ForEach([](SpiralEnemy* e) { e->SetColor(); });
+    CloudPool.ForEach([](CloudEnemy* e) { e->SetColor(); });
+
+    SetWarpTrailColor();
+
+    if (endingData == 1) {
+        const ember::Color c = PlayerColor.max;
+        if (Fountain) Fountain->settings.startColor = {c, c};
+        if (Wind) Wind->settings.startColor = {c, c};
+        if (Fountain) Fountain->gameObject()->SetActive(true);
+    }
+}
+
+void GameManager::SetUIColor() {
+    for (ember::SpriteRenderer* s : coloredSprites)
+        if (s) s->color = PlayerColor.min;
+    // The menus' images and texts join here once the menus exist.
+}
+
+void GameManager::SetHeroColor() {}       // the hero repaints himself once he exists
+void GameManager::SetWarpTrailColor() {}  // the flight trail arrives with the flight
+
+}  // namespace emberstep

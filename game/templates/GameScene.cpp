@@ -1,0 +1,201 @@
+#include "game/templates/GameScene.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Synth.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/StageCatalog.h"
+#include "game/flow/Stages.h"
+#include "game/meta/SoundBank.h"
+#include "game/templates/Templates.h"
+#include "game/world/FollowingCamera.h"
+
+namespace emberstep {
+
+namespace {
+
+// Every clip is made once per process; the clips outlive every scene that plays them.
+const SoundBank& Sounds() {
+    static ember::Synth synth;
+    static SoundBank bank = [] {
+        SoundBank b;
+        b.Build(synth);
+        return b;
+    }();
+    return bank;
+}
+
+ember::AudioSource* MakeSource(ember::Scene& scene, ember::Transform* parent, const char* name,
+                               const ember::AudioClip* clip, bool music) {
+    ember::GameObject* g = scene.CreateObject(name, parent);
+    auto* s = g->AddComponent<ember::AudioSource>();
+    s->clip = clip;
+    s->music = music;
+    s->loop = music;
+    // Music plays while its object is active and starts over when it is shown again.
+    s->playOnEnable = music;
+    if (music) g->SetActive(false);
+    return s;
+}
+
+ember::ColorGradient Gradient(int r0, int g0, int b0, int r1, int g1, int b1) {
+    return {ember::Color::FromBytes(r0, g0, b0), ember::Color::FromBytes(r1, g1, b1)};
+}
+
+void SetPalette(GameManager& gm) {
+    gm.Blue = Gradient(64, 140, 255, 140, 205, 255);
+    gm.Red = Gradient(255, 64, 80, 255, 140, 128);
+    gm.Green = Gradient(76, 230, 102, 153, 255, 153);
+    gm.Yellow = Gradient(255, 217, 51, 255, 242, 140);
+    gm.Purple = Gradient(153, 89, 255, 204, 153, 255);
+    gm.Pink = Gradient(255, 115, 204, 255, 179, 230);
+    gm.Orange = Gradient(255, 140, 38, 255, 191, 102);
+    gm.White = Gradient(235, 235, 242, 255, 255, 255);
+    gm.Grey = Gradient(140, 140, 153, 191, 191, 204);
+    gm.Black = Gradient(20, 20, 26, 51, 51, 56);
+    // The scene's theme colours until the stored names are read.
+    gm.PlayerColor = gm.Blue;
+    gm.EnemyColor = gm.Red;
+}
+
+struct SoundSources {
+    ember::AudioSource *main1, *main2, *main3, *boss, *sfx, *gem, *jump;
+};
+
+// Made before the controller, so that they are awake when it starts the menu music.
+SoundSources MakeSounds(ember::Scene& scene) {
+    const SoundBank& bank = Sounds();
+    ember::GameObject* audio = scene.CreateObject("Audio");
+    ember::Transform* p = audio->transform();
+    SoundSources s;
+    s.main1 = MakeSource(scene, p, "Main1Bgm", bank.Get(SoundBank::kMain1Bgm), true);
+    s.main2 = MakeSource(scene, p, "Main2Bgm", bank.Get(SoundBank::kMain2Bgm), true);
+    s.main3 = MakeSource(scene, p, "Main3Bgm", bank.Get(SoundBank::kMain3Bgm), true);
+    s.boss = MakeSource(scene, p, "BossBgm", bank.Get(SoundBank::kBossBgm), true);
+    s.sfx = MakeSource(scene, p, "Sfx", nullptr, false);
+    s.gem = MakeSource(scene, p, "GemSfx", bank.Get(SoundBank::kGem), false);
+    s.jump = MakeSource(scene, p, "JumpSfx", bank.Get(SoundBank::kJump), false);
+    return s;
+}
+
+void WireSounds(GameManager& gm, const SoundSources& s) {
+    const SoundBank& bank = Sounds();
+    gm.Main1Bgm = s.main1;
+    gm.Main2Bgm = s.main2;
+    gm.Main3Bgm = s.main3;
+    gm.BossBgm = s.boss;
+    gm.Sfx = s.sfx;
+    gm.GemSfx = s.gem;
+    gm.JumpSfx = s.jump;
+    gm.Sfx_Attack = bank.Get("Sfx_Attack");
+    gm.Sfx_EnemyAttack = bank.Get("Sfx_EnemyAttack");
+    gm.Sfx_EnemyLaugh = bank.Get("Sfx_EnemyLaugh");
+    gm.Sfx_BossAttack1 = bank.Get("Sfx_BossAttack1");
+    gm.Sfx_BossAttack2 = bank.Get("Sfx_BossAttack2");
+    gm.Sfx_BossAttack3 = bank.Get("Sfx_BossAttack3");
+    gm.Sfx_Rock = bank.Get("Sfx_Rock");
+    gm.Sfx_Item = bank.Get("Sfx_Item");
+    gm.Sfx_JackPot = bank.Get("Sfx_JackPot");
+    gm.Sfx_LightOff = bank.Get("Sfx_LightOff");
+    gm.Sfx_ShieldBreak = bank.Get("Sfx_ShieldBreak");
+    gm.Sfx_PlayerHit = bank.Get("Sfx_PlayerHit");
+    gm.Sfx_EnemyHit = bank.Get("Sfx_EnemyHit");
+    gm.Sfx_Explosion = bank.Get("Sfx_Explosion");
+    gm.Sfx_BigExplosion = bank.Get("Sfx_BigExplosion");
+    gm.Sfx_GameOver = bank.Get("Sfx_GameOver");
+    // The options' defaults, until the stored options are read.
+    gm.currentMusicVolume = 1.0f;
+    gm.currentSoundVolume = 0.8f;
+}
+
+void WireTemplates(GameManager& gm) {
+    gm.PlayerTemplate = templates::Player;
+    gm.BlockTemplate = templates::Block;
+    gm.SpikeTemplate = templates::Spike;
+    gm.RockTemplate = templates::Rock;
+    gm.BoxTemplate = templates::Box;
+    gm.GearTemplate = templates::Gear;
+    gm.itemTemplate = templates::Item;
+    gm.SpiritTemplate = templates::Spirit;
+    gm.SparkTemplate = templates::Spark;
+    gm.AlienTemplate = templates::Alien;
+    gm.ChaserTemplate = templates::Chaser;
+    gm.SpiralTemplate = templates::Spiral;
+    gm.CloudTemplate = templates::Cloud;
+    gm.BulletTemplate = templates::Bullet;
+    gm.EffectTemplate = templates::Effect;
+}
+
+// One object per chapter, holding one Stages per stage of the content.
+void BuildChapters(ember::Scene& scene) {
+    StageCatalog catalog;
+    catalog.LoadDirectory(StageCatalog::DefaultDirectory());
+    ember::GameObject* root = scene.CreateObject("Chapters");
+    for (const ChapterData& chapter : catalog.chapters) {
+        ember::GameObject* c = scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+        for (const StageData& data : chapter.stages) {
+            ember::GameObject* s = scene.CreateObject("Stage" + std::to_string(data.Level), c->transform());
+            Stages* stage = s->AddComponent<Stages>(data);
+            // Boss arenas join with the bosses; until then a boss stage has no arena.
+            stage->stageTemplate = nullptr;
+        }
+    }
+}
+
+}  // namespace
+
+void BuildGameScene(ember::Scene& scene) {
+    if (!scene.GetSystem<ember::PhysicsWorld>()) scene.AddSystem<ember::PhysicsWorld>();
+
+    scene.Instantiate([](ember::Scene& s) -> ember::GameObject* {
+        // The rig: the focus follows the hero, the shake carries shakes, the camera
+        // eases to its viewing offset inside them.
+        ember::GameObject* focus = s.CreateObject("CameraFocus");
+        ember::GameObject* shake = s.CreateObject("CameraShake", focus->transform());
+        ember::GameObject* cam = s.CreateObject("Main Camera", shake->transform());
+        cam->SetTag("MainCamera");
+        cam->transform()->SetLocalPosition(ember::Vec3{0, 3, -10});
+        auto* camera = cam->AddComponent<ember::Camera>();
+        auto* rig = focus->AddComponent<FollowingCamera>();
+        rig->camFocus = focus->transform();
+        rig->camShake = shake->transform();
+        rig->mainCam = cam->transform();
+
+        ember::GameObject* deadEnd = templates::DeadEnd(s);
+        ember::GameObject* goal = templates::Goal(s);
+        if (goal) goal->SetActive(false);
+        ember::GameObject* cursor = s.CreateObject("MapCursor");
+
+        BuildChapters(s);
+        const SoundSources sounds = MakeSounds(s);
+
+        ember::GameObject* root = s.CreateObject("GameManager");
+        auto* gm = root->AddComponent<GameManager>();
+        gm->mainCamera = rig;
+        gm->gameCamera = camera;
+        gm->deadEnd = deadEnd;
+        gm->DeadEndSprite = deadEnd ? deadEnd->GetComponentInChildren<ember::SpriteRenderer>(true) : nullptr;
+        gm->clearSoul = goal;
+        gm->mapCursor = cursor;
+        SetPalette(*gm);
+        WireSounds(*gm, sounds);
+        WireTemplates(*gm);
+        return root;
+    });
+}
+
+Stages* FindChapterStage(ember::Scene& scene, int chapter, int level) {
+    ember::GameObject* c = scene.Find("Chapter" + std::to_string(chapter));
+    if (!c) return nullptr;
+    for (ember::Transform* t : c->transform()->children())
+        if (Stages* s = t->gameObject()->GetComponent<Stages>(); s && s->Level == level) return s;
+    return nullptr;
+}
+
+}  // namespace emberstep

@@ -4,6 +4,7 @@
 
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
+#include "app/TitleScene.h"
 #include "engine/core/Component.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -29,6 +30,7 @@ protected:
     void SetUp() override {
         AppOptions o;
         o.headless = true;
+        app.reset();  // one game scene at a time: its controller is a singleton
         app = std::make_unique<Application>(o);
         std::string error;
         ASSERT_TRUE(app->Init(error)) << error;
@@ -177,5 +179,31 @@ TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
         std::string error;
         ASSERT_EQ(RunScript(script.c_str(), error), 0) << error;
         EXPECT_EQ(ui.clicks, r.clicks) << r.name;
+    }
+}
+
+TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
+    struct Row {
+        const char* script;
+        const char* source;
+    } rows[] = {
+        {"press Space\n", "keyboard"},
+        {"mouse down 640 360\nwait 1\nmouse up 640 360\n", "mouse"},
+        {"touch down 3 200 500\nwait 1\ntouch up 3 200 500\n", "touch"},
+        {"pad start\n", "gamepad"},
+    };
+    for (auto& r : rows) {
+        SetUp();
+        TitleScene* title = TitleScene::Build(app->scene());
+        std::string error;
+        ASSERT_EQ(RunScript((std::string("wait 5\n") + r.script + "wait 2\n").c_str(), error), 0) << error;
+        EXPECT_EQ(title->pulses(), 1) << r.source;
+        EXPECT_EQ(title->lastInput(), r.source);
+        nlohmann::json j = nlohmann::json::parse(app->DumpLine());
+        EXPECT_EQ(j["title"]["pulses"], 1);
+        // The menu music is the boss theme at half pitch; the pulse is heard.
+        EXPECT_EQ(j["music"]["name"], "BossBgm");
+        EXPECT_EQ(j["music"]["pitch"], 0.5);
+        EXPECT_NE(j["lastSounds"].dump().find("Sfx_Jump"), std::string::npos);
     }
 }

@@ -234,6 +234,7 @@ void Application::FeedUi(const ember::InputFrame& frame) {
 void Application::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    ember::Log::Info(paused ? "application in the background: paused" : "application in front again");
     scene_->NotifyApplicationPause(paused);
 }
 

@@ -104,7 +104,8 @@ bool Application::Init(std::string& error, bool wantPixels) {
     ember::Tweens::Of(*scene_);
     renderer_ = scene_->AddSystem<ember::Renderer>(*scene_, std::move(device));
     // Particles that collide bounce off what the physics world holds (triggers are not solid).
-    renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit, ember::Vec2& normal) {
+    renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit,
+                                             ember::Vec2& normal) {
         ember::Vec2 d = to - from;
         float length = d.Length();
         if (length <= 0) return false;
@@ -157,7 +158,9 @@ bool Application::Teleport(const std::string& name, float x, float y) {
     return true;
 }
 
-void Application::Dump(nlohmann::json& out) const { scene_->Dump(out); }
+void Application::Dump(nlohmann::json& out) const {
+    scene_->Dump(out);
+}
 
 std::string Application::DumpLine() const {
     nlohmann::json j = nlohmann::json::object();
@@ -172,7 +175,8 @@ bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, st
     }
     // What a pointer pressing there would hit must be that button (or a part of it).
     ember::GameObject* hit = events_->Raycast(point);
-    for (ember::GameObject* g = hit; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+    for (ember::GameObject* g = hit; g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         if (g->name() == name && g->GetComponent<ember::Button>()) return true;
     }
     error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
@@ -191,7 +195,9 @@ bool Application::Screenshot(const std::string& path, std::string& error) {
     return true;
 }
 
-void Application::Draw() { renderer_->Draw(); }
+void Application::Draw() {
+    renderer_->Draw();
+}
 
 void Application::FeedUi(const ember::InputFrame& frame) {
     using T = ember::InputEventType;
@@ -201,18 +207,29 @@ void Application::FeedUi(const ember::InputFrame& frame) {
         ember::Vec2 p{e.x, e.y};
         int touchId = int(e.id & 0x3FFFFFFF) + 1;
         switch (e.type) {
-            case T::MouseMove: events_->PointerMove(ember::EventSystem::kMousePointer, p); break;
+            case T::MouseMove:
+                events_->PointerMove(ember::EventSystem::kMousePointer, p);
+                break;
             case T::MouseDown:
                 if (e.code == 1) events_->PointerDown(ember::EventSystem::kMousePointer, p);
                 break;
             case T::MouseUp:
                 if (e.code == 1) events_->PointerUp(ember::EventSystem::kMousePointer, p);
                 break;
-            case T::TouchDown: events_->PointerDown(touchId, p); break;
-            case T::TouchMove: events_->PointerMove(touchId, p); break;
-            case T::TouchUp: events_->PointerUp(touchId, p); break;
-            case T::TouchCancel: events_->ReleaseAllPointers(); break;
-            default: break;
+            case T::TouchDown:
+                events_->PointerDown(touchId, p);
+                break;
+            case T::TouchMove:
+                events_->PointerMove(touchId, p);
+                break;
+            case T::TouchUp:
+                events_->PointerUp(touchId, p);
+                break;
+            case T::TouchCancel:
+                events_->ReleaseAllPointers();
+                break;
+            default:
+                break;
         }
     }
     // Menus follow the arrows and the d-pad; Return or the pad's A presses the selection.
@@ -225,7 +242,8 @@ void Application::FeedUi(const ember::InputFrame& frame) {
         events_->Navigate(ember::NavDirection::Left);
     if (in.GetKeyDown(SDL_SCANCODE_RIGHT) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
         events_->Navigate(ember::NavDirection::Right);
-    if ((in.GetKeyDown(SDL_SCANCODE_RETURN) && !in.GetKey(SDL_SCANCODE_LALT) && !in.GetKey(SDL_SCANCODE_RALT)) ||
+    if ((in.GetKeyDown(SDL_SCANCODE_RETURN) && !in.GetKey(SDL_SCANCODE_LALT) &&
+         !in.GetKey(SDL_SCANCODE_RALT)) ||
         in.GetKeyDown(SDL_SCANCODE_KP_ENTER) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_A))
         events_->Submit();
     if (in.GetButtonDown(SDL_CONTROLLER_BUTTON_B)) events_->Cancel();
@@ -256,7 +274,8 @@ void Application::Pace() {
     if (options_.headless) return;
     // Vsync is off, so the loop holds the scene's target rate (121 by default) itself.
     int rate = scene_->time.targetFrameRate > 0 ? scene_->time.targetFrameRate : 121;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     auto now = Clock::now();
     if (nextFrame_ == Clock::time_point{} || now > nextFrame_ + period) nextFrame_ = now;
     nextFrame_ += period;
@@ -288,7 +307,8 @@ int Application::Run() {
     }
 
     bool wantPixels = !options_.screenshot.empty();
-    for (const ScenarioCommand& c : scenario.commands) wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
+    for (const ScenarioCommand& c : scenario.commands)
+        wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
     if (!Init(error, wantPixels)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

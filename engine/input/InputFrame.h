@@ -8,19 +8,19 @@
 namespace ember {
 
 enum class InputEventType : uint8_t {
-    KeyDown,      // code = SDL scancode
+    KeyDown,  // code = SDL scancode
     KeyUp,
-    MouseMove,    // x, y
-    MouseDown,    // code = mouse button (1 = primary), x, y
+    MouseMove,  // x, y
+    MouseDown,  // code = mouse button (1 = primary), x, y
     MouseUp,
-    TouchDown,    // id = finger id, x, y
+    TouchDown,  // id = finger id, x, y
     TouchMove,
     TouchUp,
     TouchCancel,
     PadButtonDown,  // id = pad id, code = SDL_GameControllerButton
     PadButtonUp,
-    PadAxis,        // id = pad id, code = SDL_GameControllerAxis, value in -1..1
-    PadAdded,       // id = pad id
+    PadAxis,   // id = pad id, code = SDL_GameControllerAxis, value in -1..1
+    PadAdded,  // id = pad id
     PadRemoved,
 };
 

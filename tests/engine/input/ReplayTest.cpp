@@ -16,7 +16,9 @@ std::string TempPath(const char* name) {
     return (dir / name).string();
 }
 
-std::string Header() { return "emberstep-replay 1\nseed 42\nframe-time 0.008264462\n"; }
+std::string Header() {
+    return "emberstep-replay 1\nseed 42\nframe-time 0.008264462\n";
+}
 }  // namespace
 
 TEST(Replay, EveryEventKindReadsBackBitForBit) {
@@ -94,7 +96,8 @@ TEST(Replay, BadFilesAreRejectedWithTheLine) {
 TEST(Replay, WindowsLineEndsAndBlankLinesAreFine) {
     Replay r;
     std::string error;
-    ASSERT_TRUE(ParseReplay("emberstep-replay 1\r\n\r\nseed 5\r\nframe-time 0.5\r\nf kd:4\r\nend 1\r\n", r, error))
+    ASSERT_TRUE(
+        ParseReplay("emberstep-replay 1\r\n\r\nseed 5\r\nframe-time 0.5\r\nf kd:4\r\nend 1\r\n", r, error))
         << error;
     EXPECT_EQ(r.frames.size(), 1u);
 }

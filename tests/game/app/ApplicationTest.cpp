@@ -162,7 +162,8 @@ TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
         {"tap", "touch down 4 %X %Y\nwait 1\ntouch up 4 %X %Y\nwait 1\n", 1},
         {"mouse", "mouse down %X %Y\nwait 1\nmouse up %X %Y\nwait 1\n", 1},
         // Released away from the button: no click.
-        {"tap and slide off", "touch down 4 %X %Y\nwait 1\ntouch move 4 5 5\nwait 1\ntouch up 4 5 5\nwait 1\n", 0},
+        {"tap and slide off",
+         "touch down 4 %X %Y\nwait 1\ntouch move 4 5 5\nwait 1\ntouch up 4 5 5\nwait 1\n", 0},
         // Two fingers: lifting the one that did not press the button clicks nothing.
         {"other finger", "touch down 4 %X %Y\ntouch down 5 5 5\nwait 1\ntouch up 5 5 5\nwait 1\n", 0},
     };
@@ -175,7 +176,8 @@ TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
         ASSERT_TRUE(app->events().ButtonCenter("Start", c));
         std::string script = r.script;
         for (auto [key, v] : {std::pair{"%X", c.x}, std::pair{"%Y", c.y}})
-            for (size_t at; (at = script.find(key)) != std::string::npos;) script.replace(at, 2, std::to_string(v));
+            for (size_t at; (at = script.find(key)) != std::string::npos;)
+                script.replace(at, 2, std::to_string(v));
         std::string error;
         ASSERT_EQ(RunScript(script.c_str(), error), 0) << error;
         EXPECT_EQ(ui.clicks, r.clicks) << r.name;

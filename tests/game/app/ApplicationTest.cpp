@@ -209,3 +209,26 @@ TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
         EXPECT_NE(j["lastSounds"].dump().find("Sfx_Jump"), std::string::npos);
     }
 }
+
+TEST_F(HeadlessApp, ReplayedFramesCarryReseedsAndTeleports) {
+    // What a script did outside the input must come back when its frames are replayed.
+    ember::InputFrame f;
+    f.reseed = true;
+    f.seed = 9;
+    f.teleports.push_back({"Watcher", 7, 8});
+    app->RunFrame(f);
+    // The same frame run after seeding by hand leaves every generator in the same place.
+    AppOptions o;
+    o.headless = true;
+    Application other(o);
+    std::string error;
+    ASSERT_TRUE(other.Init(error)) << error;
+    other.scene().LoadSceneNow(0);
+    other.scene().CreateObject("Watcher")->AddComponent<Watcher>();
+    other.scene().random.Seed(9);
+    other.RunFrame({});
+    EXPECT_EQ(app->scene().random.generation.NextU64(), other.scene().random.generation.NextU64());
+    EXPECT_EQ(app->scene().random.gameplay.NextU64(), other.scene().random.gameplay.NextU64());
+    EXPECT_EQ(app->scene().random.cosmetic.NextU64(), other.scene().random.cosmetic.NextU64());
+    EXPECT_EQ(app->scene().Find("Watcher")->transform()->position(), (ember::Vec3{7, 8, 0}));
+}

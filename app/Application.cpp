@@ -131,6 +131,8 @@ bool Application::Init(std::string& error, bool wantPixels) {
 void Application::RunFrame(const InputFrame& frame) {
     if (frame.reseed) scene_->random.Seed(frame.seed);
     for (const ember::InputTeleport& t : frame.teleports) Teleport(t.name, t.x, t.y);
+    for (const ember::InputEvent& e : frame.events)
+        if (e.type == ember::InputEventType::Resize) ResizeOutput(int(e.x), int(e.y));
     input_->Apply(frame);
     FeedUi(frame);
 
@@ -197,6 +199,12 @@ bool Application::Screenshot(const std::string& path, std::string& error) {
 
 void Application::Draw() {
     renderer_->Draw();
+}
+
+void Application::ResizeOutput(int width, int height) {
+    // A window follows its own size; a replay without one takes the size it recorded.
+    if (auto* null = dynamic_cast<ember::NullRenderDevice*>(&renderer_->device()))
+        null->SetOutputSize(width, height);
 }
 
 void Application::FeedUi(const ember::InputFrame& frame) {

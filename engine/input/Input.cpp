@@ -200,6 +200,8 @@ void Input::Apply(const InputFrame& frame) {
             case InputEventType::PadRemoved:
                 std::erase_if(pads_, [&](const Pad& p) { return p.id == e.id; });
                 break;
+            case InputEventType::Resize:
+                break;  // the application resizes the output
         }
     }
 }

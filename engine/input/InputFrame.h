@@ -22,6 +22,9 @@ enum class InputEventType : uint8_t {
     PadAxis,   // id = pad id, code = SDL_GameControllerAxis, value in -1..1
     PadAdded,  // id = pad id
     PadRemoved,
+    // The output changed size: x, y = width, height in pixels. Carried with the input
+    // so a replay sees the screen the run saw (layouts depend on it).
+    Resize,
 };
 
 struct InputEvent {

@@ -23,6 +23,7 @@ constexpr EventCode kCodes[] = {
     {"tc", InputEventType::TouchCancel, 3}, {"pd", InputEventType::PadButtonDown, 2},
     {"pu", InputEventType::PadButtonUp, 2}, {"pa", InputEventType::PadAxis, 3},
     {"p+", InputEventType::PadAdded, 1},    {"p-", InputEventType::PadRemoved, 1},
+    {"ws", InputEventType::Resize, 2},
 };
 
 void AppendFloat(std::string& out, float v) {
@@ -105,6 +106,9 @@ bool ParseEvent(std::string_view word, InputEvent& e) {
         case InputEventType::PadAdded:
         case InputEventType::PadRemoved:
             return ReadInt(parts[0], e.id);
+        case InputEventType::Resize:
+            return ReadFloat(parts[0], e.x) && ReadFloat(parts[1], e.y) && e.x >= 1 && e.y >= 1 &&
+                   e.x <= 16384 && e.y <= 16384;
     }
     return false;
 }
@@ -186,6 +190,11 @@ void FormatReplayFrame(const InputFrame& frame, std::string& out) {
             case InputEventType::PadAdded:
             case InputEventType::PadRemoved:
                 AppendInt(out, e.id);
+                break;
+            case InputEventType::Resize:
+                AppendFloat(out, e.x);
+                out += ',';
+                AppendFloat(out, e.y);
                 break;
         }
     }

@@ -63,6 +63,7 @@ bool SdlInputSource::Read(InputFrame& frame) {
         mouseAnnounced_ = true;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
+        frame.Add(InputEventType::Resize, 0, 0, float(width_), float(height_));
         frame.Add(InputEventType::MouseMove, 0, 0, float(x), float(y));
     }
     SDL_Event e;
@@ -90,6 +91,7 @@ bool SdlInputSource::Read(InputFrame& frame) {
                         window_.resized = true;
                         window_.width = width_ = e.window.data1;
                         window_.height = height_ = e.window.data2;
+                        frame.Add(InputEventType::Resize, 0, 0, float(width_), float(height_));
                         break;
                     default:
                         break;

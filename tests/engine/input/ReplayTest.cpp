@@ -42,6 +42,7 @@ TEST(Replay, EveryEventKindReadsBackBitForBit) {
     f.Add(T::PadAxis, 1, 1000, 0, 0, -0.99996948f);
     f.Add(T::PadAdded, 0, 7);
     f.Add(T::PadRemoved, 0, 7);
+    f.Add(T::Resize, 0, 0, 1920, 1080);
     std::string text = Header();
     FormatReplayFrame(f, text);
     FormatReplayFrame(InputFrame{}, text);
@@ -81,6 +82,7 @@ TEST(Replay, BadFilesAreRejectedWithTheLine) {
         {"dangling teleport", Header() + "f\nm Hero 1 2\n", "teleport without a frame"},
         {"bad teleport", Header() + "m Hero x 2\nf\n", "line 4: bad teleport"},
         {"second seed", Header() + "seed 3\n", "line 4: 'seed' must come once"},
+        {"zero size", Header() + "f ws:0,720\n", "line 4: bad event 'ws:0,720'"},
         {"unknown line", Header() + "frame\n", "line 4: unknown line 'frame'"},
     };
     for (auto& r : rows) {

@@ -6,6 +6,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/TitleScene.h"
 #include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -231,4 +232,12 @@ TEST_F(HeadlessApp, ReplayedFramesCarryReseedsAndTeleports) {
     EXPECT_EQ(app->scene().random.gameplay.NextU64(), other.scene().random.gameplay.NextU64());
     EXPECT_EQ(app->scene().random.cosmetic.NextU64(), other.scene().random.cosmetic.NextU64());
     EXPECT_EQ(app->scene().Find("Watcher")->transform()->position(), (ember::Vec3{7, 8, 0}));
+}
+
+TEST_F(HeadlessApp, RecordedResizeSetsTheHeadlessOutput) {
+    ember::InputFrame f;
+    f.Add(ember::InputEventType::Resize, 0, 0, 800, 450);
+    app->RunFrame(f);
+    EXPECT_EQ(app->renderer().device().width(), 800);
+    EXPECT_EQ(app->renderer().device().height(), 450);
 }

@@ -358,6 +358,17 @@ int Application::Run() {
         if (!sdlInput_) return;
         sdlInput_->Read(into);
         HandleWindowEvents();
+        // On high-density screens the drawing has more pixels than the window has
+        // units; pointers are given in drawn pixels, where the UI hit test works.
+        float sx = float(renderer_->device().width()) / float(std::max(1, window_->width()));
+        float sy = float(renderer_->device().height()) / float(std::max(1, window_->height()));
+        if (sx == 1.0f && sy == 1.0f) return;
+        for (ember::InputEvent& e : into.events) {
+            using T = ember::InputEventType;
+            if (e.type == T::Resize || e.type == T::PadAxis || e.type == T::KeyDown || e.type == T::KeyUp) continue;
+            e.x *= sx;
+            e.y *= sy;
+        }
     };
 
     int status = 0;

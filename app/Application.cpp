@@ -8,7 +8,20 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
+#include "app/TitleScene.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/Window.h"
+#include "engine/services/App.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
 
 namespace emberstep_app {
@@ -36,36 +49,80 @@ Application::~Application() {
     recorder_.Close();
     scene_.reset();
     sdlInput_.reset();
-    if (window_) SDL_DestroyWindow(window_);
+    window_.reset();
     if (sdlStarted_) SDL_Quit();
 }
 
-bool Application::Init(std::string& error) {
-    if (options_.frameTime > 0) {
-        frameTime_ = options_.frameTime;
-    } else {
-        frameTime_ = ember::kHeadlessFrameTime;
-    }
+bool Application::Init(std::string& error, bool wantPixels) {
+    frameTime_ = options_.frameTime > 0 ? options_.frameTime : ember::kHeadlessFrameTime;
+    std::unique_ptr<ember::RenderDevice> device;
     if (!options_.headless) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start SDL: ") + SDL_GetError();
             return false;
         }
         sdlStarted_ = true;
-        window_ = SDL_CreateWindow("Emberstep", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                                   options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!window_) {
-            error = std::string("cannot open the window: ") + SDL_GetError();
+        ember::WindowSettings ws;
+        ws.width = options_.width;
+        ws.height = options_.height;
+        window_ = std::make_unique<ember::Window>(ws);
+        if (!window_->ok()) {
+            error = "cannot open the window: " + window_->error();
             return false;
         }
+        auto sdl = std::make_unique<ember::SdlRenderDevice>(*window_);
+        if (!sdl->ok()) {
+            error = "cannot draw into the window: " + sdl->error();
+            return false;
+        }
+        device = std::move(sdl);
         sdlInput_ = std::make_unique<ember::SdlInputSource>(PrefFolder());
-        sdlInput_->SetWindowSize(options_.width, options_.height);
+        sdlInput_->SetWindowSize(window_->width(), window_->height());
+        sdlInput_->SetEventHook([this](const SDL_Event& e) { window_->HandleEvent(e); });
+        ember::Window* w = window_.get();
+        ember::App::Instance().SetFullScreenHandlers([w] { return w->fullscreen(); },
+                                                     [w](bool on) { w->SetFullscreen(on); });
+    } else if (wantPixels) {
+        auto offscreen = ember::SdlRenderDevice::Offscreen(options_.width, options_.height);
+        if (!offscreen->ok()) {
+            error = "cannot draw into memory: " + offscreen->error();
+            return false;
+        }
+        device = std::move(offscreen);
+    } else {
+        device = std::make_unique<ember::NullRenderDevice>(options_.width, options_.height);
     }
 
     scene_ = std::make_unique<ember::Scene>();
     scene_->time.targetFrameRate = 121;
     scene_->time.vSync = false;
+    // Systems in frame order: input first (its dump leads), animation states step
+    // before tweens move what they drive, drawing and sound come last.
     input_ = scene_->AddSystem<ember::Input>();
+    ember::PhysicsWorld* physics = scene_->AddSystem<ember::PhysicsWorld>();
+    ember::AnimatorSystem::Of(*scene_);
+    ember::Tweens::Of(*scene_);
+    renderer_ = scene_->AddSystem<ember::Renderer>(*scene_, std::move(device));
+    // Particles that collide bounce off what the physics world holds (triggers are not solid).
+    renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit, ember::Vec2& normal) {
+        ember::Vec2 d = to - from;
+        float length = d.Length();
+        if (length <= 0) return false;
+        bool triggers = physics->queriesHitTriggers;
+        physics->queriesHitTriggers = false;
+        ember::RaycastHit2D h = physics->Raycast(from, d, length);
+        physics->queriesHitTriggers = triggers;
+        if (!h) return false;
+        hit = h.point;
+        normal = h.normal;
+        return true;
+    };
+    ember::MixerDef mixerDef;
+    mixerDef.device = options_.headless ? ember::MixerDef::Device::Null : ember::MixerDef::Device::Auto;
+    mixer_ = scene_->AddSystem<ember::Mixer>(mixerDef);
+    events_ = &ember::EventSystem::Get(*scene_);
+    ember::UIOverlay::Install(*scene_);
+    ember::App::Instance().ClearQuit();
     emberstep::RegisterGameScenes(*scene_);
     return true;
 }
@@ -74,6 +131,7 @@ void Application::RunFrame(const InputFrame& frame) {
     if (frame.reseed) scene_->random.Seed(frame.seed);
     for (const ember::InputTeleport& t : frame.teleports) Teleport(t.name, t.x, t.y);
     input_->Apply(frame);
+    FeedUi(frame);
 
     // Live windowed frames take the real clock, scripted ones the fixed frame time.
     float dt = frame.dt > 0 ? frame.dt : frameTime_;
@@ -86,6 +144,7 @@ void Application::RunFrame(const InputFrame& frame) {
 
     scene_->Frame(dt);
     Draw();
+    if (ember::App::Instance().quitRequested()) quit_ = true;
     if (options_.frames >= 0 && scene_->time.frameCount >= options_.frames) quit_ = true;
     Pace();
 }
@@ -106,17 +165,71 @@ std::string Application::DumpLine() const {
     return j.dump();
 }
 
-bool Application::FindClickPoint(const std::string& name, ember::Vec2&, std::string& error) const {
-    error = "no UI to click '" + name + "' in";
+bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const {
+    if (!events_->ButtonCenter(name, point)) {
+        error = "no shown button named '" + name + "'";
+        return false;
+    }
+    // What a pointer pressing there would hit must be that button (or a part of it).
+    ember::GameObject* hit = events_->Raycast(point);
+    for (ember::GameObject* g = hit; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+        if (g->name() == name && g->GetComponent<ember::Button>()) return true;
+    }
+    error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
     return false;
 }
 
 bool Application::Screenshot(const std::string& path, std::string& error) {
-    error = "no renderer can write '" + path + "' in this run";
-    return false;
+    if (renderer_->device().headless()) {
+        error = "no renderer can write '" + path + "' in this run";
+        return false;
+    }
+    if (!renderer_->SaveScreenshot(path)) {
+        error = "could not write the screenshot '" + path + "'";
+        return false;
+    }
+    return true;
 }
 
-void Application::Draw() {}
+void Application::Draw() { renderer_->Draw(); }
+
+void Application::FeedUi(const ember::InputFrame& frame) {
+    using T = ember::InputEventType;
+    // Pointers reach the UI in the order they happened; touch ids are folded into
+    // the UI's int ids away from the mouse and the scripted pointer.
+    for (const ember::InputEvent& e : frame.events) {
+        ember::Vec2 p{e.x, e.y};
+        int touchId = int(e.id & 0x3FFFFFFF) + 1;
+        switch (e.type) {
+            case T::MouseMove: events_->PointerMove(ember::EventSystem::kMousePointer, p); break;
+            case T::MouseDown:
+                if (e.code == 1) events_->PointerDown(ember::EventSystem::kMousePointer, p);
+                break;
+            case T::MouseUp:
+                if (e.code == 1) events_->PointerUp(ember::EventSystem::kMousePointer, p);
+                break;
+            case T::TouchDown: events_->PointerDown(touchId, p); break;
+            case T::TouchMove: events_->PointerMove(touchId, p); break;
+            case T::TouchUp: events_->PointerUp(touchId, p); break;
+            case T::TouchCancel: events_->ReleaseAllPointers(); break;
+            default: break;
+        }
+    }
+    // Menus follow the arrows and the d-pad; Return or the pad's A presses the selection.
+    const ember::Input& in = *input_;
+    if (in.GetKeyDown(SDL_SCANCODE_UP) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_DPAD_UP))
+        events_->Navigate(ember::NavDirection::Up);
+    if (in.GetKeyDown(SDL_SCANCODE_DOWN) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_DPAD_DOWN))
+        events_->Navigate(ember::NavDirection::Down);
+    if (in.GetKeyDown(SDL_SCANCODE_LEFT) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_DPAD_LEFT))
+        events_->Navigate(ember::NavDirection::Left);
+    if (in.GetKeyDown(SDL_SCANCODE_RIGHT) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
+        events_->Navigate(ember::NavDirection::Right);
+    if ((in.GetKeyDown(SDL_SCANCODE_RETURN) && !in.GetKey(SDL_SCANCODE_LALT) && !in.GetKey(SDL_SCANCODE_RALT)) ||
+        in.GetKeyDown(SDL_SCANCODE_KP_ENTER) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_A))
+        events_->Submit();
+    if (in.GetButtonDown(SDL_CONTROLLER_BUTTON_B)) events_->Cancel();
+}
 
 void Application::SetPaused(bool paused) {
     if (paused == paused_) return;
@@ -125,23 +238,24 @@ void Application::SetPaused(bool paused) {
 }
 
 void Application::ToggleFullscreen() {
-    if (!window_) return;
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (window_) window_->ToggleFullscreen();
 }
 
 void Application::HandleWindowEvents() {
     if (!sdlInput_) return;
     const ember::WindowEvents& w = sdlInput_->window();
     if (w.quit) quit_ = true;
-    if (w.focusLost || w.minimized) SetPaused(true);
-    if (w.focusGained || w.restored) SetPaused(false);
+    if (window_) {
+        SetPaused(window_->inBackground());
+        if (w.resized) sdlInput_->SetWindowSize(window_->width(), window_->height());
+    }
 }
 
 void Application::Pace() {
     if (options_.headless) return;
-    // Vsync is off, so the loop holds 121 frames a second itself.
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 121.0));
+    // Vsync is off, so the loop holds the scene's target rate (121 by default) itself.
+    int rate = scene_->time.targetFrameRate > 0 ? scene_->time.targetFrameRate : 121;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     auto now = Clock::now();
     if (nextFrame_ == Clock::time_point{} || now > nextFrame_ + period) nextFrame_ = now;
     nextFrame_ += period;
@@ -172,7 +286,9 @@ int Application::Run() {
         replay = std::make_unique<ember::ReplaySource>(std::move(r));
     }
 
-    if (!Init(error)) {
+    bool wantPixels = !options_.screenshot.empty();
+    for (const ScenarioCommand& c : scenario.commands) wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
+    if (!Init(error, wantPixels)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
@@ -188,6 +304,8 @@ int Application::Run() {
     }
     scene_->random.Seed(seed);
     scene_->LoadSceneNow(0);
+    // Until the game scene has contents of its own, a title screen stands in for it.
+    if (stage.empty() && scene_->objects().empty()) TitleScene::Build(*scene_);
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {

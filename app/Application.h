@@ -14,7 +14,12 @@
 #include "engine/input/Replay.h"
 #include "engine/input/SdlInputSource.h"
 
-struct SDL_Window;
+namespace ember {
+class Window;
+class Renderer;
+class Mixer;
+class EventSystem;
+}  // namespace ember
 
 namespace emberstep_app {
 
@@ -30,7 +35,9 @@ public:
 
     // Pieces the run is made of, open to the scenario runner and tests.
     // Sets up SDL (windowed only), the systems and the game scenes; false with `error` on failure.
-    bool Init(std::string& error);
+    // A headless run that must write pictures (`wantPixels`) draws into memory with
+    // the software renderer, still without a window or a video driver.
+    bool Init(std::string& error, bool wantPixels = false);
     // One frame with this input (reseed and teleports first, then input, frame, draw).
     void RunFrame(const ember::InputFrame& frame);
     // Applies a scripted teleport of the active object `name`; false when there is none.
@@ -46,6 +53,9 @@ public:
 
     ember::Scene& scene() { return *scene_; }
     ember::Input& input() { return *input_; }
+    ember::Renderer& renderer() { return *renderer_; }
+    ember::Mixer& mixer() { return *mixer_; }
+    ember::EventSystem& events() { return *events_; }
     float frameTime() const { return frameTime_; }
     const AppOptions& options() const { return options_; }
     bool quitRequested() const { return quit_; }
@@ -53,14 +63,19 @@ public:
 
 private:
     void HandleWindowEvents();
+    void FeedUi(const ember::InputFrame& frame);
     void SetPaused(bool paused);
     void ToggleFullscreen();
     void Draw();
     void Pace();
 
     AppOptions options_;
+    std::unique_ptr<ember::Window> window_;
     std::unique_ptr<ember::Scene> scene_;
     ember::Input* input_ = nullptr;
+    ember::Renderer* renderer_ = nullptr;
+    ember::Mixer* mixer_ = nullptr;
+    ember::EventSystem* events_ = nullptr;
     std::unique_ptr<ember::SdlInputSource> sdlInput_;
     ember::InputRecorder recorder_;
     ember::InputFrame frame_;
@@ -68,8 +83,6 @@ private:
     bool sdlStarted_ = false;
     bool quit_ = false;
     bool paused_ = false;
-    bool fullscreen_ = false;
-    SDL_Window* window_ = nullptr;
     std::chrono::steady_clock::time_point lastFrame_{};
     std::chrono::steady_clock::time_point nextFrame_{};
 };

@@ -211,7 +211,12 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
             out[2 * i + 1] += x;
         }
         pos += step;
-        if (!v.active) break;
+        // A clip that has played to its end frees its voice at once, so isPlaying
+        // turns false in the buffer where the sound ends.
+        if (!v.active || (!loop && pos >= n)) {
+            v.active = false;
+            break;
+        }
     }
     v.position = pos;
     v.lastGain = target;

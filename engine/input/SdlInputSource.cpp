@@ -65,6 +65,7 @@ bool SdlInputSource::Read(InputFrame& frame) {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (hook_) hook_(e);
         switch (e.type) {
             case SDL_QUIT: window_.quit = true; break;
             case SDL_WINDOWEVENT:

@@ -4,12 +4,14 @@
 // SDL's GameController API; a "gamecontrollerdb.txt" in the pref folder adds
 // user mappings. Needs SDL_INIT_GAMECONTROLLER (and video for keys and mouse).
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/input/InputSource.h"
 
 struct _SDL_GameController;
+union SDL_Event;
 
 namespace ember {
 
@@ -40,6 +42,8 @@ public:
         width_ = width;
         height_ = height;
     }
+    // Sees every event before it is turned into input (the window keeps its own state).
+    void SetEventHook(std::function<void(const SDL_Event&)> hook) { hook_ = std::move(hook); }
     int mappingsAdded() const { return mappingsAdded_; }
     int openControllers() const { return int(controllers_.size()); }
 
@@ -47,6 +51,7 @@ private:
     void OpenController(int deviceIndex, InputFrame& frame);
     void CloseController(int32_t instanceId, InputFrame& frame);
     WindowEvents window_;
+    std::function<void(const SDL_Event&)> hook_;
     std::vector<std::pair<int32_t, _SDL_GameController*>> controllers_;
     int width_ = 1280, height_ = 720;
     int mappingsAdded_ = 0;

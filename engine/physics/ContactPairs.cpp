@@ -1,5 +1,7 @@
 #include "engine/physics/ContactPairs.h"
 
+#include <utility>
+
 namespace ember {
 
 ContactPairs::ContactPairs() {
@@ -40,6 +42,12 @@ ContactPair& ContactPairs::FindOrAdd(Collider2D* a, uint32_t idA, Collider2D* b,
     if ((pairs_.size() + 1) * 2 > slots_.size()) {
         pairs_.reserve(pairs_.capacity() * 2);
         Rehash(slots_.size() * 2);
+    }
+    // The collider created first is side a, so who is told first does not depend on
+    // Box2D's internal fixture order.
+    if (idB < idA) {
+        std::swap(a, b);
+        std::swap(idA, idB);
     }
     ContactPair p;
     p.a = a;

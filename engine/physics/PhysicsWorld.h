@@ -12,7 +12,8 @@
 // Contact rules:
 //  - a pair with a trigger on either side gets OnTrigger*2D(other), else
 //    OnCollision*2D(collision); calls go to every component of both colliders'
-//    objects and of the objects holding their Rigidbody2D, in that order;
+//    objects and of the objects holding their Rigidbody2D, in that order, the
+//    collider created first being told first;
 //  - Enter in the step the contact begins, Stay in each later step it lasts, Exit in
 //    the step it ends;
 //  - an event that has started is delivered to both sides, even if the first side's

@@ -2,6 +2,7 @@
 // Simulates and draws a pool of particles. Draws use only the scene's cosmetic
 // random source, so effects never shift gameplay. With StopAction::Destroy the
 // system destroys its own object once it has stopped and the last particle is gone.
+// With playOnAwake it starts before its first update and again whenever it is shown.
 #include <vector>
 
 #include "engine/render/Drawable.h"
@@ -10,14 +11,15 @@
 namespace ember {
 
 class ParticleSystem : public Drawable {
-public:
+  public:
     ParticleSystem() = default;
     explicit ParticleSystem(const ParticleSettings& s) : settings(s) {}
 
     ParticleSettings settings;
 
     void Play();
-    // Stops emitting; particles alive keep going unless clear is true.
+    // Stops emitting; particles alive keep going unless clear is true. The stop
+    // action runs at the next update once no particle is left.
     void Stop(bool clear = false);
     void Clear();
     void Emit(int count);
@@ -42,12 +44,13 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
 
-private:
+  private:
     void SpawnOne();
     void Reserve();
     std::vector<Particle> particles_;

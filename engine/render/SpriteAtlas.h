@@ -19,7 +19,7 @@ using SpritePainter = std::function<void(Image& img)>;
 
 struct SpriteDef {
     std::string name;
-    int width = 64, height = 64;   // pixels
+    int width = 64, height = 64;  // pixels
     float pixelsPerUnit = 64.0f;
     Vec2 pivot{0.5f, 0.5f};
     BlendMode blend = BlendMode::Alpha;
@@ -27,7 +27,7 @@ struct SpriteDef {
 };
 
 class SpriteAtlas {
-public:
+  public:
     static constexpr int kPageSize = 1024;
     // The name returned for unknown sprites; drawn as a magenta checker so it stands out.
     static constexpr std::string_view kFallbackName = "missing";
@@ -56,11 +56,16 @@ public:
     // Adds sprites painted after start-up (repacks into new space); names must be new.
     void Add(std::vector<SpriteDef> defs);
 
-private:
+  private:
     void Pack(std::vector<SpriteDef>& defs);
     std::vector<Image> pages_;
     std::vector<std::unique_ptr<Sprite>> sprites_;
-    std::unordered_map<std::string, Sprite*> byName_;
+    // Transparent lookup: finding by string_view allocates nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, Sprite*, NameHash, std::equal_to<>> byName_;
     const Sprite* fallback_ = nullptr;
     const Sprite* white_ = nullptr;
     // Shelf packer state of the last page.

@@ -19,16 +19,31 @@ Selectable::State Selectable::state() const {
     return State::Normal;
 }
 
+namespace {
+void TintSubtree(GameObject* obj, Color c) {
+    for (Transform* ch : obj->transform()->children()) {
+        GameObject* g = ch->gameObject();
+        // A nested selectable shows its own state.
+        if (g->GetComponent<Selectable>()) continue;
+        for (const auto& comp : g->components())
+            if (auto* gr = dynamic_cast<Graphic*>(comp.get())) gr->SetStateTint(c);
+        TintSubtree(g, c);
+    }
+}
+}  // namespace
+
 void Selectable::ApplyTint() {
     // The graphic may have been added after this component woke.
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
-    if (!targetGraphic) return;
+    Color c = colors.normal;
     switch (state()) {
-        case State::Normal: targetGraphic->SetStateTint(colors.normal); break;
-        case State::Highlighted: targetGraphic->SetStateTint(colors.highlighted); break;
-        case State::Pressed: targetGraphic->SetStateTint(colors.pressed); break;
-        case State::Disabled: targetGraphic->SetStateTint(colors.disabled); break;
+        case State::Normal: c = colors.normal; break;
+        case State::Highlighted: c = colors.highlighted; break;
+        case State::Pressed: c = colors.pressed; break;
+        case State::Disabled: c = colors.disabled; break;
     }
+    if (targetGraphic) targetGraphic->SetStateTint(c);
+    if (tintChildren) TintSubtree(gameObject(), c);
 }
 
 }  // namespace ember

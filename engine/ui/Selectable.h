@@ -27,6 +27,9 @@ public:
     ColorBlock colors;
     // Tinted by the state; defaults to the first graphic on this object.
     Graphic* targetGraphic = nullptr;
+    // Also tint the graphics under this object (labels, icons, a slider's track),
+    // so a disabled button looks disabled as a whole.
+    bool tintChildren = true;
     // Explicit navigation targets; where unset the nearest selectable in that
     // direction is chosen from the layout.
     GameObject* navUp = nullptr;

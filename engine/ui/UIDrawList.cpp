@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 namespace ember {
 
 void UIRaster::SetSurface(SDL_Surface* s) {
@@ -39,14 +41,40 @@ void UIDrawList::AddTriangle(int a, int b, int c) {
     commands_.back().indexCount += 3;
 }
 
-void UIDrawList::AddConvex(const Vec2* pts, int count, Color color, Rect uvRect) {
+void UIDrawList::AddConvex(const Vec2* pts, int count, Color color, Rect uvRect, float feather) {
     if (count < 3 || commands_.empty()) return;
     int base = int(vertices_.size());
     float iw = uvRect.w != 0 ? 1.0f / uvRect.w : 0;
     float ih = uvRect.h != 0 ? 1.0f / uvRect.h : 0;
-    for (int i = 0; i < count; ++i)
-        vertices_.push_back({pts[i], color, {(pts[i].x - uvRect.x) * iw, (pts[i].y - uvRect.y) * ih}});
+    auto uvOf = [&](Vec2 p) { return Vec2{(p.x - uvRect.x) * iw, (p.y - uvRect.y) * ih}; };
+    for (int i = 0; i < count; ++i) vertices_.push_back({pts[i], color, uvOf(pts[i])});
     for (int i = 1; i + 1 < count; ++i) AddTriangle(base, base + i, base + i + 1);
+    if (feather <= 0) return;
+    // A one-pixel ring fading to transparent outside the outline: the software
+    // renderer has no multisampling, and this keeps round corners smooth.
+    float signedArea = 0;
+    for (int i = 0; i < count; ++i) {
+        Vec2 a = pts[i], b = pts[(i + 1) % count];
+        signedArea += a.x * b.y - b.x * a.y;
+    }
+    float outward = signedArea > 0 ? -1.0f : 1.0f;
+    auto edgeNormal = [&](Vec2 a, Vec2 b) {
+        Vec2 d = (b - a).Normalized();
+        return Vec2{d.y, -d.x} * outward;
+    };
+    int ring = int(vertices_.size());
+    Color clear{color.r, color.g, color.b, 0};
+    for (int i = 0; i < count; ++i) {
+        Vec2 prev = pts[(i + count - 1) % count], p = pts[i], next = pts[(i + 1) % count];
+        Vec2 n = (edgeNormal(prev, p) + edgeNormal(p, next)).Normalized();
+        Vec2 q = p + n * feather;
+        vertices_.push_back({q, clear, uvOf(q)});
+    }
+    for (int i = 0; i < count; ++i) {
+        int j = (i + 1) % count;
+        AddTriangle(base + i, ring + i, ring + j);
+        AddTriangle(base + i, ring + j, base + j);
+    }
 }
 
 void UIDrawList::AddQuad(Rect r, Color color, Rect uv) {
@@ -84,9 +112,13 @@ void RoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
         float a0 = -90.0f + 90.0f * float(c);
         for (int i = 0; i <= seg; ++i) {
             float a = (a0 + 90.0f * float(i) / float(seg)) * kDeg2Rad;
-            out.push_back({centres[c].x + std::cos(a) * radius, centres[c].y + std::sin(a) * radius});
+            Vec2 p{centres[c].x + std::cos(a) * radius, centres[c].y + std::sin(a) * radius};
+            // Where arcs meet (a pill or a circle) the joining points coincide.
+            if (!out.empty() && (p - out.back()).SqrLength() < 1e-6f) continue;
+            out.push_back(p);
         }
     }
+    if (out.size() > 1 && (out.front() - out.back()).SqrLength() < 1e-6f) out.pop_back();
 }
 
 void ClipHalfPlane(const std::vector<Vec2>& in, Vec2 n, float d, std::vector<Vec2>& out) {
@@ -138,32 +170,14 @@ void RadialSlice(const std::vector<Vec2>& in, Vec2 centre, float startDeg, float
     float sweep = amount * 360.0f;
     out.push_back(centre);
     out.push_back(Exit(in, centre, Direction(startDeg, clockwise)));
-    // The polygon's corners inside the sweep, in angle order: the outline is
-    // walked in the fill's direction, so they come sorted once we start at the
-    // first corner past the start angle.
-    const size_t count = in.size();
-    size_t first = 0;
-    float firstRel = 1e9f;
-    for (size_t i = 0; i < count; ++i) {
-        float rel = mathf::Repeat(AngleOf(in[i] - centre, clockwise) - startDeg, 360.0f);
-        if (rel < firstRel) {
-            firstRel = rel;
-            first = i;
-        }
+    // The polygon's corners inside the sweep, in angle order. Sorting (rather
+    // than walking the outline) copes with either winding and repeated points.
+    auto rel = [&](Vec2 p) { return mathf::Repeat(AngleOf(p - centre, clockwise) - startDeg, 360.0f); };
+    for (Vec2 p : in) {
+        float a = rel(p);
+        if (a > 0 && a < sweep) out.push_back(p);
     }
-    // Walk direction: the outline order that increases the relative angle.
-    size_t next = (first + 1) % count;
-    float relNext = mathf::Repeat(AngleOf(in[next] - centre, clockwise) - startDeg, 360.0f);
-    bool forward = relNext > firstRel;
-    for (size_t k = 0; k < count; ++k) {
-        size_t i = forward ? (first + k) % count : (first + count - k) % count;
-        float rel = mathf::Repeat(AngleOf(in[i] - centre, clockwise) - startDeg, 360.0f);
-        if (rel <= 0 || rel >= sweep) {
-            if (rel >= sweep) break;
-            continue;
-        }
-        out.push_back(in[i]);
-    }
+    std::sort(out.begin() + 2, out.end(), [&](Vec2 a, Vec2 b) { return rel(a) < rel(b); });
     out.push_back(Exit(in, centre, Direction(startDeg + sweep, clockwise)));
 }
 

@@ -74,9 +74,11 @@ public:
     void AddVertex(const UIVertex& v) { vertices_.push_back(v); }
     void AddTriangle(int a, int b, int c);
 
-    // A convex polygon as a triangle fan, uv mapped linearly from `uvRect`
-    // (pixel rect whose corners map to uv 0..1, uv y down).
-    void AddConvex(const Vec2* points, int count, Color color, Rect uvRect);
+    // A polygon that is star-shaped from its first point (convex shapes, pie
+    // slices) as a triangle fan, uv mapped linearly from `uvRect` (pixel rect
+    // whose corners map to uv 0..1, uv y down). With `feather`, an outer ring of
+    // that many pixels fades the edge out.
+    void AddConvex(const Vec2* points, int count, Color color, Rect uvRect, float feather = 0);
     void AddQuad(Rect px, Color color, Rect uv = {0, 0, 1, 1});
 
     const std::vector<UIVertex>& vertices() const { return vertices_; }

@@ -66,7 +66,8 @@ void UIImage::Paint(UIDrawList& list, const Canvas& canvas) {
         list.Begin(UITextureKind::None, nullptr, nullptr);
     else
         list.Begin(UITextureKind::Sprite, &sprite, nullptr);
-    list.AddConvex(outline_.data(), int(outline_.size()), c, r);
+    // Sprites have their own soft edges; plain shapes get a smoothing ring.
+    list.AddConvex(outline_.data(), int(outline_.size()), c, r, sprite.empty() ? 1.0f : 0.0f);
 }
 
 }  // namespace ember

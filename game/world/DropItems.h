@@ -44,7 +44,6 @@ public:
     void GoToPlayer();
 
     void OnTriggerEnter2D(ember::Collider2D& other) override;
-    void OnTriggerStay2D(ember::Collider2D& other) override;
     // Cancels its steps; back to GameManager::ItemPool unless hand-placed.
     void OnDisable() override;
     bool WantsUpdate() const override { return false; }

@@ -60,7 +60,23 @@ TEST_F(ParticleFixture, ParticlesDieAtTheirLifetimeAndDestroyTheirObjectWhenAske
     EXPECT_EQ(ps->particleCount(), 10);
     EXPECT_TRUE(ps->isPlaying());
     Run(0.1f);
-    // The object stays listed until the end of the frame that destroyed it.
+    EXPECT_EQ(scene.Find("effect"), nullptr);
+}
+
+TEST_F(ParticleFixture, StopThenPlayInOneFrameRestartsInsteadOfDestroying) {
+    ParticleSettings s = Burst(3, 0.3f);
+    s.stopAction = StopAction::Destroy;
+    ParticleSystem* ps = Effect(s);
+    Run(0.1f);
+    ps->Stop(true);
+    ps->settings.maxParticles = 6;
+    ps->Play();
+    Run(kHeadlessFrameTime);
+    ASSERT_NE(scene.Find("effect"), nullptr);
+    EXPECT_EQ(ps->particleCount(), 6);
+    // A plain stop with nothing left alive finishes at the next update.
+    ps->Stop(true);
+    Run(kHeadlessFrameTime);
     EXPECT_EQ(scene.Find("effect"), nullptr);
 }
 
@@ -200,4 +216,21 @@ TEST_F(ParticleFixture, CollisionUsesTheHookAndBouncesOffTheFloor) {
     Run(1.0f);
     EXPECT_EQ(queries, 0);
     EXPECT_LT(through->particles()[0].position.y, -1.0f);
+}
+
+TEST_F(ParticleFixture, AShownAgainEffectPlaysAgainAndAnExplicitStopBeforeStartHolds) {
+    ParticleSettings s = Burst(5, 0.2f);
+    ParticleSystem* ps = Effect(s);
+    Run(0.6f);
+    EXPECT_FALSE(ps->isPlaying());
+    ps->gameObject()->SetActive(false);
+    ps->gameObject()->SetActive(true);
+    EXPECT_TRUE(ps->isPlaying());
+    EXPECT_EQ(ps->particleCount(), 5);
+
+    // A caller that stops the system right after creating it wins over playOnAwake.
+    ParticleSystem* quiet = Effect(s);
+    quiet->Stop();
+    Run(0.1f);
+    EXPECT_EQ(quiet->particleCount(), 0);
 }

@@ -131,3 +131,28 @@ TEST(UIImage, DrawListGroupsByTextureAndTintsByState) {
     s.events->Draw(list);
     EXPECT_TRUE(list.commands().empty());
 }
+
+TEST(UIImage, RadialFillOfARoundGaugeCoversItsShare) {
+    // A circle is a rounded square whose arcs meet: the case of the flight gauge.
+    for (bool clockwise : {true, false})
+        for (float amount : {0.1f, 0.38f, 0.62f, 0.9f}) {
+            UIScene s;
+            UIImage* img = s.Box("WingFill", 500, 500, 180, 180);
+            img->cornerRadius = 90;
+            img->fillMethod = UIImage::FillMethod::Radial360;
+            img->fillClockwise = clockwise;
+            img->fillAmount = 1;
+            std::vector<Vec2> outline;
+            img->BuildOutline(*s.canvas, outline);
+            const float full = Area(outline);
+            img->fillAmount = amount;
+            img->BuildOutline(*s.canvas, outline);
+            EXPECT_NEAR(Area(outline), full * amount, full * 0.01f) << amount << (clockwise ? " cw" : " ccw");
+            // Clockwise from the top the first quarter lies right of the centre.
+            if (amount <= 0.25f) {
+                float sumX = 0;
+                for (Vec2 p : outline) sumX += p.x - 590;
+                EXPECT_EQ(sumX > 0, clockwise);
+            }
+        }
+}

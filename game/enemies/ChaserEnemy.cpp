@@ -1,0 +1,74 @@
+#include "game/enemies/ChaserEnemy.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "game/flow/GameManager.h"
+#include "game/world/FollowingCamera.h"
+
+namespace emberstep {
+
+ChaserEnemy::ChaserEnemy() { Bind("LazerAttack", &ChaserEnemy::LazerAttack); }
+
+namespace {
+// Blends a part's rotation towards `target` degrees along the shorter way round.
+void TurnTowards(ember::GameObject* part, float target, float factor) {
+    if (!part) return;
+    ember::Transform* t = part->transform();
+    const float from = t->rotation();
+    t->SetRotation(from + ember::mathf::DeltaAngle(from, target) * ember::mathf::Clamp01(factor));
+}
+}  // namespace
+
+void ChaserEnemy::Watch(float b) {
+    const float dt = time().deltaTime;
+    TurnTowards(Core, b - 90, dt * watchSpeed);
+    TurnTowards(InnerProtector, b + 90, dt * watchSpeed * 0.25f);
+    TurnTowards(OuterProtector, b - 90, dt * watchSpeed * 0.1f);
+}
+
+bool ChaserEnemy::HurtBy(const ember::GameObject& other) const { return other.CompareTag("PlayerSpecial"); }
+
+void ChaserEnemy::ReadyForAttack() {
+    if (!Visible) {
+        // Point straight at the hero while waiting, so the first sweep starts on him.
+        watchSpeed = kWatchSnap;
+        Invoke("ReadyForAttack", kReadyPoll);
+        return;
+    }
+    if (LazerWarning) LazerWarning->SetActive(true);
+    watchSpeed = kWatchLag;
+    InvokeRepeating("Attack", FirstAttackDelay(), AttackPeriod());
+}
+
+void ChaserEnemy::Attack() {
+    if (!AIUpdate || !Lazer) return;
+    Lazer->gameObject()->SetActive(true);
+    Lazer->SetTrigger("Attack");
+}
+
+void ChaserEnemy::LazerAttack() { StartRoutine(LazerAttacking()); }
+
+ember::Routine ChaserEnemy::LazerAttacking() {
+    GameManager* gm = GameManager::instance;
+    if (Lazer) Lazer->SetTrigger("Fire");
+    if (gm) gm->Vibrate(1, 0.25f);
+    if (FollowingCamera::instance) FollowingCamera::instance->ShakeCamera(0.25f, 0.5f);
+    for (int i = 0; i < 3; ++i) {
+        co_await ember::WaitSeconds{0.1f};
+        if (GameManager* g = GameManager::instance) g->PlayEnemyAttackSound(1);
+    }
+}
+
+void ChaserEnemy::OnDisable() {
+    if (LazerWarning) LazerWarning->SetActive(false);
+    if (Lazer) Lazer->gameObject()->SetActive(false);
+    StopAllRoutines();
+    EliteEnemy::OnDisable();
+}
+
+void ChaserEnemy::ReturnToPool() {
+    if (GameManager* gm = GameManager::instance) gm->ChaserPool.Enqueue(this);
+}
+
+}  // namespace emberstep

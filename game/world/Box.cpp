@@ -1,0 +1,61 @@
+#include "game/world/Box.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/flow/GameManager.h"
+#include "game/world/DropItems.h"
+#include "game/world/WorldCalls.h"
+
+namespace emberstep {
+
+void Box::SetBox() {
+    Destroyed = false;
+    Showed = false;
+}
+
+void Box::SetColor() {
+    GameManager* gm = GameManager::instance;
+    if (gm && Sprite) Sprite->color = gm->PlayerColor.max;
+}
+
+void Box::Crack() {
+    Destroyed = true;
+    GameManager* gm = GameManager::instance;
+    // A box cracked off screen just vanishes.
+    if (Visible && gm) {
+        if (Showed) gm->RunScore += float(kScore);
+        const ember::Vec3 pos = transform()->position();
+        int n = random().gameplay.Range(0, 100);
+        if (n < kItemChance) {
+            world::DropObjectItem(pos);
+        } else {
+            world::Effect(pos, 7.5f, 0.75f, world::Solid(gm->PlayerColor.max), 2, boxIcon, false, 1, false);
+            gm->PlayBreakSound(0.1f);
+            if (DropItems* item = gm->SpawnItem(pos.xy())) item->SetItem(ItemType::Gem);
+        }
+    }
+    gameObject()->SetActive(false);
+}
+
+void Box::OnTriggerEnter2D(ember::Collider2D& other) {
+    const ember::GameObject* o = other.gameObject();
+    if (o->CompareTag("PlayerSpecial") && !Destroyed) Crack();
+    else if (o->CompareTag("DeadEnd")) gameObject()->SetActive(false);
+}
+
+void Box::OnBecameVisible() {
+    Visible = true;
+    Showed = true;
+}
+
+void Box::OnBecameInvisible() { Visible = false; }
+
+void Box::OnDisable() {
+    Visible = false;
+    if (isMapObject || gameObject()->destroyed()) return;
+    if (GameManager* gm = GameManager::instance) gm->BoxPool.Enqueue(this);
+}
+
+}  // namespace emberstep

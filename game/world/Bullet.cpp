@@ -1,0 +1,187 @@
+#include "game/world/Bullet.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Time.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/flow/GameManager.h"
+#include "game/world/WorldCalls.h"
+
+namespace emberstep {
+
+namespace {
+// Heading that makes a bullet at `from` travel towards `to` along its negative x axis.
+float AimAngle(ember::Vec3 from, ember::Vec3 to) {
+    return std::atan2(from.y - to.y, from.x - to.x) * ember::kRad2Deg;
+}
+}  // namespace
+
+Bullet::Bullet() {
+    Bind("AimShooting", &Bullet::AimShooting);
+    Bind("GuidedShooting", &Bullet::GuidedShooting);
+}
+
+void Bullet::OnEnable() {
+    Parryable = true;
+    Parryed = false;
+}
+
+void Bullet::SetCollider(float radius) {
+    if (collider) collider->SetRadius(radius);
+}
+
+void Bullet::SetOwnership(bool hero, bool dagger) {
+    GameManager* gm = GameManager::instance;
+    ember::GameObject* go = gameObject();
+    if (hero) {
+        go->SetTag(dagger ? "PlayerSpecial" : "PlayerBullet");
+        go->SetLayer(ember::Layers::NameToLayer("PlayerOnlyFilter"));
+        if (spriteRenderer && gm) spriteRenderer->color = gm->PlayerColor.min;
+        SetCollider(dagger ? kDaggerRadius : kHeroRadius);
+    } else {
+        go->SetTag("EnemyBullet");
+        go->SetLayer(ember::Layers::NameToLayer("OtherFilter"));
+        if (spriteRenderer && gm) spriteRenderer->color = gm->EnemyColor.min;
+        SetCollider(kEnemyRadius);
+    }
+}
+
+void Bullet::SetFire(FireType type, float size, float speed, float time, bool penetrate, bool /*parryable*/,
+                     ember::GameObject* newShooter, ember::GameObject* newTarget, const ember::Sprite* sprite) {
+    // The parryable flag is not used: every bullet can be parried once per trip out of the pool.
+    SetCollider(kEnemyRadius);
+    fireType = type;
+    Size = size;
+    transform()->SetLocalScale({size, size, 1});
+    penerateWall = penetrate;
+    Speed = speed;
+    remaingTime = time;
+    Shooter = newShooter;
+    Target = newTarget;
+    bulletSprite = sprite;
+    if (spriteRenderer) {
+        spriteRenderer->sprite = sprite;
+        spriteRenderer->SetEnabled(true);
+    }
+    SetOwnership(Parryed, false);
+    Count = remaingTime * 100;
+    Move = Speed / 100;
+    if (fireType == FireType::Guided) {
+        GuidedShooting();
+    } else {
+        if (Target) transform()->SetRotation(AimAngle(transform()->position(), Target->transform()->position()));
+        AimShooting();
+    }
+}
+
+void Bullet::SetFire(float size, float speed, float time, bool penetrate, ember::GameObject* newShooter,
+                     float degree, const ember::Sprite* sprite) {
+    fireType = FireType::Aiming;
+    Size = size;
+    transform()->SetLocalScale({size, size, 1});
+    Speed = speed;
+    remaingTime = time;
+    penerateWall = penetrate;
+    Parryable = true;
+    Shooter = newShooter;
+    bulletSprite = sprite;
+    if (spriteRenderer) {
+        spriteRenderer->sprite = sprite;
+        spriteRenderer->SetEnabled(true);
+    }
+    GameManager* gm = GameManager::instance;
+    const bool hero = Parryed || (gm && newShooter && newShooter == gm->playerObject);
+    SetOwnership(hero, hero && size > kDaggerSize);
+    Count = remaingTime * 100;
+    Move = Speed / 100;
+    transform()->SetRotation(degree);
+    AimShooting();
+}
+
+void Bullet::Parry() {
+    if (!Parryable) return;
+    CancelInvoke();
+    Parryed = true;
+    Parryable = false;
+    // Back at whoever fired it, three times faster, with its full lifetime again.
+    ember::GameObject* oldShooter = Shooter;
+    ember::GameObject* oldTarget = Target;
+    SetFire(fireType, Size, Speed * 3, remaingTime, true, false, oldTarget, oldShooter, bulletSprite);
+}
+
+void Bullet::Step() {
+    const float d = kStepRate * Move * time().deltaTime;
+    const float heading = transform()->rotation() * ember::kDeg2Rad;
+    transform()->Translate({-std::cos(heading) * d, -std::sin(heading) * d, 0});
+}
+
+void Bullet::AimShooting() {
+    Count -= 1;
+    if (Count >= 0) {
+        Step();
+        Invoke("AimShooting", kStepPeriod);
+        return;
+    }
+    if (Visible) Burst(2);
+    gameObject()->SetActive(false);
+}
+
+void Bullet::GuidedShooting() {
+    Count -= 1;
+    if (Count >= 0) {
+        // A bullet whose target is gone keeps its last heading.
+        if (Target && Target->activeInHierarchy())
+            transform()->SetRotation(AimAngle(transform()->position(), Target->transform()->position()));
+        Step();
+        Invoke("GuidedShooting", kStepPeriod);
+        return;
+    }
+    if (Visible) Burst(2);
+    gameObject()->SetActive(false);
+}
+
+void Bullet::Burst(float size) {
+    ember::Color c = spriteRenderer ? spriteRenderer->color : ember::Color{};
+    world::Effect(transform()->position(), 0, size, world::Solid(c), 1, explosionSprite, false, 0, true);
+}
+
+void Bullet::OnTriggerEnter2D(ember::Collider2D& other) {
+    const ember::GameObject* o = other.gameObject();
+    if (penerateWall) {
+        if (o->CompareTag("Boss")) {
+            Burst(1.5f * transform()->lossyScale().x);
+            gameObject()->SetActive(false);
+        }
+        return;
+    }
+    static constexpr const char* kSolid[] = {"Enemy", "Block", "GearBlock", "BlackBlock",
+                                             "Box",   "Rock",  "EnemyShield"};
+    for (const char* tag : kSolid) {
+        if (o->CompareTag(tag)) {
+            if (Visible) Burst(1.5f * transform()->lossyScale().x);
+            gameObject()->SetActive(false);
+            return;
+        }
+    }
+    if (o->CompareTag("PlayerHeart") || o->CompareTag("PlayerSpecial")) gameObject()->SetActive(false);
+}
+
+void Bullet::OnBecameVisible() { Visible = true; }
+
+void Bullet::OnBecameInvisible() {
+    Visible = false;
+    // Daggers may fly on off screen until their steps run out.
+    if (!gameObject()->CompareTag("PlayerSpecial")) gameObject()->SetActive(false);
+}
+
+void Bullet::OnDisable() {
+    CancelInvoke();
+    Visible = false;
+    if (gameObject()->destroyed()) return;
+    if (GameManager* gm = GameManager::instance) gm->BulletPool.Enqueue(this);
+}
+
+}  // namespace emberstep

@@ -1,0 +1,37 @@
+#include "game/world/Spike.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider2D.h"
+#include "game/flow/GameManager.h"
+
+namespace emberstep {
+
+Spike::Spike() {
+    Bind("StartEvent", &Spike::StartEvent);
+    Bind("EndEvent", &Spike::EndEvent);
+}
+
+void Spike::StartEvent() {
+    if (animator) animator->SetBool("SpikeUp", true);
+}
+
+void Spike::EndEvent() {
+    if (animator) animator->SetBool("SpikeUp", false);
+}
+
+void Spike::OnTriggerEnter2D(ember::Collider2D& other) {
+    const ember::GameObject* o = other.gameObject();
+    if (o->CompareTag("PlayerFoot") || o->CompareTag("PlayerHead")) {
+        if (animator) animator->SetBool("SpikeUp", true);
+    } else if (o->CompareTag("Light")) {
+        gameObject()->SetActive(false);
+    }
+}
+
+void Spike::OnDisable() {
+    if (isMapObject || gameObject()->destroyed()) return;
+    if (GameManager* gm = GameManager::instance) gm->SpikePool.Enqueue(this);
+}
+
+}  // namespace emberstep

@@ -167,7 +167,8 @@ TEST_F(GameFixture, DeadEndGapShrinksExponentially) {
 
 TEST_F(GameFixture, DeadEndStopsForGoodFiftyBelowAnActiveGoal) {
     PinHero();
-    Start(StoryStage(2, {BlockRule(1, 60)}));
+    // An unlimited stage, so that the frame loop never moves the goal placed here.
+    Start(StoryStage(0, {BlockRule(1, 60)}));
     gm->auroraSpeed = 50;
     gm->clearSoul->transform()->SetPosition(ember::Vec3{0, 100, 0});
     gm->clearSoul->SetActive(true);

@@ -56,11 +56,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -170,7 +180,8 @@ void FillStage(GameManager& gm) {
     if (gm.ChaserPool.Count() > 0) gm.SpawnChaser(spot())->SetEnemy(5);
     if (gm.SpiralPool.Count() > 0) gm.SpawnSpiral(spot())->SetEnemy(5);
     if (gm.CloudPool.Count() > 0) gm.SpawnCloud(spot())->SetEnemy(5);
-    while (gm.BulletPool.Count() > 0) gm.SpawnBullet(spot())->SetFire(0.3f, 0, 1e6f, true, nullptr, 0, nullptr);
+    while (gm.BulletPool.Count() > 0)
+        gm.SpawnBullet(spot())->SetFire(0.3f, 0, 1e6f, true, nullptr, 0, nullptr);
 }
 
 struct CrowdedStage {
@@ -231,7 +242,8 @@ void BM_BareBox2DStep(benchmark::State& state) {
             b2PolygonShape box;
             b2CircleShape circle;
             if (auto* bc = dynamic_cast<ember::BoxCollider2D*>(c)) {
-                box.SetAsBox(bc->size().x * 0.5f, bc->size().y * 0.5f, b2Vec2(c->offset().x, c->offset().y), 0);
+                box.SetAsBox(bc->size().x * 0.5f, bc->size().y * 0.5f, b2Vec2(c->offset().x, c->offset().y),
+                             0);
                 fd.shape = &box;
             } else if (auto* cc = dynamic_cast<ember::CircleCollider2D*>(c)) {
                 circle.m_radius = cc->radius();

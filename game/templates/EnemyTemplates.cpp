@@ -117,12 +117,12 @@ ember::GameObject* Alien(ember::Scene& scene) {
     SpriteOn(beard, "triangle", {0.3f, 0.22f}, tone::kDark, order::kEnemy - 1)->flipY = true;
     alien->Beard = beard;
     // The eye cluster turns to the hero and is where the shots leave from.
-    ember::GameObject* eyes = Child(scene, root, "Eyes", {0, -0.08f, 0});
-    eyes->transform()->SetLocalScale({0.5f, 0.5f, 1});
+    ember::GameObject* eyes = Child(scene, root, "Eyes", {0, -0.03f, 0});
+    eyes->transform()->SetLocalScale({0.3f, 0.3f, 1});
     alien->Eyes = eyes;
     auto eyeBall = [&](const char* name) {
         ember::GameObject* e = Child(scene, eyes, name);
-        SpriteOn(e, "hero_eye", {0.36f, 0.36f}, tone::kWhite, order::kEnemyFront);
+        SpriteOn(e, "hero_eye", {0.42f, 0.42f}, tone::kWhite, order::kEnemyFront);
         return e;
     };
     alien->UpEyeBall = eyeBall("UpEyeBall");

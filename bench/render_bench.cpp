@@ -87,8 +87,12 @@ void DrawWith(benchmark::State& state, RendererKind kind) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void BM_DrawFrameSoftware(benchmark::State& state) { DrawWith(state, RendererKind::Software); }
-void BM_DrawFrameDefault(benchmark::State& state) { DrawWith(state, RendererKind::Default); }
+void BM_DrawFrameSoftware(benchmark::State& state) {
+    DrawWith(state, RendererKind::Software);
+}
+void BM_DrawFrameDefault(benchmark::State& state) {
+    DrawWith(state, RendererKind::Default);
+}
 
 void BM_VisibilityPass(benchmark::State& state) {
     Scene scene;

@@ -48,7 +48,7 @@ struct ToneDef {
     float gain = 1;
     float start = 0;          // seconds after the sound's start (sounds; songs place notes by step)
     float duration = 0.1f;    // seconds held before the release (sounds, and hits in songs)
-    Envelope envelope;
+    Envelope envelope{};
     float lowPass = 0;        // one-pole cutoff in Hz, 0 = open
     float lowPassTo = 0;      // cutoff reached at the end of the held time, 0 = steady
     float highPass = 0;       // one-pole cutoff in Hz, 0 = off
@@ -64,18 +64,18 @@ struct EchoDef {
 };
 
 struct SoundDef {
-    std::string name;
-    std::vector<ToneDef> layers;
-    EchoDef echo;
+    std::string name{};
+    std::vector<ToneDef> layers{};
+    EchoDef echo{};
     float peak = 0.6f;  // loudest sample after rendering; 0 leaves the level as made
     float tail = 0;     // seconds of silence kept after the last layer (echoes ring into it)
 };
 
 struct TrackDef {
-    std::string name;
-    std::vector<ToneDef> instrument;    // the layers of every note
-    std::vector<std::string> patterns;  // one bar each
-    std::vector<int> order;             // pattern of each bar; empty = the patterns in turn, repeated
+    std::string name{};
+    std::vector<ToneDef> instrument{};    // the layers of every note
+    std::vector<std::string> patterns{};  // one bar each
+    std::vector<int> order{};            // pattern of each bar; empty = the patterns in turn, repeated
     float gain = 1;
     float pan = 0;
     float gate = 0.9f;   // part of a note's steps held before its release
@@ -84,13 +84,13 @@ struct TrackDef {
 };
 
 struct SongDef {
-    std::string name;
+    std::string name{};
     float bpm = 120;
     int stepsPerBeat = 4;
     int stepsPerBar = 16;
     int bars = 4;
-    std::vector<TrackDef> tracks;
-    EchoDef echo;
+    std::vector<TrackDef> tracks{};
+    EchoDef echo{};
     float peak = 0.5f;
 };
 

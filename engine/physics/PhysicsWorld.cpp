@@ -19,6 +19,9 @@ namespace {
 // Smallest half extent or radius a shape is built with: Box2D needs an area to
 // compute a mass, and a collider scaled to zero must not break the step.
 constexpr float kMinExtent = 0.001f;
+// Box2D caps a body's travel per step; moves beyond this teleport instead of sweeping.
+constexpr float kMaxSweep = 0.95f * b2_maxTranslation;
+constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
@@ -240,8 +243,11 @@ uint32_t PhysicsWorld::LayerCollisionMask(int layer) const { return layerMask_[C
 void PhysicsWorld::RefreshFilter(Collider2D& c) {
     if (!c.fixture_) return;
     c.builtLayer_ = ClampLayer(c.gameObject()->layer());
-    // Box2D re-asks the contact filter for this fixture's contacts in the next step.
+    // Box2D re-asks the contact filter for this fixture's existing contacts in the
+    // next step; the same-place SetTransform makes that step also look for new ones.
     c.fixture_->Refilter();
+    b2Body* body = c.fixture_->GetBody();
+    body->SetTransform(body->GetPosition(), body->GetAngle());
 }
 
 // --- bodies and fixtures ---
@@ -284,7 +290,7 @@ void PhysicsWorld::ReattachHierarchy(Rigidbody2D& rb) {
     rb.gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
     for (size_t i = 0; i < scratch_.size(); ++i) {
         Collider2D* c = scratch_[i];
-        if (!c->isActiveAndEnabled() || c->rb_ == &rb || OwningBody(*c) != &rb) continue;
+        if (!c->isActiveAndEnabled() || (c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
         DropFixture(*c);
         AttachCollider(*c);
     }
@@ -511,14 +517,26 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         }
         if (!forStep || dt <= 0) continue;
         if (rb->hasMoveTarget_) {
-            rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
-            body->SetLinearVelocity(ToB2((rb->moveTarget_ - FromB2(body->GetPosition())) * (1.0f / dt)));
+            Vec2 delta = rb->moveTarget_ - FromB2(body->GetPosition());
+            if (delta.SqrLength() > kMaxSweep * kMaxSweep) {
+                // Farther than Box2D moves a body in one step: arrive anyway.
+                body->SetTransform(ToB2(rb->moveTarget_), body->GetAngle());
+                rb->hasMoveTarget_ = false;
+            } else {
+                rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
+                body->SetLinearVelocity(ToB2(delta * (1.0f / dt)));
+            }
             body->SetAwake(true);
         }
         if (rb->hasRotationTarget_) {
             rb->angularBeforeMove_ = body->GetAngularVelocity();
             float delta = rb->rotationTarget_ * kDeg2Rad - body->GetAngle();
-            body->SetAngularVelocity(delta / dt);
+            if (std::fabs(delta) > kMaxSweepTurn) {
+                body->SetTransform(body->GetPosition(), rb->rotationTarget_ * kDeg2Rad);
+                rb->hasRotationTarget_ = false;
+            } else {
+                body->SetAngularVelocity(delta / dt);
+            }
             body->SetAwake(true);
         }
     }

@@ -26,7 +26,9 @@ Camera::~Camera() {
     for (size_t i = registryIndex_; i < r.size(); ++i) r[i]->registryIndex_ = i;
 }
 
-const std::vector<Camera*>& Camera::All() { return Registry(); }
+const std::vector<Camera*>& Camera::All() {
+    return Registry();
+}
 
 float Camera::VisibleHeight(float distance, float fieldOfViewDegrees) {
     return 2.0f * distance * std::tan(fieldOfViewDegrees * 0.5f * kDeg2Rad);
@@ -65,7 +67,9 @@ CameraView Camera::View(int w, int h) const {
     return v;
 }
 
-Vec2 Camera::WorldToScreen(Vec3 world) const { return View(outputW_, outputH_).WorldToScreen(world); }
+Vec2 Camera::WorldToScreen(Vec3 world) const {
+    return View(outputW_, outputH_).WorldToScreen(world);
+}
 
 Vec3 Camera::ScreenToWorld(Vec2 screen, float worldZ) const {
     return View(outputW_, outputH_).ScreenToWorld(screen, worldZ);

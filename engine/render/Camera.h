@@ -18,8 +18,8 @@ namespace ember {
 
 // Everything needed to project with one camera on one output size, frozen for a frame.
 struct CameraView {
-    Vec3 position;               // camera world position
-    float tanHalfFov = 0.57735f; // tan(fieldOfView / 2)
+    Vec3 position;                // camera world position
+    float tanHalfFov = 0.57735f;  // tan(fieldOfView / 2)
     bool orthographic = false;
     float orthographicSize = 5;  // half the visible height when orthographic
     Rect pixelRect;              // viewport in output pixels
@@ -37,7 +37,7 @@ struct CameraView {
 };
 
 class Camera : public Component {
-public:
+  public:
     Camera();
     ~Camera() override;
 
@@ -45,12 +45,12 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f;
     float nearClipPlane = 0.3f;
-    Rect rect{0, 0, 1, 1};      // viewport in fractions of the output
+    Rect rect{0, 0, 1, 1};  // viewport in fractions of the output
     // Fills the viewport before drawing, blended over cameras drawn earlier: alpha 0
     // keeps what lies below, alpha 1 replaces it.
     Color backgroundColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool clearBackground = true;
-    float depth = 0;              // lower depth draws first
+    float depth = 0;  // lower depth draws first
     uint32_t cullingMask = Layers::kEverything;
     // When set, rect is refitted every frame to this aspect (width / height) inside the
     // whole output, with bars at the sides or above and below. 0 leaves rect alone.
@@ -79,7 +79,7 @@ public:
     static const std::vector<Camera*>& All();
     uint64_t serial() const { return serial_; }
 
-private:
+  private:
     int outputW_ = 1280, outputH_ = 720;
     uint64_t serial_;
     size_t registryIndex_;

@@ -26,6 +26,8 @@ Drawable::~Drawable() {
     for (size_t i = registryIndex_; i < r.size(); ++i) r[i]->registryIndex_ = i;
 }
 
-const std::vector<Drawable*>& Drawable::All() { return Registry(); }
+const std::vector<Drawable*>& Drawable::All() {
+    return Registry();
+}
 
 }  // namespace ember

@@ -81,16 +81,25 @@ struct Bits {
 };
 
 void FixedLiteral(Bits& b, int sym) {
-    if (sym < 144) b.PutReversed(uint32_t(0x30 + sym), 8);
-    else if (sym < 256) b.PutReversed(uint32_t(0x190 + sym - 144), 9);
-    else if (sym < 280) b.PutReversed(uint32_t(sym - 256), 7);
-    else b.PutReversed(uint32_t(0xC0 + sym - 280), 8);
+    if (sym < 144)
+        b.PutReversed(uint32_t(0x30 + sym), 8);
+    else if (sym < 256)
+        b.PutReversed(uint32_t(0x190 + sym - 144), 9);
+    else if (sym < 280)
+        b.PutReversed(uint32_t(sym - 256), 7);
+    else
+        b.PutReversed(uint32_t(0xC0 + sym - 280), 8);
 }
 
-constexpr int kLenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr int kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr int kDistBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr int kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                              31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr int kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr int kDistBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                               33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                               1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr int kDistExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
 
 void PutMatch(Bits& b, int len, int dist) {
     int li = 28;
@@ -166,7 +175,8 @@ std::vector<uint8_t> EncodePng(const Image& img) {
 }
 
 bool WritePng(const std::string& path, const Image& img) {
-    if (img.width <= 0 || img.height <= 0 || img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) {
+    if (img.width <= 0 || img.height <= 0 ||
+        img.pixels.size() != size_t(img.width) * size_t(img.height) * 4) {
         Log::Warning("png: empty or malformed image for " + path);
         return false;
     }

@@ -6,7 +6,7 @@
 namespace ember {
 
 class NullRenderDevice final : public RenderDevice {
-public:
+  public:
     explicit NullRenderDevice(int width = 1280, int height = 720) : w_(width), h_(height) {}
 
     int width() const override { return w_; }
@@ -24,7 +24,8 @@ public:
     TextureHandle CreateTexture(int, int, TextureFilter, const uint8_t*) override { return {++nextId_}; }
     void UpdateTexture(TextureHandle, const IntRect*, const uint8_t*) override {}
     void DestroyTexture(TextureHandle) override {}
-    void DrawGeometry(TextureHandle, BlendMode, const Vertex*, int vertexCount, const int*, int indexCount) override {
+    void DrawGeometry(TextureHandle, BlendMode, const Vertex*, int vertexCount, const int*,
+                      int indexCount) override {
         ++drawCalls;
         trianglesDrawn += (indexCount > 0 ? indexCount : vertexCount) / 3;
     }
@@ -32,7 +33,7 @@ public:
     void Present() override {}
     bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
-private:
+  private:
     int w_, h_;
     uint32_t nextId_ = 0;
 };

@@ -20,7 +20,9 @@ void ParticleSystem::Reserve() {
         particles_.reserve(size_t(settings.maxParticles));
 }
 
-void ParticleSystem::Awake() { Reserve(); }
+void ParticleSystem::Awake() {
+    Reserve();
+}
 
 void ParticleSystem::Start() {
     // A caller that already played or stopped the system decided for itself.
@@ -54,10 +56,13 @@ void ParticleSystem::Stop(bool clear) {
     started_ = true;
     stopped_ = true;
     if (clear) particles_.clear();
-    if (particles_.empty()) playing_ = false;
+    // The system finishes (and runs its stop action) at its next update, so a Stop
+    // followed by Play in the same frame just restarts it.
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     Reserve();
@@ -172,8 +177,10 @@ void ParticleSystem::Simulate(float dt) {
 
     if (playing_ && stopped_ && particles_.empty()) {
         playing_ = false;
-        if (s.stopAction == StopAction::Destroy) scene().Destroy(gameObject());
-        else if (s.stopAction == StopAction::Disable) gameObject()->SetActive(false);
+        if (s.stopAction == StopAction::Destroy)
+            scene().Destroy(gameObject());
+        else if (s.stopAction == StopAction::Disable)
+            gameObject()->SetActive(false);
     }
 }
 

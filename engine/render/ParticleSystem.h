@@ -11,14 +11,15 @@
 namespace ember {
 
 class ParticleSystem : public Drawable {
-public:
+  public:
     ParticleSystem() = default;
     explicit ParticleSystem(const ParticleSettings& s) : settings(s) {}
 
     ParticleSettings settings;
 
     void Play();
-    // Stops emitting; particles alive keep going unless clear is true.
+    // Stops emitting; particles alive keep going unless clear is true. The stop
+    // action runs at the next update once no particle is left.
     void Stop(bool clear = false);
     void Clear();
     void Emit(int count);
@@ -49,7 +50,7 @@ public:
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
 
-private:
+  private:
     void SpawnOne();
     void Reserve();
     std::vector<Particle> particles_;

@@ -14,7 +14,9 @@ namespace {
 bool Overlaps(const Rect& a, const Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
-bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0; }
+bool InMask(uint32_t mask, int layer) {
+    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+}
 }  // namespace
 
 Renderer::Renderer(Scene& scene, std::unique_ptr<RenderDevice> device, SpriteAtlas* atlas)
@@ -58,8 +60,9 @@ int Renderer::AddOverlay(OverlayHook hook, int order) {
 }
 
 void Renderer::RemoveOverlay(int id) {
-    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
-                    overlays_.end());
+    overlays_.erase(
+        std::remove_if(overlays_.begin(), overlays_.end(), [id](const Overlay& o) { return o.id == id; }),
+        overlays_.end());
 }
 
 void Renderer::UploadAtlas() {
@@ -67,8 +70,15 @@ void Renderer::UploadAtlas() {
     for (TextureHandle t : pages_) device_->DestroyTexture(t);
     pages_.clear();
     for (const Image& page : atlas_->pages())
-        pages_.push_back(device_->CreateTexture(page.width, page.height, TextureFilter::Linear, page.pixels.data()));
+        pages_.push_back(
+            device_->CreateTexture(page.width, page.height, TextureFilter::Linear, page.pixels.data()));
     uploadedRevision_ = atlas_->revision();
+}
+
+TextureHandle Renderer::SpriteTexture(const Sprite& sprite) {
+    UploadAtlas();
+    return sprite.page >= 0 && size_t(sprite.page) < pages_.size() ? pages_[size_t(sprite.page)]
+                                                                   : TextureHandle{};
 }
 
 void Renderer::Draw() {
@@ -153,7 +163,9 @@ void Renderer::DrawCamera(Camera& cam) {
     device_->SetClipRect(nullptr);
 }
 
-void Renderer::PostLateUpdate(Scene&) { UpdateVisibility(); }
+void Renderer::PostLateUpdate(Scene&) {
+    UpdateVisibility();
+}
 
 void Renderer::UpdateVisibility() {
     Camera* cam = gameCamera();
@@ -202,8 +214,10 @@ void Renderer::UpdateVisibility() {
         const auto& comps = g->components();
         for (size_t k = 0; k < comps.size(); ++k) {
             Component* c = comps[k].get();
-            if (now) c->OnBecameVisible();
-            else c->OnBecameInvisible();
+            if (now)
+                c->OnBecameVisible();
+            else
+                c->OnBecameInvisible();
         }
     }
 }
@@ -212,6 +226,8 @@ void Renderer::OnObjectDestroyed(GameObject& obj) {
     if (gameCamera_ && gameCamera_->gameObject() == &obj) gameCamera_ = nullptr;
 }
 
-void Renderer::OnSceneCleared(Scene&) { gameCamera_ = nullptr; }
+void Renderer::OnSceneCleared(Scene&) {
+    gameCamera_ = nullptr;
+}
 
 }  // namespace ember

@@ -40,7 +40,7 @@ using OverlayHook = std::function<void(RenderDevice& device, SpriteBatch& batch,
 using ParticleCollisionQuery = std::function<bool(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal)>;
 
 class Renderer : public SceneSystem {
-public:
+  public:
     // A null device gives a NullRenderDevice of 1280x720.
     explicit Renderer(Scene& scene, std::unique_ptr<RenderDevice> device = nullptr,
                       SpriteAtlas* atlas = nullptr);
@@ -65,10 +65,15 @@ public:
     // The game camera's viewport in output pixels (whole output without one).
     IntRect gameView() const;
 
+    // Overlays run in ascending order (equal orders in the order added).
     int AddOverlay(OverlayHook hook, int order = 0);
     void RemoveOverlay(int id);
 
     ParticleCollisionQuery particleCollision;
+
+    // Device texture holding a sprite of this renderer's atlas, for screen-space
+    // drawers (UI images) that build their own quads from the sprite's uvs.
+    TextureHandle SpriteTexture(const Sprite& sprite);
 
     // Visibility pass on its own (PostLateUpdate calls it).
     void UpdateVisibility();
@@ -86,7 +91,7 @@ public:
     void OnObjectDestroyed(GameObject& obj) override;
     void OnSceneCleared(Scene&) override;
 
-private:
+  private:
     void Render();
     void UploadAtlas();
     void DrawCamera(Camera& cam);

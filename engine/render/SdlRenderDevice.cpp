@@ -16,9 +16,12 @@ static_assert(offsetof(Vertex, uv) == offsetof(SDL_Vertex, tex_coord), "Vertex m
 namespace {
 SDL_BlendMode ToSdl(BlendMode b) {
     switch (b) {
-        case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-        case BlendMode::None: return SDL_BLENDMODE_NONE;
-        default: return SDL_BLENDMODE_BLEND;
+        case BlendMode::Additive:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        default:
+            return SDL_BLENDMODE_BLEND;
     }
 }
 }  // namespace
@@ -167,12 +170,14 @@ void SdlRenderDevice::DestroyTexture(TextureHandle tex) {
     textures_[tex.id - 1] = nullptr;
 }
 
-void SdlRenderDevice::DrawGeometry(TextureHandle tex, BlendMode blend, const Vertex* vertices, int vertexCount,
-                                   const int* indices, int indexCount) {
+void SdlRenderDevice::DrawGeometry(TextureHandle tex, BlendMode blend, const Vertex* vertices,
+                                   int vertexCount, const int* indices, int indexCount) {
     if (!renderer_ || vertexCount <= 0) return;
     SDL_Texture* t = Find(tex);
-    if (t) SDL_SetTextureBlendMode(t, ToSdl(blend));
-    else SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
+    if (t)
+        SDL_SetTextureBlendMode(t, ToSdl(blend));
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                        indexCount > 0 ? indices : nullptr, indexCount > 0 ? indexCount : 0);
     ++drawCalls;

@@ -10,10 +10,10 @@ namespace ember {
 
 struct Sprite {
     std::string name;
-    int page = 0;                  // atlas texture page
-    IntRect region;                // pixels inside the page
-    Vec2 uvMin, uvMax;             // the region in texture coordinates
-    Vec2 pivot{0.5f, 0.5f};        // 0..1 from the bottom-left of the region
+    int page = 0;            // atlas texture page
+    IntRect region;          // pixels inside the page
+    Vec2 uvMin, uvMax;       // the region in texture coordinates
+    Vec2 pivot{0.5f, 0.5f};  // 0..1 from the bottom-left of the region
     float pixelsPerUnit = 64.0f;
     BlendMode blend = BlendMode::Alpha;  // glows draw additively
 

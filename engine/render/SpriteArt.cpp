@@ -23,7 +23,9 @@ constexpr float kFillTop = 1.00f;
 constexpr float kFillBottom = 0.80f;
 constexpr float kOutlineWidth = 2.5f;
 
-float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+float Clamp01(float v) {
+    return std::min(1.0f, std::max(0.0f, v));
+}
 float Smooth(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));
     return t * t * (3 - 2 * t);
@@ -70,9 +72,9 @@ struct Style {
     float top = kFillTop, bottom = kFillBottom;  // vertical fill gradient
     float outline = kOutline;
     float outlineWidth = kOutlineWidth;
-    float bevel = 5.0f;        // width of the lit / shaded inner edge
+    float bevel = 5.0f;  // width of the lit / shaded inner edge
     float bevelAmount = 0.16f;
-    float alpha = 1.0f;        // body alpha (the outline stays opaque unless outlineAlpha)
+    float alpha = 1.0f;  // body alpha (the outline stays opaque unless outlineAlpha)
     float outlineAlpha = 1.0f;
 };
 
@@ -127,7 +129,9 @@ void Radial(Canvas& c, float cx, float cy, float radius, float grey, float alpha
 }
 
 // --- distance functions ---
-float Circle(float u, float v, float cx, float cy, float r) { return std::hypot(u - cx, v - cy) - r; }
+float Circle(float u, float v, float cx, float cy, float r) {
+    return std::hypot(u - cx, v - cy) - r;
+}
 float Box(float u, float v, float cx, float cy, float hw, float hh, float radius) {
     float qx = std::fabs(u - cx) - hw + radius, qy = std::fabs(v - cy) - hh + radius;
     float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
@@ -156,7 +160,7 @@ float Polygon(float u, float v, const std::vector<P>& pts) {
         float t = Clamp01((wx * ex + wy * ey) / (ex * ex + ey * ey));
         float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        bool c1 = v >= pts[i].y, c2 = v < pts[j].y, c3 = ex * wy > ey * wx;
+        bool c1 = v >= pts[i].y, c2 = v<pts[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -204,12 +208,15 @@ void PaintGear(Canvas& c, float outer, float root, int teeth, float hole) {
     };
     Shape(c, sdf);
     // Hub ring and spokes' shadow give it weight without clutter.
-    Flat(c, [=](float u, float v) { return std::fabs(std::hypot(u, v) - (hole + 5.0f)) - 1.2f; }, kOutline, 0.55f);
+    Flat(
+        c, [=](float u, float v) { return std::fabs(std::hypot(u, v) - (hole + 5.0f)) - 1.2f; }, kOutline,
+        0.55f);
 }
 
 void PaintGem(Canvas& c, float s) {
     // Classic cut: table on top, crown, pointed pavilion.
-    std::vector<P> outline = {{-14 * s, 14 * s}, {14 * s, 14 * s}, {27 * s, 2 * s}, {0, -27 * s}, {-27 * s, 2 * s}};
+    std::vector<P> outline = {
+        {-14 * s, 14 * s}, {14 * s, 14 * s}, {27 * s, 2 * s}, {0, -27 * s}, {-27 * s, 2 * s}};
     auto body = [outline](float u, float v) { return Polygon(u, v, outline); };
     Shape(c, body, Style{1.0f, 0.78f, kOutline, kOutlineWidth, 3.0f, 0.1f});
     auto clip = [body](float d, float u, float v) { return std::max(d, body(u, v) + kOutlineWidth); };
@@ -217,14 +224,20 @@ void PaintGem(Canvas& c, float s) {
     std::vector<P> crownR = {{14 * s, 14 * s}, {27 * s, 2 * s}, {6 * s, 2 * s}};
     std::vector<P> pavL = {{-27 * s, 2 * s}, {-6 * s, 2 * s}, {0, -27 * s}};
     std::vector<P> pavR = {{6 * s, 2 * s}, {27 * s, 2 * s}, {0, -27 * s}};
-    Flat(c, [&](float u, float v) { return clip(Polygon(u, v, crownL), u, v); }, 0.86f, 0.9f);
-    Flat(c, [&](float u, float v) { return clip(Polygon(u, v, crownR), u, v); }, 0.95f, 0.9f);
-    Flat(c, [&](float u, float v) { return clip(Polygon(u, v, pavL), u, v); }, 0.72f, 0.9f);
-    Flat(c, [&](float u, float v) { return clip(Polygon(u, v, pavR), u, v); }, 0.62f, 0.9f);
+    Flat(
+        c, [&](float u, float v) { return clip(Polygon(u, v, crownL), u, v); }, 0.86f, 0.9f);
+    Flat(
+        c, [&](float u, float v) { return clip(Polygon(u, v, crownR), u, v); }, 0.95f, 0.9f);
+    Flat(
+        c, [&](float u, float v) { return clip(Polygon(u, v, pavL), u, v); }, 0.72f, 0.9f);
+    Flat(
+        c, [&](float u, float v) { return clip(Polygon(u, v, pavR), u, v); }, 0.62f, 0.9f);
     // Facet edges.
     auto line = [&](float ax, float ay, float bx, float by) {
-        Flat(c, [&](float u, float v) { return clip(Segment(u, v, ax * s, ay * s, bx * s, by * s, 0.6f), u, v); },
-             kOutline, 0.45f);
+        Flat(
+            c,
+            [&](float u, float v) { return clip(Segment(u, v, ax * s, ay * s, bx * s, by * s, 0.6f), u, v); },
+            kOutline, 0.45f);
     };
     line(-27, 2, 27, 2);
     line(-6, 2, 0, -27);
@@ -232,7 +245,8 @@ void PaintGem(Canvas& c, float s) {
     line(-14, 14, -6, 2);
     line(14, 14, 6, 2);
     // Glint.
-    Flat(c, [&](float u, float v) { return Circle(u, v, -8 * s, 8 * s, 2.2f * s); }, 1.0f, 0.95f);
+    Flat(
+        c, [&](float u, float v) { return Circle(u, v, -8 * s, 8 * s, 2.2f * s); }, 1.0f, 0.95f);
 }
 
 void PaintBrilliant(Canvas& c, int sides, float r, float tableFrac) {
@@ -248,71 +262,118 @@ void PaintBrilliant(Canvas& c, int sides, float r, float tableFrac) {
     for (int i = 0; i < sides; ++i) {
         int j = (i + 1) % sides;
         std::vector<P> facet = {outer[size_t(i)], outer[size_t(j)], table[size_t(j)], table[size_t(i)]};
-        float mx = (outer[size_t(i)].x + outer[size_t(j)].x) * 0.5f, my = (outer[size_t(i)].y + outer[size_t(j)].y) * 0.5f;
+        float mx = (outer[size_t(i)].x + outer[size_t(j)].x) * 0.5f,
+              my = (outer[size_t(i)].y + outer[size_t(j)].y) * 0.5f;
         float lit = (-0.6f * mx + 0.8f * my) / r;  // -1..1
         float tone = 0.78f + 0.2f * lit;
-        Flat(c, [&](float u, float v) { return std::max(Polygon(u, v, facet), body(u, v) + kOutlineWidth); }, tone, 0.9f);
+        Flat(
+            c, [&](float u, float v) { return std::max(Polygon(u, v, facet), body(u, v) + kOutlineWidth); },
+            tone, 0.9f);
     }
-    Flat(c, [&](float u, float v) { return Polygon(u, v, table); }, 0.97f, 0.95f);
+    Flat(
+        c, [&](float u, float v) { return Polygon(u, v, table); }, 0.97f, 0.95f);
     for (int i = 0; i < sides; ++i) {
         P a = outer[size_t(i)], b = table[size_t(i)];
-        Flat(c, [&](float u, float v) { return std::max(Segment(u, v, a.x, a.y, b.x, b.y, 0.55f), body(u, v) + kOutlineWidth); },
-             kOutline, 0.4f);
+        Flat(
+            c,
+            [&](float u, float v) {
+                return std::max(Segment(u, v, a.x, a.y, b.x, b.y, 0.55f), body(u, v) + kOutlineWidth);
+            },
+            kOutline, 0.4f);
     }
-    Flat(c, [&](float u, float v) { return std::fabs(Polygon(u, v, table)) - 0.55f; }, kOutline, 0.4f);
+    Flat(
+        c, [&](float u, float v) { return std::fabs(Polygon(u, v, table)) - 0.55f; }, kOutline, 0.4f);
     // Sparkle on the table.
     std::vector<P> sparkle = Star(4, r * 0.22f, r * 0.05f, 90.0f);
     for (auto& p : sparkle) {
         p.x -= r * 0.2f;
         p.y += r * 0.25f;
     }
-    Flat(c, [&](float u, float v) { return Polygon(u, v, sparkle); }, 1.0f, 1.0f);
+    Flat(
+        c, [&](float u, float v) { return Polygon(u, v, sparkle); }, 1.0f, 1.0f);
 }
 
 std::vector<SpriteDef> Build() {
     std::vector<SpriteDef> d;
 
-    d.push_back(Def("square", 32, 32, [](Canvas& c) { Flat(c, [](float u, float v) { return Box(u, v, 0, 0, 16, 16, 0); }, 1.0f); }, 32.0f));
-    d.push_back(Def("circle", 64, 64, [](Canvas& c) { Shape(c, [](float u, float v) { return Circle(u, v, 0, 0, 30); }); }));
-    d.push_back(Def("disc", 64, 64, [](Canvas& c) { Flat(c, [](float u, float v) { return Circle(u, v, 0, 0, 31); }, 1.0f); }));
+    d.push_back(Def(
+        "square", 32, 32,
+        [](Canvas& c) {
+            Flat(
+                c, [](float u, float v) { return Box(u, v, 0, 0, 16, 16, 0); }, 1.0f);
+        },
+        32.0f));
+    d.push_back(Def("circle", 64, 64,
+                    [](Canvas& c) { Shape(c, [](float u, float v) { return Circle(u, v, 0, 0, 30); }); }));
+    d.push_back(Def("disc", 64, 64, [](Canvas& c) {
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 31); }, 1.0f);
+    }));
     d.push_back(Def("ring", 64, 64, [](Canvas& c) {
         Shape(c, [](float u, float v) { return std::fabs(std::hypot(u, v) - 24.0f) - 6.5f; });
     }));
-    d.push_back(Def("roundbox", 64, 64, [](Canvas& c) { Shape(c, [](float u, float v) { return Box(u, v, 0, 0, 31, 31, 14); }); }));
+    d.push_back(Def("roundbox", 64, 64, [](Canvas& c) {
+        Shape(c, [](float u, float v) { return Box(u, v, 0, 0, 31, 31, 14); });
+    }));
     d.push_back(Def("box", 64, 64, [](Canvas& c) {
-        Shape(c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 5); }, Style{1.0f, 0.82f, kOutline, 3.0f, 7.0f, 0.2f});
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 5); },
+            Style{1.0f, 0.82f, kOutline, 3.0f, 7.0f, 0.2f});
     }));
     d.push_back(Def("block_iron", 64, 64, [](Canvas& c) {
-        Shape(c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 4); }, Style{0.92f, 0.70f, kOutline, 3.0f, 6.0f, 0.22f});
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 4); },
+            Style{0.92f, 0.70f, kOutline, 3.0f, 6.0f, 0.22f});
         // Inset panel and rivets.
-        Shape(c, [](float u, float v) { return Box(u, v, 0, 0, 18, 18, 3); },
-              Style{0.80f, 0.92f, 0.45f, 1.5f, 3.0f, -0.12f});
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, 0, 18, 18, 3); },
+            Style{0.80f, 0.92f, 0.45f, 1.5f, 3.0f, -0.12f});
         for (float sx : {-24.0f, 24.0f})
             for (float sy : {-24.0f, 24.0f})
-                Shape(c, [=](float u, float v) { return Circle(u, v, sx, sy, 3.2f); }, Style{1.0f, 0.75f, 0.35f, 1.0f, 2.0f, 0.2f});
+                Shape(
+                    c, [=](float u, float v) { return Circle(u, v, sx, sy, 3.2f); },
+                    Style{1.0f, 0.75f, 0.35f, 1.0f, 2.0f, 0.2f});
     }));
     d.push_back(Def("block_glass", 64, 64, [](Canvas& c) {
         Style s{1.0f, 0.9f, 0.85f, 3.0f, 4.0f, 0.1f};
         s.alpha = 0.38f;
-        Shape(c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 4); }, s);
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 4); }, s);
         // Two diagonal shine streaks.
         auto inside = [](float u, float v) { return Box(u, v, 0, 0, 28, 28, 2); };
-        Flat(c, [&](float u, float v) { return std::max(std::fabs(u + v - 14.0f) / 1.4142f - 5.0f, inside(u, v)); }, 1.0f, 0.55f);
-        Flat(c, [&](float u, float v) { return std::max(std::fabs(u + v - 30.0f) / 1.4142f - 2.0f, inside(u, v)); }, 1.0f, 0.45f);
-        Flat(c, [](float u, float v) { return Box(u, v, -20, 20, 3, 3, 1.5f); }, 1.0f, 0.8f);
+        Flat(
+            c,
+            [&](float u, float v) {
+                return std::max(std::fabs(u + v - 14.0f) / 1.4142f - 5.0f, inside(u, v));
+            },
+            1.0f, 0.55f);
+        Flat(
+            c,
+            [&](float u, float v) {
+                return std::max(std::fabs(u + v - 30.0f) / 1.4142f - 2.0f, inside(u, v));
+            },
+            1.0f, 0.45f);
+        Flat(
+            c, [](float u, float v) { return Box(u, v, -20, 20, 3, 3, 1.5f); }, 1.0f, 0.8f);
     }));
     d.push_back(Def("triangle", 64, 64, [](Canvas& c) {
         std::vector<P> t = {{0, 28}, {29, -24}, {-29, -24}};
         Shape(c, [t](float u, float v) { return Polygon(u, v, t) - 2.0f; });
     }));
-    d.push_back(Def("spike", 64, 64, [](Canvas& c) {
-        // Three teeth on a base plate, pivot at the base so they grow out of a block.
-        for (float x0 : {-21.0f, 0.0f, 21.0f}) {
-            std::vector<P> t = {{x0, 28}, {x0 + 10.5f, -18}, {x0 - 10.5f, -18}};
-            Shape(c, [t](float u, float v) { return Polygon(u, v, t) - 0.8f; }, Style{1.0f, 0.72f, kOutline, 2.2f, 4.0f, 0.2f});
-        }
-        Shape(c, [](float u, float v) { return Box(u, v, 0, -24, 31.5f, 7.5f, 2.5f); }, Style{0.85f, 0.7f, kOutline, 2.2f, 3.0f, 0.15f});
-    }, 64.0f, BlendMode::Alpha, {0.5f, 0.0f}));
+    d.push_back(Def("spike", 64, 64,
+                    [](Canvas& c) {
+                        // Three teeth on a base plate, pivot at the base so they grow out of a block.
+                        for (float x0 : {-21.0f, 0.0f, 21.0f}) {
+                            std::vector<P> t = {{x0, 28}, {x0 + 10.5f, -18}, {x0 - 10.5f, -18}};
+                            Shape(
+                                c, [t](float u, float v) { return Polygon(u, v, t) - 0.8f; },
+                                Style{1.0f, 0.72f, kOutline, 2.2f, 4.0f, 0.2f});
+                        }
+                        Shape(
+                            c, [](float u, float v) { return Box(u, v, 0, -24, 31.5f, 7.5f, 2.5f); },
+                            Style{0.85f, 0.7f, kOutline, 2.2f, 3.0f, 0.15f});
+                    },
+                    64.0f, BlendMode::Alpha, {0.5f, 0.0f}));
     d.push_back(Def("gem", 64, 64, [](Canvas& c) { PaintGem(c, 1.05f); }));
     d.push_back(Def("supergem", 64, 64, [](Canvas& c) { PaintBrilliant(c, 6, 30.0f, 0.5f); }));
     d.push_back(Def("megagem", 96, 96, [](Canvas& c) { PaintBrilliant(c, 8, 45.0f, 0.55f); }));
@@ -325,9 +386,12 @@ std::vector<SpriteDef> Build() {
             h.push_back({x * 1.8f, y * 1.8f + 3.0f});
         }
         Shape(c, [h](float u, float v) { return Polygon(u, v, h); });
-        Flat(c, [](float u, float v) { return Ellipse(u, v, -12, 12, 5, 3.5f); }, 1.0f, 0.8f);
+        Flat(
+            c, [](float u, float v) { return Ellipse(u, v, -12, 12, 5, 3.5f); }, 1.0f, 0.8f);
     }));
-    d.push_back(Def("glow", 64, 64, [](Canvas& c) { Radial(c, 0, 0, 32, 1.0f, 1.0f, 2.2f); }, 64.0f, BlendMode::Additive));
+    d.push_back(Def(
+        "glow", 64, 64, [](Canvas& c) { Radial(c, 0, 0, 32, 1.0f, 1.0f, 2.2f); }, 64.0f,
+        BlendMode::Additive));
     d.push_back(Def("blob", 64, 64, [](Canvas& c) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
@@ -338,87 +402,146 @@ std::vector<SpriteDef> Build() {
     d.push_back(Def("dot", 16, 16, [](Canvas& c) { Radial(c, 0, 0, 8, 1.0f, 1.0f, 1.2f); }));
     d.push_back(Def("dagger", 64, 32, [](Canvas& c) {
         std::vector<P> blade = {{30, 0}, {6, 7}, {-6, 6}, {-6, -6}, {6, -7}};
-        Shape(c, [blade](float u, float v) { return Polygon(u, v, blade); }, Style{1.0f, 0.78f, kOutline, 2.0f, 3.0f, 0.15f});
-        Flat(c, [](float u, float v) { return Segment(u, v, -3, 0, 24, 0, 0.8f); }, 0.7f, 0.8f);
-        Shape(c, [](float u, float v) { return Box(u, v, -8, 0, 3, 12, 1.5f); }, Style{0.9f, 0.7f, kOutline, 2.0f, 2.0f, 0.1f});
-        Shape(c, [](float u, float v) { return Box(u, v, -19, 0, 8, 3.5f, 2); }, Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
-        Shape(c, [](float u, float v) { return Circle(u, v, -28, 0, 3.5f); }, Style{0.95f, 0.75f, kOutline, 1.5f, 2.0f, 0.1f});
+        Shape(
+            c, [blade](float u, float v) { return Polygon(u, v, blade); },
+            Style{1.0f, 0.78f, kOutline, 2.0f, 3.0f, 0.15f});
+        Flat(
+            c, [](float u, float v) { return Segment(u, v, -3, 0, 24, 0, 0.8f); }, 0.7f, 0.8f);
+        Shape(
+            c, [](float u, float v) { return Box(u, v, -8, 0, 3, 12, 1.5f); },
+            Style{0.9f, 0.7f, kOutline, 2.0f, 2.0f, 0.1f});
+        Shape(
+            c, [](float u, float v) { return Box(u, v, -19, 0, 8, 3.5f, 2); },
+            Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, -28, 0, 3.5f); },
+            Style{0.95f, 0.75f, kOutline, 1.5f, 2.0f, 0.1f});
     }));
-    d.push_back(Def("sword", 128, 32, [](Canvas& c) {
-        std::vector<P> blade = {{62, 0}, {48, 8}, {-26, 8}, {-26, -8}, {48, -8}};
-        Shape(c, [blade](float u, float v) { return Polygon(u, v, blade); }, Style{1.0f, 0.78f, kOutline, 2.2f, 3.0f, 0.15f});
-        Flat(c, [](float u, float v) { return Segment(u, v, -22, 0, 50, 0, 1.0f); }, 0.72f, 0.8f);
-        Shape(c, [](float u, float v) { return Box(u, v, -30, 0, 4, 15, 2); }, Style{0.92f, 0.7f, kOutline, 2.0f, 2.0f, 0.12f});
-        Shape(c, [](float u, float v) { return Box(u, v, -45, 0, 12, 4.5f, 2.5f); }, Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
-        for (float x : {-50.0f, -44.0f, -38.0f})
-            Flat(c, [=](float u, float v) { return Segment(u, v, x, -4, x, 4, 0.7f); }, kOutline, 0.5f);
-        Shape(c, [](float u, float v) { return Circle(u, v, -59, 0, 4.5f); }, Style{0.95f, 0.75f, kOutline, 1.8f, 2.0f, 0.1f});
-    }, 64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
+    d.push_back(Def(
+        "sword", 128, 32,
+        [](Canvas& c) {
+            std::vector<P> blade = {{62, 0}, {48, 8}, {-26, 8}, {-26, -8}, {48, -8}};
+            Shape(
+                c, [blade](float u, float v) { return Polygon(u, v, blade); },
+                Style{1.0f, 0.78f, kOutline, 2.2f, 3.0f, 0.15f});
+            Flat(
+                c, [](float u, float v) { return Segment(u, v, -22, 0, 50, 0, 1.0f); }, 0.72f, 0.8f);
+            Shape(
+                c, [](float u, float v) { return Box(u, v, -30, 0, 4, 15, 2); },
+                Style{0.92f, 0.7f, kOutline, 2.0f, 2.0f, 0.12f});
+            Shape(
+                c, [](float u, float v) { return Box(u, v, -45, 0, 12, 4.5f, 2.5f); },
+                Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
+            for (float x : {-50.0f, -44.0f, -38.0f})
+                Flat(
+                    c, [=](float u, float v) { return Segment(u, v, x, -4, x, 4, 0.7f); }, kOutline, 0.5f);
+            Shape(
+                c, [](float u, float v) { return Circle(u, v, -59, 0, 4.5f); },
+                Style{0.95f, 0.75f, kOutline, 1.8f, 2.0f, 0.1f});
+        },
+        64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
     d.push_back(Def("gear", 64, 64, [](Canvas& c) { PaintGear(c, 31.0f, 24.0f, 10, 7.0f); }));
     d.push_back(Def("star", 64, 64, [](Canvas& c) {
         std::vector<P> s = Star(5, 30, 13);
         Shape(c, [s](float u, float v) { return Polygon(u, v, s) - 1.5f; });
     }));
-    d.push_back(Def("sparkle", 32, 32, [](Canvas& c) {
-        std::vector<P> s = Star(4, 15, 3, 90.0f);
-        Radial(c, 0, 0, 10, 1.0f, 0.6f, 2.0f);
-        Flat(c, [s](float u, float v) { return Polygon(u, v, s); }, 1.0f);
-    }, 64.0f, BlendMode::Additive));
-    d.push_back(Def("wing", 64, 64, [](Canvas& c) {
-        // Long flight feathers fanning from the shoulder (bottom right) to the tip (top
-        // left), under a covert layer that gives the wing its curved leading edge.
-        const float bx = 24, by = -22;
-        const P tips[5] = {{-30, 27}, {-29, 11}, {-22, -3}, {-10, -15}, {5, -25}};
-        for (int i = 4; i >= 0; --i) {
-            float dx = tips[i].x - bx, dy = tips[i].y - by;
-            float len = std::hypot(dx, dy);
-            float ca = dx / len, sa = dy / len;
-            float half = len * 0.5f + 1.0f;
-            float cx = bx + dx * 0.5f, cy = by + dy * 0.5f;
-            Shape(c, [=](float u, float v) {
-                float lu = (u - cx) * ca + (v - cy) * sa, lv = -(u - cx) * sa + (v - cy) * ca;
-                return Ellipse(lu, lv, 0, 0, half, 5.5f);
-            }, Style{0.98f, 0.84f, kOutline, 2.0f, 3.0f, 0.1f});
-        }
-        std::vector<P> covert = {{27, -16}, {24, 2}, {12, 17}, {-6, 26}, {-24, 29}, {-12, 17}, {-2, 6}, {8, -6}, {16, -18}};
-        Shape(c, [covert](float u, float v) { return Polygon(u, v, covert) - 1.0f; }, Style{1.0f, 0.9f, kOutline, 2.0f, 4.0f, 0.14f});
-        for (float k : {0.35f, 0.65f})
-            Flat(c, [=](float u, float v) {
-                return std::max(Segment(u, v, 26 - 30 * k, -14 + 10 * k, 18 - 40 * k, 8 + 20 * k, 0.6f), Polygon(u, v, covert) + 2.0f);
-            }, kOutline, 0.35f);
-    }, 64.0f, BlendMode::Alpha, {0.86f, 0.16f}));
+    d.push_back(Def(
+        "sparkle", 32, 32,
+        [](Canvas& c) {
+            std::vector<P> s = Star(4, 15, 3, 90.0f);
+            Radial(c, 0, 0, 10, 1.0f, 0.6f, 2.0f);
+            Flat(
+                c, [s](float u, float v) { return Polygon(u, v, s); }, 1.0f);
+        },
+        64.0f, BlendMode::Additive));
+    d.push_back(Def("wing", 64, 64,
+                    [](Canvas& c) {
+                        // Long flight feathers fanning from the shoulder (bottom right) to the tip (top
+                        // left), under a covert layer that gives the wing its curved leading edge.
+                        const float bx = 24, by = -22;
+                        const P tips[5] = {{-30, 27}, {-29, 11}, {-22, -3}, {-10, -15}, {5, -25}};
+                        for (int i = 4; i >= 0; --i) {
+                            float dx = tips[i].x - bx, dy = tips[i].y - by;
+                            float len = std::hypot(dx, dy);
+                            float ca = dx / len, sa = dy / len;
+                            float half = len * 0.5f + 1.0f;
+                            float cx = bx + dx * 0.5f, cy = by + dy * 0.5f;
+                            Shape(
+                                c,
+                                [=](float u, float v) {
+                                    float lu = (u - cx) * ca + (v - cy) * sa,
+                                          lv = -(u - cx) * sa + (v - cy) * ca;
+                                    return Ellipse(lu, lv, 0, 0, half, 5.5f);
+                                },
+                                Style{0.98f, 0.84f, kOutline, 2.0f, 3.0f, 0.1f});
+                        }
+                        std::vector<P> covert = {{27, -16}, {24, 2}, {12, 17}, {-6, 26}, {-24, 29},
+                                                 {-12, 17}, {-2, 6}, {8, -6},  {16, -18}};
+                        Shape(
+                            c, [covert](float u, float v) { return Polygon(u, v, covert) - 1.0f; },
+                            Style{1.0f, 0.9f, kOutline, 2.0f, 4.0f, 0.14f});
+                        for (float k : {0.35f, 0.65f})
+                            Flat(
+                                c,
+                                [=](float u, float v) {
+                                    return std::max(Segment(u, v, 26 - 30 * k, -14 + 10 * k, 18 - 40 * k,
+                                                            8 + 20 * k, 0.6f),
+                                                    Polygon(u, v, covert) + 2.0f);
+                                },
+                                kOutline, 0.35f);
+                    },
+                    64.0f, BlendMode::Alpha, {0.86f, 0.16f}));
     d.push_back(Def("feather", 32, 32, [](Canvas& c) {
-        Shape(c, [](float u, float v) { return Segment(u, v, -11, -11, 11, 11, 5); }, Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
-        Flat(c, [](float u, float v) { return Segment(u, v, -13, -13, 9, 9, 0.6f); }, kOutline, 0.6f);
+        Shape(
+            c, [](float u, float v) { return Segment(u, v, -11, -11, 11, 11, 5); },
+            Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
+        Flat(
+            c, [](float u, float v) { return Segment(u, v, -13, -13, 9, 9, 0.6f); }, kOutline, 0.6f);
     }));
     d.push_back(Def("rock", 64, 64, [](Canvas& c) {
-        std::vector<P> r = {{-20, 27}, {8, 30}, {27, 16}, {30, -10}, {16, -28}, {-14, -29}, {-29, -12}, {-30, 10}};
+        std::vector<P> r = {{-20, 27}, {8, 30},    {27, 16},   {30, -10},
+                            {16, -28}, {-14, -29}, {-29, -12}, {-30, 10}};
         auto body = [r](float u, float v) { return Polygon(u, v, r) - 1.0f; };
         Shape(c, body, Style{0.95f, 0.7f, kOutline, 2.8f, 7.0f, 0.2f});
         auto clip = [body](float d0, float u, float v) { return std::max(d0, body(u, v) + 2.8f); };
         std::vector<P> lit = {{-20, 27}, {8, 30}, {2, 8}, {-24, 4}, {-30, 10}};
-        Flat(c, [&](float u, float v) { return clip(Polygon(u, v, lit), u, v); }, 1.0f, 0.5f);
+        Flat(
+            c, [&](float u, float v) { return clip(Polygon(u, v, lit), u, v); }, 1.0f, 0.5f);
         std::vector<P> dark = {{30, -10}, {16, -28}, {-2, -14}, {14, 0}};
-        Flat(c, [&](float u, float v) { return clip(Polygon(u, v, dark), u, v); }, 0.55f, 0.5f);
-        Flat(c, [&](float u, float v) { return clip(Segment(u, v, -6, -6, 10, -16, 0.9f), u, v); }, kOutline, 0.6f);
-        Flat(c, [&](float u, float v) { return clip(Segment(u, v, -6, -6, -16, -14, 0.9f), u, v); }, kOutline, 0.6f);
+        Flat(
+            c, [&](float u, float v) { return clip(Polygon(u, v, dark), u, v); }, 0.55f, 0.5f);
+        Flat(
+            c, [&](float u, float v) { return clip(Segment(u, v, -6, -6, 10, -16, 0.9f), u, v); }, kOutline,
+            0.6f);
+        Flat(
+            c, [&](float u, float v) { return clip(Segment(u, v, -6, -6, -16, -14, 0.9f), u, v); }, kOutline,
+            0.6f);
     }));
     d.push_back(Def("crate", 64, 64, [](Canvas& c) {
-        Shape(c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 3); }, Style{0.92f, 0.75f, kOutline, 3.0f, 4.0f, 0.15f});
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 3); },
+            Style{0.92f, 0.75f, kOutline, 3.0f, 4.0f, 0.15f});
         auto inner = [](float u, float v) { return Box(u, v, 0, 0, 24, 24, 1); };
         Flat(c, inner, 0.78f, 1.0f);
         for (float y : {-12.0f, 0.0f, 12.0f})
-            Flat(c, [&](float u, float v) { return std::max(std::fabs(v - y) - 0.8f, inner(u, v)); }, 0.45f, 0.7f);
-        Shape(c, [&](float u, float v) { return std::max(Segment(u, v, -22, -22, 22, 22, 5), inner(u, v)); },
-              Style{0.95f, 0.82f, kOutline, 1.6f, 2.0f, 0.1f});
+            Flat(
+                c, [&](float u, float v) { return std::max(std::fabs(v - y) - 0.8f, inner(u, v)); }, 0.45f,
+                0.7f);
+        Shape(
+            c, [&](float u, float v) { return std::max(Segment(u, v, -22, -22, 22, 22, 5), inner(u, v)); },
+            Style{0.95f, 0.82f, kOutline, 1.6f, 2.0f, 0.1f});
         for (float sx : {-26.0f, 26.0f})
             for (float sy : {-26.0f, 26.0f})
-                Flat(c, [=](float u, float v) { return Circle(u, v, sx, sy, 1.8f); }, kOutline, 0.8f);
+                Flat(
+                    c, [=](float u, float v) { return Circle(u, v, sx, sy, 1.8f); }, kOutline, 0.8f);
     }));
     d.push_back(Def("soul", 64, 64, [](Canvas& c) {
         Radial(c, 0, 0, 32, 1.0f, 0.55f, 1.6f);
-        Shape(c, [](float u, float v) { return Circle(u, v, 0, 0, 14); }, Style{1.0f, 0.9f, 0.75f, 2.0f, 5.0f, 0.12f});
-        Flat(c, [](float u, float v) { return Ellipse(u, v, -4, 5, 5, 3.5f); }, 1.0f, 0.95f);
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 14); },
+            Style{1.0f, 0.9f, 0.75f, 2.0f, 5.0f, 0.12f});
+        Flat(
+            c, [](float u, float v) { return Ellipse(u, v, -4, 5, 5, 3.5f); }, 1.0f, 0.95f);
     }));
     d.push_back(Def("cloud", 128, 64, [](Canvas& c) {
         auto puff = [](float u, float v) {
@@ -439,15 +562,23 @@ std::vector<SpriteDef> Build() {
             return b;
         };
         for (float fx : {-12.0f, 12.0f})
-            Shape(c, [=](float u, float v) { return Ellipse(u, v, fx, -25, 9, 5.5f); }, Style{0.8f, 0.65f, kOutline, 2.2f, 2.0f, 0.1f});
+            Shape(
+                c, [=](float u, float v) { return Ellipse(u, v, fx, -25, 9, 5.5f); },
+                Style{0.8f, 0.65f, kOutline, 2.2f, 2.0f, 0.1f});
         Shape(c, body, Style{1.0f, 0.78f, kOutline, 2.8f, 7.0f, 0.18f});
-        Flat(c, [](float u, float v) { return Ellipse(u, v, 0, -9, 14, 10); }, 1.0f, 0.35f);
-        Flat(c, [](float u, float v) { return Ellipse(u, v, -11, 16, 5, 3); }, 1.0f, 0.7f);
+        Flat(
+            c, [](float u, float v) { return Ellipse(u, v, 0, -9, 14, 10); }, 1.0f, 0.35f);
+        Flat(
+            c, [](float u, float v) { return Ellipse(u, v, -11, 16, 5, 3); }, 1.0f, 0.7f);
     }));
     d.push_back(Def("hero_eye", 32, 32, [](Canvas& c) {
-        Shape(c, [](float u, float v) { return Ellipse(u, v, 0, 0, 9, 13); }, Style{1.0f, 0.92f, kOutline, 1.8f, 2.0f, 0.05f});
-        Flat(c, [](float u, float v) { return Ellipse(u, v, 2, -1, 5, 8); }, 0.1f);
-        Flat(c, [](float u, float v) { return Circle(u, v, 0, 3, 2.2f); }, 1.0f);
+        Shape(
+            c, [](float u, float v) { return Ellipse(u, v, 0, 0, 9, 13); },
+            Style{1.0f, 0.92f, kOutline, 1.8f, 2.0f, 0.05f});
+        Flat(
+            c, [](float u, float v) { return Ellipse(u, v, 2, -1, 5, 8); }, 0.1f);
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, 0, 3, 2.2f); }, 1.0f);
     }));
     d.push_back(Def("spirit", 64, 64, [](Canvas& c) {
         std::vector<P> g;
@@ -459,34 +590,60 @@ std::vector<SpriteDef> Build() {
             float x = -24 + 48 * float(i) / 36.0f;
             g.push_back({x, -22 + 5 * std::cos(x / 48.0f * 2 * kPi * 3 + kPi)});
         }
-        Shape(c, [g](float u, float v) { return Polygon(u, v, g); }, Style{1.0f, 0.72f, kOutline, 2.6f, 6.0f, 0.16f});
-        for (float ex : {-9.0f, 9.0f}) Flat(c, [=](float u, float v) { return Ellipse(u, v, ex, 6, 4.5f, 6.5f); }, 0.12f);
-        for (float ex : {-10.0f, 8.0f}) Flat(c, [=](float u, float v) { return Circle(u, v, ex, 8.5f, 1.5f); }, 1.0f);
+        Shape(
+            c, [g](float u, float v) { return Polygon(u, v, g); },
+            Style{1.0f, 0.72f, kOutline, 2.6f, 6.0f, 0.16f});
+        for (float ex : {-9.0f, 9.0f})
+            Flat(
+                c, [=](float u, float v) { return Ellipse(u, v, ex, 6, 4.5f, 6.5f); }, 0.12f);
+        for (float ex : {-10.0f, 8.0f})
+            Flat(
+                c, [=](float u, float v) { return Circle(u, v, ex, 8.5f, 1.5f); }, 1.0f);
     }));
     d.push_back(Def("spark", 64, 64, [](Canvas& c) {
         std::vector<P> s = Star(9, 31, 19, 80.0f);
         Radial(c, 0, 0, 32, 1.0f, 0.35f, 1.5f);
-        Shape(c, [s](float u, float v) { return Polygon(u, v, s) - 0.5f; }, Style{1.0f, 0.8f, kOutline, 2.2f, 4.0f, 0.15f});
-        Shape(c, [](float u, float v) { return Circle(u, v, 0, 0, 13); }, Style{1.0f, 0.95f, 0.5f, 1.5f, 3.0f, 0.08f});
-        Flat(c, [](float u, float v) { return Ellipse(u, v, 0, 0, 4, 7); }, 0.12f);
+        Shape(
+            c, [s](float u, float v) { return Polygon(u, v, s) - 0.5f; },
+            Style{1.0f, 0.8f, kOutline, 2.2f, 4.0f, 0.15f});
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 13); },
+            Style{1.0f, 0.95f, 0.5f, 1.5f, 3.0f, 0.08f});
+        Flat(
+            c, [](float u, float v) { return Ellipse(u, v, 0, 0, 4, 7); }, 0.12f);
     }));
     d.push_back(Def("alien", 64, 64, [](Canvas& c) {
-        Flat(c, [](float u, float v) { return Segment(u, v, 0, 14, 6, 27, 1.2f); }, kOutline);
-        Shape(c, [](float u, float v) { return Circle(u, v, 6, 27, 3.5f); }, Style{1.0f, 0.8f, kOutline, 1.5f, 2.0f, 0.1f});
-        Shape(c, [](float u, float v) { return std::max(Circle(u, v, 0, 0, 17), -(v + 1)); },
-              Style{1.0f, 0.85f, kOutline, 2.4f, 5.0f, 0.2f});
-        Shape(c, [](float u, float v) { return Ellipse(u, v, 0, -6, 30, 10); }, Style{0.92f, 0.68f, kOutline, 2.6f, 4.0f, 0.18f});
+        Flat(
+            c, [](float u, float v) { return Segment(u, v, 0, 14, 6, 27, 1.2f); }, kOutline);
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 6, 27, 3.5f); },
+            Style{1.0f, 0.8f, kOutline, 1.5f, 2.0f, 0.1f});
+        Shape(
+            c, [](float u, float v) { return std::max(Circle(u, v, 0, 0, 17), -(v + 1)); },
+            Style{1.0f, 0.85f, kOutline, 2.4f, 5.0f, 0.2f});
+        Shape(
+            c, [](float u, float v) { return Ellipse(u, v, 0, -6, 30, 10); },
+            Style{0.92f, 0.68f, kOutline, 2.6f, 4.0f, 0.18f});
         for (float x : {-18.0f, 0.0f, 18.0f})
-            Flat(c, [=](float u, float v) { return Circle(u, v, x, -8, 2.6f); }, 1.0f);
-        Flat(c, [](float u, float v) { return Ellipse(u, v, 0, 7, 7, 5); }, 0.12f);
-        Flat(c, [](float u, float v) { return Circle(u, v, -2, 8.5f, 1.6f); }, 1.0f);
+            Flat(
+                c, [=](float u, float v) { return Circle(u, v, x, -8, 2.6f); }, 1.0f);
+        Flat(
+            c, [](float u, float v) { return Ellipse(u, v, 0, 7, 7, 5); }, 0.12f);
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, -2, 8.5f, 1.6f); }, 1.0f);
     }));
     d.push_back(Def("chaser", 64, 64, [](Canvas& c) {
         std::vector<P> k = {{31, 0}, {4, 20}, {-24, 26}, {-14, 0}, {-24, -26}, {4, -20}};
-        Shape(c, [k](float u, float v) { return Polygon(u, v, k); }, Style{1.0f, 0.72f, kOutline, 2.6f, 6.0f, 0.2f});
-        Shape(c, [](float u, float v) { return Circle(u, v, 4, 0, 10); }, Style{1.0f, 0.95f, kOutline, 2.0f, 3.0f, 0.05f});
-        Flat(c, [](float u, float v) { return Circle(u, v, 7, 0, 5); }, 0.1f);
-        Flat(c, [](float u, float v) { return Circle(u, v, 5, 2.5f, 1.6f); }, 1.0f);
+        Shape(
+            c, [k](float u, float v) { return Polygon(u, v, k); },
+            Style{1.0f, 0.72f, kOutline, 2.6f, 6.0f, 0.2f});
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 4, 0, 10); },
+            Style{1.0f, 0.95f, kOutline, 2.0f, 3.0f, 0.05f});
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, 7, 0, 5); }, 0.1f);
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, 5, 2.5f, 1.6f); }, 1.0f);
     }));
     d.push_back(Def("spiral", 64, 64, [](Canvas& c) {
         // Three arms winding out of a core.
@@ -507,49 +664,66 @@ std::vector<SpriteDef> Build() {
             return std::min(best, Circle(u, v, 0, 0, 11));
         };
         Shape(c, arms, Style{1.0f, 0.78f, kOutline, 2.2f, 4.0f, 0.16f});
-        Flat(c, [](float u, float v) { return Circle(u, v, 0, 0, 5); }, 0.12f);
-        Flat(c, [](float u, float v) { return Circle(u, v, -1.5f, 1.5f, 1.5f); }, 1.0f);
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 5); }, 0.12f);
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, -1.5f, 1.5f, 1.5f); }, 1.0f);
     }));
     d.push_back(Def("portal", 128, 128, [](Canvas& c) {
         Radial(c, 0, 0, 64, 1.0f, 0.45f, 1.2f);
         for (int k = 0; k < 3; ++k) {
             float r = 56.0f - float(k) * 15.0f;
-            Shape(c, [=](float u, float v) { return std::fabs(std::hypot(u, v) - r) - (4.0f - float(k)); },
-                  Style{1.0f, 0.85f, 0.45f, 1.5f, 2.0f, 0.1f, 0.9f - 0.2f * float(k), 0.8f});
+            Shape(
+                c, [=](float u, float v) { return std::fabs(std::hypot(u, v) - r) - (4.0f - float(k)); },
+                Style{1.0f, 0.85f, 0.45f, 1.5f, 2.0f, 0.1f, 0.9f - 0.2f * float(k), 0.8f});
         }
         // Swirl arms.
         for (int arm = 0; arm < 4; ++arm)
-            Flat(c, [=](float u, float v) {
-                float best = 1e30f, px = 0, py = 0;
-                for (int i = 0; i <= 20; ++i) {
-                    float t = float(i) / 20.0f;
-                    float a = float(arm) * kPi / 2 + t * 3.0f;
-                    float x = std::cos(a) * (8 + 46 * t), y = std::sin(a) * (8 + 46 * t);
-                    if (i > 0) best = std::min(best, Segment(u, v, px, py, x, y, 2.5f * (1 - t) + 0.6f));
-                    px = x;
-                    py = y;
-                }
-                return best;
-            }, 1.0f, 0.7f);
+            Flat(
+                c,
+                [=](float u, float v) {
+                    float best = 1e30f, px = 0, py = 0;
+                    for (int i = 0; i <= 20; ++i) {
+                        float t = float(i) / 20.0f;
+                        float a = float(arm) * kPi / 2 + t * 3.0f;
+                        float x = std::cos(a) * (8 + 46 * t), y = std::sin(a) * (8 + 46 * t);
+                        if (i > 0) best = std::min(best, Segment(u, v, px, py, x, y, 2.5f * (1 - t) + 0.6f));
+                        px = x;
+                        py = y;
+                    }
+                    return best;
+                },
+                1.0f, 0.7f);
         Radial(c, 0, 0, 22, 1.0f, 0.9f, 1.5f);
     }));
     d.push_back(Def("bullet", 32, 32, [](Canvas& c) {
         Radial(c, 0, 0, 16, 1.0f, 0.5f, 1.5f);
-        Shape(c, [](float u, float v) { return Circle(u, v, 0, 0, 8); }, Style{1.0f, 0.92f, 0.6f, 1.5f, 2.0f, 0.08f});
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 8); },
+            Style{1.0f, 0.92f, 0.6f, 1.5f, 2.0f, 0.08f});
     }));
     d.push_back(Def("explosion", 64, 64, [](Canvas& c) {
         std::vector<P> s = Star(8, 31, 14, 90.0f);
         Radial(c, 0, 0, 32, 1.0f, 0.5f, 1.2f);
-        Flat(c, [s](float u, float v) { return Polygon(u, v, s); }, 1.0f, 0.85f);
-        Flat(c, [](float u, float v) { return Circle(u, v, 0, 0, 10); }, 1.0f);
+        Flat(
+            c, [s](float u, float v) { return Polygon(u, v, s); }, 1.0f, 0.85f);
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 10); }, 1.0f);
     }));
     d.push_back(Def("bubble", 64, 64, [](Canvas& c) {
         Style s{1.0f, 1.0f, 0.95f, 2.2f, 6.0f, 0.0f};
         s.alpha = 0.18f;
         s.outlineAlpha = 0.85f;
-        Shape(c, [](float u, float v) { return Circle(u, v, 0, 0, 30); }, s);
-        Flat(c, [](float u, float v) { return std::max(std::fabs(std::hypot(u, v) - 22) - 2.2f, -(-u + v) / 1.4142f + 8.0f); }, 1.0f, 0.7f);
-        Flat(c, [](float u, float v) { return Circle(u, v, -14, 14, 3); }, 1.0f, 0.9f);
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 30); }, s);
+        Flat(
+            c,
+            [](float u, float v) {
+                return std::max(std::fabs(std::hypot(u, v) - 22) - 2.2f, -(-u + v) / 1.4142f + 8.0f);
+            },
+            1.0f, 0.7f);
+        Flat(
+            c, [](float u, float v) { return Circle(u, v, -14, 14, 3); }, 1.0f, 0.9f);
     }));
     d.push_back(Def("arrow", 64, 64, [](Canvas& c) {
         std::vector<P> a = {{30, 0}, {6, 24}, {6, 10}, {-28, 10}, {-28, -10}, {6, -10}, {6, -24}};
@@ -568,29 +742,74 @@ std::vector<SpriteDef> Build() {
             s.push_back({26 * std::cos(a), -2 - 28 * std::sin(a)});
         }
         Shape(c, [s](float u, float v) { return Polygon(u, v, s); });
-        Flat(c, [](float u, float v) { return std::max(std::fabs(u) - 2.5f, std::fabs(v - 2) - 20.0f); }, 0.7f, 0.7f);
+        Flat(
+            c, [](float u, float v) { return std::max(std::fabs(u) - 2.5f, std::fabs(v - 2) - 20.0f); }, 0.7f,
+            0.7f);
     }));
     d.push_back(Def("lock", 64, 64, [](Canvas& c) {
-        Shape(c, [](float u, float v) { return std::max(std::fabs(std::hypot(u, v - 6) - 14) - 4.0f, -(v - 6)); });
+        Shape(c, [](float u, float v) {
+            return std::max(std::fabs(std::hypot(u, v - 6) - 14) - 4.0f, -(v - 6));
+        });
         Shape(c, [](float u, float v) { return Box(u, v, 0, -10, 22, 17, 4); });
-        Flat(c, [](float u, float v) { return std::min(Circle(u, v, 0, -6, 4.5f), Box(u, v, 0, -14, 2, 6, 1)); }, kOutline);
+        Flat(
+            c,
+            [](float u, float v) { return std::min(Circle(u, v, 0, -6, 4.5f), Box(u, v, 0, -14, 2, 6, 1)); },
+            kOutline);
     }));
-    d.push_back(Def("beam", 64, 16, [](Canvas& c) {
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) {
-                float t = std::fabs(c.V(y)) / 8.0f;
-                c.Over(x, y, 1, 1, 1, std::pow(Clamp01(1 - t), 1.5f));
-            }
-    }, 64.0f, BlendMode::Additive));
+    d.push_back(Def(
+        "beam", 64, 16,
+        [](Canvas& c) {
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    float t = std::fabs(c.V(y)) / 8.0f;
+                    c.Over(x, y, 1, 1, 1, std::pow(Clamp01(1 - t), 1.5f));
+                }
+        },
+        64.0f, BlendMode::Additive));
     d.push_back(Def("gradient", 16, 64, [](Canvas& c) {
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) c.Over(x, y, 1, 1, 1, Clamp01(1.0f - (float(y) + 0.5f) / float(c.h)));
+            for (int x = 0; x < c.w; ++x)
+                c.Over(x, y, 1, 1, 1, Clamp01(1.0f - (float(y) + 0.5f) / float(c.h)));
+    }));
+    d.push_back(Def("shard", 32, 32, [](Canvas& c) {
+        std::vector<P> k = {{-12, 10}, {4, 14}, {13, -4}, {-2, -14}};
+        Style st{1.0f, 0.9f, 0.85f, 1.8f, 2.0f, 0.1f};
+        st.alpha = 0.55f;
+        Shape(
+            c, [k](float u, float v) { return Polygon(u, v, k); }, st);
+        Flat(
+            c, [](float u, float v) { return Segment(u, v, -6, 8, 6, 2, 1.2f); }, 1.0f, 0.8f);
+    }));
+    d.push_back(Def("pebble", 32, 32, [](Canvas& c) {
+        std::vector<P> k = {{-12, 6}, {-4, 13}, {9, 10}, {13, -2}, {6, -12}, {-8, -11}};
+        Shape(
+            c, [k](float u, float v) { return Polygon(u, v, k) - 0.5f; },
+            Style{0.95f, 0.7f, kOutline, 2.0f, 4.0f, 0.2f});
+    }));
+    d.push_back(Def(
+        "halo", 64, 64,
+        [](Canvas& c) {
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    float r = std::hypot(c.U(x), c.V(y));
+                    float t = 1.0f - std::fabs(r - 22.0f) / 10.0f;
+                    if (t > 0) c.Over(x, y, 1, 1, 1, t * t);
+                }
+        },
+        64.0f, BlendMode::Additive));
+    d.push_back(Def("bolt", 32, 64, [](Canvas& c) {
+        std::vector<P> k = {{4, 30}, {-10, 2}, {-1, 2}, {-6, -30}, {11, 6}, {2, 6}, {10, 30}};
+        Shape(
+            c, [k](float u, float v) { return Polygon(u, v, k); },
+            Style{1.0f, 0.85f, kOutline, 2.0f, 3.0f, 0.12f});
     }));
     return d;
 }
 
 }  // namespace
 
-std::vector<SpriteDef> SpriteAtlas::BuiltinDefs() { return Build(); }
+std::vector<SpriteDef> SpriteAtlas::BuiltinDefs() {
+    return Build();
+}
 
 }  // namespace ember

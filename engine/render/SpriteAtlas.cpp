@@ -16,17 +16,18 @@ SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> defs) {
     base.push_back({std::string(kWhiteName), 8, 8, 64.0f, {0.5f, 0.5f}, BlendMode::Alpha, [](Image& img) {
                         std::fill(img.pixels.begin(), img.pixels.end(), uint8_t(255));
                     }});
-    base.push_back({std::string(kFallbackName), 64, 64, 64.0f, {0.5f, 0.5f}, BlendMode::Alpha, [](Image& img) {
-                        for (int y = 0; y < img.height; ++y)
-                            for (int x = 0; x < img.width; ++x) {
-                                uint8_t* p = img.At(x, y);
-                                bool on = ((x / 16) + (y / 16)) % 2 == 0;
-                                p[0] = 255;
-                                p[1] = on ? 0 : 255;
-                                p[2] = 255;
-                                p[3] = 255;
-                            }
-                    }});
+    base.push_back(
+        {std::string(kFallbackName), 64, 64, 64.0f, {0.5f, 0.5f}, BlendMode::Alpha, [](Image& img) {
+             for (int y = 0; y < img.height; ++y)
+                 for (int x = 0; x < img.width; ++x) {
+                     uint8_t* p = img.At(x, y);
+                     bool on = ((x / 16) + (y / 16)) % 2 == 0;
+                     p[0] = 255;
+                     p[1] = on ? 0 : 255;
+                     p[2] = 255;
+                     p[3] = 255;
+                 }
+         }});
     for (auto& d : defs)
         if (d.name != kWhiteName && d.name != kFallbackName) base.push_back(std::move(d));
     Pack(base);
@@ -55,7 +56,8 @@ void SpriteAtlas::Pack(std::vector<SpriteDef>& defs) {
     // Tallest first keeps shelves tight; ties keep the given order so packing is stable.
     std::vector<size_t> order(defs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return defs[a].height > defs[b].height; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return defs[a].height > defs[b].height; });
     for (size_t oi : order) {
         SpriteDef& d = defs[oi];
         int w = std::min(d.width, kPageSize - 2 * kPadding), h = std::min(d.height, kPageSize - 2 * kPadding);
@@ -98,7 +100,8 @@ const Sprite* SpriteAtlas::Find(std::string_view name) const {
 
 const Sprite* SpriteAtlas::Get(std::string_view name) const {
     if (const Sprite* s = Find(name)) return s;
-    Log::WarningOnce("sprite:" + std::string(name), "sprite atlas: unknown sprite \"" + std::string(name) + "\"");
+    Log::WarningOnce("sprite:" + std::string(name),
+                     "sprite atlas: unknown sprite \"" + std::string(name) + "\"");
     return fallback_;
 }
 
@@ -108,6 +111,8 @@ std::vector<std::string> SpriteAtlas::Names() const {
     return names;
 }
 
-const Sprite* GetSprite(std::string_view name) { return SpriteAtlas::Default().Get(name); }
+const Sprite* GetSprite(std::string_view name) {
+    return SpriteAtlas::Default().Get(name);
+}
 
 }  // namespace ember

@@ -19,7 +19,7 @@ using SpritePainter = std::function<void(Image& img)>;
 
 struct SpriteDef {
     std::string name;
-    int width = 64, height = 64;   // pixels
+    int width = 64, height = 64;  // pixels
     float pixelsPerUnit = 64.0f;
     Vec2 pivot{0.5f, 0.5f};
     BlendMode blend = BlendMode::Alpha;
@@ -27,7 +27,7 @@ struct SpriteDef {
 };
 
 class SpriteAtlas {
-public:
+  public:
     static constexpr int kPageSize = 1024;
     // The name returned for unknown sprites; drawn as a magenta checker so it stands out.
     static constexpr std::string_view kFallbackName = "missing";
@@ -56,7 +56,7 @@ public:
     // Adds sprites painted after start-up (repacks into new space); names must be new.
     void Add(std::vector<SpriteDef> defs);
 
-private:
+  private:
     void Pack(std::vector<SpriteDef>& defs);
     std::vector<Image> pages_;
     std::vector<std::unique_ptr<Sprite>> sprites_;

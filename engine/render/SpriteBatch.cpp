@@ -10,8 +10,8 @@ void SpriteBatch::Begin(TextureHandle tex, BlendMode blend, int vertexCount) {
     blend_ = blend;
 }
 
-void SpriteBatch::AddQuad(TextureHandle tex, BlendMode blend, const Vertex& a, const Vertex& b, const Vertex& c,
-                          const Vertex& d) {
+void SpriteBatch::AddQuad(TextureHandle tex, BlendMode blend, const Vertex& a, const Vertex& b,
+                          const Vertex& c, const Vertex& d) {
     Begin(tex, blend, 4);
     int base = int(vertices_.size());
     vertices_.push_back(a);

@@ -10,7 +10,9 @@ namespace ember {
 
 SpriteRenderer::SpriteRenderer(std::string_view spriteName) : sprite(GetSprite(spriteName)) {}
 
-void SpriteRenderer::SetSprite(std::string_view name) { sprite = GetSprite(name); }
+void SpriteRenderer::SetSprite(std::string_view name) {
+    sprite = GetSprite(name);
+}
 
 Vec2 SpriteRenderer::drawSize() const {
     if (size.x > 0 && size.y > 0) return size;

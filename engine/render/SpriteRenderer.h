@@ -9,7 +9,7 @@
 namespace ember {
 
 class SpriteRenderer : public Drawable {
-public:
+  public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(const Sprite* s) : sprite(s) {}
     explicit SpriteRenderer(std::string_view spriteName);

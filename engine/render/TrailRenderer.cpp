@@ -15,10 +15,14 @@ TrailRenderer::TrailRenderer() {
     indices_.reserve(192);
 }
 
-void TrailRenderer::Clear() { points_.clear(); }
+void TrailRenderer::Clear() {
+    points_.clear();
+}
 
 // A trail re-shown by a pool must not draw a streak from where it was parked.
-void TrailRenderer::OnEnable() { points_.clear(); }
+void TrailRenderer::OnEnable() {
+    points_.clear();
+}
 
 void TrailRenderer::Drop(double now) {
     size_t dead = 0;

@@ -10,14 +10,14 @@
 namespace ember {
 
 class TrailRenderer : public Drawable {
-public:
+  public:
     TrailRenderer();
 
     Color startColor{1, 1, 1, 1};
     Color endColor{1, 1, 1, 0};
     float startWidth = 1.0f;
     float endWidth = 0.0f;
-    float time = 0.5f;           // seconds a point lives
+    float time = 0.5f;  // seconds a point lives
     float minVertexDistance = 0.1f;
     bool emitting = true;
     bool additive = false;
@@ -30,7 +30,7 @@ public:
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
 
-private:
+  private:
     struct Point {
         Vec3 position;
         double born;

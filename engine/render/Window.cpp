@@ -19,8 +19,8 @@ Window::Window(const WindowSettings& s) {
     if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                               flags);
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
+                               s.height, flags);
     if (!window_) {
         error_ = SDL_GetError();
         Log::Warning("window: " + error_);
@@ -69,14 +69,18 @@ WindowEvent Window::HandleEvent(const SDL_Event& e) {
             if (!minimized_) return WindowEvent::None;
             minimized_ = false;
             return WindowEvent::Restored;
-        case SDL_QUIT: return WindowEvent::CloseRequested;
-        case SDL_WINDOWEVENT: break;
-        default: return WindowEvent::None;
+        case SDL_QUIT:
+            return WindowEvent::CloseRequested;
+        case SDL_WINDOWEVENT:
+            break;
+        default:
+            return WindowEvent::None;
     }
     if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) return WindowEvent::None;
     switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESIZED: return WindowEvent::Resized;
+        case SDL_WINDOWEVENT_RESIZED:
+            return WindowEvent::Resized;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             if (!focused_) return WindowEvent::None;
             focused_ = false;
@@ -94,8 +98,10 @@ WindowEvent Window::HandleEvent(const SDL_Event& e) {
             if (!minimized_) return WindowEvent::None;
             minimized_ = false;
             return WindowEvent::Restored;
-        case SDL_WINDOWEVENT_CLOSE: return WindowEvent::CloseRequested;
-        default: return WindowEvent::None;
+        case SDL_WINDOWEVENT_CLOSE:
+            return WindowEvent::CloseRequested;
+        default:
+            return WindowEvent::None;
     }
 }
 

@@ -23,13 +23,13 @@ enum class WindowEvent {
     Resized,
     FocusLost,
     FocusGained,
-    Minimized,     // also: the system sent the app to the background
-    Restored,      // back from minimised or background
+    Minimized,  // also: the system sent the app to the background
+    Restored,   // back from minimised or background
     CloseRequested,
 };
 
 class Window {
-public:
+  public:
     // Initialises SDL video if needed. Check ok(); on failure error() says why.
     explicit Window(const WindowSettings& settings = {});
     ~Window();
@@ -56,7 +56,7 @@ public:
     // Interprets one event; anything that is not about this window answers None.
     WindowEvent HandleEvent(const SDL_Event& event);
 
-private:
+  private:
     SDL_Window* window_ = nullptr;
     std::string error_;
     bool fullscreen_ = false;

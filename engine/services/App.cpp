@@ -30,16 +30,20 @@ App& App::Instance() {
 
 bool App::IsOpenableUrl(std::string_view url) {
     std::size_t hostStart = 0;
-    if (StartsWithNoCase(url, "https://")) hostStart = 8;
-    else if (StartsWithNoCase(url, "http://")) hostStart = 7;
-    else return false;
+    if (StartsWithNoCase(url, "https://"))
+        hostStart = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        hostStart = 7;
+    else
+        return false;
     if (url.size() > 2048) return false;
     for (const char c : url) {
         const auto u = static_cast<unsigned char>(c);
         if (u <= 0x20 || u == 0x7f) return false;
     }
     const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
-    const std::string_view host = url.substr(hostStart, hostEnd == std::string_view::npos ? url.npos : hostEnd - hostStart);
+    const std::string_view host =
+        url.substr(hostStart, hostEnd == std::string_view::npos ? url.npos : hostEnd - hostStart);
     return !host.empty() && host.front() != ':' && host.front() != '@';
 }
 
@@ -55,7 +59,9 @@ bool App::OpenURL(std::string_view url) {
     return true;
 }
 
-void App::SetUrlLauncher(UrlLauncher launcher) { launcher_ = launcher ? std::move(launcher) : platform::LaunchUrl; }
+void App::SetUrlLauncher(UrlLauncher launcher) {
+    launcher_ = launcher ? std::move(launcher) : platform::LaunchUrl;
+}
 
 std::string_view App::Version() {
 #ifdef EMBERSTEP_VERSION
@@ -92,7 +98,9 @@ void App::SetFullScreenHandlers(std::function<bool()> isFullScreen, std::functio
     setFullScreen_ = std::move(setFullScreen);
 }
 
-bool App::IsFullScreen() const { return isFullScreen_ && isFullScreen_(); }
+bool App::IsFullScreen() const {
+    return isFullScreen_ && isFullScreen_();
+}
 
 void App::SetFullScreen(bool on) {
     if (!setFullScreen_) {
@@ -102,6 +110,8 @@ void App::SetFullScreen(bool on) {
     setFullScreen_(on);
 }
 
-void App::ToggleFullScreen() { SetFullScreen(!IsFullScreen()); }
+void App::ToggleFullScreen() {
+    SetFullScreen(!IsFullScreen());
+}
 
 }  // namespace ember

@@ -68,7 +68,9 @@ void FolderCloudStore::Synchronize() {
     wake_.notify_all();
 }
 
-bool FolderCloudStore::IsReachable() const { return platform::IsWritableFolder(folder()); }
+bool FolderCloudStore::IsReachable() const {
+    return platform::IsWritableFolder(folder());
+}
 
 bool FolderCloudStore::WaitForCompletion(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
@@ -125,7 +127,8 @@ CloudSyncResult FolderCloudStore::RunPass(const std::string& target) {
         for (const auto& name : names) {
             if (!IsValidKey(name)) continue;
             std::string text;
-            if (platform::ReadWholeFile(target + "/" + name, text, kMaxEntryBytes) == platform::ReadStatus::Ok)
+            if (platform::ReadWholeFile(target + "/" + name, text, kMaxEntryBytes) ==
+                platform::ReadStatus::Ok)
                 incoming.emplace(name, std::move(text));
         }
     }

@@ -62,7 +62,8 @@ const Localization::Table* Localization::TableFor(const std::string& code) {
     Table table;
     const std::string path = contentDir_ + "/lang/" + code + ".json";
     std::string text;
-    if (IsLanguageCode(code) && platform::ReadWholeFile(path, text, kMaxTableBytes) == platform::ReadStatus::Ok) {
+    if (IsLanguageCode(code) &&
+        platform::ReadWholeFile(path, text, kMaxTableBytes) == platform::ReadStatus::Ok) {
         const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
         if (doc.is_object()) {
             ok = true;
@@ -153,9 +154,12 @@ void Localization::GetInto(std::string_view term, std::span<const LocParam> para
     ApplyParams(Get(term), params, out);
 }
 
-std::vector<std::string> Localization::GetLines(std::string_view term) { return SplitLines(Get(term)); }
+std::vector<std::string> Localization::GetLines(std::string_view term) {
+    return SplitLines(Get(term));
+}
 
-std::vector<std::string> Localization::GetLines(std::string_view term, std::initializer_list<LocParam> params) {
+std::vector<std::string> Localization::GetLines(std::string_view term,
+                                                std::initializer_list<LocParam> params) {
     return SplitLines(Get(term, params));
 }
 
@@ -175,8 +179,8 @@ void Localization::ApplyParams(std::string_view text, std::span<const LocParam> 
             while (end < text.size() && IsParamNameChar(text[end])) ++end;
             if (end < text.size() && text[end] == '}' && end > i + 1) {
                 const std::string_view name = text.substr(i + 1, end - i - 1);
-                const auto param =
-                    std::find_if(params.begin(), params.end(), [&](const LocParam& p) { return p.name == name; });
+                const auto param = std::find_if(params.begin(), params.end(),
+                                                [&](const LocParam& p) { return p.name == name; });
                 if (param != params.end()) {
                     out.append(param->value);
                     i = end + 1;
@@ -195,7 +199,8 @@ std::vector<std::string> Localization::SplitLines(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t nl = normalised.find('\n', start);
-        lines.emplace_back(normalised.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+        lines.emplace_back(
+            normalised.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
         if (nl == std::string::npos) break;
         start = nl + 1;
     }

@@ -25,7 +25,9 @@ std::string NameOf(const std::string& path) {
 }
 
 // Temp files start with a dot so that folder listings (the cloud folder) skip them.
-std::string TempNameFor(const std::string& path) { return ParentOf(path) + "/." + NameOf(path) + ".tmp"; }
+std::string TempNameFor(const std::string& path) {
+    return ParentOf(path) + "/." + NameOf(path) + ".tmp";
+}
 
 std::string Describe(const char* what, const std::string& path) {
     return std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -171,7 +173,9 @@ bool FileExists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+bool RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
 
 bool CreateFolders(const std::string& path) {
     if (path.empty()) return false;

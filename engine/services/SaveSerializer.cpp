@@ -13,7 +13,9 @@ const std::string* SaveSerializer::FindText(std::string_view key) const {
     return std::get_if<std::string>(&it->second);
 }
 
-bool SaveSerializer::HasKey(std::string_view key) const { return FindText(key) != nullptr; }
+bool SaveSerializer::HasKey(std::string_view key) const {
+    return FindText(key) != nullptr;
+}
 
 bool SaveSerializer::Delete(std::string_view key) {
     if (!store_) return false;

@@ -16,7 +16,9 @@ namespace ember {
 
 namespace detail {
 template <class T>
-concept OrderedJsonRecord = requires(nlohmann::ordered_json& j, const T& t) { to_json(j, t); };
+concept OrderedJsonRecord = requires(nlohmann::ordered_json& j, const T& t) {
+    to_json(j, t);
+};
 }  // namespace detail
 
 // The record as JSON text (one object, members in field order when available).
@@ -46,7 +48,7 @@ bool FromJsonText(std::string_view text, T& record) {
 }
 
 class SaveSerializer {
-public:
+  public:
     SaveSerializer() = default;
     explicit SaveSerializer(SettingsStore& store) : store_(&store) {}
 
@@ -73,7 +75,7 @@ public:
     bool SaveText(std::string_view key, std::string_view text);
     std::optional<std::string> LoadText(std::string_view key) const;
 
-private:
+  private:
     const std::string* FindText(std::string_view key) const;
     SettingsStore* store_ = nullptr;
 };

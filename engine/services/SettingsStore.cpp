@@ -54,7 +54,8 @@ bool ParseSettingsText(std::string_view text, SettingsValues& out) {
     const auto values = doc.find("values");
     if (format == doc.end() || !format->is_string() || format->get_ref<const std::string&>() != kFormatName)
         return false;
-    if (version == doc.end() || !version->is_number_integer() || version->get<std::int64_t>() != kFormatVersion)
+    if (version == doc.end() || !version->is_number_integer() ||
+        version->get<std::int64_t>() != kFormatVersion)
         return false;
     if (values == doc.end() || !values->is_object()) return false;
     SettingsValues parsed;
@@ -67,7 +68,8 @@ bool ParseSettingsText(std::string_view text, SettingsValues& out) {
             const double fmax = double(std::numeric_limits<float>::max());
             const double limit = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
             if (!std::isfinite(d) || !(std::fabs(d) < limit)) return false;
-            parsed.emplace(it.key(), std::fabs(d) > fmax ? std::copysign(float(fmax), float(d)) : static_cast<float>(d));
+            parsed.emplace(
+                it.key(), std::fabs(d) > fmax ? std::copysign(float(fmax), float(d)) : static_cast<float>(d));
         } else if (v.is_number_unsigned()) {
             const auto u = v.get<std::uint64_t>();
             if (u > std::uint64_t(std::numeric_limits<int>::max())) return false;
@@ -94,9 +96,12 @@ std::string SerializeSettings(const SettingsValues& values) {
     doc["version"] = kFormatVersion;
     nlohmann::ordered_json& out = doc["values"] = nlohmann::ordered_json::object();
     for (const auto& [key, value] : values) {
-        if (const int* i = std::get_if<int>(&value)) out[key] = *i;
-        else if (const float* f = std::get_if<float>(&value)) out[key] = FloatForJson(*f);
-        else out[key] = std::get<std::string>(value);
+        if (const int* i = std::get_if<int>(&value))
+            out[key] = *i;
+        else if (const float* f = std::get_if<float>(&value))
+            out[key] = FloatForJson(*f);
+        else
+            out[key] = std::get<std::string>(value);
     }
     // Text that is not valid UTF-8 cannot be stored as JSON; replacing the bad
     // bytes keeps the rest of the settings rather than failing the whole save.
@@ -126,10 +131,16 @@ SettingsStore::SettingsStore(std::string folder) : folder_(std::move(folder)) {
 
 SettingsStore::SettingsStore() : SettingsStore(DefaultFolder()) {}
 
-SettingsStore::~SettingsStore() { Flush(); }
+SettingsStore::~SettingsStore() {
+    Flush();
+}
 
-std::string SettingsStore::filePath() const { return folder_ + "/" + kFileName; }
-std::string SettingsStore::backupPath() const { return filePath() + kBackupSuffix; }
+std::string SettingsStore::filePath() const {
+    return folder_ + "/" + kFileName;
+}
+std::string SettingsStore::backupPath() const {
+    return filePath() + kBackupSuffix;
+}
 
 bool SettingsStore::TryLoad(const std::string& path, bool& exists) {
     std::string text;
@@ -178,7 +189,9 @@ bool SettingsStore::Save() {
     return true;
 }
 
-bool SettingsStore::Flush() { return dirty_ ? Save() : true; }
+bool SettingsStore::Flush() {
+    return dirty_ ? Save() : true;
+}
 
 void SettingsStore::Changed() {
     dirty_ = true;
@@ -256,7 +269,9 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
     Changed();
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
 
 void SettingsStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);

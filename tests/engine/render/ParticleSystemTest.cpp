@@ -60,7 +60,23 @@ TEST_F(ParticleFixture, ParticlesDieAtTheirLifetimeAndDestroyTheirObjectWhenAske
     EXPECT_EQ(ps->particleCount(), 10);
     EXPECT_TRUE(ps->isPlaying());
     Run(0.1f);
-    // The object stays listed until the end of the frame that destroyed it.
+    EXPECT_EQ(scene.Find("effect"), nullptr);
+}
+
+TEST_F(ParticleFixture, StopThenPlayInOneFrameRestartsInsteadOfDestroying) {
+    ParticleSettings s = Burst(3, 0.3f);
+    s.stopAction = StopAction::Destroy;
+    ParticleSystem* ps = Effect(s);
+    Run(0.1f);
+    ps->Stop(true);
+    ps->settings.maxParticles = 6;
+    ps->Play();
+    Run(kHeadlessFrameTime);
+    ASSERT_NE(scene.Find("effect"), nullptr);
+    EXPECT_EQ(ps->particleCount(), 6);
+    // A plain stop with nothing left alive finishes at the next update.
+    ps->Stop(true);
+    Run(kHeadlessFrameTime);
     EXPECT_EQ(scene.Find("effect"), nullptr);
 }
 

@@ -43,10 +43,15 @@ int FixedSymbol(Reader& r) {
 }
 
 std::vector<uint8_t> Inflate(const std::vector<uint8_t>& z) {
-    static const int lenBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static const int lenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static const int distBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    static const int distExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+    static const int lenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                    31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    static const int lenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                     2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    static const int distBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                     33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
+                                     1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+    static const int distExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
     EXPECT_EQ((z[0] * 256 + z[1]) % 31, 0) << "zlib header check";
     Reader r{z, 2, 0};
     std::vector<uint8_t> out;
@@ -89,7 +94,8 @@ std::vector<uint8_t> Inflate(const std::vector<uint8_t>& z) {
         a = (a + v) % 65521u;
         b = (b + a) % 65521u;
     }
-    uint32_t stored = (uint32_t(z[r.pos]) << 24) | (uint32_t(z[r.pos + 1]) << 16) | (uint32_t(z[r.pos + 2]) << 8) | z[r.pos + 3];
+    uint32_t stored = (uint32_t(z[r.pos]) << 24) | (uint32_t(z[r.pos + 1]) << 16) |
+                      (uint32_t(z[r.pos + 2]) << 8) | z[r.pos + 3];
     EXPECT_EQ(stored, (b << 16) | a) << "adler-32";
     return out;
 }
@@ -103,7 +109,9 @@ uint32_t Crc(const uint8_t* p, size_t n) {
     return ~c;
 }
 
-uint32_t U32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t U32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // Decodes the image our encoder writes (RGBA8, filter 0 rows).
 Image Decode(const std::vector<uint8_t>& png) {
@@ -148,9 +156,21 @@ Image Pattern(int w, int h, int kind) {
         for (int x = 0; x < w; ++x) {
             uint8_t* p = img.At(x, y);
             switch (kind) {
-                case 0: p[0] = p[1] = p[2] = p[3] = 0; break;                  // all equal: long matches
-                case 1: p[0] = uint8_t(x * 7 + y * 13); p[1] = uint8_t(x ^ y); p[2] = uint8_t(y * 3); p[3] = 255; break;
-                default: p[0] = uint8_t((x / 5 + y / 3) % 2 * 255); p[1] = 40; p[2] = uint8_t(x); p[3] = uint8_t(y * 2); break;
+                case 0:
+                    p[0] = p[1] = p[2] = p[3] = 0;
+                    break;  // all equal: long matches
+                case 1:
+                    p[0] = uint8_t(x * 7 + y * 13);
+                    p[1] = uint8_t(x ^ y);
+                    p[2] = uint8_t(y * 3);
+                    p[3] = 255;
+                    break;
+                default:
+                    p[0] = uint8_t((x / 5 + y / 3) % 2 * 255);
+                    p[1] = 40;
+                    p[2] = uint8_t(x);
+                    p[3] = uint8_t(y * 2);
+                    break;
             }
         }
     return img;

@@ -11,9 +11,10 @@ using namespace ember;
 namespace {
 
 const char* const kGameSprites[] = {
-    "circle", "ring", "roundbox", "box", "block_iron", "block_glass", "triangle", "spike", "gem", "supergem",
-    "megagem", "heart", "glow", "blob", "dagger", "sword", "gear", "star", "wing", "rock", "crate", "soul",
-    "cloud", "hero_body", "hero_eye", "spirit", "spark", "alien", "chaser", "spiral", "portal"};
+    "circle",   "ring",     "roundbox", "box",   "block_iron", "block_glass", "triangle", "spike",
+    "gem",      "supergem", "megagem",  "heart", "glow",       "blob",        "dagger",   "sword",
+    "gear",     "star",     "wing",     "rock",  "crate",      "soul",        "cloud",    "hero_body",
+    "hero_eye", "spirit",   "spark",    "alien", "chaser",     "spiral",      "portal"};
 
 }  // namespace
 
@@ -57,7 +58,8 @@ TEST(SpriteAtlas, EveryGameSpriteIsPaintedInsideItsOwnRegion) {
         // Regions never overlap (a packing fault would paint one sprite over another).
         for (const Sprite* o : seen) {
             if (o->page != s->page) continue;
-            bool apart = o->region.x + o->region.w <= s->region.x || s->region.x + s->region.w <= o->region.x ||
+            bool apart = o->region.x + o->region.w <= s->region.x ||
+                         s->region.x + s->region.w <= o->region.x ||
                          o->region.y + o->region.h <= s->region.y || s->region.y + s->region.h <= o->region.y;
             EXPECT_TRUE(apart) << "overlaps " << o->name;
         }

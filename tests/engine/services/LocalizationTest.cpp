@@ -16,7 +16,7 @@ using ember::testing::WriteText;
 namespace {
 
 class LocalizationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Log::SetQuiet(true);
         Log::ResetOnceKeys();
@@ -80,10 +80,10 @@ TEST_F(LocalizationTest, NamedParameters) {
     const Case cases[] = {
         {"{Amount} gems", {{"Amount", "5"}}, "5 gems"},
         {"{A} and {B}, then {A}", {{"B", "2"}, {"A", "1"}}, "1 and 2, then 1"},
-        {"{Amount} of {Other}", {{"Amount", "3"}}, "3 of {Other}"},     // no value: stays visible
-        {"{Amount}", {{"Amount", "{Amount}!"}}, "{Amount}!"},           // values are not expanded again
-        {"{Amount", {{"Amount", "9"}}, "{Amount"},                      // unterminated
-        {"{} {A b} {{A}}", {{"A", "x"}}, "{} {A b} {x}"},               // only {Name} is a placeholder
+        {"{Amount} of {Other}", {{"Amount", "3"}}, "3 of {Other}"},  // no value: stays visible
+        {"{Amount}", {{"Amount", "{Amount}!"}}, "{Amount}!"},        // values are not expanded again
+        {"{Amount", {{"Amount", "9"}}, "{Amount"},                   // unterminated
+        {"{} {A b} {{A}}", {{"A", "x"}}, "{} {A b} {x}"},            // only {Name} is a placeholder
         {"no placeholders", {{"Amount", "5"}}, "no placeholders"},
         {"{Amount}{Amount}", {{"Amount", ""}}, ""},
     };
@@ -134,6 +134,17 @@ TEST_F(LocalizationTest, MissingTermWarnsOncePerKey) {
     EXPECT_EQ(lines[0].rfind("warning", 0), 0u);
 }
 
+TEST_F(LocalizationTest, EnglishFallbackWarnsOncePerLanguageAndTerm) {
+    Localization loc(dir.path());
+    loc.SetLanguage("fr");
+    Log::StartCapture();
+    for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(loc.Get("Both"), "only in English");
+    loc.Get("Levels/Stage1");  // present in French: no warning
+    const auto lines = Log::StopCapture();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Both"), std::string::npos);
+}
+
 TEST_F(LocalizationTest, BrokenTableFallsBackWithoutCrashing) {
     WriteText(dir / "lang/es.json", R"({"Levels/Stage1": "Primeros)");
     WriteText(dir / "lang/it.json", R"({"Levels/Stage1": 5, "Gems": "{Amount} gemme"})");
@@ -156,7 +167,8 @@ TEST(ShippedLanguageTables, EnglishTableLoadsAndHoldsCloudTexts) {
     Log::ResetOnceKeys();
     Log::StartCapture();
     Localization loc(EMBERSTEP_CONTENT_DIR);
-    for (const char* term : {"CloudLogin", "CloudLogTry", "CloudInfoSave", "CloudInfoLoad", "CloudInfoNoData"})
+    for (const char* term :
+         {"CloudLogin", "CloudLogTry", "CloudInfoSave", "CloudInfoLoad", "CloudInfoNoData"})
         EXPECT_TRUE(loc.HasTerm(term)) << term;
     EXPECT_TRUE(Log::StopCapture().empty());
 }

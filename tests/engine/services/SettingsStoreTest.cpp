@@ -20,7 +20,7 @@ using ember::testing::WriteText;
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Log::SetQuiet(true); }
     void TearDown() override { Log::SetQuiet(false); }
 
@@ -35,26 +35,32 @@ protected:
     TempFolder dir;
 };
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST_F(SettingsStoreTest, ValuesKeepTheirKindAndExactValueAcrossASave) {
     const int ints[] = {0, -1, INT_MAX, INT_MIN, 5};
-    const float floats[] = {0.8f, 0.1f, 1.0f, -0.0f, FLT_MAX, -FLT_MAX, FLT_MIN, FLT_TRUE_MIN, 16777216.0f, 1e-7f,
-                            0.3f * 3.0f, 7 * 0.1f};
-    const std::string texts[] = {"", "20261223", "quote \" backslash \\ tab \t", "line\nbreak", "Blue \xC3\xA9\xE2\x98\x85"};
+    const float floats[] = {0.8f,    0.1f,         1.0f,        -0.0f, FLT_MAX,     -FLT_MAX,
+                            FLT_MIN, FLT_TRUE_MIN, 16777216.0f, 1e-7f, 0.3f * 3.0f, 7 * 0.1f};
+    const std::string texts[] = {"", "20261223", "quote \" backslash \\ tab \t", "line\nbreak",
+                                 "Blue \xC3\xA9\xE2\x98\x85"};
     {
         SettingsStore store(dir.path());
         for (std::size_t i = 0; i < std::size(ints); ++i) store.SetInt("i" + std::to_string(i), ints[i]);
-        for (std::size_t i = 0; i < std::size(floats); ++i) store.SetFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < std::size(floats); ++i)
+            store.SetFloat("f" + std::to_string(i), floats[i]);
         for (std::size_t i = 0; i < std::size(texts); ++i) store.SetString("s" + std::to_string(i), texts[i]);
         ASSERT_TRUE(store.Save());
     }
     SettingsStore store(dir.path());
     EXPECT_EQ(store.loadSource(), SettingsStore::LoadSource::Main);
-    for (std::size_t i = 0; i < std::size(ints); ++i) EXPECT_EQ(store.GetInt("i" + std::to_string(i), 42), ints[i]);
+    for (std::size_t i = 0; i < std::size(ints); ++i)
+        EXPECT_EQ(store.GetInt("i" + std::to_string(i), 42), ints[i]);
     for (std::size_t i = 0; i < std::size(floats); ++i)
         EXPECT_TRUE(SameBits(store.GetFloat("f" + std::to_string(i), 42.0f), floats[i])) << floats[i];
-    for (std::size_t i = 0; i < std::size(texts); ++i) EXPECT_EQ(store.GetString("s" + std::to_string(i)), texts[i]);
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(store.GetString("s" + std::to_string(i)), texts[i]);
 }
 
 TEST_F(SettingsStoreTest, AKeyAnsweredOnlyForItsOwnKind) {
@@ -266,15 +272,18 @@ TEST_F(SettingsStoreTest, HomeFolderFromEnvironment) {
 }
 
 TEST(SettingsText, ReaderGivesBackWhatTheWriterWrote) {
-    SettingsValues values{{"MusicVolume", 0.7f}, {"RightHanded", 1}, {"LastDate", std::string("20261223")},
-                          {"", std::string("empty key")}, {"QuorvaleEmberstepSaveData", std::string("{\"a\":[1,2]}")}};
+    SettingsValues values{{"MusicVolume", 0.7f},
+                          {"RightHanded", 1},
+                          {"LastDate", std::string("20261223")},
+                          {"", std::string("empty key")},
+                          {"QuorvaleEmberstepSaveData", std::string("{\"a\":[1,2]}")}};
     SettingsValues back;
     ASSERT_TRUE(ParseSettingsText(SerializeSettings(values), back));
     EXPECT_EQ(back, values);
     // A failed read leaves nothing half-filled.
     back = values;
-    EXPECT_FALSE(ParseSettingsText("{\"format\":\"emberstep-settings\",\"version\":1,\"values\":{\"a\":1,\"b\":null}}",
-                                   back));
+    EXPECT_FALSE(ParseSettingsText(
+        "{\"format\":\"emberstep-settings\",\"version\":1,\"values\":{\"a\":1,\"b\":null}}", back));
     EXPECT_TRUE(back.empty());
 }
 

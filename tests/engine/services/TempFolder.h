@@ -13,12 +13,13 @@
 namespace ember::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder() {
         static std::atomic<int> counter{0};
         const char* base = std::getenv("EMBERSTEP_TEST_TMP");
         std::filesystem::path root = base && *base ? base : "/tmp";
-        path_ = (root / ("services-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
+        path_ =
+            (root / ("services-" + std::to_string(::getpid()) + "-" + std::to_string(counter++))).string();
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -33,7 +34,7 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

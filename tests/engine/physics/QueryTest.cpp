@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Layers.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+using namespace ember;
+using namespace ember::test;
+
+namespace {
+
+class Queries : public ::testing::Test {
+protected:
+    Scene s;
+    PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
+    std::vector<Collider2D*> found;
+
+    bool Found(const Thing& t) const { return std::find(found.begin(), found.end(), t.collider) != found.end(); }
+};
+
+TEST_F(Queries, RotatedBoxWhoseBoundsOverlapButShapeDoesNot) {
+    // A unit box turned 45 degrees: its AABB reaches x = 0.707, its corner points
+    // along the axes, so a query box in the AABB's corner region misses the shape.
+    Thing diamond = Make(s, {.name = "diamond"});
+    diamond.go->transform()->SetRotation(45);
+    EXPECT_EQ(world->OverlapBox({0.6f, 0.6f}, {0.2f, 0.2f}), nullptr);
+    EXPECT_EQ(world->OverlapBox({0.6f, 0}, {0.2f, 0.2f}), diamond.collider);
+    EXPECT_EQ(world->OverlapCircle({0.6f, 0.6f}, 0.1f), nullptr);
+    EXPECT_EQ(world->OverlapPoint({0.6f, 0.6f}), nullptr);
+    EXPECT_EQ(world->OverlapPoint({0.6f, 0}), diamond.collider);
+    // A thin query box beside the diamond's upper right edge: laid along the edge it
+    // stays clear (though its AABB overlaps), turned across the edge it crosses it.
+    EXPECT_EQ(world->OverlapBox({0.45f, 0.45f}, {1.0f, 0.2f}, -45), nullptr);
+    EXPECT_EQ(world->OverlapBox({0.45f, 0.45f}, {1.0f, 0.2f}, 45), diamond.collider);
+}
+
+TEST_F(Queries, GridCellQueryDoesNotFindTheNeighbouringBlocks) {
+    // Blocks on a unit grid; a query the size of a cell, shrunk a hair, finds only its cell.
+    Thing left = Make(s, {.name = "left", .position = {-1, 0}});
+    Thing mid = Make(s, {.name = "mid"});
+    Thing right = Make(s, {.name = "right", .position = {1, 0}});
+    EXPECT_EQ(world->OverlapBox({0, 0}, {0.98f, 0.98f}, 0, Layers::kEverything, found), 1);
+    EXPECT_TRUE(Found(mid));
+    EXPECT_EQ(world->OverlapBox({2.5f, 0}, {0.98f, 0.98f}, 0, Layers::kEverything, found), 0);
+    EXPECT_EQ(world->OverlapCircle({0, 1}, 0.495f, Layers::kEverything, found), 0);  // 5 mm above mid
+    EXPECT_EQ(world->OverlapCircle({0.5f, 0}, 0.1f, Layers::kEverything, found), 2);
+    EXPECT_TRUE(Found(mid) && Found(right));
+    EXPECT_FALSE(Found(left));
+}
+
+TEST_F(Queries, LayerMasksAndTriggers) {
+    int other = Layers::NameToLayer("OtherFilter");
+    int playerOnly = Layers::NameToLayer("PlayerOnlyFilter");
+    Thing plain = Make(s, {.name = "plain"});
+    Thing filtered = Make(s, {.name = "filtered", .layer = other});
+    Thing sensor = Make(s, {.name = "sensor", .trigger = true, .layer = playerOnly});
+
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::kEverything, found), 3);
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::Mask("OtherFilter"), found), 1);
+    EXPECT_TRUE(Found(filtered));
+    EXPECT_EQ(world->OverlapBox({0, 0}, {1, 1}, 0, Layers::Mask("OtherFilter") | Layers::Mask("PlayerOnlyFilter"),
+                                found),
+              2);
+    EXPECT_FALSE(Found(plain));
+    EXPECT_EQ(world->OverlapPoint({0, 0}, 1u << Layers::kDefault, found), 1);
+    EXPECT_TRUE(Found(plain));
+
+    world->queriesHitTriggers = false;
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::kEverything, found), 2);
+    EXPECT_FALSE(Found(sensor));
+    world->queriesHitTriggers = true;
+
+    // A layer change applies to the next query.
+    plain.go->SetLayer(other);
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::Mask("OtherFilter"), found), 2);
+}
+
+TEST_F(Queries, DisabledCollidersAreNotFound) {
+    Thing box = Make(s, {.name = "box"});
+    box.collider->SetEnabled(false);
+    EXPECT_EQ(world->OverlapPoint({0, 0}), nullptr);
+    EXPECT_EQ(box.collider->bounds().size, (Vec2{}));
+    box.collider->SetEnabled(true);
+    EXPECT_EQ(world->OverlapPoint({0, 0}), box.collider);
+}
+
+TEST_F(Queries, RaycastReturnsTheNearestHitOnTheMask) {
+    int other = Layers::NameToLayer("OtherFilter");
+    Make(s, {.name = "far", .position = {6, 0}});
+    Thing nearWall = Make(s, {.name = "near", .position = {3, 0}, .layer = other});
+    RaycastHit2D hit = world->Raycast({0, 0}, {2, 0}, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit.collider, nearWall.collider);
+    EXPECT_NEAR(hit.point.x, 2.5f, 1e-4);
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4);
+    EXPECT_NEAR(hit.normal.x, -1, 1e-4);
+
+    RaycastHit2D masked = world->Raycast({0, 0}, {1, 0}, 10, 1u << Layers::kDefault);
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked.collider->gameObject()->name(), "far");
+    EXPECT_FALSE(world->Raycast({0, 0}, {1, 0}, 2));
+    EXPECT_FALSE(world->Raycast({0, 0}, {0, 1}, 10));
+}
+
+TEST_F(Queries, QueriesSeeTransformsMovedThisFrame) {
+    Thing box = Make(s, {.name = "box"});
+    box.go->transform()->SetPosition(Vec2{10, 0});
+    EXPECT_EQ(world->OverlapPoint({10, 0}), box.collider);
+    EXPECT_EQ(world->OverlapPoint({0, 0}), nullptr);
+}
+
+}  // namespace

@@ -33,8 +33,12 @@ bool FolderCloudStore::IsValidKey(std::string_view key) {
     return true;
 }
 
-std::string FolderCloudStore::folder() const {
+const std::string& FolderCloudStore::FolderRef() const {
     return settings_ ? settings_->GetString(kFolderSetting) : fixedFolder_;
+}
+
+std::string FolderCloudStore::folder() const {
+    return FolderRef();
 }
 
 std::optional<std::string> FolderCloudStore::GetString(std::string_view key) const {
@@ -68,8 +72,9 @@ void FolderCloudStore::Synchronize() {
     wake_.notify_all();
 }
 
+// The cloud window asks every frame: two system calls and no copy of the path.
 bool FolderCloudStore::IsReachable() const {
-    return platform::IsWritableFolder(folder());
+    return platform::IsWritableFolder(FolderRef());
 }
 
 bool FolderCloudStore::WaitForCompletion(std::chrono::milliseconds timeout) const {

@@ -57,6 +57,7 @@ class FolderCloudStore : public CloudStore {
         std::string value;
         std::uint64_t generation = 0;
     };
+    const std::string& FolderRef() const;
     void WorkerLoop();
     CloudSyncResult RunPass(const std::string& folder);
 

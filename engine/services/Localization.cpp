@@ -88,6 +88,7 @@ bool Localization::SetLanguage(std::string_view code) {
         return false;
     }
     language_ = std::string(code);
+    fallbackWarned_.clear();  // the warning names the language
     if (TableFor(language_)) return true;
     Log::WarningOnce("Localization/language/" + language_,
                      "localisation: no table for language " + language_ + ", using " + kFallbackLanguage);
@@ -114,9 +115,13 @@ const std::string* Localization::Find(std::string_view term) {
     if (language_ != kFallbackLanguage) {
         if (const Table* fallback = TableFor(kFallbackLanguage)) {
             if (const auto it = fallback->find(term); it != fallback->end()) {
-                Log::WarningOnce("Localization/fallback/" + language_ + "/" + std::string(term),
-                                 "localisation: term \"" + std::string(term) + "\" missing in " + language_ +
-                                     ", using " + kFallbackLanguage);
+                // Texts are asked for every frame: build the warning only the first time.
+                if (fallbackWarned_.find(term) == fallbackWarned_.end()) {
+                    fallbackWarned_.emplace(std::string(term), std::string());
+                    Log::WarningOnce("Localization/fallback/" + language_ + "/" + std::string(term),
+                                     "localisation: term \"" + std::string(term) + "\" missing in " +
+                                         language_ + ", using " + kFallbackLanguage);
+                }
                 return &it->second;
             }
         }
@@ -133,11 +138,10 @@ bool Localization::HasTerm(std::string_view term) {
 
 const std::string& Localization::Get(std::string_view term) {
     if (const std::string* text = Find(term)) return *text;
+    if (const auto known = missing_.find(term); known != missing_.end()) return known->second;
     Log::WarningOnce("Localization/missing/" + std::string(term),
                      "localisation: missing term \"" + std::string(term) + "\"");
-    auto it = missing_.find(term);
-    if (it == missing_.end()) it = missing_.emplace(std::string(term), std::string(term)).first;
-    return it->second;
+    return missing_.emplace(std::string(term), std::string(term)).first->second;
 }
 
 std::string Localization::Get(std::string_view term, std::initializer_list<LocParam> params) {
@@ -167,6 +171,7 @@ void Localization::Reload() {
     tables_.clear();
     tableLoaded_.clear();
     missing_.clear();
+    fallbackWarned_.clear();
 }
 
 void Localization::ApplyParams(std::string_view text, std::span<const LocParam> params, std::string& out) {

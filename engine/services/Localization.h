@@ -76,7 +76,8 @@ class Localization {
     std::string language_ = kFallbackLanguage;
     std::map<std::string, Table, std::less<>> tables_;
     std::map<std::string, bool, std::less<>> tableLoaded_;  // false: no readable file
-    Table missing_;  // key -> key, so Get can hand out a reference for a missing term
+    Table missing_;         // key -> key, so Get can hand out a reference for a missing term
+    Table fallbackWarned_;  // terms already reported as taken from English in this language
 };
 
 }  // namespace ember

@@ -28,7 +28,7 @@ ember::GameObject* Cloud(ember::Scene& scene);    // tag "Elite"; component Clou
 ember::GameObject* Bullet(ember::Scene& scene);   // tag set at firing; component Bullet
 ember::GameObject* Effect(ember::Scene& scene);   // component Particles; removes itself when done
 ember::GameObject* DeadEnd(ember::Scene& scene);  // tag "DeadEnd", wide trigger, DeadEndSprite
-ember::GameObject* Goal(ember::Scene& scene);     // the stage goal's look (tag "Goal")
+ember::GameObject* Goal(ember::Scene& scene);     // the stage goal's look (tag "Souls")
 ember::GameObject* Player(ember::Scene& scene);   // placeholder hero: tag and name "Player", dynamic body
 
 }  // namespace emberstep::templates

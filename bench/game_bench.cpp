@@ -119,6 +119,8 @@ void BM_StageGenerateBatch(benchmark::State& state) {
         state.PauseTiming();
         gm->DisableEnabledObjects();
         gm->mapCursor->transform()->SetPosition(ember::Vec3{0, 5, 0});
+        // A physics step between batches, as in play, empties Box2D's buffer of moved proxies.
+        scene->Frame(0.02f);
         state.ResumeTiming();
         const auto t0 = Clock::now();
         gm->StageGenerate();
@@ -166,7 +168,7 @@ void FillStage(GameManager& gm) {
     int n = 0;
     auto spot = [&n] {
         const int i = n++;
-        return ember::Vec2{float(i % 40) * 1.5f - 30, 10 + float(i / 40) * 1.5f};
+        return ember::Vec2{float(i % 40) * 3.0f - 60, 10 + float(i / 40) * 3.0f};
     };
     while (gm.BlockPool.Count() > 0) gm.SpawnBlock(spot(), 0, 1)->SetBlock(float(n % 3 == 0));
     while (gm.SpikePool.Count() > 0) gm.SpawnSpike(spot(), 0, 1);

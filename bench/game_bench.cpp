@@ -132,7 +132,7 @@ void BM_StageGenerateBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_StageGenerateBatch)->Unit(benchmark::kMicrosecond);
 
-// ---- start-up: the game scene with its filled pools ----
+// ---- start-up: the game scene with its filled pools (SetPool is most of it) ----
 
 void BM_GameSceneStartUp(benchmark::State& state) {
     std::vector<double> ms;

@@ -1,5 +1,6 @@
 #include "game/flow/StageCatalog.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -153,12 +154,14 @@ bool ValidateStage(StageData& stage, std::string_view where) {
         }
         return ok;
     }
-    if (!(stage.AuroraSpeed > 0)) {
-        Warn(where, "\"AuroraSpeed\" must be positive, is " + Num(stage.AuroraSpeed) + "; stage refused");
+    if (!(stage.AuroraSpeed > 0) || !std::isfinite(stage.AuroraSpeed)) {
+        Warn(where,
+             "\"AuroraSpeed\" must be positive and finite, is " + Num(stage.AuroraSpeed) + "; stage refused");
         ok = false;
     }
-    if (!(stage.blockInterval > 0)) {
-        Warn(where, "\"blockInterval\" must be positive, is " + Num(stage.blockInterval) + "; stage refused");
+    if (!(stage.blockInterval > 0) || !std::isfinite(stage.blockInterval)) {
+        Warn(where, "\"blockInterval\" must be positive and finite, is " + Num(stage.blockInterval) +
+                        "; stage refused");
         ok = false;
     }
     if (!InPercent(stage.enemyOccur)) {

@@ -113,7 +113,8 @@ void BM_StageGenerateBatch(benchmark::State& state) {
     GameManager* gm = GameManager::instance;
     gm->GameSeedSet(*HardStage(*scene));
     std::vector<double> us;
-    us.reserve(4096);
+    us.reserve(1 << 16);
+    long allocations = 0;
     for (auto _ : state) {
         // Every batch starts from a fresh stage so that the pools never run dry.
         state.PauseTiming();
@@ -122,13 +123,16 @@ void BM_StageGenerateBatch(benchmark::State& state) {
         // A physics step between batches, as in play, empties Box2D's buffer of moved proxies.
         scene->Frame(0.02f);
         state.ResumeTiming();
+        const long before = gAllocations.load(std::memory_order_relaxed);
         const auto t0 = Clock::now();
         gm->StageGenerate();
         const auto t1 = Clock::now();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     ReportPercentiles(state, us);
     state.counters["objects"] = double(gm->enabledObjects.size());
+    state.counters["allocs_per_batch"] = us.empty() ? 0 : double(allocations) / double(us.size());
 }
 BENCHMARK(BM_StageGenerateBatch)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Stages.h"
+#include "game/templates/GameScene.h"
 
 namespace emberstep::testing {
 

@@ -93,6 +93,8 @@ void GameManager::SetRatio() {
 void GameManager::SetRatio(int screenWidth, int screenHeight) {
     // A minimised window reports no size; keep the last viewport until it has one.
     if (screenWidth <= 0 || screenHeight <= 0 || !gameCamera) return;
+    fittedWidth_ = screenWidth;
+    fittedHeight_ = screenHeight;
     const float r = (float(screenWidth) / float(screenHeight)) / 1.7777778f;
     ember::Rect rect = gameCamera->rect;
     if (r >= 1.0f) {
@@ -314,6 +316,12 @@ void GameManager::ShowBackParticles(int index) {
 }
 
 void GameManager::Update() {
+    // A desktop window can be resized at any time; the view keeps its 16:9 bars.
+    if (auto* r = scene().GetSystem<ember::Renderer>()) {
+        const int w = r->device().width(), h = r->device().height();
+        if (w != fittedWidth_ || h != fittedHeight_) SetRatio(w, h);
+    }
+
     if (allowInput) {
         MobileInput();
     }

@@ -335,6 +335,7 @@ public:
     void Dump(nlohmann::json& out) const;
 
 private:
+    int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the viewport was last fitted to
     void MoveDeadEndTowardHero(float heroX, float heroY);
     void PickEndlessStage();
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);

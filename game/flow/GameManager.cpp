@@ -432,7 +432,7 @@ void GameManager::FocusCameraOnHero() {
 }
 
 const ember::Sprite* GameManager::HeroCircleSprite() const {
-    if (auto* r = scene().GetSystem<ember::Renderer>()) return r->atlas().Find("Circle");
+    if (auto* r = scene().GetSystem<ember::Renderer>()) return r->atlas().Find("circle");
     return nullptr;
 }
 

@@ -319,7 +319,6 @@ public:
     void TutorialBlinkRoutine();
     void ShowRunHud();
     void SetPlayer();
-    void FocusCameraOnHero();
     void SetHeroColor();
     void SetWarpTrailColor();
 
@@ -337,6 +336,7 @@ public:
 private:
     int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the viewport was last fitted to
     void MoveDeadEndTowardHero(float heroX, float heroY);
+    void FocusCameraOnHero();
     void PickEndlessStage();
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
     void ShowBackGround(int index);

@@ -17,7 +17,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/render/Window.h"
+#include "engine/audio/Vibrator.h"
 #include "engine/services/App.h"
+#include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -121,6 +123,14 @@ bool Application::Init(std::string& error, bool wantPixels) {
     ember::MixerDef mixerDef;
     mixerDef.device = options_.headless ? ember::MixerDef::Device::Null : ember::MixerDef::Device::Auto;
     mixer_ = scene_->AddSystem<ember::Mixer>(mixerDef);
+    scene_->AddSystem<ember::Vibrator>(!options_.headless);
+    // Headless runs (tests, replays) get a private settings folder unless one is named,
+    // so they neither read nor change the player's record.
+    const char* home = std::getenv("EMBERSTEP_HOME");
+    bool privateFolder = options_.headless && !(home && *home);
+    scene_->AddSystem<ember::Services>(privateFolder ? ember::Services::MakeTemporaryFolder()
+                                                     : ember::SettingsStore::DefaultFolder(),
+                                       privateFolder);
     events_ = &ember::EventSystem::Get(*scene_);
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
@@ -234,7 +244,7 @@ void Application::FeedUi(const ember::InputFrame& frame) {
                 events_->PointerUp(touchId, p);
                 break;
             case T::TouchCancel:
-                events_->ReleaseAllPointers();
+                events_->PointerCancel(touchId);
                 break;
             default:
                 break;

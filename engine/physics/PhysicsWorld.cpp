@@ -816,6 +816,7 @@ void PhysicsWorld::MakeCollision(const ContactPair& p, bool sideA, bool entering
 }
 
 void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger) {
+    if (clearing_) return;
     GameObject* go = self->gameObject();
     Rigidbody2D* rb = self->fixture_ ? self->rb_ : OwningBody(*self);
     GameObject* rbObject = rb ? rb->gameObject() : nullptr;
@@ -964,7 +965,10 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
     }
 }
 
+void PhysicsWorld::OnSceneClearing(Scene&) { clearing_ = true; }
+
 void PhysicsWorld::OnSceneCleared(Scene&) {
+    clearing_ = false;
     // Every object is gone; start from an empty world so nothing can point at them.
     Vec2 g = gravity();
     pairs_.Clear();

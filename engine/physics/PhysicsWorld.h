@@ -15,8 +15,8 @@
 //    objects (disabled components too, so one may wake itself on a contact) and
 //    of the objects holding their Rigidbody2D, in that order, the collider created
 //    first being told first;
-//  - Enter in the step the contact begins, Stay in each later step it lasts, Exit in
-//    the step it ends;
+//  - Enter in the step the contact begins, Stay in each later step it lasts (also
+//    while its bodies sleep), Exit in the step it ends;
 //  - an event that has started is delivered to both sides, even if the first side's
 //    handler disables its own collider; a pair whose collider was disabled by an
 //    earlier handler gets no further Enter or Stay;
@@ -109,6 +109,7 @@ class PhysicsWorld : public SceneSystem {
     // SceneSystem.
     void FixedStep(Scene& scene, float dt) override;
     void OnObjectDestroyed(GameObject& obj) override;
+    void OnSceneClearing(Scene& scene) override;
     void OnSceneCleared(Scene& scene) override;
     void Dump(nlohmann::json& out) const override;
 
@@ -169,6 +170,7 @@ class PhysicsWorld : public SceneSystem {
     uint32_t stepCounter_ = 0;
     bool inStep_ = false;
     bool dispatching_ = false;
+    bool clearing_ = false;  // the scene is freeing everything: no more handler calls
     int exitDepth_ = 0;
 };
 

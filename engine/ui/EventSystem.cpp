@@ -261,6 +261,7 @@ void EventSystem::CollectSelectables(std::vector<Selectable*>& out) const {
 }
 
 void EventSystem::Navigate(NavDirection d) {
+    if (!navigationEnabled) return;
     Selectable* current = Usable(selected_) ? selected_->GetComponent<Selectable>() : nullptr;
     if (current && !current->IsInteractable()) current = nullptr;
     CollectSelectables(selectScratch_);
@@ -303,11 +304,13 @@ void EventSystem::Navigate(NavDirection d) {
 }
 
 void EventSystem::Submit() {
+    if (!navigationEnabled) return;
     if (!Usable(selected_)) return;
     if (auto* s = selected_->GetComponent<Selectable>(); s && s->IsInteractable()) s->OnSubmit();
 }
 
 void EventSystem::Cancel() {
+    if (!navigationEnabled) return;
     if (cancel_) cancel_();
 }
 

@@ -337,3 +337,33 @@ TEST_F(Contacts, IsTouchingFollowsTheLastStep) {
 }
 
 }  // namespace
+
+namespace {
+
+int gExitsDuringClear = 0;
+struct ExitCounter : Component {
+    void OnTriggerExit2D(Collider2D&) override { ++gExitsDuringClear; }
+};
+
+TEST(SceneTeardown, ClearingTheSceneSendsNoExitsToObjectsBeingFreed) {
+    Scene s;
+    s.AddSystem<PhysicsWorld>();
+    Thing zone = Make(s, {.name = "zone", .size = {2, 2}, .trigger = true});
+    Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});
+    zone.go->AddComponent<ExitCounter>();
+    ball.go->AddComponent<ExitCounter>();
+    Steps(s, 3);
+    ASSERT_EQ(zone.probe->Count("TriggerEnter"), 1);
+    gExitsDuringClear = 0;
+    s.Clear();
+    EXPECT_EQ(gExitsDuringClear, 0);
+    // The world works again after the clear.
+    Thing zone2 = Make(s, {.name = "zone2", .size = {2, 2}, .trigger = true});
+    Thing ball2 = Make(s, {.name = "ball2", .circle = true, .body = RigidbodyType2D::Dynamic});
+    Steps(s, 3);
+    EXPECT_EQ(zone2.probe->Count("TriggerEnter"), 1);
+    ball2.go->SetActive(false);
+    EXPECT_EQ(zone2.probe->Count("TriggerExit"), 1);
+}
+
+}  // namespace

@@ -283,6 +283,24 @@ TEST(EventSystemNavigation, SubmitPressesAndCancelCallsTheBackHandler) {
     EXPECT_EQ(backs, 1);
 }
 
+TEST(EventSystemNavigation, SwitchedOffDuringPlayItNeitherSelectsNorPresses) {
+    Grid g;
+    int clicks = 0, backs = 0;
+    g.b[0][0]->onClick = [&] { ++clicks; };
+    g.events->SetCancelHandler([&] { ++backs; });
+    g.events->navigationEnabled = false;
+    g.events->Navigate(NavDirection::Right);
+    EXPECT_EQ(g.events->selected(), nullptr);
+    g.events->SetSelected(g.b[0][0]->gameObject());
+    g.events->Submit();
+    g.events->Cancel();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(backs, 0);
+    g.events->navigationEnabled = true;
+    g.events->Submit();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(UIWindows, ShowHideByNameAndDump) {
     UIScene s;
     UIWindow* menu = ui::CreateWindow(s.root(), "MainMenuUI", RectDef::Fill(), UIPalette::kPanel, true);

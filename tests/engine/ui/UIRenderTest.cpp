@@ -162,6 +162,22 @@ TEST(UIRender, SampleScreenIsDrawnInTheLetterboxedView) {
     EXPECT_EQ(es.Raycast({40, 360}), nullptr);
 }
 
+// The sample screen's texts, panels and fills, pinned as the FNV-1a hash of its
+// pixels. When the look changes on purpose, open ui_sample_reference.png written
+// next to the tests and update the hash.
+TEST(UIRender, SampleScreenMatchesItsReference) {
+    constexpr uint64_t kReference = 0x50edfd9d10773acfull;
+    SampleUI ui(960, 540);
+    ASSERT_NE(UIOverlay::Install(ui.scene), nullptr);
+    Image first, second;
+    ASSERT_TRUE(ui.renderer->CaptureFrame(first));
+    ASSERT_TRUE(ui.renderer->CaptureFrame(second));
+    EXPECT_EQ(HashImage(first), HashImage(second)) << "the same screen must draw the same bytes";
+    uint64_t hash = HashImage(first);
+    if (hash != kReference) WritePng(OutDir() + "/ui_sample_reference.png", first);
+    EXPECT_EQ(hash, kReference) << std::hex << "got 0x" << hash;
+}
+
 TEST(UIRender, SteadyFrameUploadsNothingNew) {
     SampleUI ui(1280, 720);
     UIOverlay* overlay = UIOverlay::Install(ui.scene);

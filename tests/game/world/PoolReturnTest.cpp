@@ -38,24 +38,24 @@ ember::Component* Tail(ObjectPool<T>& p) {
 #define POOL(field) [](GameManager& g) { return g.field.Count(); }, [](GameManager& g) { return Tail(g.field); }
 
 const Kind kKinds[] = {
-    {"Block", [](GameManager& g) { auto* b = g.SpawnBlock({0, 0}, 0, 1); b->SetBlock(1); return b; }, POOL(BlockPool)},
-    {"Spike", [](GameManager& g) { return g.SpawnSpike({0, 0}, 0, 1); }, POOL(SpikePool)},
-    {"Rock", [](GameManager& g) { auto* r = g.SpawnRock({0, 0}); r->SetRock(); return r; }, POOL(RockPool)},
-    {"Box", [](GameManager& g) { auto* b = g.SpawnBox({0, 0}); b->SetBox(); return b; }, POOL(BoxPool)},
-    {"Gear", [](GameManager& g) { auto* x = g.SpawnGear({0, 0}, 0, 1); x->SetGear({3, 0}, 3, 10, 2); return x; },
+    {"Block", [](GameManager& g) { auto* b = g.SpawnBlock({0, kClear}, 0, 1); b->SetBlock(1); return b; }, POOL(BlockPool)},
+    {"Spike", [](GameManager& g) { return g.SpawnSpike({0, kClear}, 0, 1); }, POOL(SpikePool)},
+    {"Rock", [](GameManager& g) { auto* r = g.SpawnRock({0, kClear}); r->SetRock(); return r; }, POOL(RockPool)},
+    {"Box", [](GameManager& g) { auto* b = g.SpawnBox({0, kClear}); b->SetBox(); return b; }, POOL(BoxPool)},
+    {"Gear", [](GameManager& g) { auto* x = g.SpawnGear({0, kClear}, 0, 1); x->SetGear({3, 0}, 3, 10, 2); return x; },
      POOL(GearPool)},
-    {"Gem", [](GameManager& g) { auto* d = g.SpawnItem({0, 0}); d->SetItem(ItemType::Gem); return d; }, POOL(ItemPool)},
-    {"Heart", [](GameManager& g) { auto* d = g.SpawnItem({0, 0}); d->SetItem(ItemType::Heart); return d; },
+    {"Gem", [](GameManager& g) { auto* d = g.SpawnItem({0, kClear}); d->SetItem(ItemType::Gem); return d; }, POOL(ItemPool)},
+    {"Heart", [](GameManager& g) { auto* d = g.SpawnItem({0, kClear}); d->SetItem(ItemType::Heart); return d; },
      POOL(ItemPool)},
-    {"Spirit", [](GameManager& g) { auto* e = g.SpawnSpirit({0, 0}); e->SetEnemy(2); return e; }, POOL(SpiritPool)},
-    {"Spark", [](GameManager& g) { auto* e = g.SpawnSpark({0, 0}); e->SetEnemy(2); return e; }, POOL(SparkPool)},
-    {"Alien", [](GameManager& g) { auto* e = g.SpawnAlien({0, 0}); e->SetEnemy(2); return e; }, POOL(AlienPool)},
-    {"Chaser", [](GameManager& g) { auto* e = g.SpawnChaser({0, 0}); e->SetEnemy(5); return e; }, POOL(ChaserPool)},
-    {"Spiral", [](GameManager& g) { auto* e = g.SpawnSpiral({0, 0}); e->SetEnemy(5); return e; }, POOL(SpiralPool)},
-    {"Cloud", [](GameManager& g) { auto* e = g.SpawnCloud({0, 0}); e->SetEnemy(5); return e; }, POOL(CloudPool)},
+    {"Spirit", [](GameManager& g) { auto* e = g.SpawnSpirit({0, kClear}); e->SetEnemy(2); return e; }, POOL(SpiritPool)},
+    {"Spark", [](GameManager& g) { auto* e = g.SpawnSpark({0, kClear}); e->SetEnemy(2); return e; }, POOL(SparkPool)},
+    {"Alien", [](GameManager& g) { auto* e = g.SpawnAlien({0, kClear}); e->SetEnemy(2); return e; }, POOL(AlienPool)},
+    {"Chaser", [](GameManager& g) { auto* e = g.SpawnChaser({0, kClear}); e->SetEnemy(5); return e; }, POOL(ChaserPool)},
+    {"Spiral", [](GameManager& g) { auto* e = g.SpawnSpiral({0, kClear}); e->SetEnemy(5); return e; }, POOL(SpiralPool)},
+    {"Cloud", [](GameManager& g) { auto* e = g.SpawnCloud({0, kClear}); e->SetEnemy(5); return e; }, POOL(CloudPool)},
     {"Bullet",
      [](GameManager& g) {
-         auto* b = g.SpawnBullet({0, 0});
+         auto* b = g.SpawnBullet({0, kClear});
          b->SetFire(1, 2, 5, false, nullptr, 0, b->bulletSprite);
          return b;
      },
@@ -69,7 +69,8 @@ TEST_P(PoolReturn, SwitchingOffQueuesTheObjectAtItsPoolsTailAndCancelsItsSteps) 
     const Kind& k = GetParam();
     ember::Component* c = k.spawn(*gm);
     ASSERT_NE(c, nullptr);
-    Frames(2);
+    Frames(6);
+    ASSERT_TRUE(c->gameObject()->activeSelf());
     const int before = k.count(*gm);
     c->gameObject()->SetActive(false);
     EXPECT_EQ(k.count(*gm), before + 1);

@@ -1,5 +1,6 @@
 #include "game/enemies/EliteEnemy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -44,9 +45,10 @@ void EliteEnemy::SetEnemy(float /*level*/) {
 }
 
 float EliteEnemy::HeroPower() const {
-    // The hero's Power is his saved attack upgrade for the whole run.
+    // The hero's Power is his saved attack upgrade for the whole run; the record
+    // starts it at 1, so a record not read yet counts as that.
     GameManager* gm = GameManager::instance;
-    return gm ? float(gm->powerData) : 1.0f;
+    return gm ? float(std::max(1, gm->powerData)) : 1.0f;
 }
 
 void EliteEnemy::Update() {

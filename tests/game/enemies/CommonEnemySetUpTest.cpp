@@ -36,9 +36,13 @@ TEST_P(SpiritLevels, SetEnemyGivesTheLevelsStatsAndMovement) {
     EXPECT_GE(s->Speed, c.speedMin);
     EXPECT_LE(s->Speed, c.speedMax);
     EXPECT_FLOAT_EQ(s->MaxMove, s->Speed / 100);
-    if (c.moveSign == 2) EXPECT_FLOAT_EQ(s->Move, 0);
-    else if (c.moveSign == 0) EXPECT_FLOAT_EQ(std::fabs(s->Move), s->MaxMove);
-    else EXPECT_FLOAT_EQ(s->Move, float(c.moveSign) * s->MaxMove);
+    if (c.moveSign == 2) {
+        EXPECT_FLOAT_EQ(s->Move, 0);
+    } else if (c.moveSign == 0) {
+        EXPECT_FLOAT_EQ(std::fabs(s->Move), s->MaxMove);
+    } else {
+        EXPECT_FLOAT_EQ(s->Move, float(c.moveSign) * s->MaxMove);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpiritLevels,

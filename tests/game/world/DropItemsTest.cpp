@@ -113,8 +113,9 @@ TEST_F(WorldFixture, GemsHomeInOnTheHeroAndBurstWhenThereIsNone) {
     EXPECT_LT(later, start * 0.25f);
     // It points away from the hero as it comes.
     const ember::Vec3 p = gem->transform()->position();
-    if (later > 1e-3f)
+    if (later > 1e-3f) {
         EXPECT_NEAR(gem->transform()->rotation(), std::atan2(p.y - heroAt.y, p.x - heroAt.x) * ember::kRad2Deg, 1);
+    }
 
     hero()->SetActive(false);
     DropItems* orphan = gm->SpawnItem({0, kClear});

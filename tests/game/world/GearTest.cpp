@@ -32,7 +32,9 @@ TEST_P(GearSetUp, ClampsTheTurnPicksTheSpinAndLaysOutItsBlocks) {
     EXPECT_FLOAT_EQ(g->GearDirection, c.direction);
     EXPECT_EQ(g->blockAmount, c.shown);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(g->Block[i]->activeSelf(), i < c.shown) << "block " << i;
-    if (c.shown > 0) EXPECT_FLOAT_EQ(g->Block[0]->transform()->localPosition().x, c.firstX);
+    if (c.shown > 0) {
+        EXPECT_FLOAT_EQ(g->Block[0]->transform()->localPosition().x, c.firstX);
+    }
     for (int i = 1; i < c.shown; ++i)
         EXPECT_FLOAT_EQ(g->Block[i]->transform()->localPosition().x, c.firstX - float(i)) << "one unit apart";
     EXPECT_FLOAT_EQ(g->blockCollider->size().x, c.blockamount + 0.1f);

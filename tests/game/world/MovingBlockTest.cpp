@@ -104,7 +104,9 @@ TEST_P(Legs, FollowTheSteppedMotionFrameByFrameAndComeBack) {
         if (model.legs == 1 && !firstLegChecked) {
             // End of the first leg: the whole turn, and a straight block the whole way.
             EXPECT_NEAR(got.r, c.degree, std::fabs(c.degree) * 0.02f + 1e-4f);
-            if (c.degree == 0) EXPECT_NEAR(ember::Vec2::Distance(got.p, c.way), 0, 0.03f);
+            if (c.degree == 0) {
+                EXPECT_NEAR(ember::Vec2::Distance(got.p, c.way), 0, 0.03f);
+            }
             firstLegChecked = true;
         }
     }

@@ -1,5 +1,6 @@
 // Elites: their set-up, hits with the short invincibility, who can hurt whom,
 // the reward that is always paid, and the cloud's attack rhythm.
+#include "engine/anim/Animator.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "game/enemies/ChaserEnemy.h"
 #include "game/enemies/CloudEnemy.h"
@@ -135,6 +136,39 @@ TEST_F(EnemyFixture, TheSpiralFiresARingOfThirtySixPenetratingShots) {
         EXPECT_FLOAT_EQ(shots[i]->collider->radius(), 0.25f);
         EXPECT_EQ(shots[i]->gameObject()->tag(), "EnemyBullet");
     }
+}
+
+TEST_F(EnemyFixture, TheChaserWarnsOnceSeenThenSweepsItsLaserEveryThreeSeconds) {
+    HeroAt(0, kClear);
+    ChaserEnemy* c = gm->SpawnChaser({-10, kClear + 10});
+    c->SetEnemy(5);
+    ember::Transform* hurt = c->Lazer->gameObject()->transform()->Find("Hurt");
+    ASSERT_NE(hurt, nullptr);
+    Frames(60);
+    EXPECT_FALSE(c->LazerWarning->activeSelf()) << "nothing before it is seen";
+    c->OnBecameVisible();
+    Frames(20);
+    EXPECT_TRUE(c->LazerWarning->activeSelf());
+    EXPECT_FLOAT_EQ(c->watchSpeed, ChaserEnemy::kWatchLag);
+    // The first sweep starts at once: a charge, then the hurting beam; the next one
+    // three seconds later.
+    std::vector<int> starts;
+    int hurtFrames = 0;
+    bool was = false;
+    for (int f = 20; f < 20 + 4 * 121; ++f) {
+        Frames(1);
+        const bool now = hurt->gameObject()->activeInHierarchy();
+        if (now && !was) starts.push_back(f);
+        hurtFrames += now ? 1 : 0;
+        was = now;
+    }
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_NEAR(starts[0] / 121.0f, 0.7f + 0.05f, 0.06f) << "first check for being seen, then the charge";
+    EXPECT_NEAR((starts[1] - starts[0]) / 121.0f, 3, 0.02f);
+    EXPECT_NEAR(hurtFrames / 121.0f, 2 * 0.3f, 0.05f);
+    c->gameObject()->SetActive(false);
+    EXPECT_FALSE(c->LazerWarning->activeSelf());
+    EXPECT_FALSE(c->Lazer->gameObject()->activeSelf());
 }
 
 TEST_F(EnemyFixture, AnEliteHangsBesideAndAboveTheHero) {

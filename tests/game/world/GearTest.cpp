@@ -39,6 +39,7 @@ TEST_P(GearSetUp, ClampsTheTurnPicksTheSpinAndLaysOutItsBlocks) {
         EXPECT_FLOAT_EQ(g->Block[i]->transform()->localPosition().x, c.firstX - float(i)) << "one unit apart";
     EXPECT_FLOAT_EQ(g->blockCollider->size().x, c.blockamount + 0.1f);
     EXPECT_FLOAT_EQ(g->blockCollider->size().y, 1.3f);
+    EXPECT_FLOAT_EQ(g->groundCollider->size().x, c.blockamount) << "the footing spans the blocks shown";
     EXPECT_EQ(g->gemCount, 5);
     EXPECT_FLOAT_EQ(g->Count, 400);
     EXPECT_EQ(g->Way, (ember::Vec2{4 / 400.0f, 0}));

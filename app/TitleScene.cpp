@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -121,6 +122,8 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     auto* cam = camObj->AddComponent<ember::Camera>();
     cam->backgroundColor = ember::Color::FromBytes(18, 14, 30);
     cam->keepAspect = 16.0f / 9.0f;
+    // Drawn after any camera of the game scene underneath, so the title is what shows.
+    cam->depth = 100;
 
     ember::GameObject* root = scene.CreateObject("Title");
     auto* title = root->AddComponent<TitleScene>();
@@ -165,14 +168,16 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     title->music_->pitch = 0.5f;
     title->music_->loop = true;
     title->music_->music = true;
-    title->music_->playOnEnable = true;
-    title->music_->Play();
+    // The game scene may already play its menu music; one tune at a time.
+    ember::Mixer* mixer = scene.GetSystem<ember::Mixer>();
+    if (!mixer || !mixer->playingMusic()) title->music_->Play();
     title->effects_ = root->AddComponent<ember::AudioSource>();
 
     ember::Canvas* canvas = ember::ui::CreateCanvas(scene, "TitleCanvas");
     ember::Transform* ui = ember::ui::Of(canvas);
-    title->title_ = ember::ui::CreateText(ui, "TitleText", ember::RectDef::At({0.5f, 1}, {0, -90}, {1400, 220}),
-                                          "Emberstep", 150, ember::Color(1.0f, 0.62f, 0.25f, 1));
+    title->title_ =
+        ember::ui::CreateText(ui, "TitleText", ember::RectDef::At({0.5f, 1}, {0, -90}, {1400, 220}),
+                              "Emberstep", 150, ember::Color(1.0f, 0.62f, 0.25f, 1));
     title->title_->bold = true;
     title->hint_ = ember::ui::CreateText(ui, "TitleHint", ember::RectDef::At({0.5f, 0}, {0, 110}, {1600, 70}),
                                          "Press any key, click, tap or press a button", 44,
@@ -214,8 +219,12 @@ void TitleScene::Pulse(const char* source) {
     ember::Tweens& tweens = ember::Tweens::Of(scene());
     ember::Transform* tt = title_->transform();
     tweens.KillAll(title_->gameObject());
-    tweens.Float(title_->gameObject(), kPulseScale, 1.0f, kPulseSeconds,
-                 [tt](float s) { tt->SetLocalScale(ember::Vec3{s, s, 1}); }, ember::Ease::OutBack);
+    tweens.Float(
+        title_->gameObject(), kPulseScale, 1.0f, kPulseSeconds,
+        [tt](float s) {
+            tt->SetLocalScale(ember::Vec3{s, s, 1});
+        },
+        ember::Ease::OutBack);
     embers_->Emit(kPulseEmbers);
     if (const ember::AudioClip* clip = sounds_->Get(emberstep::SoundBank::kJump)) effects_->PlayOneShot(clip);
 }

@@ -22,9 +22,16 @@ constexpr float kMinExtent = 0.001f;
 // Box2D caps a body's travel per step; moves beyond this teleport instead of sweeping.
 constexpr float kMaxSweep = 0.95f * b2_maxTranslation;
 constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
+// How far a child collider must move on its body before its shape is rebuilt.
+constexpr float kShapeMoveTolerance = 1e-4f;
+constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -32,16 +39,23 @@ Collider2D* ColliderOf(const b2Fixture* f) {
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: break;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            break;
     }
     return b2_staticBody;
 }
 
-uint32_t LayerBit(const b2Fixture* f) { return 1u << ColliderOf(f)->builtLayer(); }
+uint32_t LayerBit(const b2Fixture* f) {
+    return 1u << ColliderOf(f)->builtLayer();
+}
 
-int ClampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+int ClampLayer(int layer) {
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
 
 Vec2 BodyVelocity(const Collider2D* c) {
     const b2Fixture* f = c ? c->fixture() : nullptr;
@@ -70,30 +84,30 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, co
 
 // Box2D's filter bits hold 16 layers; ours are 32, so the matrix is asked directly.
 class PhysicsWorld::LayerFilter : public b2ContactFilter {
-public:
+  public:
     explicit LayerFilter(const PhysicsWorld& w) : w_(w) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         return w_.LayersCollide(ColliderOf(a)->builtLayer(), ColliderOf(b)->builtLayer());
     }
 
-private:
+  private:
     const PhysicsWorld& w_;
 };
 
 // Box2D's contact callbacks: they only update the pair table.
 class PhysicsWorld::Recorder : public b2ContactListener {
-public:
+  public:
     explicit Recorder(PhysicsWorld& w) : w_(w) {}
     void BeginContact(b2Contact* c) override { w_.OnContactBegin(c); }
     void EndContact(b2Contact* c) override { w_.OnContactEnd(c); }
 
-private:
+  private:
     PhysicsWorld& w_;
 };
 
 // Trigger pairs Box2D does not make (neither body dynamic), for one kinematic fixture.
 class PhysicsWorld::OverlapCollector : public b2QueryCallback {
-public:
+  public:
     OverlapCollector(PhysicsWorld& w, b2Fixture* self) : w_(w), self_(self) {}
     bool ReportFixture(b2Fixture* o) override {
         const b2Body* sb = self_->GetBody();
@@ -122,7 +136,7 @@ public:
         return true;
     }
 
-private:
+  private:
     PhysicsWorld& w_;
     b2Fixture* self_;
 };
@@ -130,7 +144,7 @@ private:
 namespace {
 
 class ShapeQuery : public b2QueryCallback {
-public:
+  public:
     ShapeQuery(const b2Shape& shape, const b2Transform& xf, uint32_t mask, bool triggers,
                std::vector<Collider2D*>& out, bool firstOnly)
         : shape_(shape), xf_(xf), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
@@ -142,7 +156,7 @@ public:
         return !firstOnly_;
     }
 
-private:
+  private:
     const b2Shape& shape_;
     const b2Transform& xf_;
     uint32_t mask_;
@@ -152,7 +166,7 @@ private:
 };
 
 class PointQuery : public b2QueryCallback {
-public:
+  public:
     PointQuery(b2Vec2 p, uint32_t mask, bool triggers, std::vector<Collider2D*>& out, bool firstOnly)
         : p_(p), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
@@ -163,7 +177,7 @@ public:
         return !firstOnly_;
     }
 
-private:
+  private:
     b2Vec2 p_;
     uint32_t mask_;
     bool triggers_;
@@ -171,8 +185,17 @@ private:
     bool firstOnly_;
 };
 
+class Waker : public b2QueryCallback {
+  public:
+    bool ReportFixture(b2Fixture* f) override {
+        b2Body* b = f->GetBody();
+        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        return true;
+    }
+};
+
 class NearestRay : public b2RayCastCallback {
-public:
+  public:
     NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         if ((LayerBit(f) & mask_) == 0) return -1;
@@ -185,7 +208,7 @@ public:
     }
     RaycastHit2D hit;
 
-private:
+  private:
     uint32_t mask_;
     bool triggers_;
 };
@@ -215,8 +238,12 @@ PhysicsWorld::~PhysicsWorld() {
     world_->SetContactFilter(nullptr);
 }
 
-Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
+Vec2 PhysicsWorld::gravity() const {
+    return FromB2(world_->GetGravity());
+}
+void PhysicsWorld::SetGravity(Vec2 g) {
+    world_->SetGravity(ToB2(g));
+}
 
 // --- layers ---
 
@@ -238,7 +265,9 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     return (layerMask_[a] >> b) & 1u;
 }
 
-uint32_t PhysicsWorld::LayerCollisionMask(int layer) const { return layerMask_[ClampLayer(layer)]; }
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+    return layerMask_[ClampLayer(layer)];
+}
 
 void PhysicsWorld::RefreshFilter(Collider2D& c) {
     if (!c.fixture_) return;
@@ -272,6 +301,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     def.gravityScale = rb.gravityScale_;
     def.linearDamping = rb.drag_;
     def.angularDamping = rb.angularDrag_;
+    def.allowSleep = rb.sleepingAllowed_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&def);
     rb.syncedPos_ = p;
@@ -286,15 +316,17 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
 void PhysicsWorld::ReattachHierarchy(Rigidbody2D& rb) {
     // Colliders that were enabled before this body existed sit on static bodies (or
     // wait for it); move the ones this body owns onto it.
-    scratch_.clear();
+    const size_t mark = scratch_.size();  // the scratch list is used like a stack
     rb.gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
-    for (size_t i = 0; i < scratch_.size(); ++i) {
+    for (size_t i = mark; i < scratch_.size(); ++i) {
         Collider2D* c = scratch_[i];
-        if (!c->isActiveAndEnabled() || (c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
+        // A collider whose OnEnable has not run yet attaches itself when it does.
+        if (!c->live_ || !c->isActiveAndEnabled()) continue;
+        if ((c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
         DropFixture(*c);
         AttachCollider(*c);
     }
-    scratch_.clear();
+    scratch_.resize(mark);
 }
 
 void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
@@ -317,10 +349,10 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     --exitDepth_;
     // The colliders stay enabled when only the body went away (component disabled,
     // simulation off): they become static, or wait while the body is not simulated.
-    if (rb.gameObject()->activeInHierarchy()) {
+    if (rb.gameObject()->activeInHierarchy() && !rb.gameObject()->destroyed()) {
         for (size_t i = mark; i < detachScratch_.size(); ++i) {
             Collider2D* c = detachScratch_[i];
-            if (c->isActiveAndEnabled()) AttachCollider(*c);
+            if (c->live_ && c->isActiveAndEnabled()) AttachCollider(*c);
         }
     }
     detachScratch_.resize(mark);
@@ -415,6 +447,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.builtLayer_ = ClampLayer(c.gameObject()->layer());
     c.builtScale_ = scale;
+    c.builtParent_ = t->parent();
     c.builtLocalPos_ = localPos;
     c.builtLocalRot_ = localRot;
     c.fixture_ = body->CreateFixture(&fd);
@@ -478,6 +511,15 @@ bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) {
     return p && p->touching && !p->removed;
 }
 
+bool PhysicsWorld::IsTouchingLayers(const Collider2D& c, uint32_t layerMask) {
+    for (const ContactPair& p : pairs_.pairs()) {
+        if (!p.touching || p.removed || !p.a || !p.b) continue;
+        const Collider2D* other = p.a == &c ? p.b : p.b == &c ? p.a : nullptr;
+        if (other && ((1u << other->builtLayer_) & layerMask)) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::Forget(Collider2D& c) {
     if (c.fixture_ || c.index_ >= 0 || c.ownBody_) DetachCollider(c);
     // Exits a handler queued for this collider must reach their receivers while it exists.
@@ -501,7 +543,9 @@ void PhysicsWorld::Forget(Rigidbody2D& rb) {
 
 // --- the step ---
 
-void PhysicsWorld::SyncTransforms() { SyncBodies(false, 0); }
+void PhysicsWorld::SyncTransforms() {
+    SyncBodies(false, 0);
+}
 
 void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     for (Rigidbody2D* rb : bodies_) {
@@ -511,7 +555,10 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         float r = t->rotation();
         if (p != rb->syncedPos_ || r != rb->syncedRot_) {
             body->SetTransform(ToB2(p), r * kDeg2Rad);
-            if (rb->type_ != RigidbodyType2D::Static) body->SetAwake(true);
+            if (rb->type_ != RigidbodyType2D::Static)
+                body->SetAwake(true);
+            else
+                WakeAround(body);
             rb->syncedPos_ = p;
             rb->syncedRot_ = r;
         }
@@ -546,27 +593,45 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         float r = t->rotation();
         if (p != c->syncedPos_ || r != c->syncedRot_) {
             c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
+            WakeAround(c->ownBody_);
             c->syncedPos_ = p;
             c->syncedRot_ = r;
         }
     }
-    // Layer, scale and child-offset changes made by game code since the last sync.
-    scratch_.clear();
+    // Layer changes made by game code; shape changes (scale, a child collider moved
+    // on its body) only before a step, as they cost more to look for.
+    const size_t mark = scratch_.size();
     for (Collider2D* c : colliders_) {
         GameObject* go = c->gameObject();
-        if (go->layer() != c->builtLayer_) RefreshFilter(*c);
+        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
+        if (!forStep) continue;
         Transform* t = go->transform();
-        bool rebuild = !(t->lossyScale() == c->builtScale_);
+        bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
         if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
+            // Recomputed from world poses, so allow for rounding as the body moves.
             Transform* bt = c->rb_->gameObject()->transform();
             float bodyRot = bt->rotation();
             Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
-            rebuild = localPos != c->builtLocalPos_ || t->rotation() - bodyRot != c->builtLocalRot_;
+            float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
+            rebuild =
+                (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
+                std::fabs(turn) > kShapeTurnTolerance;
         }
         if (rebuild) scratch_.push_back(c);
     }
-    for (size_t i = 0; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
-    scratch_.clear();
+    for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
+    scratch_.resize(mark);
+}
+
+void PhysicsWorld::WakeAround(b2Body* body) {
+    // Box2D lets a sleeping body ignore a static shape moved onto it (neither is
+    // awake); wake what the moved shapes now overlap so its contacts are reported.
+    Waker waker;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        world_->QueryAABB(&waker, box);
+    }
 }
 
 void PhysicsWorld::WriteBack() {
@@ -751,6 +816,7 @@ void PhysicsWorld::MakeCollision(const ContactPair& p, bool sideA, bool entering
 }
 
 void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger) {
+    if (clearing_) return;
     GameObject* go = self->gameObject();
     Rigidbody2D* rb = self->fixture_ ? self->rb_ : OwningBody(*self);
     GameObject* rbObject = rb ? rb->gameObject() : nullptr;
@@ -766,15 +832,27 @@ void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, con
         Component* c = comps[k].get();
         if (trigger) {
             switch (ev) {
-                case Event::Enter: c->OnTriggerEnter2D(*other); break;
-                case Event::Stay: c->OnTriggerStay2D(*other); break;
-                case Event::Exit: c->OnTriggerExit2D(*other); break;
+                case Event::Enter:
+                    c->OnTriggerEnter2D(*other);
+                    break;
+                case Event::Stay:
+                    c->OnTriggerStay2D(*other);
+                    break;
+                case Event::Exit:
+                    c->OnTriggerExit2D(*other);
+                    break;
             }
         } else {
             switch (ev) {
-                case Event::Enter: c->OnCollisionEnter2D(*col); break;
-                case Event::Stay: c->OnCollisionStay2D(*col); break;
-                case Event::Exit: c->OnCollisionExit2D(*col); break;
+                case Event::Enter:
+                    c->OnCollisionEnter2D(*col);
+                    break;
+                case Event::Stay:
+                    c->OnCollisionStay2D(*col);
+                    break;
+                case Event::Exit:
+                    c->OnCollisionExit2D(*col);
+                    break;
             }
         }
     }
@@ -796,7 +874,8 @@ int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_
                              std::vector<Collider2D*>& results) {
     results.clear();
     b2PolygonShape box;
-    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
+                 std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
     return Query(box, xf, layerMask, results, false);
 }
@@ -804,13 +883,15 @@ int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_
 Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) {
     queryScratch_.clear();
     b2PolygonShape box;
-    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
+                 std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
     Query(box, xf, layerMask, queryScratch_, true);
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& results) {
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
+                                std::vector<Collider2D*>& results) {
     results.clear();
     b2CircleShape circle;
     circle.m_radius = std::max(std::fabs(radius), kMinExtent);
@@ -861,11 +942,13 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
 
 // --- scene hooks ---
 
-int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+int PhysicsWorld::bodyCount() const {
+    return world_->GetBodyCount();
+}
 
 int PhysicsWorld::touchingPairCount() const {
     int n = 0;
-    for (const ContactPair& p : const_cast<ContactPairs&>(pairs_).pairs())
+    for (const ContactPair& p : pairs_.pairs())
         if (p.touching && !p.removed) ++n;
     return n;
 }
@@ -882,7 +965,10 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
     }
 }
 
+void PhysicsWorld::OnSceneClearing(Scene&) { clearing_ = true; }
+
 void PhysicsWorld::OnSceneCleared(Scene&) {
+    clearing_ = false;
     // Every object is gone; start from an empty world so nothing can point at them.
     Vec2 g = gravity();
     pairs_.Clear();

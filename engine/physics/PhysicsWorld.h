@@ -12,22 +12,33 @@
 // Contact rules:
 //  - a pair with a trigger on either side gets OnTrigger*2D(other), else
 //    OnCollision*2D(collision); calls go to every component of both colliders'
-//    objects and of the objects holding their Rigidbody2D, in that order, the
-//    collider created first being told first;
-//  - Enter in the step the contact begins, Stay in each later step it lasts, Exit in
-//    the step it ends;
+//    objects (disabled components too, so one may wake itself on a contact) and
+//    of the objects holding their Rigidbody2D, in that order, the collider created
+//    first being told first;
+//  - Enter in the step the contact begins, Stay in each later step it lasts (also
+//    while its bodies sleep), Exit in the step it ends;
 //  - an event that has started is delivered to both sides, even if the first side's
 //    handler disables its own collider; a pair whose collider was disabled by an
 //    earlier handler gets no further Enter or Stay;
 //  - disabling a touching collider (or deactivating its object, or destroying it)
 //    sends Exit to each side that had Enter: at once when it happens outside the
 //    dispatch, or at the end of the dispatch when a handler did it;
+//  - a handler must not DestroyImmediate either object of the contact it is told
+//    of (Destroy, which waits for the end of the frame, is always safe);
+//  - a scene clear disables every collider, so touching survivors are told Exit
+//    while the scene is torn down;
 //  - Box2D makes no contact unless a body is dynamic; trigger pairs between a
 //    kinematic body and a static or kinematic one are found by an exact overlap
 //    pass after the step and follow the same rules. Two static colliders never touch.
 //
 // Queries see every enabled collider, triggers included unless queriesHitTriggers
-// is false; shapes that merely touch count as overlapping.
+// is false; shapes that merely touch count as overlapping, but Box2D's polygon skin
+// is not counted (a query one grid cell wide finds only that cell's block).
+//
+// An object's layer is read when its collider is enabled and again at every step
+// and query sync, so GameObject::SetLayer takes effect by the next step. The layer
+// matrix is applied through a Box2D contact filter (Box2D's filter bits hold only
+// 16 layers).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -52,7 +63,7 @@ class Rigidbody2D;
 struct Collision2D;
 
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
     ~PhysicsWorld() override;
 
@@ -98,6 +109,7 @@ public:
     // SceneSystem.
     void FixedStep(Scene& scene, float dt) override;
     void OnObjectDestroyed(GameObject& obj) override;
+    void OnSceneClearing(Scene& scene) override;
     void OnSceneCleared(Scene& scene) override;
     void Dump(nlohmann::json& out) const override;
 
@@ -110,12 +122,13 @@ public:
     void DetachCollider(Collider2D& c);
     void RebuildCollider(Collider2D& c);
     bool IsTouching(const Collider2D& a, const Collider2D& b);
+    bool IsTouchingLayers(const Collider2D& c, uint32_t layerMask);
     void Forget(Collider2D& c);
     void Forget(Rigidbody2D& rb);
     void OnContactBegin(b2Contact* contact);
     void OnContactEnd(b2Contact* contact);
 
-private:
+  private:
     class Recorder;
     class LayerFilter;
     class OverlapCollector;
@@ -129,6 +142,7 @@ private:
     void RefreshFilter(Collider2D& c);
     void SyncBodies(bool forStep, float dt);
     void WriteBack();
+    void WakeAround(b2Body* body);
     void OverlapPass();
     void Dispatch();
     void DeliverPair(size_t index);
@@ -156,6 +170,7 @@ private:
     uint32_t stepCounter_ = 0;
     bool inStep_ = false;
     bool dispatching_ = false;
+    bool clearing_ = false;  // the scene is freeing everything: no more handler calls
     int exitDepth_ = 0;
 };
 

@@ -19,8 +19,10 @@ namespace {
 // The last raycast target under `p` in this subtree (later = on top).
 void HitSubtree(GameObject* obj, Vec2 p, GameObject*& hit) {
     if (!obj->activeInHierarchy() || obj->destroyed()) return;
-    for (const auto& c : obj->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+    // Index loops: a graphic may add its missing RectTransform when asked for it.
+    const auto& comps = obj->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        auto* g = dynamic_cast<Graphic*>(comps[i].get());
         if (g && g->raycastTarget && g->enabled() && g->rectTransform()->ContainsScreenPoint(p)) {
             hit = obj;
             break;
@@ -32,10 +34,10 @@ void HitSubtree(GameObject* obj, Vec2 p, GameObject*& hit) {
 void DrawSubtree(GameObject* obj, UIDrawList& list, const Canvas& canvas) {
     if (!obj->activeInHierarchy() || obj->destroyed()) return;
     const auto& comps = obj->components();
-    for (const auto& c : comps)
-        if (auto* s = dynamic_cast<Selectable*>(c.get())) s->ApplyTint();
-    for (const auto& c : comps)
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Paint(list, canvas);
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* s = dynamic_cast<Selectable*>(comps[i].get())) s->ApplyTint();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->enabled()) g->Paint(list, canvas);
     for (Transform* ch : obj->transform()->children()) DrawSubtree(ch->gameObject(), list, canvas);
 }
 
@@ -155,7 +157,8 @@ EventSystem::Pointer* EventSystem::AddPointer(int id) {
 
 Selectable* EventSystem::SelectableOf(GameObject* hit) const {
     // A label or icon inside a button presses the button.
-    for (GameObject* g = hit; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+    for (GameObject* g = hit; g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         if (g->GetComponent<Canvas>()) break;
         if (auto* s = g->GetComponent<Selectable>()) return s;
     }
@@ -204,11 +207,17 @@ void EventSystem::PointerUp(int id, Vec2 screen) {
     }
 }
 
+void EventSystem::PointerCancel(int id) {
+    if (Pointer* p = FindPointer(id)) *p = Pointer{};
+}
+
 void EventSystem::ReleaseAllPointers() {
     for (Pointer& p : pointers_) p = Pointer{};
 }
 
-bool EventSystem::Usable(const GameObject* obj) const { return obj && !obj->destroyed() && obj->activeInHierarchy(); }
+bool EventSystem::Usable(const GameObject* obj) const {
+    return obj && !obj->destroyed() && obj->activeInHierarchy();
+}
 
 GameObject* EventSystem::PressedBy(int id) const {
     const Pointer* p = FindPointer(id);
@@ -235,11 +244,14 @@ bool EventSystem::IsPressedAndOver(const GameObject* obj) const {
 
 bool EventSystem::IsHovered(const GameObject* obj) const {
     for (const Pointer& p : pointers_)
-        if (p.used && p.over && SelectableOf(p.over) && SelectableOf(p.over)->gameObject() == obj) return true;
+        if (p.used && p.over && SelectableOf(p.over) && SelectableOf(p.over)->gameObject() == obj)
+            return true;
     return false;
 }
 
-void EventSystem::SetSelected(GameObject* obj) { selected_ = obj; }
+void EventSystem::SetSelected(GameObject* obj) {
+    selected_ = obj;
+}
 
 void EventSystem::CollectSelectables(std::vector<Selectable*>& out) const {
     out.clear();
@@ -249,6 +261,7 @@ void EventSystem::CollectSelectables(std::vector<Selectable*>& out) const {
 }
 
 void EventSystem::Navigate(NavDirection d) {
+    if (!navigationEnabled) return;
     Selectable* current = Usable(selected_) ? selected_->GetComponent<Selectable>() : nullptr;
     if (current && !current->IsInteractable()) current = nullptr;
     CollectSelectables(selectScratch_);
@@ -268,8 +281,10 @@ void EventSystem::Navigate(NavDirection d) {
         }
     }
     // Screen y grows downwards.
-    Vec2 dir = d == NavDirection::Up ? Vec2{0, -1} : d == NavDirection::Down ? Vec2{0, 1}
-             : d == NavDirection::Left ? Vec2{-1, 0} : Vec2{1, 0};
+    Vec2 dir = d == NavDirection::Up     ? Vec2{0, -1}
+               : d == NavDirection::Down ? Vec2{0, 1}
+               : d == NavDirection::Left ? Vec2{-1, 0}
+                                         : Vec2{1, 0};
     Vec2 from = CentreOf(current->gameObject());
     Selectable* best = nullptr;
     float bestScore = 0;
@@ -289,11 +304,13 @@ void EventSystem::Navigate(NavDirection d) {
 }
 
 void EventSystem::Submit() {
+    if (!navigationEnabled) return;
     if (!Usable(selected_)) return;
     if (auto* s = selected_->GetComponent<Selectable>(); s && s->IsInteractable()) s->OnSubmit();
 }
 
 void EventSystem::Cancel() {
+    if (!navigationEnabled) return;
     if (cancel_) cancel_();
 }
 
@@ -306,6 +323,7 @@ void EventSystem::Draw(UIDrawList& list) {
 }
 
 void EventSystem::OnObjectDestroyed(GameObject& obj) {
+    windows_.Invalidate();
     if (selected_ == &obj) selected_ = nullptr;
     for (Pointer& p : pointers_) {
         if (p.over == &obj) p.over = nullptr;
@@ -316,6 +334,7 @@ void EventSystem::OnObjectDestroyed(GameObject& obj) {
 }
 
 void EventSystem::OnSceneCleared(Scene&) {
+    windows_.Invalidate();
     canvases_.clear();
     selected_ = nullptr;
     ReleaseAllPointers();

@@ -52,6 +52,8 @@ public:
     void PointerDown(int id, Vec2 screen);
     void PointerMove(int id, Vec2 screen);
     void PointerUp(int id, Vec2 screen);
+    // A pointer taken away by the system (a cancelled touch): released, no click.
+    void PointerCancel(int id);
     // Forget every pointer (focus lost, scene change); nothing is clicked.
     void ReleaseAllPointers();
     // What a held pointer pressed: its selectable (button, slider) or, where the
@@ -69,6 +71,9 @@ public:
     // Moves the selection to the nearest interactable selectable in that direction
     // (a selected slider uses left/right itself). With nothing selected, selects
     // the first interactable one.
+    // Off while the game is played, so walking with the arrows and jumping with the
+    // pad's A never select or press a menu or touch-pad button.
+    bool navigationEnabled = true;
     void Navigate(NavDirection d);
     void Submit();
     void Cancel();

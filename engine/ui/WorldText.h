@@ -4,13 +4,14 @@
 // size it appears on screen, again only when that size or the text changes.
 #include <string>
 
+#include "engine/core/Tintable.h"
 #include "engine/render/Drawable.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIDrawList.h"
 
 namespace ember {
 
-class WorldText : public Drawable {
+class WorldText : public Drawable, public Tintable {
 public:
     std::string text;
     float fontSize = 0.5f;  // world units per line of text
@@ -21,10 +22,17 @@ public:
     HAlign alignH = HAlign::Center;
     VAlign alignV = VAlign::Middle;
     float lineSpacing = 1.0f;
+    float wrapWidth = 0;  // world units; 0 = lines break only at '\n'
+    bool shadow = true;   // readable over any background
+    Color shadowColor{0, 0, 0, 0.6f};
+    Vec2 shadowOffset{0.04f, -0.04f};  // world units
 
     void SetText(std::string_view t) {
         if (text != t) text.assign(t.data(), t.size());
     }
+    Color GetTint() const override { return color; }
+    void SetTint(Color c) override { color = c; }
+
     // Size of the block in world units.
     Vec2 WorldSize() const;
     const UIRaster& raster() const { return raster_; }
@@ -34,7 +42,7 @@ public:
     bool WantsUpdate() const override { return false; }
 
 private:
-    TextStyle StyleAt(int pixelSize) const;
+    TextStyle StyleAt(int pixelSize, float pixelsPerUnit) const;
     UIRaster raster_;
     std::string rasterText_;
     TextStyle key_{0};

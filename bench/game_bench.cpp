@@ -56,11 +56,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -103,24 +113,30 @@ void BM_StageGenerateBatch(benchmark::State& state) {
     GameManager* gm = GameManager::instance;
     gm->GameSeedSet(*HardStage(*scene));
     std::vector<double> us;
-    us.reserve(4096);
+    us.reserve(1 << 16);
+    long allocations = 0;
     for (auto _ : state) {
         // Every batch starts from a fresh stage so that the pools never run dry.
         state.PauseTiming();
         gm->DisableEnabledObjects();
         gm->mapCursor->transform()->SetPosition(ember::Vec3{0, 5, 0});
+        // A physics step between batches, as in play, empties Box2D's buffer of moved proxies.
+        scene->Frame(0.02f);
         state.ResumeTiming();
+        const long before = gAllocations.load(std::memory_order_relaxed);
         const auto t0 = Clock::now();
         gm->StageGenerate();
         const auto t1 = Clock::now();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
     ReportPercentiles(state, us);
     state.counters["objects"] = double(gm->enabledObjects.size());
+    state.counters["allocs_per_batch"] = us.empty() ? 0 : double(allocations) / double(us.size());
 }
 BENCHMARK(BM_StageGenerateBatch)->Unit(benchmark::kMicrosecond);
 
-// ---- start-up: the game scene with its filled pools ----
+// ---- start-up: the game scene with its filled pools (SetPool is most of it) ----
 
 void BM_GameSceneStartUp(benchmark::State& state) {
     std::vector<double> ms;
@@ -156,7 +172,7 @@ void FillStage(GameManager& gm) {
     int n = 0;
     auto spot = [&n] {
         const int i = n++;
-        return ember::Vec2{float(i % 40) * 1.5f - 30, 10 + float(i / 40) * 1.5f};
+        return ember::Vec2{float(i % 40) * 3.0f - 60, 10 + float(i / 40) * 3.0f};
     };
     while (gm.BlockPool.Count() > 0) gm.SpawnBlock(spot(), 0, 1)->SetBlock(float(n % 3 == 0));
     while (gm.SpikePool.Count() > 0) gm.SpawnSpike(spot(), 0, 1);
@@ -170,7 +186,8 @@ void FillStage(GameManager& gm) {
     if (gm.ChaserPool.Count() > 0) gm.SpawnChaser(spot())->SetEnemy(5);
     if (gm.SpiralPool.Count() > 0) gm.SpawnSpiral(spot())->SetEnemy(5);
     if (gm.CloudPool.Count() > 0) gm.SpawnCloud(spot())->SetEnemy(5);
-    while (gm.BulletPool.Count() > 0) gm.SpawnBullet(spot())->SetFire(0.3f, 0, 1e6f, true, nullptr, 0, nullptr);
+    while (gm.BulletPool.Count() > 0)
+        gm.SpawnBullet(spot())->SetFire(0.3f, 0, 1e6f, true, nullptr, 0, nullptr);
 }
 
 struct CrowdedStage {
@@ -231,7 +248,8 @@ void BM_BareBox2DStep(benchmark::State& state) {
             b2PolygonShape box;
             b2CircleShape circle;
             if (auto* bc = dynamic_cast<ember::BoxCollider2D*>(c)) {
-                box.SetAsBox(bc->size().x * 0.5f, bc->size().y * 0.5f, b2Vec2(c->offset().x, c->offset().y), 0);
+                box.SetAsBox(bc->size().x * 0.5f, bc->size().y * 0.5f, b2Vec2(c->offset().x, c->offset().y),
+                             0);
                 fd.shape = &box;
             } else if (auto* cc = dynamic_cast<ember::CircleCollider2D*>(c)) {
                 circle.m_radius = cc->radius();

@@ -83,7 +83,9 @@ void EliteEnemy::ReadyForAttack() {
     InvokeRepeating("Attack", FirstAttackDelay(), AttackPeriod());
 }
 
-void EliteEnemy::EndInvinciblity() { isInvincible = false; }
+void EliteEnemy::EndInvinciblity() {
+    isInvincible = false;
+}
 
 void EliteEnemy::UpdateHealthBar() {
     if (!HealthBarTransform || initialHealth <= 0) return;
@@ -133,7 +135,9 @@ void EliteEnemy::GemDropEvent() {
     }
 }
 
-void EliteEnemy::ItemDropEvent() { world::DropEnemyItem(transform()->position()); }
+void EliteEnemy::ItemDropEvent() {
+    world::DropEnemyItem(transform()->position());
+}
 
 void EliteEnemy::DisapperEndEvent() {
     GemDropEvent();
@@ -143,8 +147,8 @@ void EliteEnemy::DisapperEndEvent() {
         gm->soulCount += 1;
         gm->RunScore += float(Score);
         gm->PlayExplosionSound(1);
-        world::Effect(transform()->position(), 7, std::fabs(transform()->lossyScale().x * 2.5f), gm->White, 15,
-                      Icon, true, 0, false);
+        world::Effect(transform()->position(), 7, std::fabs(transform()->lossyScale().x * 2.5f), gm->White,
+                      15, Icon, true, 0, false);
     }
     gameObject()->SetActive(false);
 }

@@ -107,11 +107,15 @@ void SpiritEnemy::OnBecameVisible() {
 void SpiritEnemy::TakeDamage(int Damage) {
     Health -= Damage;
     if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
-    if (Health <= 0) Disappear();
-    else if (animator) animator->SetTrigger("Hit");
+    if (Health <= 0)
+        Disappear();
+    else if (animator)
+        animator->SetTrigger("Hit");
 }
 
-void SpiritEnemy::Disappear() { CommonDeath(Icon, Level <= 3, Level); }
+void SpiritEnemy::Disappear() {
+    CommonDeath(Icon, Level <= 3, Level);
+}
 
 void SpiritEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     BaseEnemy::OnTriggerEnter2D(other);

@@ -30,14 +30,14 @@ ember::GameObject* DeadEnd(ember::Scene& scene) {
     BoxShape(root, {kDeadEndWidth, kDeadEndDepth}, true, {0, -kDeadEndDepth * 0.5f});
     // The body: a deep ember wall. Named for the controller, which recolours it, and
     // kept the first renderer of the hierarchy.
-    Sprite(scene, root, "DeadEndSprite", "square", {kDeadEndWidth, kDeadEndDepth}, tone::kEmberDeep, order::kDeadEnd,
-           {0, -kDeadEndDepth * 0.5f, 0});
+    Sprite(scene, root, "DeadEndSprite", "square", {kDeadEndWidth, kDeadEndDepth}, tone::kEmberDeep,
+           order::kDeadEnd, {0, -kDeadEndDepth * 0.5f, 0});
     // Heat just under the edge, a haze rising above it, and the bright rim itself.
-    Sprite(scene, root, "Heat", "gradient", {kDeadEndWidth, 3.0f}, {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.7f},
-           order::kDeadEnd, {0, -1.5f, 0});
-    ember::SpriteRenderer* haze = Sprite(scene, root, "Haze", "gradient", {kDeadEndWidth, 2.5f},
-                                         {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.35f}, order::kDeadEnd,
-                                         {0, 1.25f, 0});
+    Sprite(scene, root, "Heat", "gradient", {kDeadEndWidth, 3.0f},
+           {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.7f}, order::kDeadEnd, {0, -1.5f, 0});
+    ember::SpriteRenderer* haze =
+        Sprite(scene, root, "Haze", "gradient", {kDeadEndWidth, 2.5f},
+               {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.35f}, order::kDeadEnd, {0, 1.25f, 0});
     haze->flipY = true;
     Sprite(scene, root, "Rim", "beam", {kDeadEndWidth, 0.9f}, tone::kEmber, order::kDeadEnd + 1);
     Sprite(scene, root, "Core", "beam", {kDeadEndWidth, 0.3f}, {1, 0.85f, 0.6f, 1}, order::kDeadEnd + 2);

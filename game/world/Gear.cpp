@@ -113,7 +113,8 @@ void Gear::BreakNow() {
                       false);
         for (int i = 0; i < blockAmount && i < 3; ++i)
             if (Block[i])
-                world::Effect(Block[i]->transform()->position(), 25, 1, gm->White, 2, centre, true, 1.5f, false);
+                world::Effect(Block[i]->transform()->position(), 25, 1, gm->White, 2, centre, true, 1.5f,
+                              false);
         gm->PlayBreakSound(0.25f);
     }
     gameObject()->SetActive(false);

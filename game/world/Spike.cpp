@@ -30,6 +30,11 @@ void Spike::OnTriggerEnter2D(ember::Collider2D& other) {
 }
 
 void Spike::OnDisable() {
+    // A spike parked mid-rise comes back lowered.
+    if (animator) {
+        animator->SetBool("SpikeUp", false);
+        animator->Rebind();
+    }
     if (isMapObject || gameObject()->destroyed()) return;
     if (GameManager* gm = GameManager::instance) gm->SpikePool.Enqueue(this);
 }

@@ -33,8 +33,10 @@ TEST_P(Deaths, AKillOnScreenPaysByTheKindsRules) {
                    : c.kind == 1 ? static_cast<BaseEnemy*>(gm->SpawnSpark({0, kClear}))
                                  : static_cast<BaseEnemy*>(gm->SpawnAlien({0, kClear}));
     e->SetEnemy(c.level);
-    if (c.seenFirst) e->OnBecameVisible();
-    else e->Visible = true;  // on screen at death without the first-sight call (no counting)
+    if (c.seenFirst)
+        e->OnBecameVisible();
+    else
+        e->Visible = true;  // on screen at death without the first-sight call (no counting)
     e->TakeDamage(5);
     EXPECT_FALSE(e->gameObject()->activeSelf());
     EXPECT_EQ(gm->soulCount, c.souls);
@@ -48,15 +50,14 @@ TEST_P(Deaths, AKillOnScreenPaysByTheKindsRules) {
     ASSERT_GE(Effects().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Deaths,
-    ::testing::Values(DeathCase{"SpiritLevel2", 0, 2, true, 1, 1, 400, 4},
-                      DeathCase{"SpiritLevel4NotCounted", 0, 4, true, 0, 0, 0, 0},
-                      DeathCase{"SparkLevel3", 1, 3, true, 1, 1, 900, 6},
-                      DeathCase{"SparkUnseenIsNotCredited", 1, 3, false, 0, 0, 0, 6},
-                      DeathCase{"SparkLevel4DropsNothing", 1, 4, true, 1, 1, 1200, 0},
-                      DeathCase{"AlienLevel1", 2, 1, true, 1, 1, 300, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, Deaths,
+                         ::testing::Values(DeathCase{"SpiritLevel2", 0, 2, true, 1, 1, 400, 4},
+                                           DeathCase{"SpiritLevel4NotCounted", 0, 4, true, 0, 0, 0, 0},
+                                           DeathCase{"SparkLevel3", 1, 3, true, 1, 1, 900, 6},
+                                           DeathCase{"SparkUnseenIsNotCredited", 1, 3, false, 0, 0, 0, 6},
+                                           DeathCase{"SparkLevel4DropsNothing", 1, 4, true, 1, 1, 1200, 0},
+                                           DeathCase{"AlienLevel1", 2, 1, true, 1, 1, 300, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnemyFixture, AnEnemyTheDeadEndTakesOffScreenLeavesNothing) {
     SparkEnemy* s = gm->SpawnSpark({0, 3});

@@ -47,7 +47,8 @@ TEST_P(SpiritLevels, SetEnemyGivesTheLevelsStatsAndMovement) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SpiritLevels,
                          ::testing::Values(SpiritCase{0, false, 0, 0, 0, 0}, SpiritCase{1, true, 90, 2, 2, 1},
-                                           SpiritCase{2, true, -90, 2, 3, 0}, SpiritCase{3, true, 90, 2.5f, 4, 0},
+                                           SpiritCase{2, true, -90, 2, 3, 0},
+                                           SpiritCase{3, true, 90, 2.5f, 4, 0},
                                            SpiritCase{4, true, 180, 5, 5, 2}),
                          [](const auto& info) { return "Level" + std::to_string(int(info.param.level)); });
 
@@ -88,7 +89,8 @@ TEST_P(SparkLevels, SetEnemyGivesTheLevelsStatsAndStartsTheTick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SparkLevels,
-                         ::testing::Values(SparkCase{1, 1, 2, 1, 1, {1, 1}}, SparkCase{2, 2, 4, 1, 1, {1, 1.1f}},
+                         ::testing::Values(SparkCase{1, 1, 2, 1, 1, {1, 1}},
+                                           SparkCase{2, 2, 4, 1, 1, {1, 1.1f}},
                                            SparkCase{3, 3, 1, 1, 1, {1, 1.2f}},
                                            SparkCase{4, 3, 1, 1.5f, 1, {1.25f, 1.25f}}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
@@ -143,7 +145,8 @@ TEST_F(EnemyFixture, AnUnknownLevelIsLoggedKeepsTheOldStatsAndStillStartsTheTick
     s->SetEnemy(7);
     const auto lines = ember::Log::StopCapture();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(s->gameObject()->name() + "스파크에는7에 해당하는 레벨이 없음"), std::string::npos)
+    EXPECT_NE(lines[0].find(s->gameObject()->name() + "스파크에는7에 해당하는 레벨이 없음"),
+              std::string::npos)
         << lines[0];
     EXPECT_EQ(s->Health, 3);
     EXPECT_EQ(s->attackAmount, 1);
@@ -155,7 +158,8 @@ TEST_F(EnemyFixture, AnUnknownLevelIsLoggedKeepsTheOldStatsAndStillStartsTheTick
     sp->SetEnemy(2.5f);
     const auto spiritLines = ember::Log::StopCapture();
     ASSERT_EQ(spiritLines.size(), 1u);
-    EXPECT_NE(spiritLines[0].find("스피릿에는2.5에 해당하는 레벨이 없음"), std::string::npos) << spiritLines[0];
+    EXPECT_NE(spiritLines[0].find("스피릿에는2.5에 해당하는 레벨이 없음"), std::string::npos)
+        << spiritLines[0];
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST_P(Headings, AShotTravelsAlongItsNegativeXAxis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, Headings,
-                         ::testing::Values(HeadingCase{"Zero", 0, {-1, 0}}, HeadingCase{"Ninety", 90, {0, -1}},
+                         ::testing::Values(HeadingCase{"Zero", 0, {-1, 0}},
+                                           HeadingCase{"Ninety", 90, {0, -1}},
                                            HeadingCase{"OneEighty", 180, {1, 0}},
                                            HeadingCase{"MinusNinety", -90, {0, 1}}),
                          [](const auto& info) { return std::string(info.param.name); });

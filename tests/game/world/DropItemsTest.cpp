@@ -114,7 +114,8 @@ TEST_F(WorldFixture, GemsHomeInOnTheHeroAndBurstWhenThereIsNone) {
     // It points away from the hero as it comes.
     const ember::Vec3 p = gem->transform()->position();
     if (later > 1e-3f) {
-        EXPECT_NEAR(gem->transform()->rotation(), std::atan2(p.y - heroAt.y, p.x - heroAt.x) * ember::kRad2Deg, 1);
+        EXPECT_NEAR(gem->transform()->rotation(),
+                    std::atan2(p.y - heroAt.y, p.x - heroAt.x) * ember::kRad2Deg, 1);
     }
 
     hero()->SetActive(false);

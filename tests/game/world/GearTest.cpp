@@ -99,7 +99,8 @@ TEST_F(WorldFixture, AGearTravelsOneWayAndBackWhileItsWheelSpins) {
         Frames(1);
         furthest = std::max(furthest, g->transform()->position().x);
         ASSERT_TRUE(g->gameObject()->activeSelf());
-        wheelTurned = std::max(wheelTurned, std::fabs(g->rotatingGear->transform()->localRotation() - wheel0));
+        wheelTurned =
+            std::max(wheelTurned, std::fabs(g->rotatingGear->transform()->localRotation() - wheel0));
     }
     EXPECT_NEAR(furthest, 3, 0.1f);
     EXPECT_GT(wheelTurned, 90);

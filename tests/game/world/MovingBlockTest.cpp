@@ -117,7 +117,8 @@ TEST_P(Legs, FollowTheSteppedMotionFrameByFrameAndComeBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Legs,
-                         ::testing::Values(LegCase{"Sideways", {3, 0}, 1, 0}, LegCase{"Down", {0, -2}, 0.5f, 0},
+                         ::testing::Values(LegCase{"Sideways", {3, 0}, 1, 0},
+                                           LegCase{"Down", {0, -2}, 0.5f, 0},
                                            LegCase{"TurningArc", {2, 0}, 1, 90},
                                            LegCase{"TurningBack", {0, 1.5f}, 2, -45}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -30,7 +30,8 @@ TEST_F(WorldFixture, SetParticleFiresTheBurstWithEveryGivenSetting) {
 
 TEST_F(WorldFixture, AGemPickupShowsOneStillCopyAtThePoint) {
     Particles* fx = gm->SpawnEffect({3, -2, 0});
-    fx->SetParticle(0, 1, {gm->PlayerColor.max, gm->PlayerColor.max}, 1, ember::GetSprite("gem"), false, 0, true);
+    fx->SetParticle(0, 1, {gm->PlayerColor.max, gm->PlayerColor.max}, 1, ember::GetSprite("gem"), false, 0,
+                    true);
     ASSERT_EQ(fx->particle->particleCount(), 1);
     Frames(20);
     ASSERT_EQ(fx->particle->particleCount(), 1);

@@ -8,13 +8,13 @@
 #include "game/enemies/SparkEnemy.h"
 #include "game/enemies/SpiralEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
+#include "game/templates/Templates.h"
 #include "game/world/Block.h"
 #include "game/world/Box.h"
 #include "game/world/Bullet.h"
 #include "game/world/Gear.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
-#include "game/templates/Templates.h"
 #include "tests/game/world/WorldFixture.h"
 
 using namespace emberstep;
@@ -35,24 +35,99 @@ ember::Component* Tail(ObjectPool<T>& p) {
     return p.Count() ? p.At(size_t(p.Count() - 1)) : nullptr;
 }
 
-#define POOL(field) [](GameManager& g) { return g.field.Count(); }, [](GameManager& g) { return Tail(g.field); }
+#define POOL(field) \
+    [](GameManager& g) { return g.field.Count(); }, [](GameManager& g) { return Tail(g.field); }
 
 const Kind kKinds[] = {
-    {"Block", [](GameManager& g) { auto* b = g.SpawnBlock({0, kClear}, 0, 1); b->SetBlock(1); return b; }, POOL(BlockPool)},
-    {"Spike", [](GameManager& g) { return g.SpawnSpike({0, kClear}, 0, 1); }, POOL(SpikePool)},
-    {"Rock", [](GameManager& g) { auto* r = g.SpawnRock({0, kClear}); r->SetRock(); return r; }, POOL(RockPool)},
-    {"Box", [](GameManager& g) { auto* b = g.SpawnBox({0, kClear}); b->SetBox(); return b; }, POOL(BoxPool)},
-    {"Gear", [](GameManager& g) { auto* x = g.SpawnGear({0, kClear}, 0, 1); x->SetGear({3, 0}, 3, 10, 2); return x; },
+    {"Block",
+     [](GameManager& g) {
+         auto* b = g.SpawnBlock({0, kClear}, 0, 1);
+         b->SetBlock(1);
+         return b;
+     },
+     POOL(BlockPool)},
+    {"Spike",
+     [](GameManager& g) {
+         return g.SpawnSpike({0, kClear}, 0, 1);
+     },
+     POOL(SpikePool)},
+    {"Rock",
+     [](GameManager& g) {
+         auto* r = g.SpawnRock({0, kClear});
+         r->SetRock();
+         return r;
+     },
+     POOL(RockPool)},
+    {"Box",
+     [](GameManager& g) {
+         auto* b = g.SpawnBox({0, kClear});
+         b->SetBox();
+         return b;
+     },
+     POOL(BoxPool)},
+    {"Gear",
+     [](GameManager& g) {
+         auto* x = g.SpawnGear({0, kClear}, 0, 1);
+         x->SetGear({3, 0}, 3, 10, 2);
+         return x;
+     },
      POOL(GearPool)},
-    {"Gem", [](GameManager& g) { auto* d = g.SpawnItem({0, kClear}); d->SetItem(ItemType::Gem); return d; }, POOL(ItemPool)},
-    {"Heart", [](GameManager& g) { auto* d = g.SpawnItem({0, kClear}); d->SetItem(ItemType::Heart); return d; },
+    {"Gem",
+     [](GameManager& g) {
+         auto* d = g.SpawnItem({0, kClear});
+         d->SetItem(ItemType::Gem);
+         return d;
+     },
      POOL(ItemPool)},
-    {"Spirit", [](GameManager& g) { auto* e = g.SpawnSpirit({0, kClear}); e->SetEnemy(2); return e; }, POOL(SpiritPool)},
-    {"Spark", [](GameManager& g) { auto* e = g.SpawnSpark({0, kClear}); e->SetEnemy(2); return e; }, POOL(SparkPool)},
-    {"Alien", [](GameManager& g) { auto* e = g.SpawnAlien({0, kClear}); e->SetEnemy(2); return e; }, POOL(AlienPool)},
-    {"Chaser", [](GameManager& g) { auto* e = g.SpawnChaser({0, kClear}); e->SetEnemy(5); return e; }, POOL(ChaserPool)},
-    {"Spiral", [](GameManager& g) { auto* e = g.SpawnSpiral({0, kClear}); e->SetEnemy(5); return e; }, POOL(SpiralPool)},
-    {"Cloud", [](GameManager& g) { auto* e = g.SpawnCloud({0, kClear}); e->SetEnemy(5); return e; }, POOL(CloudPool)},
+    {"Heart",
+     [](GameManager& g) {
+         auto* d = g.SpawnItem({0, kClear});
+         d->SetItem(ItemType::Heart);
+         return d;
+     },
+     POOL(ItemPool)},
+    {"Spirit",
+     [](GameManager& g) {
+         auto* e = g.SpawnSpirit({0, kClear});
+         e->SetEnemy(2);
+         return e;
+     },
+     POOL(SpiritPool)},
+    {"Spark",
+     [](GameManager& g) {
+         auto* e = g.SpawnSpark({0, kClear});
+         e->SetEnemy(2);
+         return e;
+     },
+     POOL(SparkPool)},
+    {"Alien",
+     [](GameManager& g) {
+         auto* e = g.SpawnAlien({0, kClear});
+         e->SetEnemy(2);
+         return e;
+     },
+     POOL(AlienPool)},
+    {"Chaser",
+     [](GameManager& g) {
+         auto* e = g.SpawnChaser({0, kClear});
+         e->SetEnemy(5);
+         return e;
+     },
+     POOL(ChaserPool)},
+    {"Spiral",
+     [](GameManager& g) {
+         auto* e = g.SpawnSpiral({0, kClear});
+         e->SetEnemy(5);
+         return e;
+     },
+     POOL(SpiralPool)},
+    {"Cloud",
+     [](GameManager& g) {
+         auto* e = g.SpawnCloud({0, kClear});
+         e->SetEnemy(5);
+         return e;
+     },
+     POOL(CloudPool)},
     {"Bullet",
      [](GameManager& g) {
          auto* b = g.SpawnBullet({0, kClear});

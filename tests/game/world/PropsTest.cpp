@@ -96,7 +96,8 @@ TEST_P(RockHits, DurabilityThreeTakesHitsByPower) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Powers, RockHits,
-                         ::testing::Values(RockCase{"One", 1, 3}, RockCase{"Two", 2, 2}, RockCase{"Three", 3, 1}),
+                         ::testing::Values(RockCase{"One", 1, 3}, RockCase{"Two", 2, 2},
+                                           RockCase{"Three", 3, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WorldFixture, ARockLandingOnABlockOnScreenThuds) {

@@ -30,12 +30,13 @@ void Spike::OnTriggerEnter2D(ember::Collider2D& other) {
 }
 
 void Spike::OnDisable() {
+    if (gameObject()->destroyed()) return;
     // A spike parked mid-rise comes back lowered.
     if (animator) {
         animator->SetBool("SpikeUp", false);
         animator->Rebind();
     }
-    if (isMapObject || gameObject()->destroyed()) return;
+    if (isMapObject) return;
     if (GameManager* gm = GameManager::instance) gm->SpikePool.Enqueue(this);
 }
 

@@ -1,5 +1,5 @@
-// Templates of the one-of-a-kind scene objects: the rising dead end, the stage
-// goal's look and the stand-in hero.
+// Templates of the one-of-a-kind scene objects: the rising dead end and the stage
+// goal's look.
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -96,21 +96,6 @@ ember::GameObject* Goal(ember::Scene& scene) {
     s.sprite = ember::GetSprite("sparkle");
     auto* system = motes->AddComponent<ember::ParticleSystem>(s);
     system->sortingOrder = order::kItem + 3;
-    return root;
-}
-
-ember::GameObject* Player(ember::Scene& scene) {
-    // A stand-in for the hero: his name, tag, layer, body and silhouette, no behaviour.
-    ember::GameObject* root = scene.CreateObject("Player");
-    root->SetTag("Player");
-    root->SetLayer(ember::Layers::NameToLayer("Player"));
-    auto* body = Body(root, RigidbodyType2D::Dynamic);
-    body->SetFreezeRotation(true);
-    CircleShape(root, 0.3f, false, {0, -0.2f});
-    BoxShape(root, {0.55f, 0.5f}, false, {0, 0.1f});
-    Sprite(scene, root, "Body", "hero_body", {0.9f, 0.9f}, {0.55f, 0.75f, 1, 1}, order::kHero);
-    Sprite(scene, root, "EyeL", "hero_eye", {0.2f, 0.2f}, tone::kWhite, order::kHero + 1, {-0.12f, 0.12f, 0});
-    Sprite(scene, root, "EyeR", "hero_eye", {0.2f, 0.2f}, tone::kWhite, order::kHero + 1, {0.12f, 0.12f, 0});
     return root;
 }
 

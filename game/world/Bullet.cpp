@@ -34,16 +34,18 @@ void Bullet::SetCollider(float radius) {
 }
 
 void Bullet::SetOwnership(bool hero, bool dagger) {
+    static const int kHeroShots = ember::Layers::NameToLayer("PlayerOnlyFilter");
+    static const int kEnemyShots = ember::Layers::NameToLayer("OtherFilter");
     GameManager* gm = GameManager::instance;
     ember::GameObject* go = gameObject();
     if (hero) {
         go->SetTag(dagger ? "PlayerSpecial" : "PlayerBullet");
-        go->SetLayer(ember::Layers::NameToLayer("PlayerOnlyFilter"));
+        go->SetLayer(kHeroShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->PlayerColor.min;
         SetCollider(dagger ? kDaggerRadius : kHeroRadius);
     } else {
         go->SetTag("EnemyBullet");
-        go->SetLayer(ember::Layers::NameToLayer("OtherFilter"));
+        go->SetLayer(kEnemyShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->EnemyColor.min;
         SetCollider(kEnemyRadius);
     }

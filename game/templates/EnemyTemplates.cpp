@@ -62,7 +62,8 @@ std::shared_ptr<ember::AnimatorController> ShooterController(const char* name, c
 ember::Transform* HealthBar(ember::Scene& scene, ember::GameObject* root, float y, float width) {
     ember::GameObject* bar = Child(scene, root, "HealthBar", {0, y, 0});
     SpriteOn(bar, "square", {width + 0.12f, 0.26f}, tone::kBarBack, order::kBar);
-    ember::SpriteRenderer* fill = Sprite(scene, bar, "Fill", "square", {width, 0.14f}, tone::kBarFill, order::kBar + 1);
+    ember::SpriteRenderer* fill =
+        Sprite(scene, bar, "Fill", "square", {width, 0.14f}, tone::kBarFill, order::kBar + 1);
     return fill->transform();
 }
 
@@ -73,7 +74,8 @@ ember::GameObject* Spirit(ember::Scene& scene) {
     auto* spirit = root->AddComponent<SpiritEnemy>();
     CircleShape(root, 0.38f, true);
     ember::GameObject* head = Child(scene, root, "Head");
-    ember::SpriteRenderer* body = Sprite(scene, head, "Body", "spirit", {0.95f, 0.95f}, tone::kWhite, order::kEnemy);
+    ember::SpriteRenderer* body =
+        Sprite(scene, head, "Body", "spirit", {0.95f, 0.95f}, tone::kWhite, order::kEnemy);
     spirit->Head = head;
     ember::GameObject* trail = Child(scene, root, "Trail");
     auto* ribbon = trail->AddComponent<ember::TrailRenderer>();
@@ -96,11 +98,13 @@ ember::GameObject* Spark(ember::Scene& scene) {
     auto* spark = root->AddComponent<SparkEnemy>();
     CircleShape(root, 0.42f, true);
     ember::GameObject* head = Child(scene, root, "Head");
-    ember::SpriteRenderer* star = Sprite(scene, head, "Body", "spark", {1.1f, 1.1f}, tone::kWhite, order::kEnemy);
+    ember::SpriteRenderer* star =
+        Sprite(scene, head, "Body", "spark", {1.1f, 1.1f}, tone::kWhite, order::kEnemy);
     Sprite(scene, head, "Glow", "glow", {1.9f, 1.9f}, {1, 1, 1, 0.35f}, order::kEnemy - 1);
     spark->Head = head;
     spark->Icon = ember::GetSprite("bullet");
-    spark->coloredSprites = {star, head->transform()->Find("Glow")->gameObject()->GetComponent<ember::SpriteRenderer>()};
+    spark->coloredSprites = {
+        star, head->transform()->Find("Glow")->gameObject()->GetComponent<ember::SpriteRenderer>()};
     static auto controller = ShooterController("Spark", "Head/Body", {1, 1}, "BulletAttack");
     spark->animator = root->AddComponent<ember::Animator>(controller);
     return Park(root);
@@ -142,7 +146,9 @@ std::shared_ptr<ember::AnimatorController> LaserController() {
     static std::shared_ptr<ember::AnimatorController> c = [] {
         ControllerMaker m("ChaserLazer");
         m.Trigger("Attack").Trigger("Fire");
-        m.State("Idle", 1, true).Key("Beam", TrackProperty::Active, 0, 0).Key("Hurt", TrackProperty::Active, 0, 0);
+        m.State("Idle", 1, true)
+            .Key("Beam", TrackProperty::Active, 0, 0)
+            .Key("Hurt", TrackProperty::Active, 0, 0);
         m.State("Charge", 0.7f)
             .Key("Beam", TrackProperty::Active, 0, 1)
             .Key("Hurt", TrackProperty::Active, 0, 0)
@@ -182,7 +188,8 @@ ember::GameObject* Chaser(ember::Scene& scene) {
                ember::Vec3{ember::mathf::Rotate({0, -0.83f}, 180.0f * float(i)), 0});
     ember::GameObject* core = Child(scene, root, "Core");
     // The core's -y axis points at the hero; the art points along +x, so it is turned.
-    ember::SpriteRenderer* coreArt = Sprite(scene, core, "Art", "chaser", {1.35f, 1.35f}, tone::kWhite, order::kEnemy);
+    ember::SpriteRenderer* coreArt =
+        Sprite(scene, core, "Art", "chaser", {1.35f, 1.35f}, tone::kWhite, order::kEnemy);
     coreArt->transform()->SetLocalRotation(-90);
     chaser->Core = core;
     chaser->InnerProtector = inner;
@@ -229,7 +236,8 @@ ember::GameObject* Spiral(ember::Scene& scene) {
     spiral->HealthBarTransform = HealthBar(scene, root, 1.5f, 1.6f);
     spiral->Icon = ember::GetSprite("spiral");
     spiral->attackIcon = ember::GetSprite("bullet");
-    spiral->coloredSprites = {arms, body->transform()->Find("Glow")->gameObject()->GetComponent<ember::SpriteRenderer>()};
+    spiral->coloredSprites = {
+        arms, body->transform()->Find("Glow")->gameObject()->GetComponent<ember::SpriteRenderer>()};
     static auto controller = ShooterController("Spiral", "Body", {1, 1}, nullptr);
     spiral->animator = root->AddComponent<ember::Animator>(controller);
     return Park(root);
@@ -244,8 +252,10 @@ ember::GameObject* Cloud(ember::Scene& scene) {
     ember::GameObject* eye = Child(scene, root, "Eye", {0, 0.05f, 0});
     Sprite(scene, eye, "Ball", "hero_eye", {0.55f, 0.55f}, tone::kWhite, order::kEnemyFront, {0, -0.1f, 0});
     cloud->Eye = eye;
-    const ember::Vec3 points[] = {{-1.6f, 0.4f, 0}, {1.6f, 0.4f, 0}, {-2.2f, -0.7f, 0}, {2.2f, -0.7f, 0}, {0, -1.2f, 0}};
-    for (const ember::Vec3& p : points) cloud->SpawnPoint.push_back(Child(scene, root, "SpawnPoint", p)->transform());
+    const ember::Vec3 points[] = {
+        {-1.6f, 0.4f, 0}, {1.6f, 0.4f, 0}, {-2.2f, -0.7f, 0}, {2.2f, -0.7f, 0}, {0, -1.2f, 0}};
+    for (const ember::Vec3& p : points)
+        cloud->SpawnPoint.push_back(Child(scene, root, "SpawnPoint", p)->transform());
     cloud->HealthBarTransform = HealthBar(scene, root, 1.35f, 2.2f);
     cloud->Icon = ember::GetSprite("cloud");
     cloud->LightIcon = ember::GetSprite("glow");
@@ -267,7 +277,9 @@ ember::GameObject* Cloud(ember::Scene& scene) {
             .Key("Body", TrackProperty::Scale, 0.5f, 0.92f, 1.1f)
             .Key("Body", TrackProperty::Scale, 0.8f, 1, 1);
         AddHitState(m, "Body", {1, 1});
-        m.OnTrigger("", "Hit", "Hit").OnTrigger("", "Attack", "Attack").OnTrigger("", "StrongAttack", "StrongAttack");
+        m.OnTrigger("", "Hit", "Hit")
+            .OnTrigger("", "Attack", "Attack")
+            .OnTrigger("", "StrongAttack", "StrongAttack");
         m.AtEnd("Attack", "Idle").AtEnd("StrongAttack", "Idle").AtEnd("Hit", "Idle");
         return m.Make();
     }();

@@ -1,5 +1,5 @@
-// Templates of the one-of-a-kind scene objects: the rising dead end, the stage
-// goal's look and the stand-in hero.
+// Templates of the one-of-a-kind scene objects: the rising dead end and the stage
+// goal's look.
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -30,14 +30,14 @@ ember::GameObject* DeadEnd(ember::Scene& scene) {
     BoxShape(root, {kDeadEndWidth, kDeadEndDepth}, true, {0, -kDeadEndDepth * 0.5f});
     // The body: a deep ember wall. Named for the controller, which recolours it, and
     // kept the first renderer of the hierarchy.
-    Sprite(scene, root, "DeadEndSprite", "square", {kDeadEndWidth, kDeadEndDepth}, tone::kEmberDeep, order::kDeadEnd,
-           {0, -kDeadEndDepth * 0.5f, 0});
+    Sprite(scene, root, "DeadEndSprite", "square", {kDeadEndWidth, kDeadEndDepth}, tone::kEmberDeep,
+           order::kDeadEnd, {0, -kDeadEndDepth * 0.5f, 0});
     // Heat just under the edge, a haze rising above it, and the bright rim itself.
-    Sprite(scene, root, "Heat", "gradient", {kDeadEndWidth, 3.0f}, {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.7f},
-           order::kDeadEnd, {0, -1.5f, 0});
-    ember::SpriteRenderer* haze = Sprite(scene, root, "Haze", "gradient", {kDeadEndWidth, 2.5f},
-                                         {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.35f}, order::kDeadEnd,
-                                         {0, 1.25f, 0});
+    Sprite(scene, root, "Heat", "gradient", {kDeadEndWidth, 3.0f},
+           {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.7f}, order::kDeadEnd, {0, -1.5f, 0});
+    ember::SpriteRenderer* haze =
+        Sprite(scene, root, "Haze", "gradient", {kDeadEndWidth, 2.5f},
+               {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.35f}, order::kDeadEnd, {0, 1.25f, 0});
     haze->flipY = true;
     Sprite(scene, root, "Rim", "beam", {kDeadEndWidth, 0.9f}, tone::kEmber, order::kDeadEnd + 1);
     Sprite(scene, root, "Core", "beam", {kDeadEndWidth, 0.3f}, {1, 0.85f, 0.6f, 1}, order::kDeadEnd + 2);
@@ -96,21 +96,6 @@ ember::GameObject* Goal(ember::Scene& scene) {
     s.sprite = ember::GetSprite("sparkle");
     auto* system = motes->AddComponent<ember::ParticleSystem>(s);
     system->sortingOrder = order::kItem + 3;
-    return root;
-}
-
-ember::GameObject* Player(ember::Scene& scene) {
-    // A stand-in for the hero: his name, tag, layer, body and silhouette, no behaviour.
-    ember::GameObject* root = scene.CreateObject("Player");
-    root->SetTag("Player");
-    root->SetLayer(ember::Layers::NameToLayer("Player"));
-    auto* body = Body(root, RigidbodyType2D::Dynamic);
-    body->SetFreezeRotation(true);
-    CircleShape(root, 0.3f, false, {0, -0.2f});
-    BoxShape(root, {0.55f, 0.5f}, false, {0, 0.1f});
-    Sprite(scene, root, "Body", "hero_body", {0.9f, 0.9f}, {0.55f, 0.75f, 1, 1}, order::kHero);
-    Sprite(scene, root, "EyeL", "hero_eye", {0.2f, 0.2f}, tone::kWhite, order::kHero + 1, {-0.12f, 0.12f, 0});
-    Sprite(scene, root, "EyeR", "hero_eye", {0.2f, 0.2f}, tone::kWhite, order::kHero + 1, {0.12f, 0.12f, 0});
     return root;
 }
 

@@ -12,7 +12,8 @@
 
 namespace emberstep::templates::parts {
 
-ember::GameObject* Child(ember::Scene& scene, ember::GameObject* parent, std::string name, ember::Vec3 local) {
+ember::GameObject* Child(ember::Scene& scene, ember::GameObject* parent, std::string name,
+                         ember::Vec3 local) {
     ember::GameObject* g = scene.CreateObject(std::move(name), parent ? parent->transform() : nullptr);
     g->transform()->SetLocalPosition(local);
     return g;
@@ -99,7 +100,8 @@ ControllerMaker& ControllerMaker::Event(float time, std::string method) {
     return *this;
 }
 
-ControllerMaker& ControllerMaker::OnTrigger(std::string_view from, std::string_view to, std::string_view trigger) {
+ControllerMaker& ControllerMaker::OnTrigger(std::string_view from, std::string_view to,
+                                            std::string_view trigger) {
     ember::AnimTransition t;
     t.from = from.empty() ? -1 : c_->FindState(from);
     t.to = c_->FindState(to);
@@ -130,7 +132,9 @@ ControllerMaker& ControllerMaker::AtEnd(std::string_view from, std::string_view 
     return *this;
 }
 
-std::shared_ptr<ember::AnimatorController> ControllerMaker::Make() { return c_; }
+std::shared_ptr<ember::AnimatorController> ControllerMaker::Make() {
+    return c_;
+}
 
 void AddHitState(ControllerMaker& m, const std::string& part, ember::Vec2 rest) {
     using ember::TrackProperty;

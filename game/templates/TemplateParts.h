@@ -63,8 +63,10 @@ ember::SpriteRenderer* Sprite(ember::Scene& scene, ember::GameObject* parent, st
 ember::SpriteRenderer* SpriteOn(ember::GameObject* obj, std::string_view sprite, ember::Vec2 size,
                                 ember::Color color, int order);
 ember::Rigidbody2D* Body(ember::GameObject* obj, ember::RigidbodyType2D type);
-ember::BoxCollider2D* BoxShape(ember::GameObject* obj, ember::Vec2 size, bool trigger, ember::Vec2 offset = {});
-ember::CircleCollider2D* CircleShape(ember::GameObject* obj, float radius, bool trigger, ember::Vec2 offset = {});
+ember::BoxCollider2D* BoxShape(ember::GameObject* obj, ember::Vec2 size, bool trigger,
+                               ember::Vec2 offset = {});
+ember::CircleCollider2D* CircleShape(ember::GameObject* obj, float radius, bool trigger,
+                                     ember::Vec2 offset = {});
 
 // Builds an animation controller state by state.
 class ControllerMaker {

@@ -126,6 +126,9 @@ ember::GameObject* Gear(ember::Scene& scene) {
     row->SetTag("GearBlock");
     row->SetLayer(ember::Layers::NameToLayer("Block"));
     gear->blockCollider = BoxShape(row, {3.1f, 1.3f}, false);
+    ember::GameObject* ground = Child(scene, root, "Ground", {0, 0.6f, 0});
+    ground->SetTag("GearGround");
+    gear->groundCollider = BoxShape(ground, {3, emberstep::Gear::kGroundHeight}, true);
     for (int i = 0; i < 3; ++i) {
         ember::GameObject* b = Child(scene, row, "Block" + std::to_string(i), {1.0f - float(i), 0, 0});
         SpriteOn(b, "block_iron", {1, 1}, tone::kWhite, order::kBlock);

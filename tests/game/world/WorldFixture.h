@@ -14,6 +14,9 @@
 
 namespace emberstep::testing {
 
+// Objects are placed well above the dead end, which waits at the origin.
+constexpr float kClear = 20;
+
 struct WorldFixture : GameFixture {
     // Handed-out items still in play, of one kind.
     std::vector<DropItems*> ActiveItems(ItemType kind) const {
@@ -21,6 +24,13 @@ struct WorldFixture : GameFixture {
         for (DropItems* d : Handed<DropItems>())
             if (d->itemType == kind) out.push_back(d);
         return out;
+    }
+
+    // Every item handed out since the start, in play or already gone.
+    size_t ItemsHandedOut() const {
+        size_t n = 0;
+        for (ember::GameObject* g : gm->enabledObjects) n += g->GetComponent<DropItems>() ? 1 : 0;
+        return n;
     }
 
     // Effect objects alive in the scene (they are created per use, never pooled).

@@ -221,6 +221,30 @@ void BM_CrowdedStageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdedStageFrame)->Unit(benchmark::kMicrosecond);
 
+// For scale: the last story stage as played, three batches in, frames of 0.02 s.
+void BM_StageFrame(benchmark::State& state) {
+    auto scene = MakeGameScene();
+    GameManager* gm = GameManager::instance;
+    gm->GameSeedSet(*HardStage(*scene));
+    gm->GameStart();
+    for (int i = 0; i < 3; ++i) {
+        gm->playerObject->transform()->SetPosition(ember::Vec3{0, gm->nextLevelHeightCache + 1, 0});
+        scene->Frame(ember::kHeadlessFrameTime);
+    }
+    for (int i = 0; i < 240; ++i) scene->Frame(ember::kHeadlessFrameTime);
+    std::vector<double> us;
+    us.reserve(1 << 16);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        scene->Frame(0.02f);
+        const auto t1 = Clock::now();
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    ReportPercentiles(state, us);
+    state.counters["bodies"] = double(scene->GetSystem<ember::PhysicsWorld>()->bodyCount());
+}
+BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+
 // The same bodies and shapes in a bare Box2D world, stepped as the engine steps.
 void BM_BareBox2DStep(benchmark::State& state) {
     CrowdedStage stage;
@@ -275,17 +299,23 @@ void BM_BareBox2DStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BareBox2DStep)->Unit(benchmark::kMicrosecond);
 
-// Heap allocations of a steady frame at the game's frame rate.
+// Frames at the game's rate (a physics step in about every other one), and their heap allocations.
 void BM_CrowdedStageFrameAllocations(benchmark::State& state) {
     CrowdedStage stage;
     long frames = 0;
     long allocations = 0;
+    std::vector<double> us;
+    us.reserve(1 << 16);
     for (auto _ : state) {
         const long before = gAllocations.load(std::memory_order_relaxed);
+        const auto t0 = Clock::now();
         stage.scene->Frame(ember::kHeadlessFrameTime);
+        const auto t1 = Clock::now();
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
     }
+    ReportPercentiles(state, us);
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
 }
 BENCHMARK(BM_CrowdedStageFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(2000);

@@ -77,6 +77,7 @@ ember::GameObject* Spirit(ember::Scene& scene) {
     ember::SpriteRenderer* body =
         Sprite(scene, head, "Body", "spirit", {0.95f, 0.95f}, tone::kWhite, order::kEnemy);
     spirit->Head = head;
+    JudgedBy(body->gameObject(), spirit);
     ember::GameObject* trail = Child(scene, root, "Trail");
     auto* ribbon = trail->AddComponent<ember::TrailRenderer>();
     ribbon->startWidth = 0.5f;
@@ -102,6 +103,7 @@ ember::GameObject* Spark(ember::Scene& scene) {
         Sprite(scene, head, "Body", "spark", {1.1f, 1.1f}, tone::kWhite, order::kEnemy);
     Sprite(scene, head, "Glow", "glow", {1.9f, 1.9f}, {1, 1, 1, 0.35f}, order::kEnemy - 1);
     spark->Head = head;
+    JudgedBy(star->gameObject(), spark);
     spark->Icon = ember::GetSprite("bullet");
     spark->coloredSprites = {
         star, head->transform()->Find("Glow")->gameObject()->GetComponent<ember::SpriteRenderer>()};
@@ -117,6 +119,7 @@ ember::GameObject* Alien(ember::Scene& scene) {
     auto* alien = root->AddComponent<AlienEnemy>();
     CircleShape(root, 0.42f, true);
     ember::SpriteRenderer* body = Sprite(scene, root, "Body", "alien", {1, 1}, tone::kWhite, order::kEnemy);
+    JudgedBy(body->gameObject(), alien);
     ember::GameObject* beard = Child(scene, root, "Beard", {0, -0.3f, 0});
     SpriteOn(beard, "triangle", {0.3f, 0.22f}, tone::kDark, order::kEnemy - 1)->flipY = true;
     alien->Beard = beard;
@@ -177,6 +180,7 @@ ember::GameObject* Chaser(ember::Scene& scene) {
     chaser->Collider = CircleShape(root, 0.85f, true);
     ember::GameObject* outer = Child(scene, root, "OuterProtector");
     ember::SpriteRenderer* outerRing = SpriteOn(outer, "ring", {2.7f, 2.7f}, tone::kWhite, order::kEnemy - 2);
+    JudgedBy(outer, chaser);
     // Gaps in the guards: small plates on the rings so their turning shows.
     for (int i = 0; i < 3; ++i)
         Sprite(scene, outer, "Plate", "roundbox", {0.34f, 0.34f}, tone::kDark, order::kEnemy - 1,
@@ -229,6 +233,7 @@ ember::GameObject* Spiral(ember::Scene& scene) {
     spiral->Collider = CircleShape(root, 0.8f, true);
     ember::GameObject* body = Child(scene, root, "Body");
     ember::SpriteRenderer* arms = SpriteOn(body, "spiral", {2.0f, 2.0f}, tone::kWhite, order::kEnemy);
+    JudgedBy(body, spiral);
     Sprite(scene, body, "Glow", "glow", {3.0f, 3.0f}, {1, 1, 1, 0.3f}, order::kEnemy - 1);
     ember::GameObject* core = Child(scene, root, "Core");
     Sprite(scene, core, "Eye", "hero_eye", {0.45f, 0.45f}, tone::kWhite, order::kEnemyFront, {0, -0.25f, 0});
@@ -249,6 +254,7 @@ ember::GameObject* Cloud(ember::Scene& scene) {
     cloud->Collider = BoxShape(root, {2.8f, 1.2f}, true);
     ember::GameObject* body = Child(scene, root, "Body");
     ember::SpriteRenderer* puff = SpriteOn(body, "cloud", {3.4f, 1.7f}, tone::kWhite, order::kEnemy);
+    JudgedBy(body, cloud);
     ember::GameObject* eye = Child(scene, root, "Eye", {0, 0.05f, 0});
     Sprite(scene, eye, "Ball", "hero_eye", {0.55f, 0.55f}, tone::kWhite, order::kEnemyFront, {0, -0.1f, 0});
     cloud->Eye = eye;

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/world/VisibilityRelay.h"
 
 namespace emberstep::templates::parts {
 
@@ -143,6 +144,10 @@ void AddHitState(ControllerMaker& m, const std::string& part, ember::Vec2 rest) 
         .Key(part, TrackProperty::Scale, 0.06f, rest.x * 1.25f, rest.y * 0.75f)
         .Key(part, TrackProperty::Scale, 0.14f, rest.x * 0.9f, rest.y * 1.1f)
         .Key(part, TrackProperty::Scale, 0.24f, rest.x, rest.y);
+}
+
+void JudgedBy(ember::GameObject* part, ember::Component* target) {
+    part->AddComponent<VisibilityRelay>()->target = target;
 }
 
 ember::GameObject* Park(ember::GameObject* root) {

@@ -12,6 +12,7 @@
 
 namespace ember {
 class BoxCollider2D;
+class Component;
 class CircleCollider2D;
 class GameObject;
 class Rigidbody2D;
@@ -93,6 +94,9 @@ private:
 
 // The "Hit" flinch every enemy and the rock share: a quick squash of `part`.
 void AddHitState(ControllerMaker& m, const std::string& part, ember::Vec2 rest);
+
+// Lets the camera's verdict on `part` reach `target` on the root.
+void JudgedBy(ember::GameObject* part, ember::Component* target);
 
 // Parks a pooled template: inactive, so the pool queues it before its first life.
 ember::GameObject* Park(ember::GameObject* root);

@@ -89,6 +89,7 @@ ember::GameObject* Rock(ember::Scene& scene) {
     rock->rigidbody->SetMass(8);
     CircleShape(root, 0.62f, false);
     rock->Sprite = Sprite(scene, root, "Sprite", "rock", {1.35f, 1.35f}, tone::kWhite, order::kProp);
+    JudgedBy(rock->Sprite->gameObject(), rock);
     rock->rockIcon = ember::GetSprite("rock");
     static std::shared_ptr<ember::AnimatorController> controller = [] {
         ControllerMaker m("Rock");

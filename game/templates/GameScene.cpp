@@ -13,6 +13,7 @@
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/meta/SoundBank.h"
+#include "game/templates/Backdrops.h"
 #include "game/templates/Templates.h"
 #include "game/world/FollowingCamera.h"
 
@@ -168,6 +169,7 @@ void BuildGameScene(ember::Scene& scene) {
         rig->camShake = shake->transform();
         rig->mainCam = cam->transform();
 
+        const Backdrops backdrops = BuildBackdrops(s, rig);
         ember::GameObject* deadEnd = templates::DeadEnd(s);
         ember::GameObject* goal = templates::Goal(s);
         if (goal) goal->SetActive(false);
@@ -184,6 +186,8 @@ void BuildGameScene(ember::Scene& scene) {
         gm->DeadEndSprite = deadEnd ? deadEnd->GetComponentInChildren<ember::SpriteRenderer>(true) : nullptr;
         gm->clearSoul = goal;
         gm->mapCursor = cursor;
+        gm->BackGrounds = backdrops.backgrounds;
+        gm->BackParitcles = backdrops.particles;
         SetPalette(*gm);
         WireSounds(*gm, sounds);
         WireTemplates(*gm);

@@ -60,26 +60,23 @@ void Put(Scene& scene, ember::Transform* parent, const Motif& m) {
         }
 }
 
-void Fill(Scene& scene, ember::Transform* parent, Color top, Color bottom) {
-    // Two broad bands give the backdrop a vertical shade that still repeats every period.
-    for (int band = 0; band < 2; ++band) {
-        GameObject* g = scene.CreateObject("Fill", parent);
-        g->transform()->SetLocalPosition({0, band == 0 ? kPeriodY * 0.5f : -kPeriodY * 0.5f, 0});
-        auto* r = g->AddComponent<ember::SpriteRenderer>("white");
-        r->size = {kPeriodX * 2.2f, kPeriodY * 1.02f};
-        r->color = Color::Lerp(bottom, top, 0.5f);
-        r->sortingOrder = kBackdropOrder;
-    }
-    for (int i = 0; i < 8; ++i) {
-        float t = float(i) / 8.0f;
-        Put(scene, parent,
-            {"white", kPeriodX * 0.5f, kPeriodY * (t + 0.0625f), kPeriodX * 1.01f, kPeriodY / 8.0f + 0.05f,
-             Color::Lerp(bottom, top, t), 0, 0});
+void Fill(Scene& scene, ember::Transform* parent, Color base, Color light) {
+    // One solid quad far larger than the view (its soft edges never show), then
+    // broad soft blobs that repeat with the tile, for depth without seams.
+    GameObject* g = scene.CreateObject("Fill", parent);
+    auto* r = g->AddComponent<ember::SpriteRenderer>("white");
+    r->size = {kPeriodX * 6, kPeriodY * 6};
+    r->color = base;
+    r->sortingOrder = kBackdropOrder;
+    Scatter s{3};
+    for (int i = 0; i < 6; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 30 + s.Next() * 30;
+        Put(scene, parent, {"blob", x, y, size, size * 0.7f, light, 0, 0});
     }
 }
 
 void UnderGround(Scene& scene, ember::Transform* tile) {
-    Fill(scene, tile, Color::FromBytes(40, 24, 38), Color::FromBytes(18, 12, 20));
+    Fill(scene, tile, Color::FromBytes(24, 15, 26), Color::FromBytes(70, 36, 56, 70));
     Scatter s{7};
     for (int i = 0; i < 14; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 10;
@@ -93,12 +90,12 @@ void UnderGround(Scene& scene, ember::Transform* tile) {
 }
 
 void Tower(Scene& scene, ember::Transform* tile) {
-    Fill(scene, tile, Color::FromBytes(34, 38, 62), Color::FromBytes(16, 18, 32));
+    Fill(scene, tile, Color::FromBytes(22, 25, 44), Color::FromBytes(60, 70, 120, 60));
     // Eleven columns a period, with lit windows between them.
     for (int i = 0; i < 11; ++i) {
         float x = float(i) * 10.0f + 5;
-        Put(scene, tile, {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 1.01f, Color::FromBytes(44, 48, 78), 0, 1});
-        Put(scene, tile, {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 1.01f, Color::FromBytes(58, 64, 100), 0, 2});
+        Put(scene, tile, {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(44, 48, 78), 0, 1});
+        Put(scene, tile, {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(58, 64, 100), 0, 2});
     }
     Scatter s{19};
     for (int i = 0; i < 22; ++i) {
@@ -109,7 +106,7 @@ void Tower(Scene& scene, ember::Transform* tile) {
 }
 
 void Sky(Scene& scene, ember::Transform* tile) {
-    Fill(scene, tile, Color::FromBytes(46, 70, 140), Color::FromBytes(22, 30, 78));
+    Fill(scene, tile, Color::FromBytes(30, 44, 104), Color::FromBytes(90, 120, 200, 80));
     Scatter s{31};
     for (int i = 0; i < 40; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.4f + s.Next() * 0.8f;

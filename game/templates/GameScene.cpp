@@ -1,6 +1,7 @@
 #include "game/templates/GameScene.h"
 
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
@@ -31,6 +33,24 @@ const SoundBank& Sounds() {
     }();
     return bank;
 }
+
+// Both assets are function-local statics, whose first construction is thread-safe:
+// a caller arriving while a worker builds one blocks until it is done.
+struct AssetWarmup {
+    std::thread atlas, sounds;
+    AssetWarmup()
+        : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { Sounds(); }) {}
+    ~AssetWarmup() {
+        atlas.join();
+        sounds.join();
+    }
+};
+
+}  // namespace
+
+void PrepareGameAssets() { static AssetWarmup warmup; }
+
+namespace {
 
 ember::AudioSource* MakeSource(ember::Scene& scene, ember::Transform* parent, const char* name,
                                const ember::AudioClip* clip, bool music) {

@@ -191,6 +191,8 @@ void BuildGameScene(ember::Scene& scene) {
 
         const Backdrops backdrops = BuildBackdrops(s, rig);
         ember::GameObject* deadEnd = templates::DeadEnd(s);
+        // Where a run start puts it: far below, so the menus stay clear of its glow.
+        if (deadEnd) deadEnd->transform()->SetPosition(ember::Vec3{0, -150, 0});
         ember::GameObject* goal = templates::Goal(s);
         if (goal) goal->SetActive(false);
         ember::GameObject* cursor = s.CreateObject("MapCursor");

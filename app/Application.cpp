@@ -12,6 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderDevice.h"
@@ -98,9 +99,24 @@ bool Application::Init(std::string& error, bool wantPixels) {
     // Systems in frame order: input first (its dump leads), animation states step
     // before tweens move what they drive, drawing and sound come last.
     input_ = scene_->AddSystem<ember::Input>();
+    ember::PhysicsWorld* physics = scene_->AddSystem<ember::PhysicsWorld>();
     ember::AnimatorSystem::Of(*scene_);
     ember::Tweens::Of(*scene_);
     renderer_ = scene_->AddSystem<ember::Renderer>(*scene_, std::move(device));
+    // Particles that collide bounce off what the physics world holds (triggers are not solid).
+    renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit, ember::Vec2& normal) {
+        ember::Vec2 d = to - from;
+        float length = d.Length();
+        if (length <= 0) return false;
+        bool triggers = physics->queriesHitTriggers;
+        physics->queriesHitTriggers = false;
+        ember::RaycastHit2D h = physics->Raycast(from, d, length);
+        physics->queriesHitTriggers = triggers;
+        if (!h) return false;
+        hit = h.point;
+        normal = h.normal;
+        return true;
+    };
     ember::MixerDef mixerDef;
     mixerDef.device = options_.headless ? ember::MixerDef::Device::Null : ember::MixerDef::Device::Auto;
     mixer_ = scene_->AddSystem<ember::Mixer>(mixerDef);
@@ -237,8 +253,9 @@ void Application::HandleWindowEvents() {
 
 void Application::Pace() {
     if (options_.headless) return;
-    // Vsync is off, so the loop holds 121 frames a second itself.
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 121.0));
+    // Vsync is off, so the loop holds the scene's target rate (121 by default) itself.
+    int rate = scene_->time.targetFrameRate > 0 ? scene_->time.targetFrameRate : 121;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     auto now = Clock::now();
     if (nextFrame_ == Clock::time_point{} || now > nextFrame_ + period) nextFrame_ = now;
     nextFrame_ += period;

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/Application.h"
+#include "app/TitleScene.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -95,6 +97,33 @@ void BM_Frame1000Objects(benchmark::State& state) {
 }
 // 0: calls and routines (the figure that matters), 1: calls only, 2: routines only.
 BENCHMARK(BM_Frame1000Objects)->Arg(kBoth)->Arg(kCallsOnly)->Arg(kRoutinesOnly)->Unit(benchmark::kMicrosecond);
+
+// The whole headless application frame on the title screen: input, UI pointers,
+// physics, tweens, particles, the mixer and the renderer's visibility pass.
+void BM_HeadlessAppFrame(benchmark::State& state) {
+    emberstep_app::AppOptions o;
+    o.headless = true;
+    emberstep_app::Application app(o);
+    std::string error;
+    if (!app.Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app.scene().LoadSceneNow(0);
+    emberstep_app::TitleScene::Build(app.scene());
+    ember::InputFrame frame;
+    frame.events.reserve(16);
+    for (int i = 0; i < 600; ++i) app.RunFrame(frame);
+    long allocations = 0, frames = 0;
+    for (auto _ : state) {
+        long before = gAllocations.load(std::memory_order_relaxed);
+        app.RunFrame(frame);
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = benchmark::Counter(double(allocations) / double(frames));
+}
+BENCHMARK(BM_HeadlessAppFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,6 +18,13 @@ constexpr const char* kStageTypeNames[] = {"Story", "Bonus", "Boss", "Endless"};
 constexpr const char* kThemeNames[] = {"UnderGround", "Tower", "Sky"};
 constexpr const char* kAlgorithmNames[] = {"Default", "UpOnly"};
 
+// Numbers as a designer wrote them: 150, 0.5, -1.
+std::string Num(float v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
 void Warn(std::string_view where, const std::string& what) {
     ember::Log::Warning("Stage content: " + std::string(where) + ": " + what);
 }
@@ -140,20 +147,20 @@ bool ValidateStage(StageData& stage, std::string_view where) {
         return ok;
     }
     if (!(stage.AuroraSpeed > 0)) {
-        Warn(where, "\"AuroraSpeed\" must be positive, is " + std::to_string(stage.AuroraSpeed) + "; stage refused");
+        Warn(where, "\"AuroraSpeed\" must be positive, is " + Num(stage.AuroraSpeed) + "; stage refused");
         ok = false;
     }
     if (!(stage.blockInterval > 0)) {
         Warn(where,
-             "\"blockInterval\" must be positive, is " + std::to_string(stage.blockInterval) + "; stage refused");
+             "\"blockInterval\" must be positive, is " + Num(stage.blockInterval) + "; stage refused");
         ok = false;
     }
     if (!InPercent(stage.enemyOccur)) {
-        Warn(where, "\"enemyOccur\" " + std::to_string(stage.enemyOccur) + " is outside 0..100; stage refused");
+        Warn(where, "\"enemyOccur\" " + Num(stage.enemyOccur) + " is outside 0..100; stage refused");
         ok = false;
     }
     if (!InPercent(stage.eliteOccur)) {
-        Warn(where, "\"eliteOccur\" " + std::to_string(stage.eliteOccur) + " is outside 0..100; stage refused");
+        Warn(where, "\"eliteOccur\" " + Num(stage.eliteOccur) + " is outside 0..100; stage refused");
         ok = false;
     }
     if (stage.mapRepeatCount < 0) {
@@ -187,7 +194,7 @@ bool ValidateStage(StageData& stage, std::string_view where) {
             for (int p = 1; p <= 6; ++p)
                 if (!InPercent(rule.Params[p])) {
                     Warn(where, RuleLabel(i, type) + ": chance " + std::to_string(p) + " is " +
-                                    std::to_string(rule.Params[p]) + ", outside 0..100; rule skipped");
+                                    Num(rule.Params[p]) + ", outside 0..100; rule skipped");
                     ruleOk = false;
                     break;
                 }

@@ -4,7 +4,12 @@
 
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
+#include "app/TitleScene.h"
 #include "engine/core/Component.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UIFactory.h"
 
 using namespace emberstep_app;
 
@@ -25,6 +30,7 @@ protected:
     void SetUp() override {
         AppOptions o;
         o.headless = true;
+        app.reset();  // one game scene at a time: its controller is a singleton
         app = std::make_unique<Application>(o);
         std::string error;
         ASSERT_TRUE(app->Init(error)) << error;
@@ -99,4 +105,105 @@ TEST_F(HeadlessApp, FrameTimeIsFixedAndTheDumpHoldsTheInput) {
     EXPECT_EQ(j["frame"], 121);
     EXPECT_NEAR(j["time"].get<double>(), 1.0, 1e-5);
     EXPECT_EQ(j["input"]["keys"], nlohmann::json::array({"Escape"}));
+}
+
+namespace {
+// A canvas with one button named "Start" and, optionally, a panel over it.
+struct ClickFixture {
+    int clicks = 0;
+    void Build(ember::Scene& scene, bool covered) {
+        ember::Canvas* canvas = ember::ui::CreateCanvas(scene, "TestCanvas", 5);
+        ember::Transform* root = ember::ui::Of(canvas);
+        ember::ui::CreateButton(root, "Start", ember::RectDef::Centered({0, 0}, {300, 100}), "Start",
+                                [this] { ++clicks; });
+        if (covered)
+            ember::ui::CreateImage(root, "Cover", ember::RectDef::Centered({0, 0}, {600, 300}),
+                                   ember::Color(0, 0, 0, 0.5f));
+    }
+};
+}  // namespace
+
+TEST_F(HeadlessApp, ClickPressesTheButtonThroughThePointer) {
+    ClickFixture ui;
+    ui.Build(app->scene(), false);
+    std::string error;
+    ASSERT_EQ(RunScript("wait 1\nclick Start\nwait 1\n", error), 0) << error;
+    EXPECT_EQ(ui.clicks, 1);
+    EXPECT_FALSE(app->input().GetMouseButton());
+}
+
+TEST_F(HeadlessApp, ClickFailsOnACoveredOrMissingButton) {
+    struct Row {
+        bool covered;
+        const char* script;
+        const char* error;
+    } rows[] = {
+        {true, "wait 1\nclick Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
+        {false, "click Nope\n", "t.scn:1: no shown button named 'Nope'"},
+    };
+    for (auto& r : rows) {
+        SetUp();
+        ClickFixture ui;
+        ui.Build(app->scene(), r.covered);
+        std::string error;
+        EXPECT_EQ(RunScript(r.script, error), 2) << r.script;
+        EXPECT_EQ(error, r.error);
+        EXPECT_EQ(ui.clicks, 0);
+    }
+}
+
+TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
+    struct Row {
+        const char* name;
+        const char* script;
+        int clicks;
+    } rows[] = {
+        // Coordinates are found from the button's own centre below.
+        {"tap", "touch down 4 %X %Y\nwait 1\ntouch up 4 %X %Y\nwait 1\n", 1},
+        {"mouse", "mouse down %X %Y\nwait 1\nmouse up %X %Y\nwait 1\n", 1},
+        // Released away from the button: no click.
+        {"tap and slide off", "touch down 4 %X %Y\nwait 1\ntouch move 4 5 5\nwait 1\ntouch up 4 5 5\nwait 1\n", 0},
+        // Two fingers: lifting the one that did not press the button clicks nothing.
+        {"other finger", "touch down 4 %X %Y\ntouch down 5 5 5\nwait 1\ntouch up 5 5 5\nwait 1\n", 0},
+    };
+    for (auto& r : rows) {
+        SetUp();
+        ClickFixture ui;
+        ui.Build(app->scene(), false);
+        app->RunFrame({});  // lay the canvas out in the view once
+        ember::Vec2 c;
+        ASSERT_TRUE(app->events().ButtonCenter("Start", c));
+        std::string script = r.script;
+        for (auto [key, v] : {std::pair{"%X", c.x}, std::pair{"%Y", c.y}})
+            for (size_t at; (at = script.find(key)) != std::string::npos;) script.replace(at, 2, std::to_string(v));
+        std::string error;
+        ASSERT_EQ(RunScript(script.c_str(), error), 0) << error;
+        EXPECT_EQ(ui.clicks, r.clicks) << r.name;
+    }
+}
+
+TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
+    struct Row {
+        const char* script;
+        const char* source;
+    } rows[] = {
+        {"press Space\n", "keyboard"},
+        {"mouse down 640 360\nwait 1\nmouse up 640 360\n", "mouse"},
+        {"touch down 3 200 500\nwait 1\ntouch up 3 200 500\n", "touch"},
+        {"pad start\n", "gamepad"},
+    };
+    for (auto& r : rows) {
+        SetUp();
+        TitleScene* title = TitleScene::Build(app->scene());
+        std::string error;
+        ASSERT_EQ(RunScript((std::string("wait 5\n") + r.script + "wait 2\n").c_str(), error), 0) << error;
+        EXPECT_EQ(title->pulses(), 1) << r.source;
+        EXPECT_EQ(title->lastInput(), r.source);
+        nlohmann::json j = nlohmann::json::parse(app->DumpLine());
+        EXPECT_EQ(j["title"]["pulses"], 1);
+        // The menu music is the boss theme at half pitch; the pulse is heard.
+        EXPECT_EQ(j["music"]["name"], "BossBgm");
+        EXPECT_EQ(j["music"]["pitch"], 0.5);
+        EXPECT_NE(j["lastSounds"].dump().find("Sfx_Jump"), std::string::npos);
+    }
 }

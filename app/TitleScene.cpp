@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -121,6 +122,8 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     auto* cam = camObj->AddComponent<ember::Camera>();
     cam->backgroundColor = ember::Color::FromBytes(18, 14, 30);
     cam->keepAspect = 16.0f / 9.0f;
+    // Drawn after any camera of the game scene underneath, so the title is what shows.
+    cam->depth = 100;
 
     ember::GameObject* root = scene.CreateObject("Title");
     auto* title = root->AddComponent<TitleScene>();
@@ -165,8 +168,9 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     title->music_->pitch = 0.5f;
     title->music_->loop = true;
     title->music_->music = true;
-    title->music_->playOnEnable = true;
-    title->music_->Play();
+    // The game scene may already play its menu music; one tune at a time.
+    ember::Mixer* mixer = scene.GetSystem<ember::Mixer>();
+    if (!mixer || !mixer->playingMusic()) title->music_->Play();
     title->effects_ = root->AddComponent<ember::AudioSource>();
 
     ember::Canvas* canvas = ember::ui::CreateCanvas(scene, "TitleCanvas");

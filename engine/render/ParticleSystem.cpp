@@ -204,13 +204,17 @@ void ParticleSystem::Draw(const DrawContext& ctx) {
     if (particles_.empty()) return;
     const Sprite* sprite = settings.sprite ? settings.sprite : ctx.atlas.Get("circle");
     BlendMode blend = settings.additive ? BlendMode::Additive : sprite->blend;
+    // The size is the sprite's longer side, so long sprites (swords, beams) keep their shape.
+    float longer = float(std::max(sprite->region.w, sprite->region.h));
+    float aspectX = longer > 0 ? float(sprite->region.w) / longer : 1.0f;
+    float aspectY = longer > 0 ? float(sprite->region.h) / longer : 1.0f;
     for (const Particle& p : particles_) {
         float t = p.age / p.lifetime;
         float size = p.size * (1.0f + (settings.endSize - 1.0f) * t);
         Color c = p.color;
         c.a *= 1.0f + (settings.endAlpha - 1.0f) * t;
-        Vec2 right = mathf::Rotate({size, 0}, p.rotation);
-        Vec2 up = mathf::Rotate({0, size}, p.rotation);
+        Vec2 right = mathf::Rotate({size * aspectX, 0}, p.rotation);
+        Vec2 up = mathf::Rotate({0, size * aspectY}, p.rotation);
         ctx.DrawSpriteAxes(*sprite, p.position, right, up, Color32::From(c), blend);
     }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
@@ -228,6 +230,16 @@ void Renderer::OnObjectDestroyed(GameObject& obj) {
 
 void Renderer::OnSceneCleared(Scene&) {
     gameCamera_ = nullptr;
+}
+
+void Renderer::Dump(nlohmann::json& out) const {
+    int visible = 0;
+    for (const Drawable* d : Drawable::All())
+        if (d->primary_ == d && Belongs(d->gameObject()) && d->objectVisible_) ++visible;
+    Camera* cam = gameCamera();
+    out["render"] = {{"output", {device_->width(), device_->height()}},
+                     {"gameCamera", cam ? cam->gameObject()->name() : std::string()},
+                     {"visibleObjects", visible}};
 }
 
 }  // namespace ember

@@ -90,6 +90,8 @@ class Renderer : public SceneSystem {
     void PostLateUpdate(Scene&) override;
     void OnObjectDestroyed(GameObject& obj) override;
     void OnSceneCleared(Scene&) override;
+    // "render": output size, game camera and the number of objects it sees.
+    void Dump(nlohmann::json& out) const override;
 
   private:
     void Render();

@@ -17,11 +17,12 @@ TrailRenderer::TrailRenderer() {
 
 void TrailRenderer::Clear() {
     points_.clear();
+    hasHead_ = false;
 }
 
 // A trail re-shown by a pool must not draw a streak from where it was parked.
 void TrailRenderer::OnEnable() {
-    points_.clear();
+    Clear();
 }
 
 void TrailRenderer::Drop(double now) {
@@ -33,21 +34,33 @@ void TrailRenderer::Drop(double now) {
 void TrailRenderer::LateUpdate() {
     now_ = scene().time.time;
     Drop(now_);
+    hasHead_ = false;
     if (!emitting) return;
     Vec3 p = transform()->position();
-    if (points_.empty() || (p - points_.back().position).Length() >= minVertexDistance) {
+    float moved = points_.empty() ? 0.0f : (p - points_.back().position).Length();
+    if (points_.empty() || moved >= minVertexDistance) {
         points_.push_back({p, now_});
-    } else {
-        // The head follows the object between dropped points.
-        points_.back().position = p;
-        if (points_.size() == 1) points_.back().born = now_;
+    } else if (moved > 1e-4f) {
+        // Between dropped points the ribbon still reaches the object.
+        head_ = {p, now_};
+        hasHead_ = true;
     }
 }
 
+int TrailRenderer::positionCount() const {
+    return int(points_.size()) + (hasHead_ ? 1 : 0);
+}
+
+const TrailRenderer::Point& TrailRenderer::At(size_t i) const {
+    return i < points_.size() ? points_[i] : head_;
+}
+
 bool TrailRenderer::GetWorldBounds(WorldBounds& out) const {
-    if (points_.size() < 2) return false;
+    size_t n = size_t(positionCount());
+    if (n < 2) return false;
     float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
-    for (const Point& p : points_) {
+    for (size_t i = 0; i < n; ++i) {
+        const Point& p = At(i);
         minX = std::min(minX, p.position.x);
         maxX = std::max(maxX, p.position.x);
         minY = std::min(minY, p.position.y);
@@ -55,25 +68,25 @@ bool TrailRenderer::GetWorldBounds(WorldBounds& out) const {
     }
     float pad = std::max(startWidth, endWidth) * 0.5f;
     out.rect = {minX - pad, minY - pad, maxX - minX + 2 * pad, maxY - minY + 2 * pad};
-    out.z = points_.back().position.z;
+    out.z = At(n - 1).position.z;
     return true;
 }
 
 void TrailRenderer::Draw(const DrawContext& ctx) {
-    size_t n = points_.size();
+    size_t n = size_t(positionCount());
     if (n < 2 || time <= 0) return;
     const Sprite& white = ctx.atlas.white();
     Vec2 uv{(white.uvMin.x + white.uvMax.x) * 0.5f, (white.uvMin.y + white.uvMax.y) * 0.5f};
     scratch_.clear();
     indices_.clear();
     for (size_t i = 0; i < n; ++i) {
-        const Point& p = points_[i];
+        const Point& p = At(i);
         // t = 0 at the head (newest), 1 at the end of its life.
         float t = mathf::Clamp01(float((now_ - p.born) / double(time)));
         float width = startWidth + (endWidth - startWidth) * t;
         Color c = Color::Lerp(startColor, endColor, t);
-        Vec2 dir = i + 1 < n ? points_[i + 1].position.xy() - p.position.xy()
-                             : p.position.xy() - points_[i - 1].position.xy();
+        Vec2 dir =
+            i + 1 < n ? At(i + 1).position.xy() - p.position.xy() : p.position.xy() - At(i - 1).position.xy();
         dir = dir.Normalized();
         Vec2 normal{-dir.y, dir.x};
         Vec2 s;

@@ -23,7 +23,8 @@ class TrailRenderer : public Drawable {
     bool additive = false;
 
     void Clear();
-    int positionCount() const { return int(points_.size()); }
+    // Points of the ribbon, including the head at the object.
+    int positionCount() const;
 
     void OnEnable() override;
     void LateUpdate() override;
@@ -36,7 +37,10 @@ class TrailRenderer : public Drawable {
         double born;
     };
     void Drop(double now);
-    std::vector<Point> points_;  // oldest first
+    const Point& At(size_t i) const;
+    std::vector<Point> points_;  // dropped points, oldest first
+    Point head_{};
+    bool hasHead_ = false;
     mutable std::vector<Vertex> scratch_;
     mutable std::vector<int> indices_;
     double now_ = 0;

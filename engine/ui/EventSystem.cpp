@@ -155,7 +155,8 @@ EventSystem::Pointer* EventSystem::AddPointer(int id) {
 
 Selectable* EventSystem::SelectableOf(GameObject* hit) const {
     // A label or icon inside a button presses the button.
-    for (GameObject* g = hit; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+    for (GameObject* g = hit; g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         if (g->GetComponent<Canvas>()) break;
         if (auto* s = g->GetComponent<Selectable>()) return s;
     }
@@ -204,11 +205,17 @@ void EventSystem::PointerUp(int id, Vec2 screen) {
     }
 }
 
+void EventSystem::PointerCancel(int id) {
+    if (Pointer* p = FindPointer(id)) *p = Pointer{};
+}
+
 void EventSystem::ReleaseAllPointers() {
     for (Pointer& p : pointers_) p = Pointer{};
 }
 
-bool EventSystem::Usable(const GameObject* obj) const { return obj && !obj->destroyed() && obj->activeInHierarchy(); }
+bool EventSystem::Usable(const GameObject* obj) const {
+    return obj && !obj->destroyed() && obj->activeInHierarchy();
+}
 
 GameObject* EventSystem::PressedBy(int id) const {
     const Pointer* p = FindPointer(id);
@@ -235,11 +242,14 @@ bool EventSystem::IsPressedAndOver(const GameObject* obj) const {
 
 bool EventSystem::IsHovered(const GameObject* obj) const {
     for (const Pointer& p : pointers_)
-        if (p.used && p.over && SelectableOf(p.over) && SelectableOf(p.over)->gameObject() == obj) return true;
+        if (p.used && p.over && SelectableOf(p.over) && SelectableOf(p.over)->gameObject() == obj)
+            return true;
     return false;
 }
 
-void EventSystem::SetSelected(GameObject* obj) { selected_ = obj; }
+void EventSystem::SetSelected(GameObject* obj) {
+    selected_ = obj;
+}
 
 void EventSystem::CollectSelectables(std::vector<Selectable*>& out) const {
     out.clear();
@@ -268,8 +278,10 @@ void EventSystem::Navigate(NavDirection d) {
         }
     }
     // Screen y grows downwards.
-    Vec2 dir = d == NavDirection::Up ? Vec2{0, -1} : d == NavDirection::Down ? Vec2{0, 1}
-             : d == NavDirection::Left ? Vec2{-1, 0} : Vec2{1, 0};
+    Vec2 dir = d == NavDirection::Up     ? Vec2{0, -1}
+               : d == NavDirection::Down ? Vec2{0, 1}
+               : d == NavDirection::Left ? Vec2{-1, 0}
+                                         : Vec2{1, 0};
     Vec2 from = CentreOf(current->gameObject());
     Selectable* best = nullptr;
     float bestScore = 0;

@@ -52,6 +52,8 @@ public:
     void PointerDown(int id, Vec2 screen);
     void PointerMove(int id, Vec2 screen);
     void PointerUp(int id, Vec2 screen);
+    // A pointer taken away by the system (a cancelled touch): released, no click.
+    void PointerCancel(int id);
     // Forget every pointer (focus lost, scene change); nothing is clicked.
     void ReleaseAllPointers();
     // What a held pointer pressed: its selectable (button, slider) or, where the

@@ -2,10 +2,10 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
-#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 

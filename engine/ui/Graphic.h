@@ -21,7 +21,8 @@ public:
     void SetStateTint(Color c) { stateTint_ = c; }
     Color stateTint() const { return stateTint_; }
     Color drawColor() const {
-        return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b, color.a * stateTint_.a};
+        return {color.r * stateTint_.r, color.g * stateTint_.g, color.b * stateTint_.b,
+                color.a * stateTint_.a};
     }
 
     virtual void Paint(UIDrawList& list, const Canvas& canvas) = 0;

@@ -30,7 +30,9 @@ Rect RectTransform::rect() const {
     return {px - w * pivot.x, py - h * pivot.y, w, h};
 }
 
-Canvas* RectTransform::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject()->GetComponentInParent<Canvas>();
+}
 
 Rect RectTransform::screenRect() const {
     Canvas* c = canvas();

@@ -37,10 +37,18 @@ void Selectable::ApplyTint() {
     if (!targetGraphic) targetGraphic = GetComponent<Graphic>();
     Color c = colors.normal;
     switch (state()) {
-        case State::Normal: c = colors.normal; break;
-        case State::Highlighted: c = colors.highlighted; break;
-        case State::Pressed: c = colors.pressed; break;
-        case State::Disabled: c = colors.disabled; break;
+        case State::Normal:
+            c = colors.normal;
+            break;
+        case State::Highlighted:
+            c = colors.highlighted;
+            break;
+        case State::Pressed:
+            c = colors.pressed;
+            break;
+        case State::Disabled:
+            c = colors.disabled;
+            break;
     }
     if (targetGraphic) targetGraphic->SetStateTint(c);
     if (tintChildren) TintSubtree(gameObject(), c);

@@ -1,7 +1,7 @@
 #include "engine/ui/Slider.h"
 
-#include "engine/ui/UIImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 
 namespace ember {
 

@@ -5,16 +5,11 @@
 
 namespace ember {
 
-namespace {
-bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.pixelSize == b.pixelSize && a.bold == b.bold && a.rich == b.rich && a.align == b.align &&
-           a.lineSpacing == b.lineSpacing && a.color.r == b.color.r && a.color.g == b.color.g &&
-           a.color.b == b.color.b;
-}
-}  // namespace
+namespace {}  // namespace
 
-TextStyle Text::StyleAt(int pixelSize) const {
+TextStyle Text::StyleAt(int pixelSize, float wrapPixels) const {
     TextStyle s;
+    s.wrapWidth = wordWrap ? std::max(1, int(std::floor(wrapPixels))) : 0;
     s.pixelSize = pixelSize;
     s.bold = bold;
     s.rich = richText;
@@ -26,13 +21,13 @@ TextStyle Text::StyleAt(int pixelSize) const {
 }
 
 Vec2 Text::PreferredSize(float size) const {
-    return TextLayout::Measure(text, StyleAt(int(std::lround(size))));
+    return TextLayout::Measure(text, StyleAt(int(std::lround(size)), rectTransform()->rect().w));
 }
 
 float Text::FittedFontSize() const {
     if (!autoFit) return fontSize;
     Rect r = rectTransform()->rect();
-    return float(TextLayout::FitSize(text, StyleAt(0), {r.w, r.h}, int(std::lround(minFontSize)),
+    return float(TextLayout::FitSize(text, StyleAt(0, r.w), {r.w, r.h}, int(std::lround(minFontSize)),
                                      int(std::lround(maxFontSize))));
 }
 
@@ -41,13 +36,17 @@ int Text::PixelSize(const Canvas& canvas) {
     if (!autoFit) return std::max(1, int(std::lround(fontSize * scale)));
     Rect r = canvas.ToScreen(rectTransform()->rect());
     Vec2 box{r.w, r.h};
-    if (box == fitBox_ && minFontSize == fitMin_ && maxFontSize == fitMax_ && text == fitText_) return fitPixels_;
+    TextStyle fitStyle = StyleAt(0, box.x);
+    if (box == fitBox_ && minFontSize == fitMin_ && maxFontSize == fitMax_ &&
+        SameRaster(fitStyle, fitStyle_) && text == fitText_)
+        return fitPixels_;
+    fitStyle_ = fitStyle;
     fitBox_ = box;
     fitMin_ = minFontSize;
     fitMax_ = maxFontSize;
     fitText_ = text;
     // Fitting in pixels keeps the result exact for the size actually drawn.
-    fitPixels_ = TextLayout::FitSize(text, StyleAt(0), box, std::max(1, int(std::lround(minFontSize * scale))),
+    fitPixels_ = TextLayout::FitSize(text, fitStyle, box, std::max(1, int(std::lround(minFontSize * scale))),
                                      std::max(1, int(std::lround(maxFontSize * scale))));
     return fitPixels_;
 }
@@ -56,8 +55,8 @@ void Text::Paint(UIDrawList& list, const Canvas& canvas) {
     if (text.empty()) return;
     Color c = drawColor();
     if (c.a <= 0) return;
-    TextStyle style = StyleAt(PixelSize(canvas));
-    if (!SameStyle(style, key_) || text != rasterText_) {
+    TextStyle style = StyleAt(PixelSize(canvas), canvas.ToScreen(rectTransform()->rect()).w);
+    if (!SameRaster(style, key_) || text != rasterText_) {
         key_ = style;
         rasterText_ = text;
         TextLayout::Rasterize(text, style, raster_);
@@ -71,6 +70,12 @@ void Text::Paint(UIDrawList& list, const Canvas& canvas) {
     x = std::round(x);
     y = std::round(y);
     list.Begin(UITextureKind::Raster, nullptr, &raster_);
+    if (shadow) {
+        // The same raster multiplied down to the shadow colour.
+        float s = canvas.scale();
+        Rect sr{x + std::round(shadowOffset.x * s), y - std::round(shadowOffset.y * s), w, h};
+        list.AddQuad(sr, {shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a});
+    }
     // The raster already holds the text's colours; the vertices add fade and state.
     Color t = stateTint();
     list.AddQuad({x, y, w, h}, {t.r, t.g, t.b, c.a});

@@ -23,9 +23,15 @@ public:
     HAlign alignH = HAlign::Center;
     VAlign alignV = VAlign::Middle;
     float lineSpacing = 1.0f;
+    // Breaks lines at spaces to stay inside the rect's width.
+    bool wordWrap = false;
     bool autoFit = false;
     float minFontSize = 12;
     float maxFontSize = 72;
+    // A drop shadow under the glyphs, for text over busy backgrounds.
+    bool shadow = false;
+    Color shadowColor{0, 0, 0, 0.6f};
+    Vec2 shadowOffset{3, -3};  // reference units, y up
 
     void SetText(std::string_view t) {
         if (text != t) text.assign(t.data(), t.size());
@@ -45,7 +51,8 @@ public:
     void Paint(UIDrawList& list, const Canvas& canvas) override;
 
 private:
-    TextStyle StyleAt(int pixelSize) const;
+    // `wrapPixels` is the wrap width at that pixel size (ignored without wordWrap).
+    TextStyle StyleAt(int pixelSize, float wrapPixels) const;
     int PixelSize(const Canvas& canvas);
 
     UIRaster raster_;
@@ -53,6 +60,7 @@ private:
     TextStyle key_{0};
     // Auto-fit result for the last rect and text.
     std::string fitText_;
+    TextStyle fitStyle_{0};
     Vec2 fitBox_{-1, -1};
     float fitMin_ = 0, fitMax_ = 0;
     int fitPixels_ = 0;

@@ -17,10 +17,12 @@ namespace {
 // capacity across frames.
 struct Scratch {
     std::vector<TextRun> runs;
+    std::vector<TextRun> wrapped;
     std::vector<int> lineWidths;
     std::string piece;
     Scratch() {
         runs.reserve(64);
+        wrapped.reserve(64);
         lineWidths.reserve(16);
         piece.reserve(256);
     }
@@ -39,10 +41,57 @@ int RunWidth(TTF_Font* font, std::string_view text, const TextRun& r) {
     return w;
 }
 
+int Width(TTF_Font* font, std::string_view text, int begin, int end) {
+    TextRun r;
+    r.begin = begin;
+    r.end = end;
+    return RunWidth(font, text, r);
+}
+
+// Breaks runs at spaces so that no line is wider than `width` (a single word
+// that is wider stays whole). The space a line breaks at is dropped.
+void Wrap(TTF_Font* font, std::string_view text, int width, std::vector<TextRun>& runs,
+          std::vector<TextRun>& out) {
+    out.clear();
+    int x = 0;
+    for (const TextRun& r : runs) {
+        int pieceStart = r.begin;
+        int pos = r.begin;
+        while (pos < r.end) {
+            // The next word with its trailing spaces.
+            int wordEnd = pos;
+            while (wordEnd < r.end && text[wordEnd] != ' ') ++wordEnd;
+            int spaceEnd = wordEnd;
+            while (spaceEnd < r.end && text[spaceEnd] == ' ') ++spaceEnd;
+            int wordWidth = Width(font, text, pos, wordEnd);
+            if (x > 0 && x + wordWidth > width) {
+                // Break before this word; trailing spaces of the line go.
+                int lineEnd = pos;
+                while (lineEnd > pieceStart && text[lineEnd - 1] == ' ') --lineEnd;
+                TextRun head = r;
+                head.begin = pieceStart;
+                head.end = lineEnd;
+                head.lineBreakAfter = true;
+                out.push_back(head);
+                pieceStart = pos;
+                x = 0;
+            }
+            x += Width(font, text, pos, spaceEnd);
+            pos = spaceEnd;
+        }
+        TextRun tail = r;
+        tail.begin = pieceStart;
+        out.push_back(tail);
+        if (r.lineBreakAfter) x = 0;
+    }
+    runs.swap(out);
+}
+
 // Fills the line widths and returns the block size.
 Vec2 Layout(TTF_Font* font, std::string_view text, const TextStyle& style) {
     Scratch& s = S();
     ParseRichText(text, style.color, style.rich, s.runs);
+    if (style.wrapWidth > 0) Wrap(font, text, style.wrapWidth, s.runs, s.wrapped);
     s.lineWidths.clear();
     int line = 0;
     bool any = false;
@@ -81,7 +130,8 @@ bool TextLayout::Rasterize(std::string_view text, const TextStyle& style, UIRast
         out.Clear();
         return false;
     }
-    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, int(size.x), int(size.y), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* block =
+        SDL_CreateRGBSurfaceWithFormat(0, int(size.x), int(size.y), 32, SDL_PIXELFORMAT_RGBA32);
     if (!block) {
         out.Clear();
         return false;
@@ -94,7 +144,7 @@ bool TextLayout::Rasterize(std::string_view text, const TextStyle& style, UIRast
     for (const TextRun& r : s.runs) {
         if (x < 0) {
             int w = s.lineWidths[line];
-            x = style.align == HAlign::Left ? 0
+            x = style.align == HAlign::Left    ? 0
                 : style.align == HAlign::Right ? int(size.x) - w
                                                : (int(size.x) - w) / 2;
         }

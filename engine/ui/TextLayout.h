@@ -1,6 +1,7 @@
 #pragma once
 // Measuring and rasterising a (rich) text block with SDL_ttf. Lines come from
-// '\n' only; each line is aligned inside the block by the horizontal alignment.
+// '\n' and, with a wrap width, from breaks at spaces; each line is aligned
+// inside the block by the horizontal alignment.
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -19,7 +20,15 @@ struct TextStyle {
     Color color{1, 1, 1, 1};  // colour of untagged text; its alpha is applied when drawing
     HAlign align = HAlign::Left;
     float lineSpacing = 1.0f;  // multiple of the font's line skip
+    int wrapWidth = 0;         // pixels; words move to a new line past it (0 = no wrapping)
 };
+
+// True when two styles give the same pixels (alpha is not part of a raster).
+inline bool SameRaster(const TextStyle& a, const TextStyle& b) {
+    return a.pixelSize == b.pixelSize && a.bold == b.bold && a.rich == b.rich && a.align == b.align &&
+           a.lineSpacing == b.lineSpacing && a.wrapWidth == b.wrapWidth && a.color.r == b.color.r &&
+           a.color.g == b.color.g && a.color.b == b.color.b;
+}
 
 class TextLayout {
 public:

@@ -14,8 +14,12 @@ void UIRaster::SetSurface(SDL_Surface* s) {
     ++revision;
 }
 
-int UIRaster::width() const { return surface ? surface->w : 0; }
-int UIRaster::height() const { return surface ? surface->h : 0; }
+int UIRaster::width() const {
+    return surface ? surface->w : 0;
+}
+int UIRaster::height() const {
+    return surface ? surface->h : 0;
+}
 
 int UIDrawList::Begin(UITextureKind kind, const std::string* sprite, UIRaster* raster) {
     bool same = !commands_.empty() && commands_.back().kind == kind && commands_.back().raster == raster &&

@@ -14,9 +14,9 @@ struct SDL_Surface;
 namespace ember {
 
 struct UIVertex {
-    Vec2 pos;    // window pixels, y down
+    Vec2 pos;  // window pixels, y down
     Color color;
-    Vec2 uv;     // 0..1 within the command's texture (for sprites: within the sprite)
+    Vec2 uv;  // 0..1 within the command's texture (for sprites: within the sprite)
 };
 
 // A CPU raster (text) that the renderer uploads once per revision and keeps as a

@@ -4,10 +4,10 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UIImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIWindow.h"
 
 namespace ember::ui {
@@ -37,8 +37,8 @@ RectTransform* CreateElement(Transform* parent, std::string name, const RectDef&
     return Place(g, rect);
 }
 
-UIImage* CreateImage(Transform* parent, std::string name, const RectDef& rect, Color color, float cornerRadius,
-                   std::string_view sprite) {
+UIImage* CreateImage(Transform* parent, std::string name, const RectDef& rect, Color color,
+                     float cornerRadius, std::string_view sprite) {
     RectTransform* rt = CreateElement(parent, std::move(name), rect);
     auto* img = rt->gameObject()->AddComponent<UIImage>();
     img->color = color;
@@ -47,8 +47,8 @@ UIImage* CreateImage(Transform* parent, std::string name, const RectDef& rect, C
     return img;
 }
 
-Text* CreateText(Transform* parent, std::string name, const RectDef& rect, std::string_view text, float fontSize,
-                 Color color, HAlign h, VAlign v) {
+Text* CreateText(Transform* parent, std::string name, const RectDef& rect, std::string_view text,
+                 float fontSize, Color color, HAlign h, VAlign v) {
     RectTransform* rt = CreateElement(parent, std::move(name), rect);
     auto* t = rt->gameObject()->AddComponent<Text>();
     t->SetText(text);
@@ -84,14 +84,17 @@ Slider* CreateSlider(Transform* parent, std::string name, const RectDef& rect, f
     // The root's graphic is an invisible hit area the height of the handle.
     auto* hit = g->AddComponent<UIImage>();
     hit->color = {1, 1, 1, 0};
-    UIImage* track = CreateImage(g->transform(), "Track", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
-                               UIPalette::kTrack, h * 0.18f);
+    UIImage* track =
+        CreateImage(g->transform(), "Track", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
+                    UIPalette::kTrack, h * 0.18f);
     track->raycastTarget = false;
-    UIImage* fill = CreateImage(g->transform(), "Fill", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
-                              UIPalette::kAccent, h * 0.18f);
+    UIImage* fill =
+        CreateImage(g->transform(), "Fill", {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, h * 0.36f}},
+                    UIPalette::kAccent, h * 0.18f);
     fill->raycastTarget = false;
-    UIImage* handle = CreateImage(g->transform(), "Handle", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {h, h}},
-                                UIPalette::kText, h * 0.5f);
+    UIImage* handle =
+        CreateImage(g->transform(), "Handle", {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {0, 0}, {h, h}},
+                    UIPalette::kText, h * 0.5f);
     handle->raycastTarget = false;
     auto* s = g->AddComponent<Slider>();
     s->targetGraphic = handle;
@@ -102,14 +105,19 @@ Slider* CreateSlider(Transform* parent, std::string name, const RectDef& rect, f
     return s;
 }
 
-UIWindow* CreateWindow(Transform* parent, std::string name, const RectDef& rect, Color background, bool shown) {
+UIWindow* CreateWindow(Transform* parent, std::string name, const RectDef& rect, Color background,
+                       bool shown) {
     UIImage* bg = CreateImage(parent, std::move(name), rect, background, UIPalette::kRadius);
     auto* w = bg->gameObject()->AddComponent<UIWindow>();
     if (!shown) bg->gameObject()->SetActive(false);
     return w;
 }
 
-Transform* Of(Canvas* c) { return c->transform(); }
-Transform* Of(UIWindow* w) { return w->transform(); }
+Transform* Of(Canvas* c) {
+    return c->transform();
+}
+Transform* Of(UIWindow* w) {
+    return w->transform();
+}
 
 }  // namespace ember::ui

@@ -34,7 +34,7 @@ constexpr Color kTextDim{0.66f, 0.69f, 0.78f, 1.0f};
 constexpr Color kTrack{0.04f, 0.05f, 0.08f, 0.9f};
 constexpr Color kGood{0.36f, 0.85f, 0.45f, 1.0f};
 constexpr Color kBad{0.92f, 0.28f, 0.30f, 1.0f};
-constexpr float kRadius = 18.0f;       // panels
+constexpr float kRadius = 18.0f;  // panels
 constexpr float kButtonRadius = 14.0f;
 }  // namespace UIPalette
 
@@ -47,10 +47,14 @@ struct RectDef {
     Vec2 size{100, 100};
 
     // Anchored at one point of the parent, pivot at the same point.
-    static RectDef At(Vec2 anchor, Vec2 position, Vec2 size) { return {anchor, anchor, anchor, position, size}; }
+    static RectDef At(Vec2 anchor, Vec2 position, Vec2 size) {
+        return {anchor, anchor, anchor, position, size};
+    }
     static RectDef Centered(Vec2 position, Vec2 size) { return At({0.5f, 0.5f}, position, size); }
     // Fills the parent, inset by `inset` on every side.
-    static RectDef Fill(float inset = 0) { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}}; }
+    static RectDef Fill(float inset = 0) {
+        return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-2 * inset, -2 * inset}};
+    }
 };
 
 namespace ui {
@@ -60,7 +64,7 @@ Canvas* CreateCanvas(Scene& scene, std::string name, int sortOrder = 0);
 // An empty element (a group to show or hide together).
 RectTransform* CreateElement(Transform* parent, std::string name, const RectDef& rect);
 UIImage* CreateImage(Transform* parent, std::string name, const RectDef& rect, Color color,
-                   float cornerRadius = 0, std::string_view sprite = {});
+                     float cornerRadius = 0, std::string_view sprite = {});
 Text* CreateText(Transform* parent, std::string name, const RectDef& rect, std::string_view text,
                  float fontSize = 36, Color color = UIPalette::kText, HAlign h = HAlign::Center,
                  VAlign v = VAlign::Middle);

@@ -23,7 +23,9 @@ UIOverlay::UIOverlay(Scene& scene, Renderer& renderer) : scene_(scene), renderer
                          kOverlayOrder);
 }
 
-void UIOverlay::OnSceneCleared(Scene&) { list_.Clear(); }
+void UIOverlay::OnSceneCleared(Scene&) {
+    list_.Clear();
+}
 
 TextureHandle UIOverlay::AtlasPage(RenderDevice& device, int page) {
     // The renderer keeps its page textures to itself, so the UI uploads its own
@@ -33,7 +35,8 @@ TextureHandle UIOverlay::AtlasPage(RenderDevice& device, int page) {
         for (TextureHandle t : pages_) device.DestroyTexture(t);
         pages_.clear();
         for (const Image& img : atlas.pages())
-            pages_.push_back(device.CreateTexture(img.width, img.height, TextureFilter::Linear, img.pixels.data()));
+            pages_.push_back(
+                device.CreateTexture(img.width, img.height, TextureFilter::Linear, img.pixels.data()));
         pagesRevision_ = atlas.revision();
     }
     return page >= 0 && page < int(pages_.size()) ? pages_[page] : TextureHandle{};
@@ -104,7 +107,8 @@ void UIOverlay::Draw(RenderDevice& device, SpriteBatch& batch, const IntRect& ga
         }
         indices_.clear();
         for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) indices_.push_back(idx[i] - lo);
-        batch.AddTriangles(tex, blend, vertices_.data() + lo, hi - lo + 1, indices_.data(), int(indices_.size()));
+        batch.AddTriangles(tex, blend, vertices_.data() + lo, hi - lo + 1, indices_.data(),
+                           int(indices_.size()));
     }
     batch.Flush();
     device.SetClipRect(nullptr);

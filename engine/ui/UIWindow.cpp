@@ -6,7 +6,9 @@
 
 namespace ember {
 
-const std::string& UIWindow::name() const { return windowName.empty() ? gameObject()->name() : windowName; }
+const std::string& UIWindow::name() const {
+    return windowName.empty() ? gameObject()->name() : windowName;
+}
 
 void UIWindow::OnEnable() {
     if (firstSelected) EventSystem::Get(scene()).SetSelected(firstSelected);

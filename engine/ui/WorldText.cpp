@@ -11,15 +11,11 @@ namespace {
 // not distort the proportions.
 constexpr int kMeasurePixels = 64;
 
-bool SameStyle(const TextStyle& a, const TextStyle& b) {
-    return a.pixelSize == b.pixelSize && a.bold == b.bold && a.rich == b.rich && a.align == b.align &&
-           a.lineSpacing == b.lineSpacing && a.color.r == b.color.r && a.color.g == b.color.g &&
-           a.color.b == b.color.b;
-}
 }  // namespace
 
-TextStyle WorldText::StyleAt(int pixelSize) const {
+TextStyle WorldText::StyleAt(int pixelSize, float pixelsPerUnit) const {
     TextStyle s;
+    s.wrapWidth = wrapWidth > 0 ? std::max(1, int(std::floor(wrapWidth * pixelsPerUnit))) : 0;
     s.pixelSize = pixelSize;
     s.bold = bold;
     s.rich = richText;
@@ -31,8 +27,9 @@ TextStyle WorldText::StyleAt(int pixelSize) const {
 
 Vec2 WorldText::WorldSize() const {
     if (raster_.surface && rasterPixelsPerUnit_ > 0)
-        return {float(raster_.width()) / rasterPixelsPerUnit_, float(raster_.height()) / rasterPixelsPerUnit_};
-    Vec2 px = TextLayout::Measure(text, StyleAt(kMeasurePixels));
+        return {float(raster_.width()) / rasterPixelsPerUnit_,
+                float(raster_.height()) / rasterPixelsPerUnit_};
+    Vec2 px = TextLayout::Measure(text, StyleAt(kMeasurePixels, float(kMeasurePixels) / fontSize));
     float unitsPerPixel = fontSize / float(kMeasurePixels);
     return px * unitsPerPixel;
 }
@@ -54,8 +51,8 @@ void WorldText::Draw(const DrawContext& ctx) {
     Vec2 screen;
     float ppu = 0;
     if (!ctx.view.WorldToScreen(p, screen, ppu) || ppu <= 0) return;
-    TextStyle style = StyleAt(std::max(1, int(std::lround(fontSize * ppu))));
-    if (!SameStyle(style, key_) || text != rasterText_) {
+    TextStyle style = StyleAt(std::max(1, int(std::lround(fontSize * ppu))), ppu);
+    if (!SameRaster(style, key_) || text != rasterText_) {
         key_ = style;
         rasterText_ = text;
         rasterPixelsPerUnit_ = ppu;
@@ -66,10 +63,21 @@ void WorldText::Draw(const DrawContext& ctx) {
     TextureHandle tex = UploadRaster(*device, raster_);
     if (!tex) return;
     float w = float(raster_.width()), h = float(raster_.height());
-    float x = alignH == HAlign::Left ? screen.x : alignH == HAlign::Right ? screen.x - w : screen.x - w * 0.5f;
-    float y = alignV == VAlign::Top ? screen.y : alignV == VAlign::Bottom ? screen.y - h : screen.y - h * 0.5f;
+    float x = alignH == HAlign::Left    ? screen.x
+              : alignH == HAlign::Right ? screen.x - w
+                                        : screen.x - w * 0.5f;
+    float y = alignV == VAlign::Top      ? screen.y
+              : alignV == VAlign::Bottom ? screen.y - h
+                                         : screen.y - h * 0.5f;
     x = std::round(x);
     y = std::round(y);
+    if (shadow) {
+        float sx = std::round(shadowOffset.x * ppu), sy = -std::round(shadowOffset.y * ppu);
+        Color32 k = Color32::From({shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * color.a});
+        ctx.batch.AddQuad(tex, BlendMode::Alpha, {{x + sx, y + sy}, k, {0, 0}},
+                          {{x + sx + w, y + sy}, k, {1, 0}}, {{x + sx + w, y + sy + h}, k, {1, 1}},
+                          {{x + sx, y + sy + h}, k, {0, 1}});
+    }
     Color32 c = Color32::From({1, 1, 1, color.a});
     ctx.batch.AddQuad(tex, BlendMode::Alpha, {{x, y}, c, {0, 0}}, {{x + w, y}, c, {1, 0}},
                       {{x + w, y + h}, c, {1, 1}}, {{x, y + h}, c, {0, 1}});

@@ -21,6 +21,10 @@ public:
     HAlign alignH = HAlign::Center;
     VAlign alignV = VAlign::Middle;
     float lineSpacing = 1.0f;
+    float wrapWidth = 0;  // world units; 0 = lines break only at '\n'
+    bool shadow = true;   // readable over any background
+    Color shadowColor{0, 0, 0, 0.6f};
+    Vec2 shadowOffset{0.04f, -0.04f};  // world units
 
     void SetText(std::string_view t) {
         if (text != t) text.assign(t.data(), t.size());
@@ -34,7 +38,7 @@ public:
     bool WantsUpdate() const override { return false; }
 
 private:
-    TextStyle StyleAt(int pixelSize) const;
+    TextStyle StyleAt(int pixelSize, float pixelsPerUnit) const;
     UIRaster raster_;
     std::string rasterText_;
     TextStyle key_{0};

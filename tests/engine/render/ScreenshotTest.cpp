@@ -163,6 +163,34 @@ TEST_F(ScreenshotFixture, CamerasInDepthOrderWithViewportsAndOverlay) {
     EXPECT_EQ(seen, (IntRect{48, 27, 384, 216}));
 }
 
+TEST(OffscreenDevice, DrawsIntoMemoryWithoutAWindow) {
+    // The memory-surface device needs no video driver; the headless screenshot
+    // command can use it.
+    auto device = SdlRenderDevice::Offscreen(480, 270);
+    ASSERT_TRUE(device->ok()) << device->error();
+    EXPECT_EQ(device->width(), 480);
+    Scene scene;
+    Renderer* renderer = scene.AddSystem<Renderer>(scene, std::move(device));
+    GameObject* cam = scene.CreateObject("camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(Vec3{0, 0, -10});
+    cam->AddComponent<Camera>()->backgroundColor = kNight;
+    GameObject* g = scene.CreateObject("gem");
+    g->transform()->SetLocalScale({3, 3, 1});
+    g->AddComponent<SpriteRenderer>("gem")->color = kGreen;
+    scene.Frame(kHeadlessFrameTime);
+    Image img;
+    ASSERT_TRUE(renderer->CaptureFrame(img));
+    ASSERT_EQ(img.width, 480);
+    // The middle of the gem is green, a corner is the camera colour.
+    const uint8_t* mid = img.At(240, 135);
+    EXPECT_GT(mid[1], mid[0]);
+    EXPECT_GT(mid[1], 100);
+    const uint8_t* corner = img.At(2, 2);
+    EXPECT_EQ(corner[0], 24);
+    EXPECT_EQ(corner[2], 40);
+}
+
 TEST_F(ScreenshotFixture, SaveScreenshotWritesAPng) {
     MainCamera({0, 0, -10}, kNight);
     Put("star", {0, 0, 0}, kGreen);

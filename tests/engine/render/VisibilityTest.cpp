@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/NullRenderDevice.h"
@@ -151,4 +153,15 @@ TEST_F(VisibilityFixture, VisibilityFollowsTheVirtualOutputShape) {
     dev->SetOutputSize(1280, 720);
     Step();
     EXPECT_EQ(log, (std::vector<std::string>{"side+"}));
+}
+
+TEST_F(VisibilityFixture, TheSceneDumpCountsWhatTheGameCameraSees) {
+    Thing("a", {0, 0, 0});
+    Thing("b", {1, 1, 0});
+    Thing("c", {50, 0, 0});
+    Step();
+    nlohmann::json dump;
+    scene.Dump(dump);
+    EXPECT_EQ(dump["render"]["visibleObjects"], 2);
+    EXPECT_EQ(dump["render"]["gameCamera"], "camera");
 }

@@ -9,7 +9,9 @@ using namespace ember;
 using namespace ember::uitest;
 
 namespace {
-const char* NameOf(GameObject* g) { return g ? g->name().c_str() : "(nothing)"; }
+const char* NameOf(GameObject* g) {
+    return g ? g->name().c_str() : "(nothing)";
+}
 }  // namespace
 
 TEST(EventSystemRaycast, LaterSiblingsAndChildrenAreOnTop) {
@@ -31,7 +33,8 @@ TEST(EventSystemRaycast, LaterSiblingsAndChildrenAreOnTop) {
         {"later sibling over earlier one", {350, 300}, "Over"},
         {"outside everything but the background", {1800, 1000}, "Back"},
     };
-    for (const Case& c : cases) EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(c.ref.x, c.ref.y))), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(c.ref.x, c.ref.y))), c.expected) << c.what;
 
     // Hidden, disabled or non-target elements let the pointer through to what is below.
     over->gameObject()->SetActive(false);
@@ -40,7 +43,8 @@ TEST(EventSystemRaycast, LaterSiblingsAndChildrenAreOnTop) {
     EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(350, 300))), "Back");
     EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(175, 175))), "InPanel") << "children keep their own flag";
     panel->gameObject()->SetActive(false);
-    EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(175, 175))), "Back") << "an inactive parent hides its children";
+    EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(175, 175))), "Back")
+        << "an inactive parent hides its children";
     back->SetEnabled(false);
     EXPECT_EQ(s.events->Raycast(s.Screen(175, 175)), nullptr);
     (void)inPanel;
@@ -55,7 +59,8 @@ TEST(EventSystemRaycast, HigherSortOrderCanvasWins) {
     s.canvas->sortOrder = 0;
     EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(100, 100))), "High");
     EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(300, 300))), "Low");
-    EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(100, 100), s.canvas)), "Low") << "restricted to one canvas";
+    EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(100, 100), s.canvas)), "Low")
+        << "restricted to one canvas";
     top->gameObject()->SetActive(false);
     EXPECT_STREQ(NameOf(s.events->Raycast(s.Screen(100, 100))), "Low");
 }
@@ -210,7 +215,8 @@ struct Grid : UIScene {
         const char* names[3][3] = {{"TL", "TC", "TR"}, {"ML", "MC", "MR"}, {"BL", "BC", "BR"}};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c)
-                b[r][c] = ButtonAt(names[r][c], 500.0f + 300.0f * float(c), 700.0f - 300.0f * float(r), 150, 80);
+                b[r][c] =
+                    ButtonAt(names[r][c], 500.0f + 300.0f * float(c), 700.0f - 300.0f * float(r), 150, 80);
     }
 };
 
@@ -221,11 +227,17 @@ TEST(EventSystemNavigation, MovesToTheNearestSelectableInThatDirection) {
         const char* expected;
     };
     const Case cases[] = {
-        {"MC", NavDirection::Right, "MR"}, {"MC", NavDirection::Left, "ML"}, {"MC", NavDirection::Up, "TC"},
-        {"MC", NavDirection::Down, "BC"},  {"TL", NavDirection::Down, "ML"}, {"TL", NavDirection::Right, "TC"},
-        {"BR", NavDirection::Up, "MR"},    {"ML", NavDirection::Right, "MC"},
+        {"MC", NavDirection::Right, "MR"},
+        {"MC", NavDirection::Left, "ML"},
+        {"MC", NavDirection::Up, "TC"},
+        {"MC", NavDirection::Down, "BC"},
+        {"TL", NavDirection::Down, "ML"},
+        {"TL", NavDirection::Right, "TC"},
+        {"BR", NavDirection::Up, "MR"},
+        {"ML", NavDirection::Right, "MC"},
         // Nothing further in that direction: the selection stays.
-        {"TR", NavDirection::Right, "TR"}, {"TL", NavDirection::Up, "TL"},
+        {"TR", NavDirection::Right, "TR"},
+        {"TL", NavDirection::Up, "TL"},
     };
     for (const Case& c : cases) {
         Grid g;
@@ -275,7 +287,8 @@ TEST(UIWindows, ShowHideByNameAndDump) {
     UIScene s;
     UIWindow* menu = ui::CreateWindow(s.root(), "MainMenuUI", RectDef::Fill(), UIPalette::kPanel, true);
     UIWindow* options = ui::CreateWindow(s.root(), "OptionsUI", RectDef::Fill(), UIPalette::kPanel, false);
-    Button* back = ui::CreateButton(options->transform(), "BackButton", RectDef::Centered({0, 0}, {200, 80}), "Back");
+    Button* back =
+        ui::CreateButton(options->transform(), "BackButton", RectDef::Centered({0, 0}, {200, 80}), "Back");
     options->firstSelected = back->gameObject();
     UIWindows& w = s.events->windows();
 

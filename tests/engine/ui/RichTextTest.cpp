@@ -69,14 +69,16 @@ TEST(RichText, BrokenTagsAreShownAsWritten) {
         {"no closing bracket", "a<color=#FF0000", {{"a<color=#FF0000", W}}},
         {"lone bracket", "1 < 2 <", {{"1 < 2 <", W}}},
         // The inner pair is valid; the outer opening tag has no partner.
-        {"one unclosed around a pair", "<color=#FF0000>a<color=#00FF00>b</color>",
+        {"one unclosed around a pair",
+         "<color=#FF0000>a<color=#00FF00>b</color>",
          {{"<color=#FF0000>a", W}, {"b", G}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Parse(c.text), c.expected) << c.what;
 }
 
 TEST(RichText, PlainModeKeepsTags) {
-    EXPECT_EQ(Parse("a<color=#FF0000>b</color>", false), (std::vector<Piece>{{"a<color=#FF0000>b</color>", W}}));
+    EXPECT_EQ(Parse("a<color=#FF0000>b</color>", false),
+              (std::vector<Piece>{{"a<color=#FF0000>b</color>", W}}));
 }
 
 TEST(RichText, ManyTagsDoNotOverflow) {

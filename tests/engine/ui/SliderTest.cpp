@@ -61,7 +61,8 @@ TEST(Slider, FollowsAPointerDrag) {
 
 TEST(Slider, LeftAndRightStepWhenSelected) {
     SliderScene s;
-    Button* below = ui::CreateButton(s.root(), "BackButton", RectDef::At({0, 0}, {500, 100}, {200, 80}), "Back");
+    Button* below =
+        ui::CreateButton(s.root(), "BackButton", RectDef::At({0, 0}, {500, 100}, {200, 80}), "Back");
     s.events->SetSelected(s.slider->gameObject());
     s.events->Navigate(NavDirection::Right);
     s.events->Navigate(NavDirection::Right);

@@ -60,7 +60,8 @@ TEST(TextLayout, AutoFitPicksTheLargestSizeThatFits) {
         EXPECT_FALSE(above.x <= c.box.x && above.y <= c.box.y) << c.what << " must not fit at " << s + 1;
     }
     EXPECT_EQ(TextLayout::FitSize("x", Style(0), {1000, 1000}, 10, 40), 40) << "everything fits: the maximum";
-    EXPECT_EQ(TextLayout::FitSize("a very long text", Style(0), {5, 5}, 10, 40), 10) << "nothing fits: the minimum";
+    EXPECT_EQ(TextLayout::FitSize("a very long text", Style(0), {5, 5}, 10, 40), 10)
+        << "nothing fits: the minimum";
 }
 
 TEST(Text, AutoFitOnAComponentUsesItsRect) {
@@ -148,4 +149,46 @@ TEST(Text, MissingFontFileFallsBackWithoutCrashing) {
     EXPECT_EQ(TextLayout::Measure("x", Style(20)), (Vec2{0, 0}));
     Fonts::SetPath(keep, false);
     EXPECT_NE(Fonts::Get(20, false), nullptr);
+}
+
+TEST(TextLayout, WordWrapKeepsLinesInsideTheWidth) {
+    ASSERT_TRUE(Fonts::Init());
+    const char* hint = "Jump on the <color=#FF0000>glass blocks</color> to break them and collect the gems";
+    TextStyle plain = Style(32);
+    TextStyle wrapped = Style(32);
+    wrapped.wrapWidth = 260;
+    Vec2 oneLine = TextLayout::Measure(hint, plain);
+    Vec2 box = TextLayout::Measure(hint, wrapped);
+    EXPECT_GT(oneLine.x, 260);
+    EXPECT_LE(box.x, 260);
+    EXPECT_GT(box.y, oneLine.y * 2.5f) << "several lines";
+
+    // A word longer than the width stays whole on its own line.
+    TextStyle narrow = Style(32);
+    narrow.wrapWidth = 40;
+    Vec2 word = TextLayout::Measure("Unbreakable", narrow);
+    EXPECT_EQ(word, TextLayout::Measure("Unbreakable", plain));
+
+    // The raster is the measured block.
+    UIRaster raster;
+    ASSERT_TRUE(TextLayout::Rasterize(hint, wrapped, raster));
+    EXPECT_EQ(raster.width(), int(box.x));
+    EXPECT_EQ(raster.height(), int(box.y));
+}
+
+TEST(Text, WrappedAutoFitUsesTheHeight) {
+    UIScene s;
+    Text* t = ui::CreateText(s.root(), "Tutorial", RectDef::Centered({0, 0}, {500, 200}),
+                             "Press the wing button when the gauge is full to fly over the dead end");
+    t->wordWrap = true;
+    t->autoFit = true;
+    t->minFontSize = 10;
+    t->maxFontSize = 120;
+    float size = t->FittedFontSize();
+    Vec2 at = t->PreferredSize(size), above = t->PreferredSize(size + 1);
+    EXPECT_LE(at.x, 500);
+    EXPECT_LE(at.y, 200);
+    EXPECT_TRUE(above.x > 500 || above.y > 200);
+    t->wordWrap = false;
+    EXPECT_LT(t->FittedFontSize(), size) << "on one line it must be smaller";
 }

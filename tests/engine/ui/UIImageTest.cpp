@@ -18,7 +18,9 @@ struct FillCase {
     float expectedArea;  // of a 200x100 image (pixels at reference size)
 };
 
-float Area(const std::vector<Vec2>& p) { return p.size() < 3 ? 0 : uishape::Area(p); }
+float Area(const std::vector<Vec2>& p) {
+    return p.size() < 3 ? 0 : uishape::Area(p);
+}
 }  // namespace
 
 TEST(UIImage, FillCutsTheExpectedArea) {

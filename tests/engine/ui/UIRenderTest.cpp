@@ -42,7 +42,9 @@ Rgb PixelAt(const Image& img, Vec2 p) {
     const uint8_t* px = img.At(int(p.x), int(p.y));
     return {px[0], px[1], px[2]};
 }
-int Brightness(Rgb c) { return (c.r + c.g + c.b) / 3; }
+int Brightness(Rgb c) {
+    return (c.r + c.g + c.b) / 3;
+}
 
 // The menu and HUD pieces the game builds, laid out as it would.
 struct SampleUI {
@@ -64,38 +66,42 @@ struct SampleUI {
 
         // HUD: hearts bar, gem counter, radial flight gauge.
         RectTransform* hud = ui::CreateElement(root, "PlayerHud", RectDef::Fill());
-        ui::CreateImage(hud->transform(), "HealthBack", RectDef::At({0, 1}, {40, -40}, {420, 44}), UIPalette::kTrack,
-                        22);
+        ui::CreateImage(hud->transform(), "HealthBack", RectDef::At({0, 1}, {40, -40}, {420, 44}),
+                        UIPalette::kTrack, 22);
         health = ui::CreateImage(hud->transform(), "HealthFill", RectDef::At({0, 1}, {44, -44}, {412, 36}),
                                  UIPalette::kBad, 18);
         health->fillMethod = UIImage::FillMethod::Horizontal;
         health->fillAmount = 0.75f;
-        ui::CreateText(hud->transform(), "HealthText", RectDef::At({0, 1}, {40, -40}, {420, 44}), "3 / 4", 30);
-        ui::CreateImage(hud->transform(), "GemIcon", RectDef::At({0, 1}, {40, -100}, {48, 48}), UIPalette::kGood, 0,
-                        "dot");
+        ui::CreateText(hud->transform(), "HealthText", RectDef::At({0, 1}, {40, -40}, {420, 44}), "3 / 4",
+                       30);
+        ui::CreateImage(hud->transform(), "GemIcon", RectDef::At({0, 1}, {40, -100}, {48, 48}),
+                        UIPalette::kGood, 0, "dot");
         ui::CreateText(hud->transform(), "GemText", RectDef::At({0, 1}, {100, -100}, {300, 48}),
                        "<color=#7CF29A>x</color> 128", 40, UIPalette::kText, HAlign::Left);
-        UIImage* wingBack = ui::CreateImage(hud->transform(), "WingButton", RectDef::At({1, 0}, {-60, 60}, {180, 180}),
-                                            UIPalette::kPanelLight, 90);
-        UIImage* wing = ui::CreateImage(wingBack->transform(), "WingFill", RectDef::Fill(10), UIPalette::kAccent, 80);
+        UIImage* wingBack =
+            ui::CreateImage(hud->transform(), "WingButton", RectDef::At({1, 0}, {-60, 60}, {180, 180}),
+                            UIPalette::kPanelLight, 90);
+        UIImage* wing =
+            ui::CreateImage(wingBack->transform(), "WingFill", RectDef::Fill(10), UIPalette::kAccent, 80);
         wing->fillMethod = UIImage::FillMethod::Radial360;
         wing->fillAmount = 0.62f;
         ui::CreateText(wingBack->transform(), "WingText", RectDef::Fill(), "62%", 44)->bold = true;
 
         // An options window with two volume sliders and buttons.
-        UIWindow* options = ui::CreateWindow(root, "OptionsUI", RectDef::Centered({0, 0}, {820, 560}), UIPalette::kPanel,
-                                             true);
+        UIWindow* options = ui::CreateWindow(root, "OptionsUI", RectDef::Centered({0, 0}, {820, 560}),
+                                             UIPalette::kPanel, true);
         Transform* o = options->transform();
         title = ui::CreateText(o, "Title", RectDef::At({0.5f, 1}, {0, -30}, {700, 80}), "Options", 64);
         title->bold = true;
-        ui::CreateText(o, "MusicLabel", RectDef::At({0, 1}, {50, -150}, {220, 60}), "Music", 40, UIPalette::kTextDim,
-                       HAlign::Left);
+        ui::CreateText(o, "MusicLabel", RectDef::At({0, 1}, {50, -150}, {220, 60}), "Music", 40,
+                       UIPalette::kTextDim, HAlign::Left);
         music = ui::CreateSlider(o, "MusicSlider", RectDef::At({0, 1}, {280, -150}, {480, 60}), 7);
-        ui::CreateText(o, "SoundLabel", RectDef::At({0, 1}, {50, -240}, {220, 60}), "Sound", 40, UIPalette::kTextDim,
-                       HAlign::Left);
+        ui::CreateText(o, "SoundLabel", RectDef::At({0, 1}, {50, -240}, {220, 60}), "Sound", 40,
+                       UIPalette::kTextDim, HAlign::Left);
         ui::CreateSlider(o, "SoundSlider", RectDef::At({0, 1}, {280, -240}, {480, 60}), 3);
         ui::CreateText(o, "Hint", RectDef::At({0.5f, 1}, {0, -330}, {720, 70}),
-                       "Your colour is <color=#5AB4FF>Blue</color>, enemies are <color=#FF5A5A>Red</color>", 32);
+                       "Your colour is <color=#5AB4FF>Blue</color>, enemies are <color=#FF5A5A>Red</color>",
+                       32);
         back = ui::CreateButton(o, "BackButton", RectDef::At({0.5f, 0}, {-190, 40}, {320, 100}), "Back");
         locked = ui::CreateButton(o, "ResetButton", RectDef::At({0.5f, 0}, {190, 40}, {320, 100}), "Reset");
         locked->interactable = false;

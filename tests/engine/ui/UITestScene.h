@@ -25,8 +25,8 @@ struct UIScene {
     Transform* root() const { return canvas->transform(); }
     // An image with its bottom-left corner at (x, y) in reference units.
     UIImage* Box(std::string name, float x, float y, float w, float h, Transform* parent = nullptr) {
-        return ui::CreateImage(parent ? parent : root(), std::move(name),
-                               RectDef::At({0, 0}, {x, y}, {w, h}), {1, 1, 1, 1});
+        return ui::CreateImage(parent ? parent : root(), std::move(name), RectDef::At({0, 0}, {x, y}, {w, h}),
+                               {1, 1, 1, 1});
     }
     Button* ButtonAt(std::string name, float x, float y, float w, float h, int* clicks = nullptr) {
         Button* b = ui::CreateButton(root(), std::move(name), RectDef::At({0, 0}, {x, y}, {w, h}), "");

@@ -81,4 +81,8 @@ bool Collider2D::IsTouching(const Collider2D& other) const {
     return world_ && world_->IsTouching(*this, other);
 }
 
+bool Collider2D::IsTouchingLayers(uint32_t layerMask) const {
+    return world_ && world_->IsTouchingLayers(*this, layerMask);
+}
+
 }  // namespace ember

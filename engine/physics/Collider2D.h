@@ -54,6 +54,8 @@ public:
     bool OverlapPoint(Vec2 worldPoint) const;
     // True while the two colliders are in contact (as reported by the last step).
     bool IsTouching(const Collider2D& other) const;
+    // True while touching any collider on the layers of the mask (Layers::Mask bits).
+    bool IsTouchingLayers(uint32_t layerMask = 0xFFFFFFFFu) const;
 
     Shape shape() const { return shape_; }
 

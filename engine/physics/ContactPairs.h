@@ -38,6 +38,7 @@ public:
     ContactPair& operator[](size_t i) { return pairs_[i]; }
     size_t size() const { return pairs_.size(); }
     std::vector<ContactPair>& pairs() { return pairs_; }
+    const std::vector<ContactPair>& pairs() const { return pairs_; }
     // Drops removed and finished pairs and re-indexes the rest (keeps their order).
     void Compact();
     void Clear();

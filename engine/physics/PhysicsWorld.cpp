@@ -22,6 +22,9 @@ constexpr float kMinExtent = 0.001f;
 // Box2D caps a body's travel per step; moves beyond this teleport instead of sweeping.
 constexpr float kMaxSweep = 0.95f * b2_maxTranslation;
 constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
+// How far a child collider must move on its body before its shape is rebuilt.
+constexpr float kShapeMoveTolerance = 1e-4f;
+constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
 
 b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
@@ -286,15 +289,15 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
 void PhysicsWorld::ReattachHierarchy(Rigidbody2D& rb) {
     // Colliders that were enabled before this body existed sit on static bodies (or
     // wait for it); move the ones this body owns onto it.
-    scratch_.clear();
+    const size_t mark = scratch_.size();  // the scratch list is used like a stack
     rb.gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
-    for (size_t i = 0; i < scratch_.size(); ++i) {
+    for (size_t i = mark; i < scratch_.size(); ++i) {
         Collider2D* c = scratch_[i];
         if (!c->isActiveAndEnabled() || (c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
         DropFixture(*c);
         AttachCollider(*c);
     }
-    scratch_.clear();
+    scratch_.resize(mark);
 }
 
 void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
@@ -317,7 +320,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     --exitDepth_;
     // The colliders stay enabled when only the body went away (component disabled,
     // simulation off): they become static, or wait while the body is not simulated.
-    if (rb.gameObject()->activeInHierarchy()) {
+    if (rb.gameObject()->activeInHierarchy() && !rb.gameObject()->destroyed()) {
         for (size_t i = mark; i < detachScratch_.size(); ++i) {
             Collider2D* c = detachScratch_[i];
             if (c->isActiveAndEnabled()) AttachCollider(*c);
@@ -478,6 +481,15 @@ bool PhysicsWorld::IsTouching(const Collider2D& a, const Collider2D& b) {
     return p && p->touching && !p->removed;
 }
 
+bool PhysicsWorld::IsTouchingLayers(const Collider2D& c, uint32_t layerMask) {
+    for (const ContactPair& p : pairs_.pairs()) {
+        if (!p.touching || p.removed || !p.a || !p.b) continue;
+        const Collider2D* other = p.a == &c ? p.b : p.b == &c ? p.a : nullptr;
+        if (other && ((1u << other->builtLayer_) & layerMask)) return true;
+    }
+    return false;
+}
+
 void PhysicsWorld::Forget(Collider2D& c) {
     if (c.fixture_ || c.index_ >= 0 || c.ownBody_) DetachCollider(c);
     // Exits a handler queued for this collider must reach their receivers while it exists.
@@ -550,23 +562,28 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
             c->syncedRot_ = r;
         }
     }
-    // Layer, scale and child-offset changes made by game code since the last sync.
-    scratch_.clear();
+    // Layer changes made by game code; shape changes (scale, a child collider moved
+    // on its body) only before a step, as they cost more to look for.
+    const size_t mark = scratch_.size();
     for (Collider2D* c : colliders_) {
         GameObject* go = c->gameObject();
-        if (go->layer() != c->builtLayer_) RefreshFilter(*c);
+        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
+        if (!forStep) continue;
         Transform* t = go->transform();
         bool rebuild = !(t->lossyScale() == c->builtScale_);
         if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
+            // Recomputed from world poses, so allow for rounding as the body moves.
             Transform* bt = c->rb_->gameObject()->transform();
             float bodyRot = bt->rotation();
             Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
-            rebuild = localPos != c->builtLocalPos_ || t->rotation() - bodyRot != c->builtLocalRot_;
+            float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
+            rebuild = (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
+                      std::fabs(turn) > kShapeTurnTolerance;
         }
         if (rebuild) scratch_.push_back(c);
     }
-    for (size_t i = 0; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
-    scratch_.clear();
+    for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
+    scratch_.resize(mark);
 }
 
 void PhysicsWorld::WriteBack() {
@@ -865,7 +882,7 @@ int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
 
 int PhysicsWorld::touchingPairCount() const {
     int n = 0;
-    for (const ContactPair& p : const_cast<ContactPairs&>(pairs_).pairs())
+    for (const ContactPair& p : pairs_.pairs())
         if (p.touching && !p.removed) ++n;
     return n;
 }

@@ -12,8 +12,9 @@
 // Contact rules:
 //  - a pair with a trigger on either side gets OnTrigger*2D(other), else
 //    OnCollision*2D(collision); calls go to every component of both colliders'
-//    objects and of the objects holding their Rigidbody2D, in that order, the
-//    collider created first being told first;
+//    objects (disabled components too, so one may wake itself on a contact) and
+//    of the objects holding their Rigidbody2D, in that order, the collider created
+//    first being told first;
 //  - Enter in the step the contact begins, Stay in each later step it lasts, Exit in
 //    the step it ends;
 //  - an event that has started is delivered to both sides, even if the first side's
@@ -22,12 +23,22 @@
 //  - disabling a touching collider (or deactivating its object, or destroying it)
 //    sends Exit to each side that had Enter: at once when it happens outside the
 //    dispatch, or at the end of the dispatch when a handler did it;
+//  - a handler must not DestroyImmediate either object of the contact it is told
+//    of (Destroy, which waits for the end of the frame, is always safe);
+//  - a scene clear disables every collider, so touching survivors are told Exit
+//    while the scene is torn down;
 //  - Box2D makes no contact unless a body is dynamic; trigger pairs between a
 //    kinematic body and a static or kinematic one are found by an exact overlap
 //    pass after the step and follow the same rules. Two static colliders never touch.
 //
 // Queries see every enabled collider, triggers included unless queriesHitTriggers
-// is false; shapes that merely touch count as overlapping.
+// is false; shapes that merely touch count as overlapping, but Box2D's polygon skin
+// is not counted (a query one grid cell wide finds only that cell's block).
+//
+// An object's layer is read when its collider is enabled and again at every step
+// and query sync, so GameObject::SetLayer takes effect by the next step. The layer
+// matrix is applied through a Box2D contact filter (Box2D's filter bits hold only
+// 16 layers).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -110,6 +121,7 @@ public:
     void DetachCollider(Collider2D& c);
     void RebuildCollider(Collider2D& c);
     bool IsTouching(const Collider2D& a, const Collider2D& b);
+    bool IsTouchingLayers(const Collider2D& c, uint32_t layerMask);
     void Forget(Collider2D& c);
     void Forget(Rigidbody2D& rb);
     void OnContactBegin(b2Contact* contact);

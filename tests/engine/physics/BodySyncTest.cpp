@@ -115,7 +115,7 @@ TEST_F(Bodies, KinematicMovePositionArrivesInOneStepAndEntersTriggers) {
     lift.body->MovePosition({10, 0});
     Steps(s, 1);
     EXPECT_NEAR(lift.go->transform()->position().x, 10, 1e-4);
-    EXPECT_EQ(zone.probe->events.back(), "TriggerExit:lift");
+    EXPECT_EQ(zone.probe->Last(), "TriggerExit:lift");
 }
 
 TEST_F(Bodies, DeactivationRemovesTheBodyAtOnceAndKeepsItsVelocity) {
@@ -142,14 +142,29 @@ TEST_F(Bodies, NotSimulatedBodiesNeitherMoveNorTouch) {
     Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
     Steps(s, 1);
     ball.body->SetSimulated(false);
-    EXPECT_EQ(zone.probe->events.back(), "TriggerExit:ball");
+    EXPECT_EQ(zone.probe->Last(), "TriggerExit:ball");
     Vec3 at = ball.go->transform()->position();
     Steps(s, 5);
     EXPECT_EQ(ball.go->transform()->position(), at);
     EXPECT_EQ(world->OverlapPoint(at.xy()), zone.collider);  // only the zone remains
     ball.body->SetSimulated(true);
     Steps(s, 1);
-    EXPECT_EQ(zone.probe->events.back(), "TriggerEnter:ball");
+    EXPECT_EQ(zone.probe->Last(), "TriggerEnter:ball");
+}
+
+TEST_F(Bodies, DisablingTheBodyComponentLeavesAStaticCollider) {
+    Thing box = Make(s, {.name = "box", .position = {0, 5}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Steps(s, 5);
+    box.body->SetEnabled(false);
+    EXPECT_EQ(box.collider->attachedRigidbody(), nullptr);
+    Vec3 at = box.go->transform()->position();
+    Steps(s, 5);
+    EXPECT_EQ(box.go->transform()->position(), at);
+    EXPECT_EQ(world->OverlapPoint(at.xy()), box.collider);
+    box.body->SetEnabled(true);
+    EXPECT_EQ(box.collider->attachedRigidbody(), box.body);
+    Steps(s, 5);
+    EXPECT_LT(box.go->transform()->position().y, at.y);
 }
 
 TEST_F(Bodies, ChildCollidersRideTheParentBody) {

@@ -120,6 +120,23 @@ INSTANTIATE_TEST_SUITE_P(
         DeactivateCase{"target deactivates the bullet before it was told", false, true, "",
                        "TriggerEnter:bullet TriggerExit:bullet"}));
 
+TEST_F(Contacts, BulletDeactivatingItselfOnCollisionEnterStillHitsTheWall) {
+    Thing wall = Make(s, {.name = "wall", .position = {2, 0}, .size = {1, 4}});
+    Thing bullet = Make(s, {.name = "bullet", .size = {0.2f, 0.2f}, .body = RigidbodyType2D::Dynamic});
+    bullet.probe->onEnter = [](ContactProbe& self, Collider2D&) { self.gameObject()->SetActive(false); };
+    bullet.body->SetVelocity({20, 0});
+    Steps(s, 10);
+
+    EXPECT_EQ(bullet.probe->Summary(), "CollisionEnter:wall CollisionExit:wall");
+    EXPECT_EQ(wall.probe->Summary(), "CollisionEnter:bullet CollisionExit:bullet");
+    // The wall's Enter was taken before the bullet's handler removed the contact.
+    ASSERT_EQ(wall.probe->collisions.size(), 2u);
+    EXPECT_GT(wall.probe->collisions[0].pointCount, 0);
+    EXPECT_NEAR(wall.probe->collisions[0].normal.x, 1, 1e-4);
+    EXPECT_EQ(wall.probe->collisions[1].pointCount, 0);  // Exit: the contact is gone
+    EXPECT_EQ(wall.probe->collisions[1].rigidbody, bullet.body);
+}
+
 TEST_F(Contacts, DeactivatingOneColliderSkipsItsLaterPairsInTheSameDispatch) {
     // Two zones overlap the player; the first zone's handler deactivates the player.
     // The second pair must not report Enter to a player that is already gone.
@@ -148,15 +165,15 @@ TEST_F(Contacts, DisablingAColliderOutsideDispatchSendsExitAtOnce) {
     ASSERT_EQ(zone.probe->Summary(), "TriggerEnter:ball TriggerStay:ball");
 
     ball.collider->SetEnabled(false);
-    EXPECT_EQ(zone.probe->events.back(), "TriggerExit:ball");
-    EXPECT_EQ(ball.probe->events.back(), "TriggerExit:zone");
+    EXPECT_EQ(zone.probe->Last(), "TriggerExit:ball");
+    EXPECT_EQ(ball.probe->Last(), "TriggerExit:zone");
     Steps(s, 2);
     EXPECT_EQ(zone.probe->Count("TriggerExit"), 1);
     EXPECT_EQ(zone.probe->Count("TriggerStay"), 1);
 
     ball.collider->SetEnabled(true);
     Steps(s, 1);
-    EXPECT_EQ(zone.probe->events.back(), "TriggerEnter:ball");
+    EXPECT_EQ(zone.probe->Last(), "TriggerEnter:ball");
 }
 
 TEST_F(Contacts, PoolStyleReuseInOneFrameGivesExitThenEnter) {
@@ -246,8 +263,9 @@ TEST_P(NonDynamicTriggers, MovingIntoAndOutOf) {
     EXPECT_EQ(stand.probe->Count("TriggerExit"), 1) << c.label;
     EXPECT_EQ(mover.probe->Count("TriggerEnter"), 1) << c.label;
     EXPECT_EQ(mover.probe->Count("TriggerExit"), 1) << c.label;
+    ASSERT_FALSE(stand.probe->events.empty());
     EXPECT_EQ(stand.probe->events.front(), "TriggerEnter:mover");
-    EXPECT_EQ(stand.probe->events.back(), "TriggerExit:mover");
+    EXPECT_EQ(stand.probe->Last(), "TriggerExit:mover");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -296,6 +314,11 @@ TEST_F(Contacts, IsTouchingFollowsTheLastStep) {
     Steps(s, 1);
     EXPECT_TRUE(zone.collider->IsTouching(*ball.collider));
     EXPECT_TRUE(ball.collider->IsTouching(*zone.collider));
+    EXPECT_TRUE(ball.collider->IsTouchingLayers(1u << Layers::kDefault));
+    EXPECT_FALSE(ball.collider->IsTouchingLayers(Layers::Mask("OtherFilter")));
+    ball.collider->SetEnabled(false);
+    EXPECT_FALSE(zone.collider->IsTouching(*ball.collider));
+    EXPECT_FALSE(zone.collider->IsTouchingLayers());
 }
 
 }  // namespace

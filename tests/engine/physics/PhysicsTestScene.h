@@ -30,6 +30,7 @@ public:
     void OnCollisionStay2D(const Collision2D& c) override { Note("CollisionStay", *c.collider, &c, false); }
     void OnCollisionExit2D(const Collision2D& c) override { Note("CollisionExit", *c.collider, &c, false); }
 
+    std::string Last() const { return events.empty() ? std::string() : events.back(); }
     // Count("TriggerStay") counts every Stay, Count("TriggerStay:ball") only ball's.
     int Count(const std::string& kind) const {
         bool exact = kind.find(':') != std::string::npos;

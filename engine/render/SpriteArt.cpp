@@ -360,20 +360,18 @@ std::vector<SpriteDef> Build() {
         std::vector<P> t = {{0, 28}, {29, -24}, {-29, -24}};
         Shape(c, [t](float u, float v) { return Polygon(u, v, t) - 2.0f; });
     }));
-    d.push_back(Def("spike", 64, 64,
-                    [](Canvas& c) {
-                        // Three teeth on a base plate, pivot at the base so they grow out of a block.
-                        for (float x0 : {-21.0f, 0.0f, 21.0f}) {
-                            std::vector<P> t = {{x0, 28}, {x0 + 10.5f, -18}, {x0 - 10.5f, -18}};
-                            Shape(
-                                c, [t](float u, float v) { return Polygon(u, v, t) - 0.8f; },
-                                Style{1.0f, 0.72f, kOutline, 2.2f, 4.0f, 0.2f});
-                        }
-                        Shape(
-                            c, [](float u, float v) { return Box(u, v, 0, -24, 31.5f, 7.5f, 2.5f); },
-                            Style{0.85f, 0.7f, kOutline, 2.2f, 3.0f, 0.15f});
-                    },
-                    64.0f, BlendMode::Alpha, {0.5f, 0.0f}));
+    d.push_back(Def("spike", 64, 64, [](Canvas& c) {
+        // Three teeth on a base plate; a full cell, so it sits on a block like one.
+        for (float x0 : {-21.0f, 0.0f, 21.0f}) {
+            std::vector<P> t = {{x0, 28}, {x0 + 10.5f, -18}, {x0 - 10.5f, -18}};
+            Shape(
+                c, [t](float u, float v) { return Polygon(u, v, t) - 0.8f; },
+                Style{1.0f, 0.72f, kOutline, 2.2f, 4.0f, 0.2f});
+        }
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, -24, 31.5f, 7.5f, 2.5f); },
+            Style{0.85f, 0.7f, kOutline, 2.2f, 3.0f, 0.15f});
+    }));
     d.push_back(Def("gem", 64, 64, [](Canvas& c) { PaintGem(c, 1.05f); }));
     d.push_back(Def("supergem", 64, 64, [](Canvas& c) { PaintBrilliant(c, 6, 30.0f, 0.5f); }));
     d.push_back(Def("megagem", 96, 96, [](Canvas& c) { PaintBrilliant(c, 8, 45.0f, 0.55f); }));

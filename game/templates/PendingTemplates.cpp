@@ -43,5 +43,4 @@ ember::GameObject* Bullet(ember::Scene& s) { return Bare<emberstep::Bullet>(s, "
 ember::GameObject* Effect(ember::Scene& s) { return Bare<emberstep::Particles>(s, "Effect", "Untagged", true); }
 ember::GameObject* DeadEnd(ember::Scene& s) { return Bare<void>(s, "DeadEnd", "DeadEnd", true); }
 ember::GameObject* Goal(ember::Scene& s) { return Bare<void>(s, "Goal", "Goal", true); }
-ember::GameObject* Player(ember::Scene& s) { return Bare<void>(s, "Player", "Player", true); }
 }  // namespace emberstep::templates

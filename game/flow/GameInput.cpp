@@ -187,15 +187,11 @@ void GameInput::AssignPointer(ember::Vec2 screen, const ember::Touch* touch) {
     // Exactly on the centre belongs to neither pad.
 }
 
-// LeftTouchEventData is the movement pointer for right-handed play and the action
-// pointer for left-handed play; these two name the roles.
+// LeftTouch is always the movement pointer and RightTouch the action pointer; the
+// hand option only decides which half of the screen feeds which.
 namespace {
-ember::Vec2 MovePointer(const GameInput& g) {
-    return g.currentHand == GameManager::RightHanded ? g.LeftTouchEventData : g.RightTouchEventData;
-}
-ember::Vec2 ActionPointer(const GameInput& g) {
-    return g.currentHand == GameManager::RightHanded ? g.RightTouchEventData : g.LeftTouchEventData;
-}
+ember::Vec2 MovePointer(const GameInput& g) { return g.LeftTouchEventData; }
+ember::Vec2 ActionPointer(const GameInput& g) { return g.RightTouchEventData; }
 }  // namespace
 
 bool GameInput::HeldBy(const ember::Input& in, const Binding& b) const {

@@ -17,7 +17,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/render/Window.h"
+#include "engine/audio/Vibrator.h"
 #include "engine/services/App.h"
+#include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -104,7 +106,8 @@ bool Application::Init(std::string& error, bool wantPixels) {
     ember::Tweens::Of(*scene_);
     renderer_ = scene_->AddSystem<ember::Renderer>(*scene_, std::move(device));
     // Particles that collide bounce off what the physics world holds (triggers are not solid).
-    renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit, ember::Vec2& normal) {
+    renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit,
+                                             ember::Vec2& normal) {
         ember::Vec2 d = to - from;
         float length = d.Length();
         if (length <= 0) return false;
@@ -120,6 +123,14 @@ bool Application::Init(std::string& error, bool wantPixels) {
     ember::MixerDef mixerDef;
     mixerDef.device = options_.headless ? ember::MixerDef::Device::Null : ember::MixerDef::Device::Auto;
     mixer_ = scene_->AddSystem<ember::Mixer>(mixerDef);
+    scene_->AddSystem<ember::Vibrator>(!options_.headless);
+    // Headless runs (tests, replays) get a private settings folder unless one is named,
+    // so they neither read nor change the player's record.
+    const char* home = std::getenv("EMBERSTEP_HOME");
+    bool privateFolder = options_.headless && !(home && *home);
+    scene_->AddSystem<ember::Services>(privateFolder ? ember::Services::MakeTemporaryFolder()
+                                                     : ember::SettingsStore::DefaultFolder(),
+                                       privateFolder);
     events_ = &ember::EventSystem::Get(*scene_);
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
@@ -130,6 +141,8 @@ bool Application::Init(std::string& error, bool wantPixels) {
 void Application::RunFrame(const InputFrame& frame) {
     if (frame.reseed) scene_->random.Seed(frame.seed);
     for (const ember::InputTeleport& t : frame.teleports) Teleport(t.name, t.x, t.y);
+    for (const ember::InputEvent& e : frame.events)
+        if (e.type == ember::InputEventType::Resize) ResizeOutput(int(e.x), int(e.y));
     input_->Apply(frame);
     FeedUi(frame);
 
@@ -157,7 +170,9 @@ bool Application::Teleport(const std::string& name, float x, float y) {
     return true;
 }
 
-void Application::Dump(nlohmann::json& out) const { scene_->Dump(out); }
+void Application::Dump(nlohmann::json& out) const {
+    scene_->Dump(out);
+}
 
 std::string Application::DumpLine() const {
     nlohmann::json j = nlohmann::json::object();
@@ -172,7 +187,8 @@ bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, st
     }
     // What a pointer pressing there would hit must be that button (or a part of it).
     ember::GameObject* hit = events_->Raycast(point);
-    for (ember::GameObject* g = hit; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+    for (ember::GameObject* g = hit; g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         if (g->name() == name && g->GetComponent<ember::Button>()) return true;
     }
     error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
@@ -191,7 +207,15 @@ bool Application::Screenshot(const std::string& path, std::string& error) {
     return true;
 }
 
-void Application::Draw() { renderer_->Draw(); }
+void Application::Draw() {
+    renderer_->Draw();
+}
+
+void Application::ResizeOutput(int width, int height) {
+    // A window follows its own size; a replay without one takes the size it recorded.
+    if (auto* null = dynamic_cast<ember::NullRenderDevice*>(&renderer_->device()))
+        null->SetOutputSize(width, height);
+}
 
 void Application::FeedUi(const ember::InputFrame& frame) {
     using T = ember::InputEventType;
@@ -201,18 +225,29 @@ void Application::FeedUi(const ember::InputFrame& frame) {
         ember::Vec2 p{e.x, e.y};
         int touchId = int(e.id & 0x3FFFFFFF) + 1;
         switch (e.type) {
-            case T::MouseMove: events_->PointerMove(ember::EventSystem::kMousePointer, p); break;
+            case T::MouseMove:
+                events_->PointerMove(ember::EventSystem::kMousePointer, p);
+                break;
             case T::MouseDown:
                 if (e.code == 1) events_->PointerDown(ember::EventSystem::kMousePointer, p);
                 break;
             case T::MouseUp:
                 if (e.code == 1) events_->PointerUp(ember::EventSystem::kMousePointer, p);
                 break;
-            case T::TouchDown: events_->PointerDown(touchId, p); break;
-            case T::TouchMove: events_->PointerMove(touchId, p); break;
-            case T::TouchUp: events_->PointerUp(touchId, p); break;
-            case T::TouchCancel: events_->ReleaseAllPointers(); break;
-            default: break;
+            case T::TouchDown:
+                events_->PointerDown(touchId, p);
+                break;
+            case T::TouchMove:
+                events_->PointerMove(touchId, p);
+                break;
+            case T::TouchUp:
+                events_->PointerUp(touchId, p);
+                break;
+            case T::TouchCancel:
+                events_->PointerCancel(touchId);
+                break;
+            default:
+                break;
         }
     }
     // Menus follow the arrows and the d-pad; Return or the pad's A presses the selection.
@@ -225,7 +260,8 @@ void Application::FeedUi(const ember::InputFrame& frame) {
         events_->Navigate(ember::NavDirection::Left);
     if (in.GetKeyDown(SDL_SCANCODE_RIGHT) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_DPAD_RIGHT))
         events_->Navigate(ember::NavDirection::Right);
-    if ((in.GetKeyDown(SDL_SCANCODE_RETURN) && !in.GetKey(SDL_SCANCODE_LALT) && !in.GetKey(SDL_SCANCODE_RALT)) ||
+    if ((in.GetKeyDown(SDL_SCANCODE_RETURN) && !in.GetKey(SDL_SCANCODE_LALT) &&
+         !in.GetKey(SDL_SCANCODE_RALT)) ||
         in.GetKeyDown(SDL_SCANCODE_KP_ENTER) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_A))
         events_->Submit();
     if (in.GetButtonDown(SDL_CONTROLLER_BUTTON_B)) events_->Cancel();
@@ -234,6 +270,7 @@ void Application::FeedUi(const ember::InputFrame& frame) {
 void Application::SetPaused(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    ember::Log::Info(paused ? "application in the background: paused" : "application in front again");
     scene_->NotifyApplicationPause(paused);
 }
 
@@ -255,7 +292,8 @@ void Application::Pace() {
     if (options_.headless) return;
     // Vsync is off, so the loop holds the scene's target rate (121 by default) itself.
     int rate = scene_->time.targetFrameRate > 0 ? scene_->time.targetFrameRate : 121;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     auto now = Clock::now();
     if (nextFrame_ == Clock::time_point{} || now > nextFrame_ + period) nextFrame_ = now;
     nextFrame_ += period;
@@ -287,7 +325,8 @@ int Application::Run() {
     }
 
     bool wantPixels = !options_.screenshot.empty();
-    for (const ScenarioCommand& c : scenario.commands) wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
+    for (const ScenarioCommand& c : scenario.commands)
+        wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
     if (!Init(error, wantPixels)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -329,6 +368,17 @@ int Application::Run() {
         if (!sdlInput_) return;
         sdlInput_->Read(into);
         HandleWindowEvents();
+        // On high-density screens the drawing has more pixels than the window has
+        // units; pointers are given in drawn pixels, where the UI hit test works.
+        float sx = float(renderer_->device().width()) / float(std::max(1, window_->width()));
+        float sy = float(renderer_->device().height()) / float(std::max(1, window_->height()));
+        if (sx == 1.0f && sy == 1.0f) return;
+        for (ember::InputEvent& e : into.events) {
+            using T = ember::InputEventType;
+            if (e.type == T::Resize || e.type == T::PadAxis || e.type == T::KeyDown || e.type == T::KeyUp) continue;
+            e.x *= sx;
+            e.y *= sy;
+        }
     };
 
     int status = 0;

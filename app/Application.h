@@ -67,6 +67,7 @@ private:
     void SetPaused(bool paused);
     void ToggleFullscreen();
     void Draw();
+    void ResizeOutput(int width, int height);
     void Pace();
 
     AppOptions options_;

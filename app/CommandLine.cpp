@@ -73,8 +73,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!takeValue()) return false;
             size_t x = value.find('x');
             if (x == std::string_view::npos || !ReadNumber(value.substr(0, x), o.width) ||
-                !ReadNumber(value.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 16384 ||
-                o.height > 16384)
+                !ReadNumber(value.substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
+                o.width > 16384 || o.height > 16384)
                 return bad("expected WIDTHxHEIGHT, got");
         } else if (arg == "--stage" || arg == "--screenshot" || arg == "--scenario" || arg == "--record" ||
                    arg == "--replay") {

@@ -56,7 +56,8 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view line =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? text.size() : end + 1;
         ++lineNo;
         std::string_view rest = Trim(line);
@@ -102,13 +103,18 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             if (!readKey(rest)) return false;
         } else if (cmd == "touch") {
             std::string_view dir = NextWord(rest);
-            if (dir == "down") c.kind = Kind::TouchDown;
-            else if (dir == "move") c.kind = Kind::TouchMove;
-            else if (dir == "up") c.kind = Kind::TouchUp;
-            else return fail("expected 'touch down|move|up ID X Y'");
+            if (dir == "down")
+                c.kind = Kind::TouchDown;
+            else if (dir == "move")
+                c.kind = Kind::TouchMove;
+            else if (dir == "up")
+                c.kind = Kind::TouchUp;
+            else
+                return fail("expected 'touch down|move|up ID X Y'");
             std::string_view id = NextWord(rest);
             if (!ReadNumber(id, c.id)) return fail("bad number '" + std::string(id) + "'");
-            if (!readXY(rest) || !rest.empty()) return fail("expected 'touch " + std::string(dir) + " ID X Y'");
+            if (!readXY(rest) || !rest.empty())
+                return fail("expected 'touch " + std::string(dir) + " ID X Y'");
         } else if (cmd == "mouse") {
             std::string_view dir = NextWord(rest);
             if (dir != "down" && dir != "up") return fail("expected 'mouse down|up X Y'");
@@ -129,7 +135,8 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             if (!ReadNumber(n, c.seed) || !rest.empty()) return fail("bad number '" + std::string(n) + "'");
             c.kind = Kind::Seed;
         } else if (cmd == "dump" || cmd == "quit") {
-            if (!rest.empty()) return fail("unexpected '" + std::string(rest) + "' after " + std::string(cmd));
+            if (!rest.empty())
+                return fail("unexpected '" + std::string(rest) + "' after " + std::string(cmd));
             c.kind = cmd == "dump" ? Kind::Dump : Kind::Quit;
         } else if (cmd == "screenshot") {
             if (rest.empty()) return fail("missing screenshot path");

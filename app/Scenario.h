@@ -18,18 +18,32 @@ namespace emberstep_app {
 
 struct ScenarioCommand {
     enum class Kind {
-        Wait, KeyDown, KeyUp, Press, TouchDown, TouchMove, TouchUp, MouseDown, MouseUp,
-        Click, Pad, Seed, Dump, Screenshot, Move, Quit,
+        Wait,
+        KeyDown,
+        KeyUp,
+        Press,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        MouseDown,
+        MouseUp,
+        Click,
+        Pad,
+        Seed,
+        Dump,
+        Screenshot,
+        Move,
+        Quit,
     };
     Kind kind = Kind::Wait;
     int line = 0;
-    long frames = 0;       // Wait in frames
-    double seconds = -1;   // Wait in seconds (>= 0 when given so)
-    int code = 0;          // scancode or controller button
-    int64_t id = 0;        // finger
+    long frames = 0;      // Wait in frames
+    double seconds = -1;  // Wait in seconds (>= 0 when given so)
+    int code = 0;         // scancode or controller button
+    int64_t id = 0;       // finger
     float x = 0, y = 0;
     uint64_t seed = 0;
-    std::string text;      // object name or path
+    std::string text;  // object name or path
 };
 
 struct Scenario {

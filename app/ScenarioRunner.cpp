@@ -24,16 +24,26 @@ int ScenarioRunner::Run(std::string& error) {
                 for (long i = 0; i < n && !app_.quitRequested(); ++i) Step();
                 break;
             }
-            case Kind::KeyDown: pending_.Add(InputEventType::KeyDown, c.code); break;
-            case Kind::KeyUp: pending_.Add(InputEventType::KeyUp, c.code); break;
+            case Kind::KeyDown:
+                pending_.Add(InputEventType::KeyDown, c.code);
+                break;
+            case Kind::KeyUp:
+                pending_.Add(InputEventType::KeyUp, c.code);
+                break;
             case Kind::Press:
                 pending_.Add(InputEventType::KeyDown, c.code);
                 Step();
                 pending_.Add(InputEventType::KeyUp, c.code);
                 break;
-            case Kind::TouchDown: pending_.Add(InputEventType::TouchDown, 0, c.id, c.x, c.y); break;
-            case Kind::TouchMove: pending_.Add(InputEventType::TouchMove, 0, c.id, c.x, c.y); break;
-            case Kind::TouchUp: pending_.Add(InputEventType::TouchUp, 0, c.id, c.x, c.y); break;
+            case Kind::TouchDown:
+                pending_.Add(InputEventType::TouchDown, 0, c.id, c.x, c.y);
+                break;
+            case Kind::TouchMove:
+                pending_.Add(InputEventType::TouchMove, 0, c.id, c.x, c.y);
+                break;
+            case Kind::TouchUp:
+                pending_.Add(InputEventType::TouchUp, 0, c.id, c.x, c.y);
+                break;
             case Kind::MouseDown:
                 pending_.Add(InputEventType::MouseMove, 0, 0, c.x, c.y);
                 pending_.Add(InputEventType::MouseDown, 1, 0, c.x, c.y);
@@ -87,7 +97,9 @@ int ScenarioRunner::Run(std::string& error) {
                 }
                 pending_.teleports.push_back(ember::InputTeleport{c.text, c.x, c.y});
                 break;
-            case Kind::Quit: app_.RequestQuit(); return 0;
+            case Kind::Quit:
+                app_.RequestQuit();
+                return 0;
         }
     }
     // A release still waiting (after press, click or pad) gets its frame, so the

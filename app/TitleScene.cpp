@@ -175,8 +175,9 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
 
     ember::Canvas* canvas = ember::ui::CreateCanvas(scene, "TitleCanvas");
     ember::Transform* ui = ember::ui::Of(canvas);
-    title->title_ = ember::ui::CreateText(ui, "TitleText", ember::RectDef::At({0.5f, 1}, {0, -90}, {1400, 220}),
-                                          "Emberstep", 150, ember::Color(1.0f, 0.62f, 0.25f, 1));
+    title->title_ =
+        ember::ui::CreateText(ui, "TitleText", ember::RectDef::At({0.5f, 1}, {0, -90}, {1400, 220}),
+                              "Emberstep", 150, ember::Color(1.0f, 0.62f, 0.25f, 1));
     title->title_->bold = true;
     title->hint_ = ember::ui::CreateText(ui, "TitleHint", ember::RectDef::At({0.5f, 0}, {0, 110}, {1600, 70}),
                                          "Press any key, click, tap or press a button", 44,
@@ -218,8 +219,12 @@ void TitleScene::Pulse(const char* source) {
     ember::Tweens& tweens = ember::Tweens::Of(scene());
     ember::Transform* tt = title_->transform();
     tweens.KillAll(title_->gameObject());
-    tweens.Float(title_->gameObject(), kPulseScale, 1.0f, kPulseSeconds,
-                 [tt](float s) { tt->SetLocalScale(ember::Vec3{s, s, 1}); }, ember::Ease::OutBack);
+    tweens.Float(
+        title_->gameObject(), kPulseScale, 1.0f, kPulseSeconds,
+        [tt](float s) {
+            tt->SetLocalScale(ember::Vec3{s, s, 1});
+        },
+        ember::Ease::OutBack);
     embers_->Emit(kPulseEmbers);
     if (const ember::AudioClip* clip = sounds_->Get(emberstep::SoundBank::kJump)) effects_->PlayOneShot(clip);
 }

@@ -25,10 +25,10 @@ namespace emberstep_app {
 class TitleScene : public ember::Component {
 public:
     // Feel of the screen.
-    static constexpr float kBobHeight = 0.18f;      // world units
-    static constexpr float kBobPeriod = 1.6f;       // seconds
-    static constexpr float kFramePeriod = 0.3f;     // seconds per idle frame
-    static constexpr float kPulseScale = 1.18f;     // title scale at the start of a pulse
+    static constexpr float kBobHeight = 0.18f;   // world units
+    static constexpr float kBobPeriod = 1.6f;    // seconds
+    static constexpr float kFramePeriod = 0.3f;  // seconds per idle frame
+    static constexpr float kPulseScale = 1.18f;  // title scale at the start of a pulse
     static constexpr float kPulseSeconds = 0.35f;
     static constexpr int kPulseEmbers = 24;
 

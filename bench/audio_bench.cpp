@@ -22,7 +22,8 @@ void BM_Mix32VoicesOneSecond(benchmark::State& state) {
     ember::Synth synth;
     emberstep::SoundBank bank;
     bank.Build(synth);
-    const char* names[] = {"Sfx_Explosion", "Sfx_Gem", "Sfx_JackPot", "Main1Bgm", "Sfx_EnemyLaugh", "BossBgm"};
+    const char* names[] = {"Sfx_Explosion", "Sfx_Gem",        "Sfx_JackPot",
+                           "Main1Bgm",      "Sfx_EnemyLaugh", "BossBgm"};
     ember::Scene scene;
     auto* mixer = scene.AddSystem<ember::Mixer>(ember::MixerDef{ember::MixerDef::Device::Offline});
     for (int i = 0; i < 32; ++i) {
@@ -54,7 +55,8 @@ BENCHMARK(BM_BuildSoundBank)->Unit(benchmark::kMillisecond);
 
 void BM_RenderEffects(benchmark::State& state) {
     for (auto _ : state)
-        for (const auto& d : emberstep::SoundBank::EffectRecipes()) benchmark::DoNotOptimize(ember::Synth::Render(d));
+        for (const auto& d : emberstep::SoundBank::EffectRecipes())
+            benchmark::DoNotOptimize(ember::Synth::Render(d));
 }
 BENCHMARK(BM_RenderEffects)->Unit(benchmark::kMillisecond);
 

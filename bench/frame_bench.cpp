@@ -27,11 +27,21 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -96,7 +106,11 @@ void BM_Frame1000Objects(benchmark::State& state) {
     state.counters["objects"] = 1000;
 }
 // 0: calls and routines (the figure that matters), 1: calls only, 2: routines only.
-BENCHMARK(BM_Frame1000Objects)->Arg(kBoth)->Arg(kCallsOnly)->Arg(kRoutinesOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame1000Objects)
+    ->Arg(kBoth)
+    ->Arg(kCallsOnly)
+    ->Arg(kRoutinesOnly)
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole headless application frame on the title screen: input, UI pointers,
 // physics, tweens, particles, the mixer and the renderer's visibility pass.

@@ -29,15 +29,29 @@ std::atomic<long> gAllocations{0};
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void Release(void* p) noexcept {
+    std::free(p);
+}
 }  // namespace
 
-void* operator new(std::size_t n) { return Acquire(n); }
-void* operator new[](std::size_t n) { return Acquire(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t n) {
+    return Acquire(n);
+}
+void* operator new[](std::size_t n) {
+    return Acquire(n);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
 
 using namespace ember;
 
@@ -62,12 +76,14 @@ std::vector<BodySpec> Layout() {
                            float(shelf) * 8.0f, 4.0f, 0.5f});
     // 30 static trigger zones between the shelves.
     for (int i = 0; i < 30; ++i)
-        out.push_back({BodySpec::StaticTrigger, -28.0f + float(i % 10) * 6.0f, 3.0f + float(i / 10) * 8.0f, 2, 2});
+        out.push_back(
+            {BodySpec::StaticTrigger, -28.0f + float(i % 10) * 6.0f, 3.0f + float(i / 10) * 8.0f, 2, 2});
     // 40 kinematic movers sweeping sideways, 20 of them triggers.
     for (int i = 0; i < 40; ++i) {
         bool trigger = i % 2 == 0;
-        out.push_back({trigger ? BodySpec::KinematicTrigger : BodySpec::Kinematic, -25.0f + float(i % 10) * 5.0f,
-                       1.5f + float(i / 10) * 8.0f, 1.5f, 0.4f, (i % 3 == 0 ? 1.5f : -1.5f)});
+        out.push_back({trigger ? BodySpec::KinematicTrigger : BodySpec::Kinematic,
+                       -25.0f + float(i % 10) * 5.0f, 1.5f + float(i / 10) * 8.0f, 1.5f, 0.4f,
+                       (i % 3 == 0 ? 1.5f : -1.5f)});
     }
     // 490 dynamic boxes and circles dropped in a grid above the shelves.
     for (int i = 0; i < 490; ++i) {
@@ -84,7 +100,7 @@ std::vector<BodySpec> Layout() {
 // --- the bridge ---
 
 class Counter : public Component {
-public:
+  public:
     long triggers = 0, collisions = 0;
     void OnTriggerEnter2D(Collider2D&) override { ++triggers; }
     void OnTriggerStay2D(Collider2D&) override { ++triggers; }
@@ -132,7 +148,7 @@ struct BridgeScene {
 // --- raw Box2D, buffering its contacts as a careful caller would ---
 
 class RawListener : public b2ContactListener {
-public:
+  public:
     std::vector<b2Contact*> begun, ended;
     RawListener() {
         begun.reserve(4096);

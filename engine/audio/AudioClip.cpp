@@ -21,15 +21,16 @@ bool WriteWav(const AudioClip& clip, const std::string& path) {
     const uint32_t dataBytes = uint32_t(clip.samples.size() * sizeof(float));
     const uint16_t channels = uint16_t(clip.channels);
     std::fwrite("RIFF", 1, 4, f);
-    Put32(f, 36 + dataBytes);
+    Put32(f, 38 + dataBytes);
     std::fwrite("WAVEfmt ", 1, 8, f);
-    Put32(f, 16);
+    Put32(f, 18);
     Put16(f, 3);  // IEEE float
     Put16(f, channels);
     Put32(f, AudioClip::kSampleRate);
     Put32(f, AudioClip::kSampleRate * channels * 4);
     Put16(f, uint16_t(channels * 4));
     Put16(f, 32);
+    Put16(f, 0);  // no extension: float formats still carry its size field
     std::fwrite("data", 1, 4, f);
     Put32(f, dataBytes);
     // Little-endian hosts only, which is every platform we ship on.

@@ -1,6 +1,7 @@
 #pragma once
 // A sound held in memory: float PCM at the mixer's rate, mono or interleaved stereo.
-// Clips are made once (by the Synth or a test) and must outlive every voice playing them.
+// Clips are made once (usually by the mixer's Synth) and must outlive every source
+// playing them.
 #include <string>
 #include <vector>
 

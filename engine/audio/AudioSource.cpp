@@ -11,20 +11,25 @@ bool AudioSource::Ready() {
     if (slot_ >= 0) return true;
     if (!mixer_) mixer_ = scene().GetSystem<Mixer>();
     if (!mixer_) {
-        Log::WarningOnce("audio-no-mixer", "an audio source plays in a scene without a Mixer; it stays silent");
+        Log::WarningOnce("audio-no-mixer",
+                         "an audio source plays in a scene without a Mixer; it stays silent");
         return false;
     }
     slot_ = mixer_->AttachSource(this);
     return slot_ >= 0;
 }
 
-void AudioSource::Awake() { Ready(); }
+void AudioSource::Awake() {
+    Ready();
+}
 
 void AudioSource::OnEnable() {
     if (playOnEnable && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::OnDestroy() {
     if (mixer_ && slot_ >= 0) mixer_->DetachSource(slot_);
@@ -55,7 +60,9 @@ void AudioSource::UnPause() {
     mixer_->SetPaused(slot_, false);
 }
 
-bool AudioSource::isPlaying() const { return slot_ >= 0 && mixer_->IsMainPlaying(slot_); }
+bool AudioSource::isPlaying() const {
+    return slot_ >= 0 && mixer_->IsMainPlaying(slot_);
+}
 
 void AudioSource::PlayOneShot(const AudioClip* oneShot, float volumeScale) {
     if (!oneShot || !isActiveAndEnabled() || !Ready()) return;

@@ -15,13 +15,13 @@ struct AudioClip;
 class Mixer;
 
 class AudioSource : public Component {
-public:
+  public:
     const AudioClip* clip = nullptr;
-    float volume = 1;           // 0..1
-    float pitch = 1;            // playback rate: 2 = an octave up, 0.5 = an octave down
+    float volume = 1;  // 0..1
+    float pitch = 1;   // playback rate: 2 = an octave up, 0.5 = an octave down
     bool loop = false;
     bool playOnEnable = false;
-    bool music = false;         // music or effect master volume
+    bool music = false;  // music or effect master volume
 
     // Restarts the clip from the beginning, cutting this source's previous main sound.
     void Play();
@@ -47,7 +47,7 @@ public:
     void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
-private:
+  private:
     bool Ready();
     Mixer* mixer_ = nullptr;
     int slot_ = -1;

@@ -49,7 +49,9 @@ float SoftClip(float x) {
     return x < 0 ? -y : y;
 }
 
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 }  // namespace
 
@@ -58,9 +60,15 @@ Mixer::Mixer(MixerDef def) : def_(def) {
     def_.bufferFrames = std::clamp(def_.bufferFrames, 64, 8192);
     scratch_.resize(2 * 1024);
     switch (def_.device) {
-        case MixerDef::Device::Auto: OpenDevice(); break;
-        case MixerDef::Device::Null: deviceName_ = "null"; break;
-        case MixerDef::Device::Offline: deviceName_ = "offline"; break;
+        case MixerDef::Device::Auto:
+            OpenDevice();
+            break;
+        case MixerDef::Device::Null:
+            deviceName_ = "null";
+            break;
+        case MixerDef::Device::Offline:
+            deviceName_ = "offline";
+            break;
     }
 }
 
@@ -271,7 +279,9 @@ int Mixer::AllocateVoice() {
     for (int i = 0; i < kMaxVoices; ++i)
         if (!voices_[size_t(i)].active) return i;
     // All busy: take the oldest fading voice, else the oldest one-shot, else the oldest.
-    auto rank = [](const Voice& v) { return v.kind == VoiceKind::Fade ? 0 : v.kind == VoiceKind::OneShot ? 1 : 2; };
+    auto rank = [](const Voice& v) {
+        return v.kind == VoiceKind::Fade ? 0 : v.kind == VoiceKind::OneShot ? 1 : 2;
+    };
     for (int i = 0; i < kMaxVoices; ++i) {
         const Voice& v = voices_[size_t(i)];
         if (best < 0) {
@@ -296,8 +306,7 @@ void Mixer::FadeVoice(Voice& v) {
     v.fadeStep = s.pitch;
     v.fadeLeft = kDeclickFrames;
     v.fadeLoops = looping;
-    v.kind = VoiceKind::Fade;
-    v.slot = -1;
+    v.kind = VoiceKind::Fade;  // keeps its slot, so detaching the source ends the fade too
 }
 
 void Mixer::Remember(const AudioClip* clip, float pitch) {
@@ -324,8 +333,10 @@ int Mixer::AttachSource(AudioSource* source) {
 void Mixer::DetachSource(int slot) {
     if (slot < 0 || slot >= kMaxSources) return;
     std::lock_guard lock(mutex_);
+    // No fade here: the clips of a destroyed source may go with it, so once this
+    // returns the audio thread must not touch them.
     for (Voice& v : voices_)
-        if (v.active && v.slot == slot) FadeVoice(v);
+        if (v.active && v.slot == slot) v.active = false;
     sources_[size_t(slot)] = Source{};
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 
 namespace ember {
@@ -33,7 +34,7 @@ struct MixerDef {
 };
 
 class Mixer : public SceneSystem {
-public:
+  public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kMaxVoices = 64;
     static constexpr int kMaxSources = 64;
@@ -47,6 +48,10 @@ public:
     ~Mixer() override;
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
+
+    // The clip cache of this mixer. Clips made here live as long as the mixer, so a
+    // voice can never outlive its clip; scene reloads find them already made.
+    Synth& synth() { return synth_; }
 
     // Master volumes (0..1) on top of each source's own volume.
     void SetMusicVolume(float volume);
@@ -83,11 +88,11 @@ public:
     void PlayOneShot(int slot, const AudioClip* clip, float volumeScale);
     void StopSource(int slot);
     void SetPaused(int slot, bool paused);
-    bool IsMainPlaying(int slot) const;  // playing and not paused
+    bool IsMainPlaying(int slot) const;   // playing and not paused
     double MainPosition(int slot) const;  // frames into the clip
     void SetMainPosition(int slot, double frame);
 
-private:
+  private:
     enum class VoiceKind : uint8_t { Main, OneShot, Fade };
     struct Voice {
         bool active = false;
@@ -130,6 +135,7 @@ private:
     void Remember(const AudioClip* clip, float pitch);
 
     MixerDef def_;
+    Synth synth_;  // declared first: destroyed after the device is closed
     mutable std::mutex mutex_;
     std::array<Voice, kMaxVoices> voices_{};
     std::array<Source, kMaxSources> sources_{};

@@ -118,14 +118,45 @@ struct ToneState {
 
 enum class Stage { Attack, Decay, Release };
 
-// One stretch of a tone with a fixed envelope stage; the wave, the stage and the
-// presence of vibrato are template arguments so the per-sample loop has no switch.
-template <Wave W, Stage S, bool Vibrato, int Channels>
+// One oscillator sample at `phase` (0..1) advancing by `rate` per sample.
+template <Wave W>
+inline float Oscillate(ToneState& s, const std::array<float, kSineSize + 1>& sine, float phase, float rate) {
+    if constexpr (W == Wave::Sine) {
+        return SineAt(sine, phase);
+    } else if constexpr (W == Wave::Square) {
+        float p2 = phase - s.duty;
+        if (p2 < 0) p2 += 1.0f;
+        return (phase < s.duty ? 1.0f : -1.0f) + PolyBlep(phase, rate) - PolyBlep(p2, rate);
+    } else if constexpr (W == Wave::Saw) {
+        return 2.0f * phase - 1.0f - PolyBlep(phase, rate);
+    } else if constexpr (W == Wave::Triangle) {
+        return 4.0f * std::fabs(phase - 0.5f) - 1.0f;
+    } else {
+        if (s.noiseEverySample) s.heldValue = s.noise.Next();
+        return s.heldValue;
+    }
+}
+
+template <Wave W>
+inline void AdvancePhase(ToneState& s, float& phase, float rate) {
+    phase += rate;
+    if (phase >= 1.0f) {
+        phase -= 1.0f;
+        if constexpr (W == Wave::Noise) s.heldValue = s.noise.Next();
+    }
+}
+
+// One stretch of a tone with a fixed envelope stage. The wave, the stage, vibrato,
+// the channel count and single note or chord are template arguments, so the
+// per-sample loop carries no switch, and a single note keeps its phase in a register.
+template <Wave W, Stage S, bool Vibrato, int Channels, bool Single>
 void RenderStretch(ToneState& state, int from, int to, float* dst) {
     // A local copy: the output pointer could alias the state's floats, which would
     // make the compiler reload every field after each store.
     ToneState s = state;
     const auto& sine = SineTable();
+    double rate0 = s.rate[0];
+    float phase0 = s.phase[0];
     for (int n = from; n < to; ++n) {
         if constexpr (S == Stage::Attack) {
             s.env = float(n + 1) / float(s.attackFrames);
@@ -144,28 +175,17 @@ void RenderStretch(ToneState& state, int from, int to, float* dst) {
         }
         const bool sweeping = n < s.sweepFrames;
         float x = 0;
-        for (int k = 0; k < s.notes; ++k) {
-            const float rate = std::min(float(s.rate[k]) * vib, 0.49f);
-            if (sweeping) s.rate[k] *= s.sweepStep;
-            const float phase = s.phase[k];
-            if constexpr (W == Wave::Sine) {
-                x += SineAt(sine, phase);
-            } else if constexpr (W == Wave::Square) {
-                float p2 = phase - s.duty;
-                if (p2 < 0) p2 += 1.0f;
-                x += (phase < s.duty ? 1.0f : -1.0f) + PolyBlep(phase, rate) - PolyBlep(p2, rate);
-            } else if constexpr (W == Wave::Saw) {
-                x += 2.0f * phase - 1.0f - PolyBlep(phase, rate);
-            } else if constexpr (W == Wave::Triangle) {
-                x += 4.0f * std::fabs(phase - 0.5f) - 1.0f;
-            } else {
-                if (s.noiseEverySample) s.heldValue = s.noise.Next();
-                x += s.heldValue;
-            }
-            s.phase[k] = phase + rate;
-            if (s.phase[k] >= 1.0f) {
-                s.phase[k] -= 1.0f;
-                if constexpr (W == Wave::Noise) s.heldValue = s.noise.Next();
+        if constexpr (Single) {
+            const float rate = std::min(float(rate0) * vib, 0.49f);
+            if (sweeping) rate0 *= s.sweepStep;
+            x = Oscillate<W>(s, sine, phase0, rate);
+            AdvancePhase<W>(s, phase0, rate);
+        } else {
+            for (int k = 0; k < s.notes; ++k) {
+                const float rate = std::min(float(s.rate[k]) * vib, 0.49f);
+                if (sweeping) s.rate[k] *= s.sweepStep;
+                x += Oscillate<W>(s, sine, s.phase[k], rate);
+                AdvancePhase<W>(s, s.phase[k], rate);
             }
         }
 
@@ -190,24 +210,42 @@ void RenderStretch(ToneState& state, int from, int to, float* dst) {
             dst[n] += y * s.gl;
         }
     }
+    if constexpr (Single) {
+        s.rate[0] = rate0;
+        s.phase[0] = phase0;
+    }
     state = s;
 }
 
-template <Wave W, bool Vibrato, int Channels>
+template <Wave W, bool Vibrato, int Channels, bool Single>
 void RenderStages(ToneState& s, int attackEnd, int heldEnd, int frames, float* dst) {
-    RenderStretch<W, Stage::Attack, Vibrato, Channels>(s, 0, std::min(attackEnd, frames), dst);
-    RenderStretch<W, Stage::Decay, Vibrato, Channels>(s, std::min(attackEnd, frames), std::min(heldEnd, frames), dst);
-    RenderStretch<W, Stage::Release, Vibrato, Channels>(s, std::min(heldEnd, frames), frames, dst);
+    const int a = std::min(attackEnd, frames), h = std::min(heldEnd, frames);
+    RenderStretch<W, Stage::Attack, Vibrato, Channels, Single>(s, 0, a, dst);
+    RenderStretch<W, Stage::Decay, Vibrato, Channels, Single>(s, a, h, dst);
+    RenderStretch<W, Stage::Release, Vibrato, Channels, Single>(s, h, frames, dst);
+}
+
+template <Wave W, bool Vibrato, int Channels>
+void RenderNotes(ToneState& s, int attackEnd, int heldEnd, int frames, float* dst) {
+    if (s.notes == 1)
+        RenderStages<W, Vibrato, Channels, true>(s, attackEnd, heldEnd, frames, dst);
+    else
+        RenderStages<W, Vibrato, Channels, false>(s, attackEnd, heldEnd, frames, dst);
 }
 
 template <Wave W>
-void RenderWave(ToneState& s, bool vibrato, int channels, int attackEnd, int heldEnd, int frames, float* dst) {
+void RenderWave(ToneState& s, bool vibrato, int channels, int attackEnd, int heldEnd, int frames,
+                float* dst) {
     if (channels == 2) {
-        if (vibrato) RenderStages<W, true, 2>(s, attackEnd, heldEnd, frames, dst);
-        else RenderStages<W, false, 2>(s, attackEnd, heldEnd, frames, dst);
+        if (vibrato)
+            RenderNotes<W, true, 2>(s, attackEnd, heldEnd, frames, dst);
+        else
+            RenderNotes<W, false, 2>(s, attackEnd, heldEnd, frames, dst);
     } else {
-        if (vibrato) RenderStages<W, true, 1>(s, attackEnd, heldEnd, frames, dst);
-        else RenderStages<W, false, 1>(s, attackEnd, heldEnd, frames, dst);
+        if (vibrato)
+            RenderNotes<W, true, 1>(s, attackEnd, heldEnd, frames, dst);
+        else
+            RenderNotes<W, false, 1>(s, attackEnd, heldEnd, frames, dst);
     }
 }
 
@@ -267,13 +305,21 @@ void RenderTone(const ToneDef& t, const float* frequencies, int count, float hel
     const int attackEnd = std::min(s.attackFrames, heldFrames);
     const bool vibrato = s.vibDepth != 0.0f;
     switch (t.wave) {
-        case Wave::Sine: RenderWave<Wave::Sine>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
-        case Wave::Square: RenderWave<Wave::Square>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
-        case Wave::Saw: RenderWave<Wave::Saw>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
+        case Wave::Sine:
+            RenderWave<Wave::Sine>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
+        case Wave::Square:
+            RenderWave<Wave::Square>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
+        case Wave::Saw:
+            RenderWave<Wave::Saw>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
         case Wave::Triangle:
             RenderWave<Wave::Triangle>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
             break;
-        case Wave::Noise: RenderWave<Wave::Noise>(s, vibrato, channels, attackEnd, heldFrames, frames, dst); break;
+        case Wave::Noise:
+            RenderWave<Wave::Noise>(s, vibrato, channels, attackEnd, heldFrames, frames, dst);
+            break;
     }
 }
 
@@ -293,17 +339,38 @@ void ApplyEcho(const EchoDef& echo, std::vector<float>& data, int channels, bool
         warm = int(std::min(double(frames), (repeats + 1) * d));
     }
     std::vector<float> line(size_t(d) * size_t(channels), 0.0f);
-    float lp[2] = {0, 0};
+    float* out = data.data();
+    float* ln = line.data();
+    if (channels == 2) {
+        // Both channels in one loop: two independent filter chains run side by side.
+        float lpL = 0, lpR = 0;
+        int w = 0;
+        auto run = [&](int from, int to, bool write) {
+            for (int n = from; n < to; ++n) {
+                float* sp = out + 2 * size_t(n);
+                float* lp = ln + 2 * size_t(w);
+                lpL += lpA * (lp[0] - lpL);
+                lpR += lpA * (lp[1] - lpR);
+                lp[0] = sp[0] + fb * lpL;
+                lp[1] = sp[1] + fb * lpR;
+                if (write) {
+                    sp[0] += echo.mix * lpL;
+                    sp[1] += echo.mix * lpR;
+                }
+                if (++w == d) w = 0;
+            }
+        };
+        if (warm > 0) run(frames - warm, frames, false);
+        run(0, frames, true);
+        return;
+    }
+    float lpM = 0;
     int w = 0;
     auto run = [&](int from, int to, bool write) {
         for (int n = from; n < to; ++n) {
-            float* s = data.data() + size_t(n) * size_t(channels);
-            float* l = line.data() + size_t(w) * size_t(channels);
-            for (int c = 0; c < channels && c < 2; ++c) {
-                lp[c] += lpA * (l[c] - lp[c]);
-                l[c] = s[c] + fb * lp[c];
-                if (write) s[c] += echo.mix * lp[c];
-            }
+            lpM += lpA * (ln[w] - lpM);
+            ln[w] = out[n] + fb * lpM;
+            if (write) out[n] += echo.mix * lpM;
             if (++w == d) w = 0;
         }
     };
@@ -311,12 +378,31 @@ void ApplyEcho(const EchoDef& echo, std::vector<float>& data, int channels, bool
     run(0, frames, true);
 }
 
-void Normalise(std::vector<float>& data, float peak) {
+void Normalise(std::vector<float>& data, float peak, float loudness = 0) {
     if (peak <= 0) return;
-    float m = 0;
-    for (float v : data) m = std::max(m, std::fabs(v));
-    if (m <= 0) return;
-    const float k = peak / m;
+    // Four running sums and maxima: independent chains the processor can overlap.
+    float m[4] = {0, 0, 0, 0};
+    double sum[4] = {0, 0, 0, 0};
+    const size_t n = data.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            const float v = data[i + size_t(k)];
+            m[k] = std::max(m[k], std::fabs(v));
+            sum[k] += double(v) * double(v);
+        }
+    }
+    for (; i < n; ++i) {
+        m[0] = std::max(m[0], std::fabs(data[i]));
+        sum[0] += double(data[i]) * double(data[i]);
+    }
+    const float peakNow = std::max(std::max(m[0], m[1]), std::max(m[2], m[3]));
+    if (peakNow <= 0) return;
+    float k = peak / peakNow;
+    if (loudness > 0) {
+        const float rms = float(std::sqrt((sum[0] + sum[1] + sum[2] + sum[3]) / double(n)));
+        k = std::min(k, loudness / rms);
+    }
     for (float& v : data) v *= k;
 }
 
@@ -333,7 +419,9 @@ std::vector<std::string_view> Tokens(std::string_view text) {
     return out;
 }
 
-uint32_t MixSeed(uint32_t seed, uint32_t index) { return seed ^ (index * 0x9E3779B9u + 0x85EBCA6Bu); }
+uint32_t MixSeed(uint32_t seed, uint32_t index) {
+    return seed ^ (index * 0x9E3779B9u + 0x85EBCA6Bu);
+}
 
 }  // namespace
 
@@ -371,13 +459,15 @@ AudioClip Synth::Render(const SoundDef& def) {
     clip.name = def.name;
     clip.channels = 1;
     float end = 0;
-    for (const ToneDef& t : def.layers) end = std::max(end, t.start + t.duration + kReleaseSpan * t.envelope.release);
+    for (const ToneDef& t : def.layers)
+        end = std::max(end, t.start + t.duration + kReleaseSpan * t.envelope.release);
     end += std::max(0.0f, def.tail);
     clip.samples.assign(size_t(std::ceil(end * kRate)) + 1, 0.0f);
     uint32_t index = 0;
     for (const ToneDef& t : def.layers) {
         const float f = t.frequency * t.ratio;
-        RenderTone(t, &f, 1, t.duration, 1.0f, 0.0f, MixSeed(t.seed, index++), clip.samples, 1, int(t.start * kRate));
+        RenderTone(t, &f, 1, t.duration, 1.0f, 0.0f, MixSeed(t.seed, index++), clip.samples, 1,
+                   int(t.start * kRate));
     }
     ApplyEcho(def.echo, clip.samples, 1, false);
     Normalise(clip.samples, def.peak);
@@ -405,7 +495,13 @@ AudioClip Synth::RenderSong(const SongDef& def) {
                                         : track.order[size_t(bar) % track.order.size()];
             std::vector<std::string_view> tokens;
             if (p >= 0 && p < int(track.patterns.size())) tokens = Tokens(track.patterns[size_t(p)]);
-            for (int s = 0; s < def.stepsPerBar; ++s) steps.push_back(s < int(tokens.size()) ? tokens[size_t(s)] : ".");
+            if (int(tokens.size()) != def.stepsPerBar && !tokens.empty())
+                Log::WarningOnce("synth-bar-" + def.name + "-" + track.name + "-" + std::to_string(p),
+                                 "song '" + def.name + "', track '" + track.name + "': pattern " +
+                                     std::to_string(p) + " has " + std::to_string(tokens.size()) +
+                                     " steps, not " + std::to_string(def.stepsPerBar));
+            for (int s = 0; s < def.stepsPerBar; ++s)
+                steps.push_back(s < int(tokens.size()) ? tokens[size_t(s)] : ".");
         }
         const double transpose = std::pow(2.0, double(track.transpose) / 12.0);
         uint32_t noteIndex = 0;
@@ -417,8 +513,8 @@ AudioClip Synth::RenderSong(const SongDef& def) {
                 const float level = track.gain * (tok == "X" ? 1.0f : track.velocity);
                 for (const ToneDef& t : track.instrument) {
                     const float f = t.frequency * t.ratio;
-                    RenderTone(t, &f, 1, t.duration, level, track.pan + t.pan, MixSeed(t.seed, noteIndex++), buffer,
-                               2, at);
+                    RenderTone(t, &f, 1, t.duration, level, track.pan + t.pan, MixSeed(t.seed, noteIndex++),
+                               buffer, 2, at);
                 }
                 continue;
             }
@@ -455,7 +551,7 @@ AudioClip Synth::RenderSong(const SongDef& def) {
         buffer[i] += buffer[size_t(loopFrames) * 2 + i];
     buffer.resize(size_t(loopFrames) * 2);
     ApplyEcho(def.echo, buffer, 2, true);
-    Normalise(buffer, def.peak);
+    Normalise(buffer, def.peak, def.loudness);
     clip.samples = std::move(buffer);
     return clip;
 }

@@ -37,23 +37,23 @@ struct Envelope {
 // One oscillator voice.
 struct ToneDef {
     Wave wave = Wave::Sine;
-    float frequency = 440;    // Hz; for noise, how often a new value is drawn (0 = every sample)
-    float ratio = 1;          // in a song, the note's frequency times this
+    float frequency = 440;  // Hz; for noise, how often a new value is drawn (0 = every sample)
+    float ratio = 1;        // in a song, the note's frequency times this
     float detuneCents = 0;
-    float sweepTo = 1;        // the frequency glides (exponentially) to this multiple of itself ...
-    float sweepTime = 0;      // ... over this many seconds (0 = over the held time)
+    float sweepTo = 1;    // the frequency glides (exponentially) to this multiple of itself ...
+    float sweepTime = 0;  // ... over this many seconds (0 = over the held time)
     float vibratoHz = 0;
     float vibratoCents = 0;
-    float duty = 0.5f;        // square waves
+    float duty = 0.5f;  // square waves
     float gain = 1;
-    float start = 0;          // seconds after the sound's start (sounds; songs place notes by step)
-    float duration = 0.1f;    // seconds held before the release (sounds, and hits in songs)
+    float start = 0;        // seconds after the sound's start (sounds; songs place notes by step)
+    float duration = 0.1f;  // seconds held before the release (sounds, and hits in songs)
     Envelope envelope{};
-    float lowPass = 0;        // one-pole cutoff in Hz, 0 = open
-    float lowPassTo = 0;      // cutoff reached at the end of the held time, 0 = steady
-    float highPass = 0;       // one-pole cutoff in Hz, 0 = off
-    float pan = 0;            // -1 left .. 1 right, in songs
-    uint32_t seed = 1;        // noise
+    float lowPass = 0;    // one-pole cutoff in Hz, 0 = open
+    float lowPassTo = 0;  // cutoff reached at the end of the held time, 0 = steady
+    float highPass = 0;   // one-pole cutoff in Hz, 0 = off
+    float pan = 0;        // -1 left .. 1 right, in songs
+    uint32_t seed = 1;    // noise
 };
 
 struct EchoDef {
@@ -75,11 +75,11 @@ struct TrackDef {
     std::string name{};
     std::vector<ToneDef> instrument{};    // the layers of every note
     std::vector<std::string> patterns{};  // one bar each
-    std::vector<int> order{};            // pattern of each bar; empty = the patterns in turn, repeated
+    std::vector<int> order{};             // pattern of each bar; empty = the patterns in turn, repeated
     float gain = 1;
     float pan = 0;
-    float gate = 0.9f;   // part of a note's steps held before its release
-    int transpose = 0;   // semitones
+    float gate = 0.9f;      // part of a note's steps held before its release
+    int transpose = 0;      // semitones
     float velocity = 0.7f;  // level of an "x" hit relative to "X" (notes play at 1)
 };
 
@@ -92,10 +92,13 @@ struct SongDef {
     std::vector<TrackDef> tracks{};
     EchoDef echo{};
     float peak = 0.5f;
+    // When set, the loop is scaled to this RMS level (so tracks play equally loud),
+    // unless that would push its peak above `peak`.
+    float loudness = 0;
 };
 
 class Synth {
-public:
+  public:
     // Cached by def.name.
     const AudioClip* Make(const SoundDef& def);
     const AudioClip* MakeSong(const SongDef& def);
@@ -110,7 +113,7 @@ public:
     static float NoteFrequency(std::string_view note);
     static float SongLength(const SongDef& def);  // seconds of one loop
 
-private:
+  private:
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> cache_;
 };
 

@@ -52,6 +52,8 @@ bool Vibrator::RumbleHaptic(float strength, int milliseconds) {
     return SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), strength, Uint32(milliseconds)) == 0;
 }
 
-void Vibrator::Dump(nlohmann::json& out) const { out["vibrations"] = pulses_; }
+void Vibrator::Dump(nlohmann::json& out) const {
+    out["vibrations"] = pulses_;
+}
 
 }  // namespace ember

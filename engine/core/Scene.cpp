@@ -207,6 +207,7 @@ void Scene::LoadSceneNow(int index) {
 }
 
 void Scene::Clear() {
+    for (auto& s : systems_) s->OnSceneClearing(*this);
     while (!objectList_.empty()) {
         // Free roots; children go with them.
         GameObject* g = objectList_.back();

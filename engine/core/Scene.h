@@ -36,7 +36,9 @@ public:
     virtual void PostLateUpdate(Scene&) {}
     // Before the object and its components are freed.
     virtual void OnObjectDestroyed(GameObject&) {}
-    // Every object is gone (scene reload or teardown).
+    // The scene is about to free every object (reload or teardown): stop talking to them.
+    virtual void OnSceneClearing(Scene&) {}
+    // Every object is gone.
     virtual void OnSceneCleared(Scene&) {}
     // Adds this system's observable state to the dump.
     virtual void Dump(nlohmann::json&) const {}

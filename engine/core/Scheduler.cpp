@@ -81,12 +81,14 @@ void RoutineRunner::Resume(size_t index) {
     ++depth_;
     h.resume();
     --depth_;
-    // The body may have started routines, so the vector may have moved.
-    for (auto& e : entries_) {
-        if (e.id != id) continue;
-        e.executing = false;
-        if (h.done()) e.killed = true;
-        break;
+    // The body may have started routines (appended, so the entry keeps its index
+    // unless a nested Compact ran, which `executing` prevents).
+    Entry* e = index < entries_.size() && entries_[index].id == id ? &entries_[index] : nullptr;
+    for (size_t k = 0; !e && k < entries_.size(); ++k)
+        if (entries_[k].id == id) e = &entries_[k];
+    if (e) {
+        e->executing = false;
+        if (h.done()) e->killed = true;
     }
 }
 

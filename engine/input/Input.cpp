@@ -14,11 +14,16 @@ namespace ember {
 namespace {
 const char* PhaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "Began";
-        case TouchPhase::Moved: return "Moved";
-        case TouchPhase::Stationary: return "Stationary";
-        case TouchPhase::Ended: return "Ended";
-        case TouchPhase::Canceled: return "Canceled";
+        case TouchPhase::Began:
+            return "Began";
+        case TouchPhase::Moved:
+            return "Moved";
+        case TouchPhase::Stationary:
+            return "Stationary";
+        case TouchPhase::Ended:
+            return "Ended";
+        case TouchPhase::Canceled:
+            return "Canceled";
     }
     return "?";
 }
@@ -118,7 +123,8 @@ void Input::TouchEvent(InputEventType type, int64_t fingerId, Vec2 position) {
             t->position = position;
             t->phase = type == InputEventType::TouchUp ? TouchPhase::Ended : TouchPhase::Canceled;
             return;
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -157,11 +163,13 @@ void Input::Apply(const InputFrame& frame) {
                 if (e.type == InputEventType::MouseDown && MouseInRange(e.code)) {
                     if (!(mouseButtons_[e.code] & kHeld)) anyKeyDown_ = true;
                     Press(mouseButtons_[e.code]);
-                    if (primary && mouseAsTouch_) TouchEvent(InputEventType::TouchDown, kMouseFingerId, mouse_);
+                    if (primary && mouseAsTouch_)
+                        TouchEvent(InputEventType::TouchDown, kMouseFingerId, mouse_);
                 } else if (e.type == InputEventType::MouseUp && MouseInRange(e.code)) {
                     Release(mouseButtons_[e.code]);
                     if (primary && mouseAsTouch_) TouchEvent(InputEventType::TouchUp, kMouseFingerId, mouse_);
-                } else if (e.type == InputEventType::MouseMove && mouseAsTouch_ && (mouseButtons_[1] & kHeld)) {
+                } else if (e.type == InputEventType::MouseMove && mouseAsTouch_ &&
+                           (mouseButtons_[1] & kHeld)) {
                     TouchEvent(InputEventType::TouchMove, kMouseFingerId, mouse_);
                 }
                 break;
@@ -169,7 +177,9 @@ void Input::Apply(const InputFrame& frame) {
             case InputEventType::TouchDown:
             case InputEventType::TouchMove:
             case InputEventType::TouchUp:
-            case InputEventType::TouchCancel: TouchEvent(e.type, e.id, {e.x, e.y}); break;
+            case InputEventType::TouchCancel:
+                TouchEvent(e.type, e.id, {e.x, e.y});
+                break;
             case InputEventType::PadButtonDown:
                 if (e.code >= 0 && e.code < kPadButtonCount) {
                     uint8_t& b = PadById(e.id).buttons[e.code];
@@ -184,10 +194,14 @@ void Input::Apply(const InputFrame& frame) {
                 if (e.code >= 0 && e.code < kPadAxisCount)
                     PadById(e.id).axes[e.code] = mathf::Clamp(e.value, -1.0f, 1.0f);
                 break;
-            case InputEventType::PadAdded: PadById(e.id); break;
+            case InputEventType::PadAdded:
+                PadById(e.id);
+                break;
             case InputEventType::PadRemoved:
                 std::erase_if(pads_, [&](const Pad& p) { return p.id == e.id; });
                 break;
+            case InputEventType::Resize:
+                break;  // the application resizes the output
         }
     }
 }
@@ -245,10 +259,12 @@ void Input::Dump(nlohmann::json& out) const {
     for (int i = 0; i < kKeyCount; ++i)
         if (keys_[i] & kHeld) keys.push_back(KeyName(i));
     in["keys"] = keys;
-    in["mouse"] = {{"present", mousePresent_}, {"x", mouse_.x}, {"y", mouse_.y}, {"primary", GetMouseButton(1)}};
+    in["mouse"] = {
+        {"present", mousePresent_}, {"x", mouse_.x}, {"y", mouse_.y}, {"primary", GetMouseButton(1)}};
     nlohmann::json touches = nlohmann::json::array();
     for (const Touch& t : touches_)
-        touches.push_back({{"id", t.fingerId}, {"x", t.position.x}, {"y", t.position.y}, {"phase", PhaseName(t.phase)}});
+        touches.push_back(
+            {{"id", t.fingerId}, {"x", t.position.x}, {"y", t.position.y}, {"phase", PhaseName(t.phase)}});
     in["touches"] = touches;
     in["pads"] = padCount();
     nlohmann::json buttons = nlohmann::json::array();

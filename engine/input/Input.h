@@ -28,7 +28,7 @@ struct Touch {
 
 class Input : public SceneSystem {
 public:
-    static constexpr int kKeyCount = 512;      // SDL_NUM_SCANCODES
+    static constexpr int kKeyCount = 512;       // SDL_NUM_SCANCODES
     static constexpr int kPadButtonCount = 21;  // SDL_CONTROLLER_BUTTON_MAX
     static constexpr int kPadAxisCount = 6;     // SDL_CONTROLLER_AXIS_MAX
     static constexpr int kMouseButtons = 5;
@@ -57,9 +57,15 @@ public:
     // --- mouse ---
     Vec2 mousePosition() const { return mouse_; }
     bool mousePresent() const { return mousePresent_; }
-    bool GetMouseButton(int button = 1) const { return MouseInRange(button) && mouseButtons_[button] & kHeld; }
-    bool GetMouseButtonDown(int button = 1) const { return MouseInRange(button) && mouseButtons_[button] & kDown; }
-    bool GetMouseButtonUp(int button = 1) const { return MouseInRange(button) && mouseButtons_[button] & kUp; }
+    bool GetMouseButton(int button = 1) const {
+        return MouseInRange(button) && mouseButtons_[button] & kHeld;
+    }
+    bool GetMouseButtonDown(int button = 1) const {
+        return MouseInRange(button) && mouseButtons_[button] & kDown;
+    }
+    bool GetMouseButtonUp(int button = 1) const {
+        return MouseInRange(button) && mouseButtons_[button] & kUp;
+    }
     // Off by default: the primary mouse button also reports a touch (finger kMouseFingerId).
     void SetMouseAsTouch(bool on) { mouseAsTouch_ = on; }
     bool mouseAsTouch() const { return mouseAsTouch_; }

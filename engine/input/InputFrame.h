@@ -8,20 +8,23 @@
 namespace ember {
 
 enum class InputEventType : uint8_t {
-    KeyDown,      // code = SDL scancode
+    KeyDown,  // code = SDL scancode
     KeyUp,
-    MouseMove,    // x, y
-    MouseDown,    // code = mouse button (1 = primary), x, y
+    MouseMove,  // x, y
+    MouseDown,  // code = mouse button (1 = primary), x, y
     MouseUp,
-    TouchDown,    // id = finger id, x, y
+    TouchDown,  // id = finger id, x, y
     TouchMove,
     TouchUp,
     TouchCancel,
     PadButtonDown,  // id = pad id, code = SDL_GameControllerButton
     PadButtonUp,
-    PadAxis,        // id = pad id, code = SDL_GameControllerAxis, value in -1..1
-    PadAdded,       // id = pad id
+    PadAxis,   // id = pad id, code = SDL_GameControllerAxis, value in -1..1
+    PadAdded,  // id = pad id
     PadRemoved,
+    // The output changed size: x, y = width, height in pixels. Carried with the input
+    // so a replay sees the screen the run saw (layouts depend on it).
+    Resize,
 };
 
 struct InputEvent {

@@ -16,13 +16,14 @@ struct EventCode {
 };
 // Field order per kind: see the file comment in Replay.h.
 constexpr EventCode kCodes[] = {
-    {"kd", InputEventType::KeyDown, 1},        {"ku", InputEventType::KeyUp, 1},
-    {"mm", InputEventType::MouseMove, 2},      {"md", InputEventType::MouseDown, 3},
-    {"mu", InputEventType::MouseUp, 3},        {"td", InputEventType::TouchDown, 3},
-    {"tm", InputEventType::TouchMove, 3},      {"tu", InputEventType::TouchUp, 3},
-    {"tc", InputEventType::TouchCancel, 3},    {"pd", InputEventType::PadButtonDown, 2},
-    {"pu", InputEventType::PadButtonUp, 2},    {"pa", InputEventType::PadAxis, 3},
-    {"p+", InputEventType::PadAdded, 1},       {"p-", InputEventType::PadRemoved, 1},
+    {"kd", InputEventType::KeyDown, 1},     {"ku", InputEventType::KeyUp, 1},
+    {"mm", InputEventType::MouseMove, 2},   {"md", InputEventType::MouseDown, 3},
+    {"mu", InputEventType::MouseUp, 3},     {"td", InputEventType::TouchDown, 3},
+    {"tm", InputEventType::TouchMove, 3},   {"tu", InputEventType::TouchUp, 3},
+    {"tc", InputEventType::TouchCancel, 3}, {"pd", InputEventType::PadButtonDown, 2},
+    {"pu", InputEventType::PadButtonUp, 2}, {"pa", InputEventType::PadAxis, 3},
+    {"p+", InputEventType::PadAdded, 1},    {"p-", InputEventType::PadRemoved, 1},
+    {"ws", InputEventType::Resize, 2},
 };
 
 void AppendFloat(std::string& out, float v) {
@@ -85,8 +86,10 @@ bool ParseEvent(std::string_view word, InputEvent& e) {
     e.type = code->type;
     switch (code->type) {
         case InputEventType::KeyDown:
-        case InputEventType::KeyUp: return ReadInt(parts[0], e.code) && e.code >= 0 && e.code < 512;
-        case InputEventType::MouseMove: return ReadFloat(parts[0], e.x) && ReadFloat(parts[1], e.y);
+        case InputEventType::KeyUp:
+            return ReadInt(parts[0], e.code) && e.code >= 0 && e.code < 512;
+        case InputEventType::MouseMove:
+            return ReadFloat(parts[0], e.x) && ReadFloat(parts[1], e.y);
         case InputEventType::MouseDown:
         case InputEventType::MouseUp:
             return ReadInt(parts[0], e.code) && ReadFloat(parts[1], e.x) && ReadFloat(parts[2], e.y);
@@ -96,11 +99,16 @@ bool ParseEvent(std::string_view word, InputEvent& e) {
         case InputEventType::TouchCancel:
             return ReadInt(parts[0], e.id) && ReadFloat(parts[1], e.x) && ReadFloat(parts[2], e.y);
         case InputEventType::PadButtonDown:
-        case InputEventType::PadButtonUp: return ReadInt(parts[0], e.id) && ReadInt(parts[1], e.code);
+        case InputEventType::PadButtonUp:
+            return ReadInt(parts[0], e.id) && ReadInt(parts[1], e.code);
         case InputEventType::PadAxis:
             return ReadInt(parts[0], e.id) && ReadInt(parts[1], e.code) && ReadFloat(parts[2], e.value);
         case InputEventType::PadAdded:
-        case InputEventType::PadRemoved: return ReadInt(parts[0], e.id);
+        case InputEventType::PadRemoved:
+            return ReadInt(parts[0], e.id);
+        case InputEventType::Resize:
+            return ReadFloat(parts[0], e.x) && ReadFloat(parts[1], e.y) && e.x >= 1 && e.y >= 1 &&
+                   e.x <= 16384 && e.y <= 16384;
     }
     return false;
 }
@@ -140,7 +148,9 @@ void FormatReplayFrame(const InputFrame& frame, std::string& out) {
         out += ':';
         switch (e.type) {
             case InputEventType::KeyDown:
-            case InputEventType::KeyUp: AppendInt(out, e.code); break;
+            case InputEventType::KeyUp:
+                AppendInt(out, e.code);
+                break;
             case InputEventType::MouseMove:
                 AppendFloat(out, e.x);
                 out += ',';
@@ -178,7 +188,14 @@ void FormatReplayFrame(const InputFrame& frame, std::string& out) {
                 AppendFloat(out, e.value);
                 break;
             case InputEventType::PadAdded:
-            case InputEventType::PadRemoved: AppendInt(out, e.id); break;
+            case InputEventType::PadRemoved:
+                AppendInt(out, e.id);
+                break;
+            case InputEventType::Resize:
+                AppendFloat(out, e.x);
+                out += ',';
+                AppendFloat(out, e.y);
+                break;
         }
     }
     out += '\n';
@@ -198,7 +215,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
     size_t pos = 0;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view line =
+            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         pos = end == std::string_view::npos ? text.size() : end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -206,7 +224,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
         if (words.empty()) continue;
         if (!haveHeader) {
             int version = 0;
-            if (words.size() != 2 || words[0] != "emberstep-replay") return fail("not an emberstep replay file");
+            if (words.size() != 2 || words[0] != "emberstep-replay")
+                return fail("not an emberstep replay file");
             if (!ReadInt(words[1], version) || version != Replay::kVersion)
                 return fail("unsupported replay version '" + std::string(words[1]) + "'");
             haveHeader = true;
@@ -219,8 +238,10 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
             if (words.size() != 2 || !ReadInt(words[1], out.seed)) return fail("bad seed");
             haveSeed = true;
         } else if (cmd == "frame-time") {
-            if (haveFrameTime || !out.frames.empty()) return fail("'frame-time' must come once, before the frames");
-            if (words.size() != 2 || !ReadFloat(words[1], out.frameTime) || out.frameTime <= 0 || out.frameTime > 1)
+            if (haveFrameTime || !out.frames.empty())
+                return fail("'frame-time' must come once, before the frames");
+            if (words.size() != 2 || !ReadFloat(words[1], out.frameTime) || out.frameTime <= 0 ||
+                out.frameTime > 1)
                 return fail("bad frame time");
             haveFrameTime = true;
         } else if (cmd == "stage") {
@@ -230,7 +251,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
         } else if (cmd == "m") {
             InputTeleport t;
             size_t n = words.size();
-            if (n < 4 || !ReadFloat(words[n - 2], t.x) || !ReadFloat(words[n - 1], t.y)) return fail("bad teleport");
+            if (n < 4 || !ReadFloat(words[n - 2], t.x) || !ReadFloat(words[n - 1], t.y))
+                return fail("bad teleport");
             // Object names may hold single spaces.
             for (size_t i = 1; i + 2 < n; ++i) {
                 if (i > 1) t.name += ' ';

@@ -12,7 +12,8 @@
 //   end 3                    frame count (optional; checked when present)
 //
 // Events: kd ku (scancode), mm (x,y), md mu (button,x,y), td tm tu tc (finger,x,y),
-// pd pu (pad,button), pa (pad,axis,value), p+ p- (pad). Numbers are written so
+// pd pu (pad,button), pa (pad,axis,value), p+ p- (pad), ws (width,height of the
+// output). Numbers are written so
 // that they read back to the same bits.
 #include <cstdint>
 #include <cstdio>

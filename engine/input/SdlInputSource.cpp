@@ -20,7 +20,8 @@ SdlInputSource::SdlInputSource(const std::string& mappingFolder) {
         if (std::filesystem::is_regular_file(file, ec)) {
             int n = SDL_GameControllerAddMappingsFromFile(file.string().c_str());
             if (n < 0) {
-                Log::Warning("could not read controller mappings from " + file.string() + ": " + SDL_GetError());
+                Log::Warning("could not read controller mappings from " + file.string() + ": " +
+                             SDL_GetError());
             } else {
                 mappingsAdded_ = n;
             }
@@ -47,7 +48,8 @@ void SdlInputSource::OpenController(int deviceIndex, InputFrame& frame) {
 }
 
 void SdlInputSource::CloseController(int32_t instanceId, InputFrame& frame) {
-    auto it = std::find_if(controllers_.begin(), controllers_.end(), [&](auto& c) { return c.first == instanceId; });
+    auto it = std::find_if(controllers_.begin(), controllers_.end(),
+                           [&](auto& c) { return c.first == instanceId; });
     if (it == controllers_.end()) return;
     SDL_GameControllerClose(it->second);
     controllers_.erase(it);
@@ -61,31 +63,46 @@ bool SdlInputSource::Read(InputFrame& frame) {
         mouseAnnounced_ = true;
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
+        frame.Add(InputEventType::Resize, 0, 0, float(width_), float(height_));
         frame.Add(InputEventType::MouseMove, 0, 0, float(x), float(y));
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (hook_) hook_(e);
         switch (e.type) {
-            case SDL_QUIT: window_.quit = true; break;
+            case SDL_QUIT:
+                window_.quit = true;
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_FOCUS_LOST: window_.focusLost = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: window_.focusGained = true; break;
-                    case SDL_WINDOWEVENT_MINIMIZED: window_.minimized = true; break;
-                    case SDL_WINDOWEVENT_RESTORED: window_.restored = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        window_.focusLost = true;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        window_.focusGained = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        window_.minimized = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        window_.restored = true;
+                        break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
                         window_.resized = true;
                         window_.width = width_ = e.window.data1;
                         window_.height = height_ = e.window.data2;
+                        frame.Add(InputEventType::Resize, 0, 0, float(width_), float(height_));
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
                 break;
             case SDL_KEYDOWN:
                 if (!e.key.repeat) frame.Add(InputEventType::KeyDown, int(e.key.keysym.scancode));
                 break;
-            case SDL_KEYUP: frame.Add(InputEventType::KeyUp, int(e.key.keysym.scancode)); break;
+            case SDL_KEYUP:
+                frame.Add(InputEventType::KeyUp, int(e.key.keysym.scancode));
+                break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
                     frame.Add(InputEventType::MouseMove, 0, 0, float(e.motion.x), float(e.motion.y));
@@ -93,21 +110,26 @@ bool SdlInputSource::Read(InputFrame& frame) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID)
-                    frame.Add(e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::MouseDown : InputEventType::MouseUp,
-                              e.button.button, 0, float(e.button.x), float(e.button.y));
+                    frame.Add(
+                        e.type == SDL_MOUSEBUTTONDOWN ? InputEventType::MouseDown : InputEventType::MouseUp,
+                        e.button.button, 0, float(e.button.x), float(e.button.y));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                InputEventType t = e.type == SDL_FINGERDOWN   ? InputEventType::TouchDown
+                InputEventType t = e.type == SDL_FINGERDOWN ? InputEventType::TouchDown
                                    : e.type == SDL_FINGERUP ? InputEventType::TouchUp
                                                             : InputEventType::TouchMove;
                 frame.Add(t, 0, int64_t(e.tfinger.fingerId), e.tfinger.x * float(width_),
                           e.tfinger.y * float(height_));
                 break;
             }
-            case SDL_CONTROLLERDEVICEADDED: OpenController(e.cdevice.which, frame); break;
-            case SDL_CONTROLLERDEVICEREMOVED: CloseController(e.cdevice.which, frame); break;
+            case SDL_CONTROLLERDEVICEADDED:
+                OpenController(e.cdevice.which, frame);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                CloseController(e.cdevice.which, frame);
+                break;
             case SDL_CONTROLLERBUTTONDOWN:
             case SDL_CONTROLLERBUTTONUP:
                 frame.Add(e.type == SDL_CONTROLLERBUTTONDOWN ? InputEventType::PadButtonDown
@@ -118,7 +140,8 @@ bool SdlInputSource::Read(InputFrame& frame) {
                 frame.Add(InputEventType::PadAxis, e.caxis.axis, e.caxis.which, 0, 0,
                           std::max(-1.0f, float(e.caxis.value) / 32767.0f));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return !window_.quit;

@@ -25,6 +25,7 @@ Collider2D::~Collider2D() {
 }
 
 void Collider2D::OnEnable() {
+    live_ = true;
     if (!world_) world_ = scene().GetSystem<PhysicsWorld>();
     if (!world_) {
         Log::WarningOnce("physics/no-world", "a collider was enabled in a scene without a PhysicsWorld");
@@ -34,6 +35,7 @@ void Collider2D::OnEnable() {
 }
 
 void Collider2D::OnDisable() {
+    live_ = false;
     if (world_) world_->DetachCollider(*this);
 }
 
@@ -75,7 +77,9 @@ Bounds2D Collider2D::bounds() const {
     return {(lo + hi) * 0.5f, hi - lo};
 }
 
-bool Collider2D::OverlapPoint(Vec2 p) const { return fixture_ && fixture_->TestPoint(b2Vec2(p.x, p.y)); }
+bool Collider2D::OverlapPoint(Vec2 p) const {
+    return fixture_ && fixture_->TestPoint(b2Vec2(p.x, p.y));
+}
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
     return world_ && world_->IsTouching(*this, other);

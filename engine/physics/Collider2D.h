@@ -32,7 +32,7 @@ struct Bounds2D {
 };
 
 class Collider2D : public Component {
-public:
+  public:
     enum class Shape : uint8_t { Box, Circle };
 
     ~Collider2D() override;
@@ -68,7 +68,7 @@ public:
     b2Fixture* fixture() const { return fixture_; }
     int builtLayer() const { return builtLayer_; }
 
-protected:
+  protected:
     explicit Collider2D(Shape shape);
     // Re-creates the shape after a size change.
     void ShapeChanged();
@@ -76,7 +76,7 @@ protected:
     Vec2 size_{1, 1};
     float radius_ = 0.5f;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
 
@@ -88,13 +88,15 @@ private:
     uint32_t id_;
 
     PhysicsWorld* world_ = nullptr;
-    Rigidbody2D* rb_ = nullptr;    // body this collider sits on, when it has one
-    b2Body* ownBody_ = nullptr;    // static body of a collider without a Rigidbody2D
+    Rigidbody2D* rb_ = nullptr;  // body this collider sits on, when it has one
+    b2Body* ownBody_ = nullptr;  // static body of a collider without a Rigidbody2D
     b2Fixture* fixture_ = nullptr;
-    int index_ = -1;               // in the world's collider list while attached
-    int staticIndex_ = -1;         // in the world's static list while on its own body
+    int index_ = -1;        // in the world's collider list while attached
+    int staticIndex_ = -1;  // in the world's static list while on its own body
+    bool live_ = false;     // between our OnEnable and OnDisable
     // What the shape was built from, so the step can rebuild it when they change.
     int builtLayer_ = 0;
+    Transform* builtParent_ = nullptr;  // re-parenting may hand the collider to another body
     Vec3 builtScale_{1, 1, 1};
     Vec2 builtLocalPos_{};
     float builtLocalRot_ = 0;

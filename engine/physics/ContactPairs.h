@@ -22,15 +22,15 @@ struct ContactPair {
     uint32_t resyncStep = 0;
     bool touching = false;
     bool trigger = false;
-    bool manual = false;   // found by the overlap pass, not by Box2D
-    bool resync = false;   // contact dropped outside a step: wait for the next step's verdict
-    bool inA = false;      // a was told Enter and not yet Exit
+    bool manual = false;  // found by the overlap pass, not by Box2D
+    bool resync = false;  // contact dropped outside a step: wait for the next step's verdict
+    bool inA = false;     // a was told Enter and not yet Exit
     bool inB = false;
     bool removed = false;  // a collider was disabled: no more events but its Exit
 };
 
 class ContactPairs {
-public:
+  public:
     ContactPairs();
     ContactPair* Find(uint32_t idA, uint32_t idB);
     // Adds a pair (a, b) if none exists for these colliders; `added` tells which happened.
@@ -43,7 +43,7 @@ public:
     void Compact();
     void Clear();
 
-private:
+  private:
     static uint64_t Key(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
     }

@@ -26,8 +26,12 @@ constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
 constexpr float kShapeMoveTolerance = 1e-4f;
 constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
 
-b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
-Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 ToB2(Vec2 v) {
+    return {v.x, v.y};
+}
+Vec2 FromB2(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
 Collider2D* ColliderOf(const b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
@@ -35,16 +39,23 @@ Collider2D* ColliderOf(const b2Fixture* f) {
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: break;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            break;
     }
     return b2_staticBody;
 }
 
-uint32_t LayerBit(const b2Fixture* f) { return 1u << ColliderOf(f)->builtLayer(); }
+uint32_t LayerBit(const b2Fixture* f) {
+    return 1u << ColliderOf(f)->builtLayer();
+}
 
-int ClampLayer(int layer) { return layer >= 0 && layer < 32 ? layer : 0; }
+int ClampLayer(int layer) {
+    return layer >= 0 && layer < 32 ? layer : 0;
+}
 
 Vec2 BodyVelocity(const Collider2D* c) {
     const b2Fixture* f = c ? c->fixture() : nullptr;
@@ -73,30 +84,30 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, co
 
 // Box2D's filter bits hold 16 layers; ours are 32, so the matrix is asked directly.
 class PhysicsWorld::LayerFilter : public b2ContactFilter {
-public:
+  public:
     explicit LayerFilter(const PhysicsWorld& w) : w_(w) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         return w_.LayersCollide(ColliderOf(a)->builtLayer(), ColliderOf(b)->builtLayer());
     }
 
-private:
+  private:
     const PhysicsWorld& w_;
 };
 
 // Box2D's contact callbacks: they only update the pair table.
 class PhysicsWorld::Recorder : public b2ContactListener {
-public:
+  public:
     explicit Recorder(PhysicsWorld& w) : w_(w) {}
     void BeginContact(b2Contact* c) override { w_.OnContactBegin(c); }
     void EndContact(b2Contact* c) override { w_.OnContactEnd(c); }
 
-private:
+  private:
     PhysicsWorld& w_;
 };
 
 // Trigger pairs Box2D does not make (neither body dynamic), for one kinematic fixture.
 class PhysicsWorld::OverlapCollector : public b2QueryCallback {
-public:
+  public:
     OverlapCollector(PhysicsWorld& w, b2Fixture* self) : w_(w), self_(self) {}
     bool ReportFixture(b2Fixture* o) override {
         const b2Body* sb = self_->GetBody();
@@ -125,7 +136,7 @@ public:
         return true;
     }
 
-private:
+  private:
     PhysicsWorld& w_;
     b2Fixture* self_;
 };
@@ -133,7 +144,7 @@ private:
 namespace {
 
 class ShapeQuery : public b2QueryCallback {
-public:
+  public:
     ShapeQuery(const b2Shape& shape, const b2Transform& xf, uint32_t mask, bool triggers,
                std::vector<Collider2D*>& out, bool firstOnly)
         : shape_(shape), xf_(xf), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
@@ -145,7 +156,7 @@ public:
         return !firstOnly_;
     }
 
-private:
+  private:
     const b2Shape& shape_;
     const b2Transform& xf_;
     uint32_t mask_;
@@ -155,7 +166,7 @@ private:
 };
 
 class PointQuery : public b2QueryCallback {
-public:
+  public:
     PointQuery(b2Vec2 p, uint32_t mask, bool triggers, std::vector<Collider2D*>& out, bool firstOnly)
         : p_(p), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
@@ -166,7 +177,7 @@ public:
         return !firstOnly_;
     }
 
-private:
+  private:
     b2Vec2 p_;
     uint32_t mask_;
     bool triggers_;
@@ -174,8 +185,17 @@ private:
     bool firstOnly_;
 };
 
+class Waker : public b2QueryCallback {
+  public:
+    bool ReportFixture(b2Fixture* f) override {
+        b2Body* b = f->GetBody();
+        if (b->GetType() != b2_staticBody) b->SetAwake(true);
+        return true;
+    }
+};
+
 class NearestRay : public b2RayCastCallback {
-public:
+  public:
     NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         if ((LayerBit(f) & mask_) == 0) return -1;
@@ -188,7 +208,7 @@ public:
     }
     RaycastHit2D hit;
 
-private:
+  private:
     uint32_t mask_;
     bool triggers_;
 };
@@ -218,8 +238,12 @@ PhysicsWorld::~PhysicsWorld() {
     world_->SetContactFilter(nullptr);
 }
 
-Vec2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
-void PhysicsWorld::SetGravity(Vec2 g) { world_->SetGravity(ToB2(g)); }
+Vec2 PhysicsWorld::gravity() const {
+    return FromB2(world_->GetGravity());
+}
+void PhysicsWorld::SetGravity(Vec2 g) {
+    world_->SetGravity(ToB2(g));
+}
 
 // --- layers ---
 
@@ -241,7 +265,9 @@ bool PhysicsWorld::GetLayerCollision(int a, int b) const {
     return (layerMask_[a] >> b) & 1u;
 }
 
-uint32_t PhysicsWorld::LayerCollisionMask(int layer) const { return layerMask_[ClampLayer(layer)]; }
+uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
+    return layerMask_[ClampLayer(layer)];
+}
 
 void PhysicsWorld::RefreshFilter(Collider2D& c) {
     if (!c.fixture_) return;
@@ -275,6 +301,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     def.gravityScale = rb.gravityScale_;
     def.linearDamping = rb.drag_;
     def.angularDamping = rb.angularDrag_;
+    def.allowSleep = rb.sleepingAllowed_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&def);
     rb.syncedPos_ = p;
@@ -293,7 +320,9 @@ void PhysicsWorld::ReattachHierarchy(Rigidbody2D& rb) {
     rb.gameObject()->GetComponentsInChildren<Collider2D>(scratch_, false);
     for (size_t i = mark; i < scratch_.size(); ++i) {
         Collider2D* c = scratch_[i];
-        if (!c->isActiveAndEnabled() || (c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
+        // A collider whose OnEnable has not run yet attaches itself when it does.
+        if (!c->live_ || !c->isActiveAndEnabled()) continue;
+        if ((c->fixture_ && c->rb_ == &rb) || OwningBody(*c) != &rb) continue;
         DropFixture(*c);
         AttachCollider(*c);
     }
@@ -323,7 +352,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     if (rb.gameObject()->activeInHierarchy() && !rb.gameObject()->destroyed()) {
         for (size_t i = mark; i < detachScratch_.size(); ++i) {
             Collider2D* c = detachScratch_[i];
-            if (c->isActiveAndEnabled()) AttachCollider(*c);
+            if (c->live_ && c->isActiveAndEnabled()) AttachCollider(*c);
         }
     }
     detachScratch_.resize(mark);
@@ -418,6 +447,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     c.builtLayer_ = ClampLayer(c.gameObject()->layer());
     c.builtScale_ = scale;
+    c.builtParent_ = t->parent();
     c.builtLocalPos_ = localPos;
     c.builtLocalRot_ = localRot;
     c.fixture_ = body->CreateFixture(&fd);
@@ -513,7 +543,9 @@ void PhysicsWorld::Forget(Rigidbody2D& rb) {
 
 // --- the step ---
 
-void PhysicsWorld::SyncTransforms() { SyncBodies(false, 0); }
+void PhysicsWorld::SyncTransforms() {
+    SyncBodies(false, 0);
+}
 
 void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     for (Rigidbody2D* rb : bodies_) {
@@ -523,7 +555,10 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         float r = t->rotation();
         if (p != rb->syncedPos_ || r != rb->syncedRot_) {
             body->SetTransform(ToB2(p), r * kDeg2Rad);
-            if (rb->type_ != RigidbodyType2D::Static) body->SetAwake(true);
+            if (rb->type_ != RigidbodyType2D::Static)
+                body->SetAwake(true);
+            else
+                WakeAround(body);
             rb->syncedPos_ = p;
             rb->syncedRot_ = r;
         }
@@ -558,6 +593,7 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         float r = t->rotation();
         if (p != c->syncedPos_ || r != c->syncedRot_) {
             c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
+            WakeAround(c->ownBody_);
             c->syncedPos_ = p;
             c->syncedRot_ = r;
         }
@@ -570,20 +606,32 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
         if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
         if (!forStep) continue;
         Transform* t = go->transform();
-        bool rebuild = !(t->lossyScale() == c->builtScale_);
+        bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
         if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
             // Recomputed from world poses, so allow for rounding as the body moves.
             Transform* bt = c->rb_->gameObject()->transform();
             float bodyRot = bt->rotation();
             Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
             float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
-            rebuild = (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
-                      std::fabs(turn) > kShapeTurnTolerance;
+            rebuild =
+                (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
+                std::fabs(turn) > kShapeTurnTolerance;
         }
         if (rebuild) scratch_.push_back(c);
     }
     for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
     scratch_.resize(mark);
+}
+
+void PhysicsWorld::WakeAround(b2Body* body) {
+    // Box2D lets a sleeping body ignore a static shape moved onto it (neither is
+    // awake); wake what the moved shapes now overlap so its contacts are reported.
+    Waker waker;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, body->GetTransform(), 0);
+        world_->QueryAABB(&waker, box);
+    }
 }
 
 void PhysicsWorld::WriteBack() {
@@ -768,6 +816,7 @@ void PhysicsWorld::MakeCollision(const ContactPair& p, bool sideA, bool entering
 }
 
 void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger) {
+    if (clearing_) return;
     GameObject* go = self->gameObject();
     Rigidbody2D* rb = self->fixture_ ? self->rb_ : OwningBody(*self);
     GameObject* rbObject = rb ? rb->gameObject() : nullptr;
@@ -783,15 +832,27 @@ void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, con
         Component* c = comps[k].get();
         if (trigger) {
             switch (ev) {
-                case Event::Enter: c->OnTriggerEnter2D(*other); break;
-                case Event::Stay: c->OnTriggerStay2D(*other); break;
-                case Event::Exit: c->OnTriggerExit2D(*other); break;
+                case Event::Enter:
+                    c->OnTriggerEnter2D(*other);
+                    break;
+                case Event::Stay:
+                    c->OnTriggerStay2D(*other);
+                    break;
+                case Event::Exit:
+                    c->OnTriggerExit2D(*other);
+                    break;
             }
         } else {
             switch (ev) {
-                case Event::Enter: c->OnCollisionEnter2D(*col); break;
-                case Event::Stay: c->OnCollisionStay2D(*col); break;
-                case Event::Exit: c->OnCollisionExit2D(*col); break;
+                case Event::Enter:
+                    c->OnCollisionEnter2D(*col);
+                    break;
+                case Event::Stay:
+                    c->OnCollisionStay2D(*col);
+                    break;
+                case Event::Exit:
+                    c->OnCollisionExit2D(*col);
+                    break;
             }
         }
     }
@@ -813,7 +874,8 @@ int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_
                              std::vector<Collider2D*>& results) {
     results.clear();
     b2PolygonShape box;
-    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
+                 std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
     return Query(box, xf, layerMask, results, false);
 }
@@ -821,13 +883,15 @@ int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_
 Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) {
     queryScratch_.clear();
     b2PolygonShape box;
-    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent), std::max(std::fabs(size.y) * 0.5f, kMinExtent));
+    box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
+                 std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
     Query(box, xf, layerMask, queryScratch_, true);
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& results) {
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
+                                std::vector<Collider2D*>& results) {
     results.clear();
     b2CircleShape circle;
     circle.m_radius = std::max(std::fabs(radius), kMinExtent);
@@ -878,7 +942,9 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
 
 // --- scene hooks ---
 
-int PhysicsWorld::bodyCount() const { return world_->GetBodyCount(); }
+int PhysicsWorld::bodyCount() const {
+    return world_->GetBodyCount();
+}
 
 int PhysicsWorld::touchingPairCount() const {
     int n = 0;
@@ -899,7 +965,10 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
     }
 }
 
+void PhysicsWorld::OnSceneClearing(Scene&) { clearing_ = true; }
+
 void PhysicsWorld::OnSceneCleared(Scene&) {
+    clearing_ = false;
     // Every object is gone; start from an empty world so nothing can point at them.
     Vec2 g = gravity();
     pairs_.Clear();

@@ -15,8 +15,8 @@
 //    objects (disabled components too, so one may wake itself on a contact) and
 //    of the objects holding their Rigidbody2D, in that order, the collider created
 //    first being told first;
-//  - Enter in the step the contact begins, Stay in each later step it lasts, Exit in
-//    the step it ends;
+//  - Enter in the step the contact begins, Stay in each later step it lasts (also
+//    while its bodies sleep), Exit in the step it ends;
 //  - an event that has started is delivered to both sides, even if the first side's
 //    handler disables its own collider; a pair whose collider was disabled by an
 //    earlier handler gets no further Enter or Stay;
@@ -63,7 +63,7 @@ class Rigidbody2D;
 struct Collision2D;
 
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
     ~PhysicsWorld() override;
 
@@ -109,6 +109,7 @@ public:
     // SceneSystem.
     void FixedStep(Scene& scene, float dt) override;
     void OnObjectDestroyed(GameObject& obj) override;
+    void OnSceneClearing(Scene& scene) override;
     void OnSceneCleared(Scene& scene) override;
     void Dump(nlohmann::json& out) const override;
 
@@ -127,7 +128,7 @@ public:
     void OnContactBegin(b2Contact* contact);
     void OnContactEnd(b2Contact* contact);
 
-private:
+  private:
     class Recorder;
     class LayerFilter;
     class OverlapCollector;
@@ -141,6 +142,7 @@ private:
     void RefreshFilter(Collider2D& c);
     void SyncBodies(bool forStep, float dt);
     void WriteBack();
+    void WakeAround(b2Body* body);
     void OverlapPass();
     void Dispatch();
     void DeliverPair(size_t index);
@@ -168,6 +170,7 @@ private:
     uint32_t stepCounter_ = 0;
     bool inStep_ = false;
     bool dispatching_ = false;
+    bool clearing_ = false;  // the scene is freeing everything: no more handler calls
     int exitDepth_ = 0;
 };
 

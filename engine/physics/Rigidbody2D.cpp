@@ -149,7 +149,9 @@ void Rigidbody2D::MoveRotation(float degrees) {
     rotationTarget_ = degrees;
 }
 
-bool Rigidbody2D::IsAwake() const { return body_ && body_->IsAwake(); }
+bool Rigidbody2D::IsAwake() const {
+    return body_ && body_->IsAwake();
+}
 
 void Rigidbody2D::WakeUp() {
     if (body_ && type_ != RigidbodyType2D::Static) body_->SetAwake(true);
@@ -157,6 +159,11 @@ void Rigidbody2D::WakeUp() {
 
 void Rigidbody2D::Sleep() {
     if (body_) body_->SetAwake(false);
+}
+
+void Rigidbody2D::SetSleepingAllowed(bool allowed) {
+    sleepingAllowed_ = allowed;
+    if (body_) body_->SetSleepingAllowed(allowed);
 }
 
 void Rigidbody2D::SetSimulated(bool simulated) {

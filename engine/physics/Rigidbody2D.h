@@ -17,7 +17,7 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
 class Rigidbody2D : public Component {
-public:
+  public:
     Rigidbody2D() = default;
     explicit Rigidbody2D(RigidbodyType2D type) : type_(type) {}
     ~Rigidbody2D() override;
@@ -57,6 +57,9 @@ public:
     bool IsAwake() const;
     void WakeUp();
     void Sleep();
+    // A resting body falls asleep after a while unless this is off.
+    bool sleepingAllowed() const { return sleepingAllowed_; }
+    void SetSleepingAllowed(bool allowed);
     // A body that is not simulated keeps its settings but neither moves nor touches.
     bool simulated() const { return simulated_; }
     void SetSimulated(bool simulated);
@@ -68,7 +71,7 @@ public:
     // Engine side.
     b2Body* body() const { return body_; }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend class Collider2D;
 
@@ -81,6 +84,7 @@ private:
     float drag_ = 0;
     float angularDrag_ = 0.05f;
     bool simulated_ = true;
+    bool sleepingAllowed_ = true;
 
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;

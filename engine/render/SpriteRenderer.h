@@ -3,12 +3,13 @@
 // scale; a negative scale mirrors it), tinted by `color`.
 #include <string_view>
 
+#include "engine/core/Tintable.h"
 #include "engine/render/Drawable.h"
 #include "engine/render/Sprite.h"
 
 namespace ember {
 
-class SpriteRenderer : public Drawable {
+class SpriteRenderer : public Drawable, public Tintable {
   public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(const Sprite* s) : sprite(s) {}
@@ -22,6 +23,8 @@ class SpriteRenderer : public Drawable {
     Vec2 size{0, 0};
 
     void SetSprite(std::string_view name);
+    Color GetTint() const override { return color; }
+    void SetTint(Color c) override { color = c; }
     Vec2 drawSize() const;
 
     void Draw(const DrawContext& ctx) override;

@@ -58,6 +58,18 @@ int Window::height() const {
     return h;
 }
 
+int Window::pixelWidth() const {
+    int w = 0;
+    if (window_) SDL_GetWindowSizeInPixels(window_, &w, nullptr);
+    return w;
+}
+
+int Window::pixelHeight() const {
+    int h = 0;
+    if (window_) SDL_GetWindowSizeInPixels(window_, nullptr, &h);
+    return h;
+}
+
 WindowEvent Window::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_APP_WILLENTERBACKGROUND:

@@ -29,7 +29,7 @@ enum class WindowEvent {
 };
 
 class Window {
-  public:
+public:
     // Initialises SDL video if needed. Check ok(); on failure error() says why.
     explicit Window(const WindowSettings& settings = {});
     ~Window();
@@ -45,9 +45,13 @@ class Window {
     bool fullscreen() const { return fullscreen_; }
     void SetTitle(const std::string& title);
 
-    // Window size in screen units (drawable pixels come from the render device).
+    // Window size in screen units, the units of SDL mouse and touch events.
     int width() const;
     int height() const;
+    // Size in pixels (larger than width/height on high-density screens); multiply event
+    // coordinates by pixelWidth / width to get output pixels.
+    int pixelWidth() const;
+    int pixelHeight() const;
     bool focused() const { return focused_; }
     bool minimized() const { return minimized_; }
     // True while the game should be paused because it is not in front.
@@ -56,7 +60,7 @@ class Window {
     // Interprets one event; anything that is not about this window answers None.
     WindowEvent HandleEvent(const SDL_Event& event);
 
-  private:
+private:
     SDL_Window* window_ = nullptr;
     std::string error_;
     bool fullscreen_ = false;

@@ -19,8 +19,10 @@ namespace {
 // The last raycast target under `p` in this subtree (later = on top).
 void HitSubtree(GameObject* obj, Vec2 p, GameObject*& hit) {
     if (!obj->activeInHierarchy() || obj->destroyed()) return;
-    for (const auto& c : obj->components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
+    // Index loops: a graphic may add its missing RectTransform when asked for it.
+    const auto& comps = obj->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        auto* g = dynamic_cast<Graphic*>(comps[i].get());
         if (g && g->raycastTarget && g->enabled() && g->rectTransform()->ContainsScreenPoint(p)) {
             hit = obj;
             break;
@@ -32,10 +34,10 @@ void HitSubtree(GameObject* obj, Vec2 p, GameObject*& hit) {
 void DrawSubtree(GameObject* obj, UIDrawList& list, const Canvas& canvas) {
     if (!obj->activeInHierarchy() || obj->destroyed()) return;
     const auto& comps = obj->components();
-    for (const auto& c : comps)
-        if (auto* s = dynamic_cast<Selectable*>(c.get())) s->ApplyTint();
-    for (const auto& c : comps)
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->enabled()) g->Paint(list, canvas);
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* s = dynamic_cast<Selectable*>(comps[i].get())) s->ApplyTint();
+    for (size_t i = 0; i < comps.size(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(comps[i].get()); g && g->enabled()) g->Paint(list, canvas);
     for (Transform* ch : obj->transform()->children()) DrawSubtree(ch->gameObject(), list, canvas);
 }
 
@@ -259,6 +261,7 @@ void EventSystem::CollectSelectables(std::vector<Selectable*>& out) const {
 }
 
 void EventSystem::Navigate(NavDirection d) {
+    if (!navigationEnabled) return;
     Selectable* current = Usable(selected_) ? selected_->GetComponent<Selectable>() : nullptr;
     if (current && !current->IsInteractable()) current = nullptr;
     CollectSelectables(selectScratch_);
@@ -301,11 +304,13 @@ void EventSystem::Navigate(NavDirection d) {
 }
 
 void EventSystem::Submit() {
+    if (!navigationEnabled) return;
     if (!Usable(selected_)) return;
     if (auto* s = selected_->GetComponent<Selectable>(); s && s->IsInteractable()) s->OnSubmit();
 }
 
 void EventSystem::Cancel() {
+    if (!navigationEnabled) return;
     if (cancel_) cancel_();
 }
 
@@ -318,6 +323,7 @@ void EventSystem::Draw(UIDrawList& list) {
 }
 
 void EventSystem::OnObjectDestroyed(GameObject& obj) {
+    windows_.Invalidate();
     if (selected_ == &obj) selected_ = nullptr;
     for (Pointer& p : pointers_) {
         if (p.over == &obj) p.over = nullptr;
@@ -328,6 +334,7 @@ void EventSystem::OnObjectDestroyed(GameObject& obj) {
 }
 
 void EventSystem::OnSceneCleared(Scene&) {
+    windows_.Invalidate();
     canvases_.clear();
     selected_ = nullptr;
     ReleaseAllPointers();

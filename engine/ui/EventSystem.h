@@ -71,6 +71,9 @@ public:
     // Moves the selection to the nearest interactable selectable in that direction
     // (a selected slider uses left/right itself). With nothing selected, selects
     // the first interactable one.
+    // Off while the game is played, so walking with the arrows and jumping with the
+    // pad's A never select or press a menu or touch-pad button.
+    bool navigationEnabled = true;
     void Navigate(NavDirection d);
     void Submit();
     void Cancel();

@@ -3,6 +3,7 @@
 // Pointer hit tests consider only graphics with raycastTarget set.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Tintable.h"
 
 namespace ember {
 
@@ -10,12 +11,16 @@ class Canvas;
 class RectTransform;
 class UIDrawList;
 
-class Graphic : public Component {
+// Tintable so the tweens fade images and texts like sprites.
+class Graphic : public Component, public Tintable {
 public:
     Color color{1, 1, 1, 1};
     bool raycastTarget = true;
 
     RectTransform* rectTransform() const;
+
+    Color GetTint() const override { return color; }
+    void SetTint(Color c) override { color = c; }
 
     // Multiplied into the colour by a Button or Slider showing its state.
     void SetStateTint(Color c) { stateTint_ = c; }
@@ -26,6 +31,8 @@ public:
     }
 
     virtual void Paint(UIDrawList& list, const Canvas& canvas) = 0;
+    // Makes sure the element has a RectTransform before anything iterates it.
+    void Awake() override { rectTransform(); }
     bool WantsUpdate() const override { return false; }
 
 private:

@@ -81,6 +81,39 @@ void UIDrawList::AddConvex(const Vec2* pts, int count, Color color, Rect uvRect,
     }
 }
 
+void UIDrawList::AddRing(const Vec2* outer, const Vec2* inner, const Vec2* normals, int count, Color color,
+                         Rect uvRect, float feather) {
+    if (count < 3 || commands_.empty()) return;
+    float iw = uvRect.w != 0 ? 1.0f / uvRect.w : 0;
+    float ih = uvRect.h != 0 ? 1.0f / uvRect.h : 0;
+    auto uvOf = [&](Vec2 p) { return Vec2{(p.x - uvRect.x) * iw, (p.y - uvRect.y) * ih}; };
+    Color clear{color.r, color.g, color.b, 0};
+    // Loops from the inside out: faded inner edge, inner, outer, faded outer edge.
+    const int loops = feather > 0 ? 4 : 2;
+    int base = int(vertices_.size());
+    for (int l = 0; l < loops; ++l)
+        for (int i = 0; i < count; ++i) {
+            Vec2 p;
+            Color c = color;
+            if (loops == 2) {
+                p = l == 0 ? inner[i] : outer[i];
+            } else if (l == 0 || l == 3) {
+                p = l == 0 ? inner[i] - normals[i] * feather : outer[i] + normals[i] * feather;
+                c = clear;
+            } else {
+                p = l == 1 ? inner[i] : outer[i];
+            }
+            vertices_.push_back({p, c, uvOf(p)});
+        }
+    for (int l = 0; l + 1 < loops; ++l)
+        for (int i = 0; i < count; ++i) {
+            int j = (i + 1) % count;
+            int a = base + l * count, b = base + (l + 1) * count;
+            AddTriangle(a + i, b + i, b + j);
+            AddTriangle(a + i, b + j, a + j);
+        }
+}
+
 void UIDrawList::AddQuad(Rect r, Color color, Rect uv) {
     if (commands_.empty()) return;
     int base = int(vertices_.size());
@@ -123,6 +156,37 @@ void RoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
         }
     }
     if (out.size() > 1 && (out.front() - out.back()).SqrLength() < 1e-6f) out.pop_back();
+}
+
+void RoundedRing(Rect r, float radius, float width, std::vector<Vec2>& outer, std::vector<Vec2>& inner,
+                 std::vector<Vec2>& normals) {
+    outer.clear();
+    inner.clear();
+    normals.clear();
+    width = std::max(0.0f, std::min(width, std::min(r.w, r.h) * 0.5f));
+    radius = std::max(0.0f, std::min(radius, std::min(r.w, r.h) * 0.5f));
+    float innerRadius = std::max(0.0f, radius - width);
+    // Both outlines use the same angles, so point i of one faces point i of the other.
+    int seg = std::clamp(int(radius / 3.0f), 1, 12);
+    const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius}};
+    // The inner arc is centred where the inset corner puts it.
+    const Vec2 innerCentres[4] = {{r.x + r.w - width - innerRadius, r.y + width + innerRadius},
+                                  {r.x + r.w - width - innerRadius, r.y + r.h - width - innerRadius},
+                                  {r.x + width + innerRadius, r.y + r.h - width - innerRadius},
+                                  {r.x + width + innerRadius, r.y + width + innerRadius}};
+    for (int c = 0; c < 4; ++c) {
+        float a0 = -90.0f + 90.0f * float(c);
+        for (int i = 0; i <= seg; ++i) {
+            float a = (a0 + 90.0f * float(i) / float(seg)) * kDeg2Rad;
+            Vec2 n{std::cos(a), std::sin(a)};
+            outer.push_back(centres[c] + n * radius);
+            inner.push_back(innerCentres[c] + n * innerRadius);
+            normals.push_back(n);
+        }
+    }
 }
 
 void ClipHalfPlane(const std::vector<Vec2>& in, Vec2 n, float d, std::vector<Vec2>& out) {

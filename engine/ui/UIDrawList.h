@@ -80,6 +80,10 @@ public:
     // that many pixels fades the edge out.
     void AddConvex(const Vec2* points, int count, Color color, Rect uvRect, float feather = 0);
     void AddQuad(Rect px, Color color, Rect uv = {0, 0, 1, 1});
+    // The band between two outlines with matching points (a frame); `normals`
+    // point outwards and carry the optional feathering of both edges.
+    void AddRing(const Vec2* outer, const Vec2* inner, const Vec2* normals, int count, Color color,
+                 Rect uvRect, float feather = 0);
 
     const std::vector<UIVertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
@@ -96,6 +100,10 @@ private:
 namespace uishape {
 // Rounded rectangle in pixels; radius is clamped to half the shorter side.
 void RoundedRect(Rect r, float radius, std::vector<Vec2>& out);
+// Outer and inner outlines of a rounded frame `width` thick, point for point,
+// with the outward normal of each pair.
+void RoundedRing(Rect r, float radius, float width, std::vector<Vec2>& outer, std::vector<Vec2>& inner,
+                 std::vector<Vec2>& normals);
 // Keeps the part of a convex polygon where dot(p, n) <= d.
 void ClipHalfPlane(const std::vector<Vec2>& in, Vec2 n, float d, std::vector<Vec2>& out);
 // The pie slice of a convex polygon around `centre`, starting at angle `startDeg`

@@ -59,6 +59,19 @@ void UIImage::BuildOutline(const Canvas& canvas, std::vector<Vec2>& out) const {
 void UIImage::Paint(UIDrawList& list, const Canvas& canvas) {
     Color c = drawColor();
     if (c.a <= 0) return;
+    if (borderWidth > 0) {
+        Rect r = canvas.ToScreen(rectTransform()->rect());
+        if (r.w <= 0 || r.h <= 0) return;
+        float s = canvas.scale();
+        uishape::RoundedRing(r, cornerRadius * s, borderWidth * s, outline_, inner_, normals_);
+        if (sprite.empty())
+            list.Begin(UITextureKind::None, nullptr, nullptr);
+        else
+            list.Begin(UITextureKind::Sprite, &sprite, nullptr);
+        list.AddRing(outline_.data(), inner_.data(), normals_.data(), int(outline_.size()), c, r,
+                     sprite.empty() ? 1.0f : 0.0f);
+        return;
+    }
     BuildOutline(canvas, outline_);
     if (outline_.size() < 3) return;
     Rect r = canvas.ToScreen(rectTransform()->rect());

@@ -22,6 +22,9 @@ public:
     int fillOrigin = 0;
     bool fillClockwise = true;
     float cornerRadius = 0;  // reference units
+    // When above 0, only a frame this thick (reference units) is drawn: the
+    // outlines that mark new menu buttons. Fill settings do not apply to frames.
+    float borderWidth = 0;
 
     void SetFill(float amount) { fillAmount = mathf::Clamp01(amount); }
 
@@ -32,6 +35,8 @@ public:
 
 private:
     std::vector<Vec2> outline_;
+    std::vector<Vec2> inner_;
+    std::vector<Vec2> normals_;
 };
 
 }  // namespace ember

@@ -10,14 +10,36 @@ const std::string& UIWindow::name() const {
     return windowName.empty() ? gameObject()->name() : windowName;
 }
 
+void UIWindow::Awake() {
+    EventSystem::Get(scene()).windows().Invalidate();
+}
+
 void UIWindow::OnEnable() {
     if (firstSelected) EventSystem::Get(scene()).SetSelected(firstSelected);
 }
 
+const std::vector<UIWindow*>& UIWindows::List() const {
+    // Creation grows the object list and every destruction marks the list dirty,
+    // so an unchanged count with no destruction means no window came or went.
+    const auto& objects = scene_.objects();
+    if (!dirty_ && objects.size() == scannedCount_) return list_;
+    list_.clear();
+    for (GameObject* g : objects)
+        if (!g->destroyed())
+            if (auto* w = g->GetComponent<UIWindow>()) list_.push_back(w);
+    scannedCount_ = objects.size();
+    dirty_ = false;
+    return list_;
+}
+
 UIWindow* UIWindows::Find(std::string_view name) const {
-    for (GameObject* g : scene_.objects()) {
-        if (g->destroyed()) continue;
-        if (auto* w = g->GetComponent<UIWindow>(); w && w->name() == name) return w;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (UIWindow* w : List())
+            if (!w->gameObject()->destroyed() && w->name() == name) return w;
+        // A window component may have been added to an object that existed at
+        // the last scan: look once more before giving up.
+        if (dirty_) break;
+        dirty_ = true;
     }
     return nullptr;
 }
@@ -48,16 +70,15 @@ bool UIWindows::IsShown(std::string_view name) const {
 }
 
 void UIWindows::HideAll() {
-    for (GameObject* g : scene_.objects())
-        if (!g->destroyed() && g->GetComponent<UIWindow>()) g->SetActive(false);
+    // By index: a window's OnDisable may create objects and so refresh the list.
+    for (size_t i = 0; i < List().size(); ++i)
+        if (GameObject* g = List()[i]->gameObject(); !g->destroyed()) g->SetActive(false);
 }
 
 void UIWindows::ShownNames(std::vector<std::string>& out) const {
     out.clear();
-    for (GameObject* g : scene_.objects()) {
-        if (g->destroyed() || !g->activeInHierarchy()) continue;
-        if (auto* w = g->GetComponent<UIWindow>()) out.push_back(w->name());
-    }
+    for (UIWindow* w : List())
+        if (!w->gameObject()->destroyed() && w->gameObject()->activeInHierarchy()) out.push_back(w->name());
 }
 
 }  // namespace ember

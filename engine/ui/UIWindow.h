@@ -21,16 +21,19 @@ public:
     GameObject* firstSelected = nullptr;
 
     const std::string& name() const;
+    void Awake() override;
     void OnEnable() override;
     bool WantsUpdate() const override { return false; }
 };
 
 // Window lookup for one scene. Hidden windows are found too (their components
-// may never have woken), so lookups scan the scene's objects; they are meant for
-// navigation, not for every frame.
+// may never have woken), so the list comes from a scan of the scene's objects,
+// kept until an object is created or destroyed.
 class UIWindows {
 public:
     explicit UIWindows(Scene& scene) : scene_(scene) {}
+    // Engine side: an object went away, the list must be scanned again.
+    void Invalidate() { dirty_ = true; }
     // False (and one warning per name) when no window has that name.
     bool Show(std::string_view name);
     bool Hide(std::string_view name);
@@ -41,7 +44,11 @@ public:
     void ShownNames(std::vector<std::string>& out) const;
 
 private:
+    const std::vector<UIWindow*>& List() const;
     Scene& scene_;
+    mutable std::vector<UIWindow*> list_;
+    mutable size_t scannedCount_ = 0;
+    mutable bool dirty_ = true;
 };
 
 }  // namespace ember

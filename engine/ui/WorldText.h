@@ -4,13 +4,14 @@
 // size it appears on screen, again only when that size or the text changes.
 #include <string>
 
+#include "engine/core/Tintable.h"
 #include "engine/render/Drawable.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UIDrawList.h"
 
 namespace ember {
 
-class WorldText : public Drawable {
+class WorldText : public Drawable, public Tintable {
 public:
     std::string text;
     float fontSize = 0.5f;  // world units per line of text
@@ -29,6 +30,9 @@ public:
     void SetText(std::string_view t) {
         if (text != t) text.assign(t.data(), t.size());
     }
+    Color GetTint() const override { return color; }
+    void SetTint(Color c) override { color = c; }
+
     // Size of the block in world units.
     Vec2 WorldSize() const;
     const UIRaster& raster() const { return raster_; }

@@ -12,7 +12,7 @@
 namespace emberstep {
 
 class SoundBank {
-public:
+  public:
     // Clip names of the two pitched sources and the music tracks; the effect clips
     // are named as the game's fields ("Sfx_Attack", "Sfx_Rock", ...).
     static constexpr std::string_view kGem = "Sfx_Gem";
@@ -25,13 +25,14 @@ public:
     static const std::vector<ember::SoundDef>& EffectRecipes();
     static const std::vector<ember::SongDef>& MusicRecipes();
 
-    // Makes (or takes from the synth's cache) every clip.
+    // Makes (or takes from the synth's cache) every clip. Pass the mixer's synth
+    // (scene.GetSystem<Mixer>()->synth()) so the clips live as long as the mixer.
     void Build(ember::Synth& synth);
     // The clip of that name; null, with one warning, before Build or for an unknown name.
     const ember::AudioClip* Get(std::string_view name) const;
     size_t size() const { return clips_.size(); }
 
-private:
+  private:
     std::map<std::string, const ember::AudioClip*, std::less<>> clips_;
 };
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,21 +31,25 @@ namespace {
 
 // Sets environment variables for one test and puts the old values back after it.
 class EnvGuard {
-public:
+  public:
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~EnvGuard() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
-private:
+  private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
@@ -59,7 +64,8 @@ AudioClip Sine(float hz, int frames) {
     AudioClip c;
     c.name = "sine";
     for (int i = 0; i < frames; ++i)
-        c.samples.push_back(0.5f * float(std::sin(6.283185307179586 * double(hz) * i / AudioClip::kSampleRate)));
+        c.samples.push_back(0.5f *
+                            float(std::sin(6.283185307179586 * double(hz) * i / AudioClip::kSampleRate)));
     return c;
 }
 
@@ -87,12 +93,14 @@ TEST_P(DiskCapture, DeviceOutputHasTheSinesPitch) {
     env.Set("SDL_DISKAUDIOFILE", path.c_str());
 
     constexpr int kWindow = 12000;  // 0.25 s of output
+    // A whole number of cycles, so it loops cleanly; made before the scene, which
+    // must close the device before the clip goes.
+    const AudioClip sine = Sine(440, AudioClip::kSampleRate);
     {
         Scene scene;
         auto* mixer = scene.AddSystem<Mixer>(MixerDef{});
         ASSERT_TRUE(mixer->hasDevice());
         EXPECT_EQ(mixer->deviceName(), "sdl:disk");
-        const AudioClip sine = Sine(440, AudioClip::kSampleRate);  // a whole number of cycles: loops cleanly
         auto* source = scene.CreateObject("tone")->AddComponent<AudioSource>();
         source->clip = &sine;
         source->loop = true;
@@ -116,8 +124,11 @@ TEST_P(DiskCapture, DeviceOutputHasTheSinesPitch) {
         if ((raw[i - 2] < 0) != (raw[i] < 0)) ++crossings;
     const float expected = 2.0f * 440.0f * pitch * kWindow / AudioClip::kSampleRate;
     EXPECT_NEAR(crossings, expected, 3) << "pitch " << pitch;
-    // Both channels carry the mono clip.
+    // Both channels carry the mono clip, at the clip's own level.
     EXPECT_FLOAT_EQ(raw[start + 100], raw[start + 101]);
+    float peak = 0;
+    for (size_t i = start; i < start + 2 * kWindow; ++i) peak = std::max(peak, std::fabs(raw[i]));
+    EXPECT_NEAR(peak, 0.5f, 0.005f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pitches, DiskCapture, ::testing::Values(1.0f, 2.0f));
@@ -156,13 +167,13 @@ TEST_P(NullFallback, NoDeviceMeansSilentNullDeviceWithoutErrors) {
     env.Set("SDL_AUDIODRIVER", GetParam().driver);
     Log::StartCapture();
     bool device = false;
+    const AudioClip sine = Sine(440, 4800);
     const std::string err = StderrOf([&] {
         Scene scene;
         auto* mixer = scene.AddSystem<Mixer>(MixerDef{});
         device = mixer->hasDevice();
         if (!device) {
             EXPECT_EQ(mixer->deviceName(), "null");
-            const AudioClip sine = Sine(440, 4800);
             auto* source = scene.CreateObject("tone")->AddComponent<AudioSource>();
             source->clip = &sine;
             source->Play();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/Log.h"
 
 using namespace ember;
 
@@ -24,7 +25,8 @@ float Energy(const AudioClip& c, int from, int to) {
 }
 
 SoundDef Tone(Wave wave, float hz, float seconds) {
-    return {"tone", {{.wave = wave, .frequency = hz, .duration = seconds, .envelope = {0.001f, 1, 1, 0.01f}}}};
+    return {"tone",
+            {{.wave = wave, .frequency = hz, .duration = seconds, .envelope = {0.001f, 1, 1, 0.01f}}}};
 }
 
 struct NoteCase {
@@ -36,11 +38,12 @@ TEST_P(NoteNames, MapToEqualTemperament) {
     EXPECT_NEAR(Synth::NoteFrequency(GetParam().text), GetParam().hz, 0.01f) << GetParam().text;
 }
 INSTANTIATE_TEST_SUITE_P(Notes, NoteNames,
-                         ::testing::Values(NoteCase{"A4", 440.0f}, NoteCase{"A3", 220.0f}, NoteCase{"C4", 261.63f},
-                                           NoteCase{"C#4", 277.18f}, NoteCase{"Db4", 277.18f},
-                                           NoteCase{"Bb1", 58.27f}, NoteCase{"B#3", 261.63f},
-                                           NoteCase{"E10", 21096.16f}, NoteCase{"H4", 0}, NoteCase{"C", 0},
-                                           NoteCase{"C#", 0}, NoteCase{"A4x", 0}, NoteCase{"", 0}));
+                         ::testing::Values(NoteCase{"A4", 440.0f}, NoteCase{"A3", 220.0f},
+                                           NoteCase{"C4", 261.63f}, NoteCase{"C#4", 277.18f},
+                                           NoteCase{"Db4", 277.18f}, NoteCase{"Bb1", 58.27f},
+                                           NoteCase{"B#3", 261.63f}, NoteCase{"E10", 21096.16f},
+                                           NoteCase{"H4", 0}, NoteCase{"C", 0}, NoteCase{"C#", 0},
+                                           NoteCase{"A4x", 0}, NoteCase{"", 0}));
 
 class Waves : public ::testing::TestWithParam<Wave> {};
 TEST_P(Waves, OscillatorRunsAtItsFrequency) {
@@ -49,28 +52,33 @@ TEST_P(Waves, OscillatorRunsAtItsFrequency) {
     EXPECT_NEAR(Crossings(c, 2400, 2400 + 24000), 440, 4);
     EXPECT_NEAR(c.length(), 0.6f + 0.0125f, 0.002f);
 }
-INSTANTIATE_TEST_SUITE_P(AllPitched, Waves, ::testing::Values(Wave::Sine, Wave::Square, Wave::Saw, Wave::Triangle));
+INSTANTIATE_TEST_SUITE_P(AllPitched, Waves,
+                         ::testing::Values(Wave::Sine, Wave::Square, Wave::Saw, Wave::Triangle));
 
 TEST(Synth, SweepGlidesExponentiallyToItsTarget) {
     SoundDef d = Tone(Wave::Sine, 200, 1.0f);
     d.layers[0].sweepTo = 4;  // 200 Hz -> 800 Hz over the held second
     const AudioClip c = Synth::Render(d);
-    EXPECT_NEAR(Crossings(c, 0, 4800), 2 * 200 * 0.1f * 1.07f, 4);         // mean of the first 0.1 s
+    EXPECT_NEAR(Crossings(c, 0, 4800), 2 * 200 * 0.1f * 1.07f, 4);        // mean of the first 0.1 s
     EXPECT_NEAR(Crossings(c, 21600, 26400), 2 * 400 * 0.1f, 4);           // middle: the geometric mean
     EXPECT_NEAR(Crossings(c, 43200, 48000), 2 * 800 * 0.1f * 0.935f, 4);  // just before the end
 }
 
 TEST(Synth, EnvelopeShapesAttackSustainAndRelease) {
-    SoundDef d{"env", {{.wave = Wave::Square, .frequency = 100, .duration = 0.5f,
-                        .envelope = {0.1f, 0.05f, 0.5f, 0.2f}}}, {}, 0};
+    SoundDef d{
+        "env",
+        {{.wave = Wave::Square, .frequency = 100, .duration = 0.5f, .envelope = {0.1f, 0.05f, 0.5f, 0.2f}}},
+        {},
+        0};
     const AudioClip c = Synth::Render(d);
     auto peakAround = [&](float t) {
         float m = 0;
-        for (int i = int(t * kRate) - 240; i < int(t * kRate) + 240; ++i) m = std::max(m, std::fabs(c.At(i, 0)));
+        for (int i = int(t * kRate) - 240; i < int(t * kRate) + 240; ++i)
+            m = std::max(m, std::fabs(c.At(i, 0)));
         return m;
     };
-    EXPECT_NEAR(peakAround(0.05f), 0.5f, 0.06f);  // half-way up the attack
-    EXPECT_NEAR(peakAround(0.3f), 0.5f, 0.02f);   // sustain level
+    EXPECT_NEAR(peakAround(0.05f), 0.5f, 0.06f);        // half-way up the attack
+    EXPECT_NEAR(peakAround(0.3f), 0.5f, 0.02f);         // sustain level
     EXPECT_NEAR(peakAround(0.6f), 0.5f * 0.1f, 0.02f);  // half the release: -20 dB
     EXPECT_LT(std::fabs(c.samples.back()), 0.01f);
 }
@@ -93,8 +101,12 @@ SongDef TestSong() {
     lead.instrument = {{.wave = Wave::Saw, .envelope = {0.01f, 0.3f, 0.5f, 0.2f}, .lowPass = 2000}};
     lead.patterns = {"A4 - C5 . E5 - - - C5+E5+A5 - . . x . . G4"};
     TrackDef drums;
-    drums.instrument = {{.wave = Wave::Noise, .frequency = 0, .duration = 0.02f,
-                         .envelope = {0.001f, 0.1f, 0, 0.05f}, .highPass = 3000, .seed = 7}};
+    drums.instrument = {{.wave = Wave::Noise,
+                         .frequency = 0,
+                         .duration = 0.02f,
+                         .envelope = {0.001f, 0.1f, 0, 0.05f},
+                         .highPass = 3000,
+                         .seed = 7}};
     drums.patterns = {"x . X . x . X . x . X . x . X ."};
     s.tracks = {lead, drums};
     s.echo = {0.375f, 0.4f, 0.3f, 3000};
@@ -104,8 +116,14 @@ SongDef TestSong() {
 TEST(Synth, SameRecipeGivesIdenticalSamples) {
     const SongDef song = TestSong();
     EXPECT_EQ(Synth::RenderSong(song).samples, Synth::RenderSong(song).samples);
-    SoundDef noisy{"noisy", {{.wave = Wave::Noise, .frequency = 3000, .sweepTo = 0.1f, .duration = 0.3f,
-                              .lowPass = 4000, .lowPassTo = 300, .seed = 3}}};
+    SoundDef noisy{"noisy",
+                   {{.wave = Wave::Noise,
+                     .frequency = 3000,
+                     .sweepTo = 0.1f,
+                     .duration = 0.3f,
+                     .lowPass = 4000,
+                     .lowPassTo = 300,
+                     .seed = 3}}};
     const AudioClip a = Synth::Render(noisy);
     EXPECT_EQ(a.samples, Synth::Render(noisy).samples);
     noisy.layers[0].seed = 4;
@@ -162,8 +180,13 @@ TEST(Synth, ChordSoundsAsItsNotesTogether) {
         s.bars = 1;
         for (auto& p : patterns) {
             TrackDef t;
-            t.instrument = {{.wave = Wave::Saw, .detuneCents = 5, .vibratoHz = 4, .vibratoCents = 10,
-                             .envelope = {0.05f, 0.4f, 0.6f, 0.3f}, .lowPass = 3000, .lowPassTo = 800,
+            t.instrument = {{.wave = Wave::Saw,
+                             .detuneCents = 5,
+                             .vibratoHz = 4,
+                             .vibratoCents = 10,
+                             .envelope = {0.05f, 0.4f, 0.6f, 0.3f},
+                             .lowPass = 3000,
+                             .lowPassTo = 800,
                              .highPass = 100}};
             t.patterns = {p};
             s.tracks.push_back(t);
@@ -179,6 +202,26 @@ TEST(Synth, ChordSoundsAsItsNotesTogether) {
     for (size_t i = 0; i < chord.samples.size(); ++i)
         worst = std::max(worst, std::fabs(chord.samples[i] - apart.samples[i]));
     EXPECT_LT(worst, 1e-4f);
+}
+
+TEST(Synth, PatternOfTheWrongLengthAndUnknownNotesAreReported) {
+    SongDef s;
+    s.name = "typo";
+    s.bars = 1;
+    TrackDef t;
+    t.name = "lead";
+    t.instrument = {{.wave = Wave::Sine}};
+    t.patterns = {"A4 . . . . . . . . . . . . . . . ."};  // 17 steps
+    s.tracks = {t};
+    Log::ResetOnceKeys();
+    Log::StartCapture();
+    Synth::RenderSong(s);
+    s.tracks[0].patterns = {"A4 . . . Q7 . . . . . . . . . . ."};
+    Synth::RenderSong(s);
+    const auto lines = Log::StopCapture();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("17 steps"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("'Q7' is not a note"), std::string::npos) << lines[1];
 }
 
 TEST(Synth, ClipsAreMadeOnceAndFoundByName) {

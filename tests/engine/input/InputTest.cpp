@@ -57,9 +57,15 @@ TEST(Input, KeyNamesAreSdlNamesAndUnknownNamesReadFalse) {
     struct Row {
         const char* name;
         int scancode;
-    } rows[] = {{"Space", SDL_SCANCODE_SPACE}, {"Escape", SDL_SCANCODE_ESCAPE}, {"A", SDL_SCANCODE_A},
-                {"a", SDL_SCANCODE_A},         {"Left", SDL_SCANCODE_LEFT},    {"Return", SDL_SCANCODE_RETURN},
-                {"Left Shift", SDL_SCANCODE_LSHIFT}, {"Spcae", -1}, {"", -1}};
+    } rows[] = {{"Space", SDL_SCANCODE_SPACE},
+                {"Escape", SDL_SCANCODE_ESCAPE},
+                {"A", SDL_SCANCODE_A},
+                {"a", SDL_SCANCODE_A},
+                {"Left", SDL_SCANCODE_LEFT},
+                {"Return", SDL_SCANCODE_RETURN},
+                {"Left Shift", SDL_SCANCODE_LSHIFT},
+                {"Spcae", -1},
+                {"", -1}};
     for (auto& r : rows) EXPECT_EQ(Input::KeyFromName(r.name), r.scancode) << r.name;
     // Longer than any key name: must not overrun the lookup buffer.
     EXPECT_EQ(Input::KeyFromName(std::string(200, 'x')), -1);
@@ -175,12 +181,16 @@ TEST(Input, PadButtonNamesAreSdlControllerNames) {
     struct Row {
         const char* name;
         int button;
-    } rows[] = {{"a", SDL_CONTROLLER_BUTTON_A},           {"b", SDL_CONTROLLER_BUTTON_B},
-                {"x", SDL_CONTROLLER_BUTTON_X},           {"y", SDL_CONTROLLER_BUTTON_Y},
-                {"start", SDL_CONTROLLER_BUTTON_START},   {"dpleft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    } rows[] = {{"a", SDL_CONTROLLER_BUTTON_A},
+                {"b", SDL_CONTROLLER_BUTTON_B},
+                {"x", SDL_CONTROLLER_BUTTON_X},
+                {"y", SDL_CONTROLLER_BUTTON_Y},
+                {"start", SDL_CONTROLLER_BUTTON_START},
+                {"dpleft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
                 {"leftshoulder", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
                 {"A", SDL_CONTROLLER_BUTTON_A},  // SDL ignores case
-                {"jump", -1}, {"", -1}};
+                {"jump", -1},
+                {"", -1}};
     for (auto& r : rows) EXPECT_EQ(Input::PadButtonFromName(r.name), r.button) << r.name;
 }
 
@@ -200,19 +210,19 @@ TEST_P(LeftStick, DeadZoneIsRadialAndRescaled) {
     EXPECT_NEAR(s.y, c.expected.y, 1e-5f);
 }
 INSTANTIATE_TEST_SUITE_P(Input, LeftStick,
-                         testing::Values(StickCase{0.1f, 0.1f, {0, 0}},     // inside the dead zone
-                                         StickCase{0.2f, 0, {0, 0}},        // on its edge
-                                         StickCase{0.6f, 0, {0.5f, 0}},     // halfway out
-                                         StickCase{1, 0, {1, 0}},           // full tilt
-                                         StickCase{0, -1, {0, 1}},          // SDL up is the game's up
+                         testing::Values(StickCase{0.1f, 0.1f, {0, 0}},  // inside the dead zone
+                                         StickCase{0.2f, 0, {0, 0}},     // on its edge
+                                         StickCase{0.6f, 0, {0.5f, 0}},  // halfway out
+                                         StickCase{1, 0, {1, 0}},        // full tilt
+                                         StickCase{0, -1, {0, 1}},       // SDL up is the game's up
                                          // Each axis alone is inside the dead zone, the tilt (0.212) is not.
                                          StickCase{0.15f, 0.15f, {0.0107233f, -0.0107233f}},
-                                         StickCase{-3, 0, {-1, 0}}));       // out of range clamps
+                                         StickCase{-3, 0, {-1, 0}}));  // out of range clamps
 
 TEST(Input, ReleaseAllLetsGoOfEverythingHeld) {
     Input in;
-    in.Apply(Frame({Ev(T::KeyDown, SDL_SCANCODE_D), Ev(T::MouseDown, 1, 0, 1, 1), Ev(T::TouchDown, 0, 2, 1, 1),
-                    Ev(T::PadButtonDown, SDL_CONTROLLER_BUTTON_A, 1),
+    in.Apply(Frame({Ev(T::KeyDown, SDL_SCANCODE_D), Ev(T::MouseDown, 1, 0, 1, 1),
+                    Ev(T::TouchDown, 0, 2, 1, 1), Ev(T::PadButtonDown, SDL_CONTROLLER_BUTTON_A, 1),
                     Ev(T::PadAxis, SDL_CONTROLLER_AXIS_LEFTX, 1, 0, 0, 1)}));
     in.ReleaseAll();
     EXPECT_FALSE(in.GetKey("D"));

@@ -16,7 +16,9 @@ std::string TempPath(const char* name) {
     return (dir / name).string();
 }
 
-std::string Header() { return "emberstep-replay 1\nseed 42\nframe-time 0.008264462\n"; }
+std::string Header() {
+    return "emberstep-replay 1\nseed 42\nframe-time 0.008264462\n";
+}
 }  // namespace
 
 TEST(Replay, EveryEventKindReadsBackBitForBit) {
@@ -40,6 +42,7 @@ TEST(Replay, EveryEventKindReadsBackBitForBit) {
     f.Add(T::PadAxis, 1, 1000, 0, 0, -0.99996948f);
     f.Add(T::PadAdded, 0, 7);
     f.Add(T::PadRemoved, 0, 7);
+    f.Add(T::Resize, 0, 0, 1920, 1080);
     std::string text = Header();
     FormatReplayFrame(f, text);
     FormatReplayFrame(InputFrame{}, text);
@@ -79,6 +82,7 @@ TEST(Replay, BadFilesAreRejectedWithTheLine) {
         {"dangling teleport", Header() + "f\nm Hero 1 2\n", "teleport without a frame"},
         {"bad teleport", Header() + "m Hero x 2\nf\n", "line 4: bad teleport"},
         {"second seed", Header() + "seed 3\n", "line 4: 'seed' must come once"},
+        {"zero size", Header() + "f ws:0,720\n", "line 4: bad event 'ws:0,720'"},
         {"unknown line", Header() + "frame\n", "line 4: unknown line 'frame'"},
     };
     for (auto& r : rows) {
@@ -94,7 +98,8 @@ TEST(Replay, BadFilesAreRejectedWithTheLine) {
 TEST(Replay, WindowsLineEndsAndBlankLinesAreFine) {
     Replay r;
     std::string error;
-    ASSERT_TRUE(ParseReplay("emberstep-replay 1\r\n\r\nseed 5\r\nframe-time 0.5\r\nf kd:4\r\nend 1\r\n", r, error))
+    ASSERT_TRUE(
+        ParseReplay("emberstep-replay 1\r\n\r\nseed 5\r\nframe-time 0.5\r\nf kd:4\r\nend 1\r\n", r, error))
         << error;
     EXPECT_EQ(r.frames.size(), 1u);
 }

@@ -15,9 +15,7 @@ namespace {
 // A controller plugged in through SDL's virtual joystick, as a real one would be.
 class VirtualPad : public testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    }
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError(); }
     void TearDown() override { SDL_Quit(); }
 
     int Attach() {

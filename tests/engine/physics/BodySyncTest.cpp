@@ -8,14 +8,15 @@ using namespace ember::test;
 namespace {
 
 class Bodies : public ::testing::Test {
-protected:
+  protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
 };
 
 TEST_F(Bodies, GravityMovesTheTransformAndRestsOnAFloor) {
     Make(s, {.name = "floor", .position = {0, -0.5f}, .size = {10, 1}});
-    Thing box = Make(s, {.name = "box", .position = {0, 3}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing box =
+        Make(s, {.name = "box", .position = {0, 3}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
     Steps(s, 1);
     EXPECT_LT(box.go->transform()->position().y, 3.0f);
     Steps(s, 150);
@@ -39,8 +40,11 @@ TEST_F(Bodies, TeleportedTransformsMoveTheirBodies) {
 }
 
 TEST_F(Bodies, TimeScaleZeroRunsNoStepAndNothingMoves) {
-    Thing ball = Make(s, {.name = "ball", .position = {0, 5}, .circle = true,
-                          .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing ball = Make(s, {.name = "ball",
+                          .position = {0, 5},
+                          .circle = true,
+                          .body = RigidbodyType2D::Dynamic,
+                          .gravityScale = 1});
     ball.body->SetVelocity({3, 0});
     s.time.timeScale = 0;
     Steps(s, 30);
@@ -53,7 +57,8 @@ TEST_F(Bodies, TimeScaleZeroRunsNoStepAndNothingMoves) {
 }
 
 TEST_F(Bodies, BodyTypeSwitchesAtRunTime) {
-    Thing box = Make(s, {.name = "box", .position = {0, 10}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing box =
+        Make(s, {.name = "box", .position = {0, 10}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
     Steps(s, 10);
     float y = box.go->transform()->position().y;
     EXPECT_LT(y, 10);
@@ -76,8 +81,8 @@ TEST_F(Bodies, BodyTypeSwitchesAtRunTime) {
 
 TEST_F(Bodies, ForcesImpulsesAndMass) {
     Thing light = Make(s, {.name = "light", .body = RigidbodyType2D::Dynamic});
-    Thing heavy = Make(s, {.name = "heavy", .position = {5, 0}, .size = {0.5f, 0.5f},
-                           .body = RigidbodyType2D::Dynamic});
+    Thing heavy = Make(
+        s, {.name = "heavy", .position = {5, 0}, .size = {0.5f, 0.5f}, .body = RigidbodyType2D::Dynamic});
     heavy.body->SetMass(4);  // whatever its area
     light.body->AddForce({2, 0}, ForceMode2D::Impulse);
     heavy.body->AddForce({2, 0}, ForceMode2D::Impulse);
@@ -139,7 +144,8 @@ TEST_F(Bodies, DeactivationRemovesTheBodyAtOnceAndKeepsItsVelocity) {
 
 TEST_F(Bodies, NotSimulatedBodiesNeitherMoveNorTouch) {
     Thing zone = Make(s, {.name = "zone", .trigger = true});
-    Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing ball =
+        Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
     Steps(s, 1);
     ball.body->SetSimulated(false);
     EXPECT_EQ(zone.probe->Last(), "TriggerExit:ball");
@@ -153,7 +159,8 @@ TEST_F(Bodies, NotSimulatedBodiesNeitherMoveNorTouch) {
 }
 
 TEST_F(Bodies, DisablingTheBodyComponentLeavesAStaticCollider) {
-    Thing box = Make(s, {.name = "box", .position = {0, 5}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing box =
+        Make(s, {.name = "box", .position = {0, 5}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
     Steps(s, 5);
     box.body->SetEnabled(false);
     EXPECT_EQ(box.collider->attachedRigidbody(), nullptr);
@@ -183,6 +190,22 @@ TEST_F(Bodies, ChildCollidersRideTheParentBody) {
     wheel->transform()->SetLocalPosition({-1, 0, 0});
     Steps(s, 1);
     EXPECT_NEAR(circle->bounds().center.x, 0.02f, 1e-3);
+}
+
+TEST_F(Bodies, ReparentingACollidersObjectHandsItToTheNewBody) {
+    GameObject* cart = s.CreateObject("cart");
+    auto* rb = cart->AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    Thing crate = Make(s, {.name = "crate", .position = {3, 0}});
+    EXPECT_EQ(crate.collider->attachedRigidbody(), nullptr);
+    crate.go->transform()->SetParent(cart->transform());
+    Steps(s, 1);
+    EXPECT_EQ(crate.collider->attachedRigidbody(), rb);
+    rb->SetVelocity({1, 0});
+    Steps(s, 50);
+    EXPECT_NEAR(crate.collider->bounds().center.x, 4, 1e-3);
+    crate.go->transform()->SetParent(nullptr);
+    Steps(s, 1);
+    EXPECT_EQ(crate.collider->attachedRigidbody(), nullptr);
 }
 
 TEST_F(Bodies, AddingABodyLaterTakesOverTheStaticCollider) {
@@ -228,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ColliderScale,
                                            ScaleCase{{1, 1, 1}, {2, 3, 1}, {1, 1}, {2, 3}, {4, 3}},
                                            ScaleCase{{1, 1, 1}, {-1, 1, 1}, {1, 0}, {-1, 0}, {2, 1}},
                                            ScaleCase{{-2, 1, 1}, {1, 1, 1}, {0.5f, 0}, {-1, 0}, {4, 1}},
-                                           ScaleCase{{0.5f, 0.5f, 1}, {1, -1, 1}, {0, 1}, {0, -0.5f}, {1, 0.5f}}));
+                                           ScaleCase{
+                                               {0.5f, 0.5f, 1}, {1, -1, 1}, {0, 1}, {0, -0.5f}, {1, 0.5f}}));
 
 TEST_F(Bodies, ScaleChangesAtRunTimeRebuildTheShape) {
     Thing box = Make(s, {.name = "box"});

@@ -8,15 +8,15 @@ using namespace ember::test;
 namespace {
 
 class Contacts : public ::testing::Test {
-protected:
+  protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
 };
 
 TEST_F(Contacts, TriggerEnterStayExitOverSteps) {
     Thing zone = Make(s, {.name = "zone", .size = {2, 2}, .trigger = true});
-    Thing ball = Make(s, {.name = "ball", .position = {5, 0}, .circle = true,
-                          .body = RigidbodyType2D::Dynamic});
+    Thing ball =
+        Make(s, {.name = "ball", .position = {5, 0}, .circle = true, .body = RigidbodyType2D::Dynamic});
     Steps(s, 2);
     EXPECT_TRUE(zone.probe->events.empty());
 
@@ -31,8 +31,8 @@ TEST_F(Contacts, TriggerEnterStayExitOverSteps) {
 
 TEST_F(Contacts, CollisionReportsOtherSideNormalAndImpactSpeed) {
     Thing floor = Make(s, {.name = "floor", .position = {0, -0.5f}, .size = {10, 1}});
-    Thing box = Make(s, {.name = "box", .position = {0, 0.52f},
-                         .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing box =
+        Make(s, {.name = "box", .position = {0, 0.52f}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
     box.body->SetVelocity({0, -3});
     Steps(s, 10);
 
@@ -93,8 +93,8 @@ class DeactivateInEnter : public Contacts, public ::testing::WithParamInterface<
 TEST_P(DeactivateInEnter, ExitOnceAndNoStay) {
     const DeactivateCase& c = GetParam();
     Thing target = Make(s, {.name = "target", .size = {2, 2}, .trigger = true});
-    Thing bullet = Make(s, {.name = "bullet", .position = {5, 0}, .size = {0.2f, 0.2f},
-                            .body = RigidbodyType2D::Dynamic});
+    Thing bullet = Make(
+        s, {.name = "bullet", .position = {5, 0}, .size = {0.2f, 0.2f}, .body = RigidbodyType2D::Dynamic});
     Thing& reacting = c.bulletReacts ? bullet : target;
     GameObject* victim = c.deactivateBullet ? bullet.go : target.go;
     reacting.probe->onEnter = [victim](ContactProbe&, Collider2D&) { victim->SetActive(false); };
@@ -140,8 +140,8 @@ TEST_F(Contacts, BulletDeactivatingItselfOnCollisionEnterStillHitsTheWall) {
 TEST_F(Contacts, DeactivatingOneColliderSkipsItsLaterPairsInTheSameDispatch) {
     // Two zones overlap the player; the first zone's handler deactivates the player.
     // The second pair must not report Enter to a player that is already gone.
-    Thing player = Make(s, {.name = "player", .position = {9, 0}, .size = {0.5f, 0.5f},
-                            .body = RigidbodyType2D::Dynamic});
+    Thing player = Make(
+        s, {.name = "player", .position = {9, 0}, .size = {0.5f, 0.5f}, .body = RigidbodyType2D::Dynamic});
     Thing zoneA = Make(s, {.name = "a", .size = {2, 2}, .trigger = true});
     Thing zoneB = Make(s, {.name = "b", .size = {2, 2}, .trigger = true});
     auto kill = [&](ContactProbe&, Collider2D&) { player.go->SetActive(false); };
@@ -244,7 +244,10 @@ class NonDynamicTriggers : public Contacts, public ::testing::WithParamInterface
 TEST_P(NonDynamicTriggers, MovingIntoAndOutOf) {
     const NonDynamicCase& c = GetParam();
     Thing stand = Make(s, {.name = "stand", .size = {1, 1}, .trigger = c.standTrigger, .body = c.standBody});
-    Thing mover = Make(s, {.name = "mover", .position = {-3, 0}, .size = {1, 1}, .trigger = c.moverTrigger,
+    Thing mover = Make(s, {.name = "mover",
+                           .position = {-3, 0},
+                           .size = {1, 1},
+                           .trigger = c.moverTrigger,
                            .body = c.moverBody});
     // Kinematic movers glide by velocity; others are teleported along the same path.
     for (int i = 0; i < 60; ++i) {
@@ -270,19 +273,30 @@ TEST_P(NonDynamicTriggers, MovingIntoAndOutOf) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NonDynamicTriggers,
-    ::testing::Values(
-        NonDynamicCase{"kinematic trigger into static collider", RigidbodyType2D::Kinematic, true, std::nullopt,
-                       false, true},
-        NonDynamicCase{"kinematic collider into static trigger", RigidbodyType2D::Kinematic, false, std::nullopt,
-                       true, true},
-        NonDynamicCase{"kinematic trigger into kinematic collider", RigidbodyType2D::Kinematic, true,
-                       RigidbodyType2D::Kinematic, false, true},
-        NonDynamicCase{"kinematic trigger into static-typed body", RigidbodyType2D::Kinematic, true,
-                       RigidbodyType2D::Static, false, true},
-        NonDynamicCase{"static trigger moved onto static collider", std::nullopt, true, std::nullopt, false,
-                       false},
-        NonDynamicCase{"kinematic solids make no trigger calls", RigidbodyType2D::Kinematic, false, std::nullopt,
-                       false, false}));
+    ::testing::Values(NonDynamicCase{"kinematic trigger into static collider", RigidbodyType2D::Kinematic,
+                                     true, std::nullopt, false, true},
+                      NonDynamicCase{"kinematic collider into static trigger", RigidbodyType2D::Kinematic,
+                                     false, std::nullopt, true, true},
+                      NonDynamicCase{"kinematic trigger into kinematic collider", RigidbodyType2D::Kinematic,
+                                     true, RigidbodyType2D::Kinematic, false, true},
+                      NonDynamicCase{"kinematic trigger into static-typed body", RigidbodyType2D::Kinematic,
+                                     true, RigidbodyType2D::Static, false, true},
+                      NonDynamicCase{"static trigger moved onto static collider", std::nullopt, true,
+                                     std::nullopt, false, false},
+                      NonDynamicCase{"kinematic solids make no trigger calls", RigidbodyType2D::Kinematic,
+                                     false, std::nullopt, false, false}));
+
+TEST_F(Contacts, StaticTriggerMovedOntoASleepingBodyStillEnters) {
+    Make(s, {.name = "floor", .position = {0, -0.5f}, .size = {10, 1}});
+    Thing hero =
+        Make(s, {.name = "hero", .position = {0, 0.5f}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing deadEnd = Make(s, {.name = "deadEnd", .position = {0, -5}, .size = {10, 1}, .trigger = true});
+    Steps(s, 100);  // two seconds at rest: Box2D puts the hero to sleep
+    ASSERT_FALSE(hero.body->IsAwake());
+    deadEnd.go->transform()->SetPosition(Vec2{0, 0.5f});
+    Steps(s, 1);
+    EXPECT_EQ(hero.probe->Last(), "TriggerEnter:deadEnd");
+}
 
 TEST_F(Contacts, SwitchingBodyTypeWhileInsideATriggerKeepsTheContact) {
     Thing zone = Make(s, {.name = "zone", .size = {2, 2}, .trigger = true});
@@ -307,7 +321,8 @@ TEST_F(Contacts, ShrinkingAColliderOutOfATriggerExitsAfterTheNextStep) {
 
 TEST_F(Contacts, IsTouchingFollowsTheLastStep) {
     Thing zone = Make(s, {.name = "zone", .size = {2, 2}, .trigger = true});
-    Thing ball = Make(s, {.name = "ball", .position = {4, 0}, .circle = true, .body = RigidbodyType2D::Dynamic});
+    Thing ball =
+        Make(s, {.name = "ball", .position = {4, 0}, .circle = true, .body = RigidbodyType2D::Dynamic});
     Steps(s, 1);
     EXPECT_FALSE(zone.collider->IsTouching(*ball.collider));
     ball.go->transform()->SetPosition(Vec2{0, 0});
@@ -319,6 +334,36 @@ TEST_F(Contacts, IsTouchingFollowsTheLastStep) {
     ball.collider->SetEnabled(false);
     EXPECT_FALSE(zone.collider->IsTouching(*ball.collider));
     EXPECT_FALSE(zone.collider->IsTouchingLayers());
+}
+
+}  // namespace
+
+namespace {
+
+int gExitsDuringClear = 0;
+struct ExitCounter : Component {
+    void OnTriggerExit2D(Collider2D&) override { ++gExitsDuringClear; }
+};
+
+TEST(SceneTeardown, ClearingTheSceneSendsNoExitsToObjectsBeingFreed) {
+    Scene s;
+    s.AddSystem<PhysicsWorld>();
+    Thing zone = Make(s, {.name = "zone", .size = {2, 2}, .trigger = true});
+    Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});
+    zone.go->AddComponent<ExitCounter>();
+    ball.go->AddComponent<ExitCounter>();
+    Steps(s, 3);
+    ASSERT_EQ(zone.probe->Count("TriggerEnter"), 1);
+    gExitsDuringClear = 0;
+    s.Clear();
+    EXPECT_EQ(gExitsDuringClear, 0);
+    // The world works again after the clear.
+    Thing zone2 = Make(s, {.name = "zone2", .size = {2, 2}, .trigger = true});
+    Thing ball2 = Make(s, {.name = "ball2", .circle = true, .body = RigidbodyType2D::Dynamic});
+    Steps(s, 3);
+    EXPECT_EQ(zone2.probe->Count("TriggerEnter"), 1);
+    ball2.go->SetActive(false);
+    EXPECT_EQ(zone2.probe->Count("TriggerExit"), 1);
 }
 
 }  // namespace

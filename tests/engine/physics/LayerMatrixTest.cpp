@@ -9,7 +9,7 @@ using namespace ember::test;
 namespace {
 
 class LayerMatrix : public ::testing::Test {
-protected:
+  protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
     int ghost = Layers::NameToLayer("Ghost");
@@ -27,11 +27,19 @@ TEST_F(LayerMatrix, DefaultsToEverythingAndIsSymmetric) {
 TEST_F(LayerMatrix, IgnoredLayersNeitherCollideNorTrigger) {
     world->SetLayerCollision(ghost, wall, false);
     Thing floor = Make(s, {.name = "floor", .position = {0, -0.5f}, .size = {10, 1}, .layer = wall});
-    Thing zone = Make(s, {.name = "zone", .position = {0, 1}, .size = {1, 1}, .trigger = true, .layer = wall});
-    Thing ghostBox = Make(s, {.name = "ghost", .position = {0, 2}, .size = {0.5f, 0.5f},
-                              .body = RigidbodyType2D::Dynamic, .gravityScale = 1, .layer = ghost});
-    Thing solid = Make(s, {.name = "solid", .position = {3, 2}, .size = {0.5f, 0.5f},
-                           .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+    Thing zone =
+        Make(s, {.name = "zone", .position = {0, 1}, .size = {1, 1}, .trigger = true, .layer = wall});
+    Thing ghostBox = Make(s, {.name = "ghost",
+                              .position = {0, 2},
+                              .size = {0.5f, 0.5f},
+                              .body = RigidbodyType2D::Dynamic,
+                              .gravityScale = 1,
+                              .layer = ghost});
+    Thing solid = Make(s, {.name = "solid",
+                           .position = {3, 2},
+                           .size = {0.5f, 0.5f},
+                           .body = RigidbodyType2D::Dynamic,
+                           .gravityScale = 1});
     Steps(s, 100);
     EXPECT_LT(ghostBox.go->transform()->position().y, -5);  // fell through
     EXPECT_NEAR(solid.go->transform()->position().y, 0.25f, 0.02f);
@@ -66,7 +74,8 @@ TEST_F(LayerMatrix, ObjectLayerChangeIsPickedUpByTheNextStep) {
 TEST_F(LayerMatrix, KinematicTriggerPassRespectsTheMatrix) {
     world->SetLayerCollision(ghost, wall, false);
     Thing block = Make(s, {.name = "block", .layer = wall});
-    Thing sensor = Make(s, {.name = "sensor", .trigger = true, .body = RigidbodyType2D::Kinematic, .layer = ghost});
+    Thing sensor =
+        Make(s, {.name = "sensor", .trigger = true, .body = RigidbodyType2D::Kinematic, .layer = ghost});
     Steps(s, 3);
     EXPECT_EQ(sensor.probe->Summary(), "");
     EXPECT_EQ(block.probe->Summary(), "");

@@ -18,7 +18,7 @@ namespace ember::test {
 
 // Records "TriggerEnter:other" style entries; optional reactions run inside the call.
 class ContactProbe : public Component {
-public:
+  public:
     std::vector<std::string> events;
     std::vector<Collision2D> collisions;
     std::function<void(ContactProbe&, Collider2D& other)> onEnter;
@@ -53,7 +53,7 @@ public:
         return out;
     }
 
-private:
+  private:
     void Note(const char* kind, Collider2D& other, const Collision2D* c, bool enter) {
         events.push_back(std::string(kind) + ":" + other.gameObject()->name());
         if (c) collisions.push_back(*c);
@@ -71,11 +71,11 @@ struct Thing {
 struct ThingDef {
     std::string name;
     Vec2 position{};
-    Vec2 size{1, 1};       // box size; x is the diameter for circles
+    Vec2 size{1, 1};  // box size; x is the diameter for circles
     bool circle = false;
     bool trigger = false;
     std::optional<RigidbodyType2D> body = std::nullopt;  // none: a static collider
-    float gravityScale = 0;               // tests opt into gravity
+    float gravityScale = 0;                              // tests opt into gravity
     int layer = 0;
 };
 

@@ -11,12 +11,14 @@ using namespace ember::test;
 namespace {
 
 class Queries : public ::testing::Test {
-protected:
+  protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
     std::vector<Collider2D*> found;
 
-    bool Found(const Thing& t) const { return std::find(found.begin(), found.end(), t.collider) != found.end(); }
+    bool Found(const Thing& t) const {
+        return std::find(found.begin(), found.end(), t.collider) != found.end();
+    }
 };
 
 TEST_F(Queries, RotatedBoxWhoseBoundsOverlapButShapeDoesNot) {
@@ -59,8 +61,8 @@ TEST_F(Queries, LayerMasksAndTriggers) {
     EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::kEverything, found), 3);
     EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::Mask("OtherFilter"), found), 1);
     EXPECT_TRUE(Found(filtered));
-    EXPECT_EQ(world->OverlapBox({0, 0}, {1, 1}, 0, Layers::Mask("OtherFilter") | Layers::Mask("PlayerOnlyFilter"),
-                                found),
+    EXPECT_EQ(world->OverlapBox({0, 0}, {1, 1}, 0,
+                                Layers::Mask("OtherFilter") | Layers::Mask("PlayerOnlyFilter"), found),
               2);
     EXPECT_FALSE(Found(plain));
     EXPECT_EQ(world->OverlapPoint({0, 0}, 1u << Layers::kDefault, found), 1);

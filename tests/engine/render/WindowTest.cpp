@@ -43,6 +43,7 @@ struct WindowFixture : ::testing::Test {
 TEST_F(WindowFixture, DefaultsToARegular1280By720Window) {
     EXPECT_EQ(window->width(), 1280);
     EXPECT_EQ(window->height(), 720);
+    EXPECT_GE(window->pixelWidth(), 1280);
     EXPECT_FALSE(window->fullscreen());
     EXPECT_FALSE(window->inBackground());
 }

@@ -283,6 +283,24 @@ TEST(EventSystemNavigation, SubmitPressesAndCancelCallsTheBackHandler) {
     EXPECT_EQ(backs, 1);
 }
 
+TEST(EventSystemNavigation, SwitchedOffDuringPlayItNeitherSelectsNorPresses) {
+    Grid g;
+    int clicks = 0, backs = 0;
+    g.b[0][0]->onClick = [&] { ++clicks; };
+    g.events->SetCancelHandler([&] { ++backs; });
+    g.events->navigationEnabled = false;
+    g.events->Navigate(NavDirection::Right);
+    EXPECT_EQ(g.events->selected(), nullptr);
+    g.events->SetSelected(g.b[0][0]->gameObject());
+    g.events->Submit();
+    g.events->Cancel();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(backs, 0);
+    g.events->navigationEnabled = true;
+    g.events->Submit();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST(UIWindows, ShowHideByNameAndDump) {
     UIScene s;
     UIWindow* menu = ui::CreateWindow(s.root(), "MainMenuUI", RectDef::Fill(), UIPalette::kPanel, true);
@@ -317,4 +335,29 @@ TEST(UIWindows, ShowHideByNameAndDump) {
     EXPECT_EQ(dump["windows"], nlohmann::json::array());
     EXPECT_EQ(dump["selected"], "") << "the selected button went with its window";
     (void)menu;
+}
+
+TEST(UIWindows, FindsWindowsMadeOrRemovedAfterALookup) {
+    UIScene s;
+    UIWindows& w = s.events->windows();
+    UIWindow* first = ui::CreateWindow(s.root(), "ChapterSelectUI", RectDef::Fill(), UIPalette::kPanel, true);
+    EXPECT_TRUE(w.IsShown("ChapterSelectUI"));
+    EXPECT_FALSE(w.IsShown("ResultUI"));
+
+    ui::CreateWindow(s.root(), "ResultUI", RectDef::Fill(), UIPalette::kPanel, false);
+    EXPECT_TRUE(w.Show("ResultUI")) << "made after the first lookup";
+
+    // A window component put on an object that already existed (and is hidden).
+    UIImage* panel = ui::CreateImage(s.root(), "Panel", RectDef::Fill(), UIPalette::kPanel);
+    std::vector<std::string> names;
+    w.ShownNames(names);
+    panel->gameObject()->SetActive(false);
+    auto* late = panel->gameObject()->AddComponent<UIWindow>();
+    late->windowName = "ExtrasUI";
+    EXPECT_TRUE(w.Show("ExtrasUI"));
+
+    s.scene.DestroyImmediate(first->gameObject());
+    w.ShownNames(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"ResultUI", "ExtrasUI"}));
+    EXPECT_FALSE(w.IsShown("ChapterSelectUI"));
 }

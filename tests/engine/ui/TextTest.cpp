@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "UITestScene.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/UIDrawList.h"
 
@@ -191,4 +192,25 @@ TEST(Text, WrappedAutoFitUsesTheHeight) {
     EXPECT_TRUE(above.x > 500 || above.y > 200);
     t->wordWrap = false;
     EXPECT_LT(t->FittedFontSize(), size) << "on one line it must be smaller";
+}
+
+TEST(Text, TweenFadeChangesAlphaWithoutRasterising) {
+    UIScene s;
+    Text* t =
+        ui::CreateText(s.root(), "WarningText", RectDef::Centered({0, 0}, {600, 100}), "Tap again to return");
+    UIImage* img = ui::CreateImage(s.root(), "Flash", RectDef::Fill(), {1, 1, 1, 1});
+    UIDrawList list;
+    s.events->Draw(list);
+    uint32_t rasters = t->rasterCount();
+    Tweens::Of(s.scene).Fade(t->gameObject(), t, 0, 0.5f);
+    Tweens::Of(s.scene).Fade(img->gameObject(), img, 0.25f, 0.5f);
+    for (int i = 0; i < 121; ++i) {
+        s.scene.Frame(kHeadlessFrameTime);
+        list.Clear();
+        s.events->Draw(list);
+    }
+    EXPECT_FLOAT_EQ(t->color.a, 0);
+    EXPECT_FLOAT_EQ(img->color.a, 0.25f);
+    EXPECT_EQ(t->color.r, UIPalette::kText.r) << "a fade keeps the colour";
+    EXPECT_EQ(t->rasterCount(), rasters);
 }

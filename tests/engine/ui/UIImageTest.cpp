@@ -158,3 +158,41 @@ TEST(UIImage, RadialFillOfARoundGaugeCoversItsShare) {
             }
         }
 }
+
+TEST(UIImage, ElementWithoutRectTransformGetsTheDefaultOne) {
+    UIScene s;
+    GameObject* g = s.scene.CreateObject("Bare", s.root());
+    g->AddComponent<UIImage>();
+    auto* rt = g->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    UIDrawList list;
+    s.events->Draw(list);
+    EXPECT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(s.events->Raycast(s.Screen(960, 540)), g) << "100x100 at the centre";
+}
+
+TEST(UIImage, BorderIsAFrameOfItsWidth) {
+    std::vector<Vec2> outer, inner, normals;
+    struct Case {
+        float radius, width;
+    };
+    for (Case c : {Case{20, 6}, Case{0, 4}, Case{50, 10}, Case{3, 8}}) {
+        uishape::RoundedRing({100, 100, 200, 100}, c.radius, c.width, outer, inner, normals);
+        ASSERT_EQ(outer.size(), inner.size());
+        auto exact = [](float w, float h, float r) { return w * h - (4 - kPi) * r * r; };
+        float innerR = std::max(0.0f, c.radius - c.width);
+        // Inscribed arcs lose a little area; both outlines lose it alike.
+        EXPECT_NEAR(uishape::Area(outer), exact(200, 100, c.radius), 30.0f) << c.radius;
+        EXPECT_NEAR(uishape::Area(inner), exact(200 - 2 * c.width, 100 - 2 * c.width, innerR), 30.0f)
+            << c.radius;
+        for (size_t i = 0; i < inner.size(); ++i) {
+            // Where the inner corner is still round, the frame is exactly `width`
+            // thick along each pair's normal.
+            if (c.radius >= c.width) {
+                EXPECT_NEAR(Vec2::Dot(outer[i] - inner[i], normals[i]), c.width, 1e-3f);
+            }
+            EXPECT_GE(inner[i].x, 100 + c.width - 1e-3f);
+            EXPECT_LE(inner[i].x, 300 - c.width + 1e-3f);
+        }
+    }
+}

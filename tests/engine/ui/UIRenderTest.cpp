@@ -103,6 +103,11 @@ struct SampleUI {
                        "Your colour is <color=#5AB4FF>Blue</color>, enemies are <color=#FF5A5A>Red</color>",
                        32);
         back = ui::CreateButton(o, "BackButton", RectDef::At({0.5f, 0}, {-190, 40}, {320, 100}), "Back");
+        // The outline that marks a button not used yet.
+        UIImage* outline = ui::CreateImage(back->transform(), "BackOutLine", RectDef::Fill(-8),
+                                           UIPalette::kAccent, UIPalette::kButtonRadius + 8);
+        outline->borderWidth = 5;
+        outline->raycastTarget = false;
         locked = ui::CreateButton(o, "ResetButton", RectDef::At({0.5f, 0}, {190, 40}, {320, 100}), "Reset");
         locked->interactable = false;
         scene.GetSystem<EventSystem>()->SetSelected(back->gameObject());
@@ -157,6 +162,22 @@ TEST(UIRender, SampleScreenIsDrawnInTheLetterboxedView) {
     EXPECT_EQ(es.Raycast({40, 360}), nullptr);
 }
 
+// The sample screen's texts, panels and fills, pinned as the FNV-1a hash of its
+// pixels. When the look changes on purpose, open ui_sample_reference.png written
+// next to the tests and update the hash.
+TEST(UIRender, SampleScreenMatchesItsReference) {
+    constexpr uint64_t kReference = 0x50edfd9d10773acfull;
+    SampleUI ui(960, 540);
+    ASSERT_NE(UIOverlay::Install(ui.scene), nullptr);
+    Image first, second;
+    ASSERT_TRUE(ui.renderer->CaptureFrame(first));
+    ASSERT_TRUE(ui.renderer->CaptureFrame(second));
+    EXPECT_EQ(HashImage(first), HashImage(second)) << "the same screen must draw the same bytes";
+    uint64_t hash = HashImage(first);
+    if (hash != kReference) WritePng(OutDir() + "/ui_sample_reference.png", first);
+    EXPECT_EQ(hash, kReference) << std::hex << "got 0x" << hash;
+}
+
 TEST(UIRender, SteadyFrameUploadsNothingNew) {
     SampleUI ui(1280, 720);
     UIOverlay* overlay = UIOverlay::Install(ui.scene);
@@ -169,4 +190,32 @@ TEST(UIRender, SteadyFrameUploadsNothingNew) {
     EXPECT_EQ(ui.title->rasterCount(), titleRaster);
     EXPECT_EQ(overlay->lastFrame().vertices().size(), vertices);
     EXPECT_EQ(ui.title->raster().uploadedRevision, ui.title->raster().revision);
+}
+
+TEST(UIRender, PhoneShapedOutputsKeepTheCanvasInTheView) {
+    struct Case {
+        int w, h;
+        Rect view;
+        Vec2 bar;  // a point in a letterbox bar
+    };
+    const Case cases[] = {
+        {2400, 1080, {240, 0, 1920, 1080}, {120, 540}},
+        {1080, 1920, {0, 656.25f, 1080, 607.5f}, {540, 300}},
+    };
+    for (const Case& c : cases) {
+        SampleUI ui(c.w, c.h);
+        Image frame;
+        ASSERT_TRUE(ui.renderer->CaptureFrame(frame));
+        WritePng(OutDir() + "/ui_sample_" + std::to_string(c.w) + "x" + std::to_string(c.h) + ".png", frame);
+        EventSystem& es = *ui.scene.GetSystem<EventSystem>();
+        EXPECT_EQ(es.viewRect(), c.view) << c.w << "x" << c.h;
+        EXPECT_EQ(Brightness(PixelAt(frame, c.bar)), 0);
+        EXPECT_EQ(es.Raycast(c.bar), nullptr);
+        // The wing gauge sits in the bottom-right corner of the view, not of the window.
+        Rect wing = ui.scene.Find("WingButton")->GetComponent<RectTransform>()->screenRect();
+        EXPECT_NEAR(wing.x + wing.w, c.view.x + c.view.w - 60 * c.view.h / 1080, 0.5f);
+        EXPECT_NEAR(wing.y + wing.h, c.view.y + c.view.h - 60 * c.view.h / 1080, 0.5f);
+        Vec2 centre{wing.x + wing.w * 0.5f, wing.y + wing.h * 0.2f};
+        EXPECT_GT(PixelAt(frame, centre).r, 200) << "the filled part of the gauge is drawn there";
+    }
 }

@@ -6,6 +6,7 @@
 #include "app/ScenarioRunner.h"
 #include "app/TitleScene.h"
 #include "engine/core/Component.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -162,7 +163,8 @@ TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
         {"tap", "touch down 4 %X %Y\nwait 1\ntouch up 4 %X %Y\nwait 1\n", 1},
         {"mouse", "mouse down %X %Y\nwait 1\nmouse up %X %Y\nwait 1\n", 1},
         // Released away from the button: no click.
-        {"tap and slide off", "touch down 4 %X %Y\nwait 1\ntouch move 4 5 5\nwait 1\ntouch up 4 5 5\nwait 1\n", 0},
+        {"tap and slide off",
+         "touch down 4 %X %Y\nwait 1\ntouch move 4 5 5\nwait 1\ntouch up 4 5 5\nwait 1\n", 0},
         // Two fingers: lifting the one that did not press the button clicks nothing.
         {"other finger", "touch down 4 %X %Y\ntouch down 5 5 5\nwait 1\ntouch up 5 5 5\nwait 1\n", 0},
     };
@@ -175,7 +177,8 @@ TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
         ASSERT_TRUE(app->events().ButtonCenter("Start", c));
         std::string script = r.script;
         for (auto [key, v] : {std::pair{"%X", c.x}, std::pair{"%Y", c.y}})
-            for (size_t at; (at = script.find(key)) != std::string::npos;) script.replace(at, 2, std::to_string(v));
+            for (size_t at; (at = script.find(key)) != std::string::npos;)
+                script.replace(at, 2, std::to_string(v));
         std::string error;
         ASSERT_EQ(RunScript(script.c_str(), error), 0) << error;
         EXPECT_EQ(ui.clicks, r.clicks) << r.name;
@@ -206,4 +209,35 @@ TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
         EXPECT_EQ(j["music"]["pitch"], 0.5);
         EXPECT_NE(j["lastSounds"].dump().find("Sfx_Jump"), std::string::npos);
     }
+}
+
+TEST_F(HeadlessApp, ReplayedFramesCarryReseedsAndTeleports) {
+    // What a script did outside the input must come back when its frames are replayed.
+    ember::InputFrame f;
+    f.reseed = true;
+    f.seed = 9;
+    f.teleports.push_back({"Watcher", 7, 8});
+    app->RunFrame(f);
+    // The same frame run after seeding by hand leaves every generator in the same place.
+    AppOptions o;
+    o.headless = true;
+    Application other(o);
+    std::string error;
+    ASSERT_TRUE(other.Init(error)) << error;
+    other.scene().LoadSceneNow(0);
+    other.scene().CreateObject("Watcher")->AddComponent<Watcher>();
+    other.scene().random.Seed(9);
+    other.RunFrame({});
+    EXPECT_EQ(app->scene().random.generation.NextU64(), other.scene().random.generation.NextU64());
+    EXPECT_EQ(app->scene().random.gameplay.NextU64(), other.scene().random.gameplay.NextU64());
+    EXPECT_EQ(app->scene().random.cosmetic.NextU64(), other.scene().random.cosmetic.NextU64());
+    EXPECT_EQ(app->scene().Find("Watcher")->transform()->position(), (ember::Vec3{7, 8, 0}));
+}
+
+TEST_F(HeadlessApp, RecordedResizeSetsTheHeadlessOutput) {
+    ember::InputFrame f;
+    f.Add(ember::InputEventType::Resize, 0, 0, 800, 450);
+    app->RunFrame(f);
+    EXPECT_EQ(app->renderer().device().width(), 800);
+    EXPECT_EQ(app->renderer().device().height(), 450);
 }

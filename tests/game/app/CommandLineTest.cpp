@@ -16,9 +16,10 @@ bool Parse(std::vector<const char*> args, AppOptions& o, std::string& error) {
 TEST(CommandLine, ReadsEveryOptionInBothForms) {
     AppOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--headless", "--seed", "12", "--frame-time=0.02", "--frames", "30", "--stage", "story:3",
-                       "--size=640x360", "--scenario", "a.scn", "--record", "r.rep", "--screenshot", "s.png"},
-                      o, error))
+    ASSERT_TRUE(
+        Parse({"--headless", "--seed", "12", "--frame-time=0.02", "--frames", "30", "--stage", "story:3",
+               "--size=640x360", "--scenario", "a.scn", "--record", "r.rep", "--screenshot", "s.png"},
+              o, error))
         << error;
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.seedGiven);

@@ -111,11 +111,8 @@ TEST(ScenarioParser, WaitInSecondsRoundsToWholeFrames) {
         float frameTime;
         long frames;
     } rows[] = {
-        {"wait 1s", 1.0f / 121.0f, 121},
-        {"wait 0.5s", 1.0f / 121.0f, 61},  // 60.5 frames: rounds up
-        {"wait 0s", 1.0f / 121.0f, 0},
-        {"wait 1.5s", 0.1f, 15},
-        {"wait 7", 0.1f, 7},
+        {"wait 1s", 1.0f / 121.0f, 121}, {"wait 0.5s", 1.0f / 121.0f, 61},  // 60.5 frames: rounds up
+        {"wait 0s", 1.0f / 121.0f, 0},   {"wait 1.5s", 0.1f, 15},          {"wait 7", 0.1f, 7},
     };
     for (auto& r : rows) {
         Scenario s;

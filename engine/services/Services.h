@@ -1,0 +1,44 @@
+#pragma once
+// The services that outlive scene reloads, reachable from the scene: the settings
+// store with its save serialiser, the cloud store (whose completions are delivered
+// on the main thread at the start of each frame) and the localised texts.
+#include <memory>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/services/CloudStore.h"
+#include "engine/services/Localization.h"
+#include "engine/services/SaveSerializer.h"
+#include "engine/services/SettingsStore.h"
+
+namespace ember {
+
+class Services : public SceneSystem {
+public:
+    // `folder` holds the settings file; the cloud folder is read from the "CloudFolder" setting.
+    // A temporary folder is removed again with the services.
+    explicit Services(std::string folder, bool temporary = false);
+    ~Services() override;
+
+    static Services* Of(const Scene& scene) { return scene.GetSystem<Services>(); }
+
+    SettingsStore& settings() { return *settings_; }
+    SaveSerializer& serializer() { return serializer_; }
+    CloudStore& cloud() { return *cloud_; }
+    Localization& localization() { return Localization::Main(); }
+    const std::string& folder() const { return folder_; }
+
+    void PreUpdate(Scene&) override;
+
+    // A fresh private folder for runs that must not read or change the player's data.
+    static std::string MakeTemporaryFolder();
+
+private:
+    std::string folder_;
+    bool temporary_ = false;
+    std::unique_ptr<SettingsStore> settings_;
+    SaveSerializer serializer_;
+    std::unique_ptr<CloudStore> cloud_;
+};
+
+}  // namespace ember

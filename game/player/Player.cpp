@@ -150,18 +150,27 @@ void Player::SetPlayer() {
         animator->Rebind();
         animator->SetBool("isAttack", false);
         animator->SetBool("isGrounded", false);
-        animator->ResetTrigger("isGrounded");
+        ClearTrigger("isGrounded");
     }
 
     isInvincible = true;
     if (animator) {
-        animator->ResetTrigger("isInvincible");
+        ClearTrigger("isInvincible");
         animator->SetBool("isInvincible", true);
     }
     ScheduleEndInvincibility(kStartInvincibility);
 
     ApplyLooks(powerData, healthData);
     JumpUIUpdate();
+}
+
+void Player::ClearTrigger(std::string_view name) {
+    // The controller may keep the name as a bool; clearing a trigger of that name
+    // then has nothing to clear.
+    const ember::AnimatorController* c = animator ? animator->controller() : nullptr;
+    if (!c) return;
+    const int i = c->FindParameter(name);
+    if (i >= 0 && c->parameters[size_t(i)].type == ember::AnimParamType::Trigger) animator->ResetTrigger(name);
 }
 
 void Player::ApplyLooks(int powerData, int healthData) {
@@ -233,7 +242,7 @@ void Player::Blink() {
     // The animation's "isInvincible" decides the blinking: a parry makes him
     // invincible without showing it.
     const bool blink = animator && animator->GetBool("isInvincible");
-    const float alpha = blink ? 0.3f + 0.7f * ember::mathf::PingPong(float(time().time) * kBlinkRate, 1) : 1.0f;
+    const float alpha = blink ? 0.45f + 0.55f * ember::mathf::PingPong(float(time().time) * kBlinkRate, 1) : 1.0f;
     for (ember::SpriteRenderer* s : coloredSprites)
         if (s) s->color.a = alpha;
 }

@@ -3,6 +3,7 @@
 // jumping and head bounces, the probes that find walls, ceilings and floors, his
 // sword swings and dagger fans, and the invincibility windows around his hits.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -171,6 +172,7 @@ public:
 
 private:
     void Blink();
+    void ClearTrigger(std::string_view name);
     void Turn(int direction);
     void Walk(int direction);
     void SetHorizontalVelocity(float vx);

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ScenarioFolder() { return fs::path(EMBERSTEP_SOURCE_DIR) / "tests" / "scenarios" / "hero"; }
+// Content lives in the source tree, beside the tests.
+fs::path ScenarioFolder() { return fs::path(EMBERSTEP_CONTENT_DIR).parent_path() / "tests" / "scenarios" / "hero"; }
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p);

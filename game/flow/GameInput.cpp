@@ -120,16 +120,12 @@ void GameInput::Awake() {
 
     BuildPads();
 
-    static const ember::Scene* dumping = nullptr;
-    if (dumping != &scene()) {
-        dumping = &scene();
-        scene().AddDumper([](nlohmann::json& out) {
-            GameManager* gm = GameManager::instance;
-            if (!gm)
-                return;
-            if (GameInput* gi = gm->GetComponent<GameInput>()) gi->DumpState(out);
-        });
-    }
+    // Finds the layer through the controller each time (see the hero's dumper).
+    scene().AddDumper([](nlohmann::json& out) {
+        GameManager* gm = GameManager::instance;
+        if (!gm) return;
+        if (GameInput* gi = gm->GetComponent<GameInput>()) gi->DumpState(out);
+    });
 }
 
 void GameInput::BuildPads() {

@@ -49,11 +49,8 @@ void Player::Awake() {
         if (!gm->player) gm->player = this;
         if (!gm->playerObject) gm->playerObject = gameObject();
     }
-    // One dumper per scene; it finds the hero through the controller each time, so
-    // it outlives a hero that is gone.
-    static const ember::Scene* dumping = nullptr;
-    if (dumping == &scene()) return;
-    dumping = &scene();
+    // The dumper finds the hero through the controller each time, so it outlives a
+    // hero that is gone; a second one (after a scene reload) writes the same fields.
     scene().AddDumper([](nlohmann::json& out) {
         GameManager* gm = GameManager::instance;
         if (gm && gm->player) gm->player->DumpState(out);

@@ -23,9 +23,9 @@ namespace emberstep::templates {
 namespace {
 // Draw order of the hero's parts, in front of the stage and the enemies.
 constexpr int kHeroOrder = 15;
-// Heavier than the world's gravity so that one jump of 9.5 clears a row of blocks
-// (about 3.2 units) and the fall feels quick.
-constexpr float kGravityScale = 1.4f;
+// A little heavier than the world's gravity: a jump of 9.5 rises 3.8 units, so one
+// jump clears a row of blocks (rows are about 3 apart) and two reach a row 6 above.
+constexpr float kGravityScale = 1.2f;
 
 ember::GameObject* Child(ember::Scene& s, ember::GameObject* parent, const char* name, ember::Vec3 local = {}) {
     ember::GameObject* g = s.CreateObject(name, parent->transform());

@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
+#include "engine/services/Services.h"
 #include "engine/services/SettingsStore.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -152,6 +153,8 @@ void GameInput::SetPad() {
     LeftTouchEventData = RightTouchEventData = kOffPad;
     SetShown(RightPad, currentHand == GameManager::RightHanded);
     SetShown(LeftPad, currentHand == GameManager::LeftHanded);
+    // The options screen calls this after any change, so the shake option follows too.
+    if (ember::Services* services = ember::Services::Of(scene())) ApplyReducedShake(services->settings());
 }
 
 void GameInput::ShowPadFor(const GameManager& gm) {

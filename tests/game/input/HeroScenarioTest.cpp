@@ -1,7 +1,8 @@
-// Runs every scenario of tests/scenarios/hero/ in the application, headless, on the
-// stage its first line names ("# stage story:N"), and checks the final dump against
-// the .expect beside it: every field the expectation names must be in the dump with
-// the same value (numbers within a small tolerance).
+// Runs every hero scenario (tests/scenarios/hero_*.scn) in the application, headless,
+// on the stage its first line names ("# args: --stage story:N"), with the input
+// layer polled as the controller's frame loop does, and checks the final dump
+// against the .expect beside it: every field the expectation names must be in the
+// dump with the same value (numbers within a small tolerance).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Content lives in the source tree, beside the tests.
-fs::path ScenarioFolder() { return fs::path(EMBERSTEP_CONTENT_DIR).parent_path() / "tests" / "scenarios" / "hero"; }
+fs::path ScenarioFolder() { return fs::path(EMBERSTEP_CONTENT_DIR).parent_path() / "tests" / "scenarios"; }
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p);
@@ -75,7 +76,8 @@ std::vector<std::string> Scenarios() {
     std::vector<std::string> out;
     if (fs::exists(ScenarioFolder()))
         for (auto& e : fs::directory_iterator(ScenarioFolder()))
-            if (e.path().extension() == ".scn") out.push_back(e.path().stem().string());
+            if (e.path().extension() == ".scn" && e.path().stem().string().rfind("hero_", 0) == 0)
+                out.push_back(e.path().stem().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -92,7 +94,7 @@ TEST_P(HeroScenario, ReachesItsExpectedState) {
         std::istringstream lines(text);
         std::string first;
         std::getline(lines, first);
-        const std::string tag = "# stage ";
+        const std::string tag = "# args: --stage ";
         ASSERT_EQ(first.rfind(tag, 0), 0u) << scn << ": the first line must name the stage";
         stage = first.substr(tag.size());
     }

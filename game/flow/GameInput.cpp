@@ -37,7 +37,9 @@ constexpr float kFar = 450;   // centre of the button next to it
 constexpr ember::Color kPadColor{1, 1, 1, 0.16f};
 constexpr ember::Color kLabelColor{1, 1, 1, 0.75f};
 
-bool IsWalkName(std::string_view n) { return n == kLeft || n == kRight; }
+bool IsWalkName(std::string_view n) {
+    return n == kLeft || n == kRight;
+}
 
 GameInput::Action ActionOf(std::string_view n) {
     if (n == kJumpName) return GameInput::kJump;
@@ -116,7 +118,8 @@ void GameInput::Awake() {
     jump_ = {{key("Space"), key("W"), key("Up")}, {pad("a"), -1, -1}};
     attack_ = {{key("J"), key("K"), -1}, {pad("x"), -1, -1}};
     special_ = {{key("L"), -1, -1}, {pad("y"), -1, -1}};
-    fly_ = {{key("I"), key("Left Shift"), key("Right Shift")}, {pad("b"), pad("leftshoulder"), pad("rightshoulder")}};
+    fly_ = {{key("I"), key("Left Shift"), key("Right Shift")},
+            {pad("b"), pad("leftshoulder"), pad("rightshoulder")}};
     pause_ = {{key("Escape"), -1, -1}, {pad("start"), -1, -1}};
 
     BuildPads();
@@ -133,7 +136,8 @@ void GameInput::BuildPads() {
     if (PadUI) return;
     ember::Canvas* canvas = ember::ui::CreateCanvas(scene(), "PadCanvas", 1);
     Raycaster = canvas;
-    ember::RectTransform* pad = ember::ui::CreateElement(ember::ui::Of(canvas), "PadUI", ember::RectDef::Fill());
+    ember::RectTransform* pad =
+        ember::ui::CreateElement(ember::ui::Of(canvas), "PadUI", ember::RectDef::Fill());
     PadUI = pad->gameObject();
     RightPad = PadLayout(pad->transform(), "RightPad", 0, attackGroups_[0]);
     LeftPad = PadLayout(pad->transform(), "LeftPad", 1, attackGroups_[1]);
@@ -166,7 +170,9 @@ void GameInput::ShowPadFor(const GameManager& gm) {
     }
 }
 
-bool GameInput::ActionShown(Action a) const { return a == kJump || attackButtonsShown_; }
+bool GameInput::ActionShown(Action a) const {
+    return a == kJump || attackButtonsShown_;
+}
 
 std::string_view GameInput::HitName(ember::Vec2 screen) const {
     if (!Raycaster) return kNone;
@@ -189,8 +195,12 @@ void GameInput::AssignPointer(ember::Vec2 screen, const ember::Touch* touch) {
 // LeftTouch is always the movement pointer and RightTouch the action pointer; the
 // hand option only decides which half of the screen feeds which.
 namespace {
-ember::Vec2 MovePointer(const GameInput& g) { return g.LeftTouchEventData; }
-ember::Vec2 ActionPointer(const GameInput& g) { return g.RightTouchEventData; }
+ember::Vec2 MovePointer(const GameInput& g) {
+    return g.LeftTouchEventData;
+}
+ember::Vec2 ActionPointer(const GameInput& g) {
+    return g.RightTouchEventData;
+}
 }  // namespace
 
 bool GameInput::HeldBy(const ember::Input& in, const Binding& b) const {
@@ -298,9 +308,15 @@ void GameInput::Press(Action a, GameManager& gm, Player& hero) {
                 gm.inputJump = true;
             }
             break;
-        case kAttack: gm.attackTime = now; break;
-        case kSpecial: hero.SpecialAttack(); break;
-        case kFly: hero.Fly(); break;
+        case kAttack:
+            gm.attackTime = now;
+            break;
+        case kSpecial:
+            hero.SpecialAttack();
+            break;
+        case kFly:
+            hero.Fly();
+            break;
     }
 }
 
@@ -333,7 +349,9 @@ void GameInput::EscapePressed() {
     }
 }
 
-float GameInput::ShakeScaleFor(int reducedShake) { return ember::mathf::Clamp(float(reducedShake), 0.0f, 1.0f); }
+float GameInput::ShakeScaleFor(int reducedShake) {
+    return ember::mathf::Clamp(float(reducedShake), 0.0f, 1.0f);
+}
 
 void GameInput::ApplyReducedShake(const ember::SettingsStore& settings) {
     if (FollowingCamera* rig = FollowingCamera::instance)

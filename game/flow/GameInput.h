@@ -30,8 +30,8 @@ class Player;
 
 class GameInput : public ember::Component {
 public:
-    static constexpr float kJumpBuffer = 0.175f;    // seconds a jump press waits for a jump
-    static constexpr float kAttackBuffer = 0.25f;   // seconds an attack press keeps retrying
+    static constexpr float kJumpBuffer = 0.175f;   // seconds a jump press waits for a jump
+    static constexpr float kAttackBuffer = 0.25f;  // seconds an attack press keeps retrying
     static constexpr std::string_view kNone = "None";
     static constexpr ember::Vec2 kOffPad{-100, -100};
     // A stick pushed this far (after the dead zone) walks.

@@ -24,11 +24,11 @@ namespace {
 // the hero's part of the rule still runs and the controller's part is skipped.
 template <class G = GameManager>
 void SaveProgress(G* gm) {
-    if constexpr (requires(G& g) { g.Save(); }) gm->Save();
+    if constexpr (requires(G & g) { g.Save(); }) gm->Save();
 }
 template <class G = GameManager>
 void ControllerGameOver(G* gm) {
-    if constexpr (requires(G& g) { g.GameOver(); }) gm->GameOver();
+    if constexpr (requires(G & g) { g.GameOver(); }) gm->GameOver();
 }
 
 void Show(ember::GameObject* g, bool shown) {
@@ -167,17 +167,25 @@ void Player::ClearTrigger(std::string_view name) {
     const ember::AnimatorController* c = animator ? animator->controller() : nullptr;
     if (!c) return;
     const int i = c->FindParameter(name);
-    if (i >= 0 && c->parameters[size_t(i)].type == ember::AnimParamType::Trigger) animator->ResetTrigger(name);
+    if (i >= 0 && c->parameters[size_t(i)].type == ember::AnimParamType::Trigger)
+        animator->ResetTrigger(name);
 }
 
 void Player::ApplyLooks(int powerData, int healthData) {
     if (Sword) {
         const ember::Sprite* s = nullptr;
         switch (powerData) {
-            case 1: s = breadSword; break;
-            case 2: s = sawSword; break;
-            case 3: s = wingSword; break;
-            default: break;  // other levels keep the sword the scene gave him
+            case 1:
+                s = breadSword;
+                break;
+            case 2:
+                s = sawSword;
+                break;
+            case 3:
+                s = wingSword;
+                break;
+            default:
+                break;  // other levels keep the sword the scene gave him
         }
         if (s) Sword->sprite = s;
     }
@@ -189,12 +197,23 @@ void Player::ApplyLooks(int powerData, int healthData) {
     };
     Look look{};
     switch (healthData) {
-        case 3: look = {true, basicHat, false, nullptr}; break;
-        case 4: look = {true, basicHat, true, basicShield}; break;
-        case 5: look = {true, helmHat, true, basicShield}; break;
-        case 6: look = {false, helmHat, true, basicShield}; break;
-        case 7: look = {false, helmHat, true, magicShield}; break;
-        default: return;  // outside the upgrade range the scene's look stays
+        case 3:
+            look = {true, basicHat, false, nullptr};
+            break;
+        case 4:
+            look = {true, basicHat, true, basicShield};
+            break;
+        case 5:
+            look = {true, helmHat, true, basicShield};
+            break;
+        case 6:
+            look = {false, helmHat, true, basicShield};
+            break;
+        case 7:
+            look = {false, helmHat, true, magicShield};
+            break;
+        default:
+            return;  // outside the upgrade range the scene's look stays
     }
     Show(Face, look.face);
     if (Helm) Show(Helm->gameObject(), !look.face);
@@ -239,14 +258,16 @@ void Player::Blink() {
     // The animation's "isInvincible" decides the blinking: a parry makes him
     // invincible without showing it.
     const bool blink = animator && animator->GetBool("isInvincible");
-    const float alpha = blink ? 0.45f + 0.55f * ember::mathf::PingPong(float(time().time) * kBlinkRate, 1) : 1.0f;
+    const float alpha =
+        blink ? 0.45f + 0.55f * ember::mathf::PingPong(float(time().time) * kBlinkRate, 1) : 1.0f;
     for (ember::SpriteRenderer* s : coloredSprites)
         if (s) s->color.a = alpha;
 }
 
 void Player::Probe() {
     const ember::Vec2 p = transform()->position().xy();
-    isSideBlocked = BoxBlocked({p.x + kSideProbeOffset.x * float(Direction), p.y + kSideProbeOffset.y}, kSideProbeSize);
+    isSideBlocked =
+        BoxBlocked({p.x + kSideProbeOffset.x * float(Direction), p.y + kSideProbeOffset.y}, kSideProbeSize);
     isUpBlocked = BoxBlocked(p + kUpProbeOffset, kUpProbeSize);
     isDownBlocked = BoxBlocked(p + kDownProbeOffset, kDownProbeSize);
 }
@@ -264,8 +285,12 @@ bool Player::BoxBlocked(ember::Vec2 center, ember::Vec2 size) {
 
 // ---------------------------------------------------------------- movement
 
-void Player::WalkingLeft() { Walk(-1); }
-void Player::WalkingRight() { Walk(1); }
+void Player::WalkingLeft() {
+    Walk(-1);
+}
+void Player::WalkingRight() {
+    Walk(1);
+}
 
 void Player::Walk(int direction) {
     if (isHalted) return;
@@ -406,10 +431,14 @@ void Player::SpecialAttack() {
 
 DaggerStats Player::DaggerStatsFor(int powerData) {
     switch (powerData) {
-        case 1: return {3.0f, 3.25f, 1.5f};
-        case 2: return {3.5f, 4.0f, 1.75f};
-        case 3: return {4.0f, 4.5f, 2.0f};
-        default: return {};
+        case 1:
+            return {3.0f, 3.25f, 1.5f};
+        case 2:
+            return {3.5f, 4.0f, 1.75f};
+        case 3:
+            return {4.0f, 4.5f, 2.0f};
+        default:
+            return {};
     }
 }
 
@@ -581,7 +610,9 @@ void Player::EndInvincibility() {
     if (animator) animator->SetBool("isInvincible", false);
 }
 
-void Player::EndHalt() { isHalted = false; }
+void Player::EndHalt() {
+    isHalted = false;
+}
 
 void Player::GameOver() {
     GameManager* gm = GameManager::instance;
@@ -589,7 +620,8 @@ void Player::GameOver() {
     if (Wingged) EndWingTime();
     Burst(10, 3, 20, playerIcon, false, 0);
     const ember::Vec3 at = transform()->position();
-    const bool beam = gm && (gm->CurrentGameMode == GameMode::Bonus || gm->CurrentGameMode == GameMode::Endless);
+    const bool beam =
+        gm && (gm->CurrentGameMode == GameMode::Bonus || gm->CurrentGameMode == GameMode::Endless);
     if (beam) {
         if (GameEndBeam) scene().Instantiate(GameEndBeam, at, 0);
         if (gm) gm->PlayBreakSound(1);
@@ -603,7 +635,8 @@ void Player::GameOver() {
     gameObject()->SetActive(false);
 }
 
-void Player::Burst(float speed, float size, int count, const ember::Sprite* icon, bool collision, float gravity) {
+void Player::Burst(float speed, float size, int count, const ember::Sprite* icon, bool collision,
+                   float gravity) {
     world::Effect(transform()->position(), speed, size, playerColor, count, icon, collision, gravity, false);
 }
 

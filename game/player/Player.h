@@ -42,12 +42,12 @@ public:
     static constexpr float kSwordTrailWidth = 2.0f;
     static constexpr float kFlyingSwordTrailWidth = 5.0f;
     static constexpr float kSecondJumpPitch = 0.65f;
-    static constexpr float kGemBonusDecay = 0.5f;        // per second
+    static constexpr float kGemBonusDecay = 0.5f;       // per second
     static constexpr float kStartInvincibility = 2.5f;  // run start, revival, end of flight
     static constexpr float kHitInvincibility = 3.0f;
     static constexpr float kSpecialInvincibilityEnd = 2.0f;
     static constexpr float kHaltTime = 0.5f;
-    static constexpr float kFlightDrain = 10.0f;  // gauge per second: 100 lasts 10 s
+    static constexpr float kFlightDrain = 10.0f;   // gauge per second: 100 lasts 10 s
     static constexpr float kDaggerSpread = 30.0f;  // degrees between daggers
     static constexpr float kBlinkRate = 8.0f;      // half blinks per second while invincible
     // The three probes, relative to the hero's position (side x is times Direction).

@@ -12,8 +12,8 @@ namespace emberstep {
 void PlayerFootTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
     if (!player) return;
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("Block") || o->CompareTag("BlackBlock") || o->CompareTag("Box") || o->CompareTag("Rock") ||
-        o->CompareTag("GearBlock")) {
+    if (o->CompareTag("Block") || o->CompareTag("BlackBlock") || o->CompareTag("Box") ||
+        o->CompareTag("Rock") || o->CompareTag("GearBlock")) {
         player->Grounded();
     } else if (o->CompareTag("Enemy")) {
         player->AutoJump();

@@ -27,15 +27,16 @@ constexpr int kHeroOrder = 15;
 // jump clears a row of blocks (rows are about 3 apart) and two reach a row 6 above.
 constexpr float kGravityScale = 1.2f;
 
-ember::GameObject* Child(ember::Scene& s, ember::GameObject* parent, const char* name, ember::Vec3 local = {}) {
+ember::GameObject* Child(ember::Scene& s, ember::GameObject* parent, const char* name,
+                         ember::Vec3 local = {}) {
     ember::GameObject* g = s.CreateObject(name, parent->transform());
     g->transform()->SetLocalPosition(local);
     g->SetLayer(parent->layer());
     return g;
 }
 
-ember::SpriteRenderer* Draw(ember::GameObject* g, std::string_view sprite, ember::Vec2 size, ember::Color color,
-                            int order) {
+ember::SpriteRenderer* Draw(ember::GameObject* g, std::string_view sprite, ember::Vec2 size,
+                            ember::Color color, int order) {
     auto* r = g->AddComponent<ember::SpriteRenderer>(ember::GetSprite(sprite));
     r->size = size;
     r->color = color;
@@ -148,20 +149,21 @@ ember::GameObject* Player(ember::Scene& scene) {
 
     // ---- jump indicators ----
     ember::GameObject* two = Child(scene, root, "Jump2UI", {0, 0.82f, 0});
-    player->coloredUI.push_back(Draw(Child(scene, two, "DotA", {-0.1f, 0, 0}), "dot", {0.12f, 0.12f}, kWhite,
-                                     kHeroOrder + 4));
-    player->coloredUI.push_back(Draw(Child(scene, two, "DotB", {0.1f, 0, 0}), "dot", {0.12f, 0.12f}, kWhite,
-                                     kHeroOrder + 4));
+    player->coloredUI.push_back(
+        Draw(Child(scene, two, "DotA", {-0.1f, 0, 0}), "dot", {0.12f, 0.12f}, kWhite, kHeroOrder + 4));
+    player->coloredUI.push_back(
+        Draw(Child(scene, two, "DotB", {0.1f, 0, 0}), "dot", {0.12f, 0.12f}, kWhite, kHeroOrder + 4));
     ember::GameObject* one = Child(scene, root, "Jump1UI", {0, 0.82f, 0});
-    player->coloredUI.push_back(Draw(Child(scene, one, "Dot"), "dot", {0.12f, 0.12f}, kWhite, kHeroOrder + 4));
+    player->coloredUI.push_back(
+        Draw(Child(scene, one, "Dot"), "dot", {0.12f, 0.12f}, kWhite, kHeroOrder + 4));
     one->SetActive(false);
     player->Jump2UI = two;
     player->Jump1UI = one;
 
     // ---- flight: wings, glow and the wing trail ----
     for (int side = 0; side < 2; ++side) {
-        ember::GameObject* w = Child(scene, root, side == 0 ? "WingBack" : "WingFront",
-                                     {side == 0 ? 0.3f : 0.22f, 0.2f, 0});
+        ember::GameObject* w =
+            Child(scene, root, side == 0 ? "WingBack" : "WingFront", {side == 0 ? 0.3f : 0.22f, 0.2f, 0});
         ember::GameObject* art = Child(scene, w, "Feathers", {0.25f, 0.15f, 0});
         ember::SpriteRenderer* r = Draw(art, "wing", {0.8f, 0.8f}, kWhite, kHeroOrder + (side == 0 ? -1 : 2));
         player->coloredUI.push_back(r);

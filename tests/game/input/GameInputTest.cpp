@@ -27,8 +27,8 @@ struct Controls : HeroFixture {
     }
     // Screen centre of a pad button of the shown layout.
     ember::Vec2 Centre(std::string_view name) {
-        ember::GameObject* layout = controls->currentHand == GameManager::RightHanded ? controls->RightPad
-                                                                                       : controls->LeftPad;
+        ember::GameObject* layout =
+            controls->currentHand == GameManager::RightHanded ? controls->RightPad : controls->LeftPad;
         ember::GameObject* found = nullptr;
         std::function<void(ember::Transform*)> walk = [&](ember::Transform* t) {
             if (t->gameObject()->name() == name) found = t->gameObject();
@@ -70,7 +70,11 @@ TEST_F(Controls, TouchesGoToThePadOfTheirHalfForEitherHand) {
         {"right hand, walk", GameManager::RightHanded, {"Left"}, "Left", "None"},
         {"right hand, jump", GameManager::RightHanded, {"Jump"}, "None", "Jump"},
         {"right hand, both", GameManager::RightHanded, {"Right", "Attack"}, "Right", "Attack"},
-        {"right hand, same side twice: the later wins", GameManager::RightHanded, {"Left", "Right"}, "Right", "None"},
+        {"right hand, same side twice: the later wins",
+         GameManager::RightHanded,
+         {"Left", "Right"},
+         "Right",
+         "None"},
         {"left hand, walk", GameManager::LeftHanded, {"Left"}, "Left", "None"},
         {"left hand, both", GameManager::LeftHanded, {"Special", "Right"}, "Right", "Special"},
         {"left hand, fly", GameManager::LeftHanded, {"Fly"}, "None", "Fly"},
@@ -102,8 +106,8 @@ TEST_F(Controls, LeftHandedPadsSitOnTheOtherHalves) {
 
 TEST_F(Controls, TouchExactlyOnTheCentreBelongsToNoPad) {
     // Put a named element over the centre line so that only the half rule can refuse it.
-    ember::ui::CreateImage(controls->PadUI->transform(), "Middle", ember::RectDef::Centered({0, 0}, {200, 1080}),
-                           ember::Color(1, 1, 1, 0));
+    ember::ui::CreateImage(controls->PadUI->transform(), "Middle",
+                           ember::RectDef::Centered({0, 0}, {200, 1080}), ember::Color(1, 1, 1, 0));
     Touch(T::TouchDown, 1, {controls->ScreenHorizontalCenter, 540});
     Frame();
     EXPECT_EQ(move(), "None");

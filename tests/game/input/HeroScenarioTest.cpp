@@ -27,7 +27,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Content lives in the source tree, beside the tests.
-fs::path ScenarioFolder() { return fs::path(EMBERSTEP_CONTENT_DIR).parent_path() / "tests" / "scenarios"; }
+fs::path ScenarioFolder() {
+    return fs::path(EMBERSTEP_CONTENT_DIR).parent_path() / "tests" / "scenarios";
+}
 
 std::string ReadAll(const fs::path& p) {
     std::ifstream in(p);
@@ -62,7 +64,8 @@ void Match(const nlohmann::json& want, const nlohmann::json& got, const std::str
             faults.push_back(path + ": expected " + want.dump() + ", the dump has " + got.dump());
             return;
         }
-        for (size_t i = 0; i < want.size(); ++i) Match(want[i], got[i], path + "[" + std::to_string(i) + "]", faults);
+        for (size_t i = 0; i < want.size(); ++i)
+            Match(want[i], got[i], path + "[" + std::to_string(i) + "]", faults);
     } else if (want.is_number() && got.is_number()) {
         const double a = want.get<double>(), b = got.get<double>();
         if (std::fabs(a - b) > 1e-3 * std::max(1.0, std::fabs(a)))
@@ -119,7 +122,8 @@ TEST_P(HeroScenario, ReachesItsExpectedState) {
     // no bodies yet has no ground to walk on and nothing here to check.
     bool solid = false;
     for (ember::GameObject* g : app.scene().objects())
-        if (g->activeInHierarchy() && g->CompareTag("Block") && g->GetComponent<ember::Collider2D>()) solid = true;
+        if (g->activeInHierarchy() && g->CompareTag("Block") && g->GetComponent<ember::Collider2D>())
+            solid = true;
     if (!solid) GTEST_SKIP() << "the stage blocks of this build are not solid";
     // As the controller's run start does.
     gm->player->SetPlayer();

@@ -103,7 +103,8 @@ struct HeroFixture : ::testing::Test {
     void Float() { rb->SetGravityScale(0); }
 
     void Key(const char* name, bool down) {
-        frame.Add(down ? ember::InputEventType::KeyDown : ember::InputEventType::KeyUp, ember::Input::KeyFromName(name));
+        frame.Add(down ? ember::InputEventType::KeyDown : ember::InputEventType::KeyUp,
+                  ember::Input::KeyFromName(name));
     }
     void Touch(ember::InputEventType type, int id, ember::Vec2 p) { frame.Add(type, 0, id, p.x, p.y); }
 

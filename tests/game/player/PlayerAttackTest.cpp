@@ -60,10 +60,11 @@ TEST_F(Sword, DispatchByTag) {
          [](ember::GameObject* g) { return !g->activeSelf(); }, true},
         {"iron block", "Block", false, [](ember::GameObject* g) { g->AddComponent<Block>()->SetBlock(0); },
          [](ember::GameObject* g) { return g->activeSelf(); }, false},
-        {"iron block in flight", "Block", true, [](ember::GameObject* g) { g->AddComponent<Block>()->SetBlock(0); },
+        {"iron block in flight", "Block", true,
+         [](ember::GameObject* g) { g->AddComponent<Block>()->SetBlock(0); },
          [](ember::GameObject* g) { return !g->activeSelf(); }, false},
-        {"trigger", "Trigger", false, [](ember::GameObject*) {}, [](ember::GameObject* g) { return g->activeSelf(); },
-         false},
+        {"trigger", "Trigger", false, [](ember::GameObject*) {},
+         [](ember::GameObject* g) { return g->activeSelf(); }, false},
         {"trigger in flight", "Trigger", true, [](ember::GameObject*) {},
          [](ember::GameObject* g) { return !g->activeSelf(); }, false},
         {"enemy shot", "EnemyBullet", false,
@@ -80,12 +81,14 @@ TEST_F(Sword, DispatchByTag) {
         {"breakable black block", "BlackBlock", false,
          [](ember::GameObject* g) { g->AddComponent<RegenBlock>()->isDestructible = true; },
          [](ember::GameObject* g) { return !g->GetComponent<RegenBlock>()->isDestructible; }, true},
-        {"solid black block", "BlackBlock", false, [](ember::GameObject* g) { g->AddComponent<RegenBlock>(); },
-         [](ember::GameObject*) { return true; }, false},
-        {"rock", "Rock", false, [](ember::GameObject* g) { g->AddComponent<Rock>(); },
-         [](ember::GameObject* g) { return g->GetComponent<Rock>()->Durability == Rock::kDurability - 2; }, true},
-        {"item", "Item", false, [](ember::GameObject*) {}, [](ember::GameObject* g) { return g->activeSelf(); },
+        {"solid black block", "BlackBlock", false,
+         [](ember::GameObject* g) { g->AddComponent<RegenBlock>(); }, [](ember::GameObject*) { return true; },
          false},
+        {"rock", "Rock", false, [](ember::GameObject* g) { g->AddComponent<Rock>(); },
+         [](ember::GameObject* g) { return g->GetComponent<Rock>()->Durability == Rock::kDurability - 2; },
+         true},
+        {"item", "Item", false, [](ember::GameObject*) {},
+         [](ember::GameObject* g) { return g->activeSelf(); }, false},
     };
     for (const Row& r : rows) {
         ember::GameObject* g = Target(r.tag);
@@ -133,7 +136,8 @@ TEST(Daggers, StatsByAttackLevel) {
     struct Row {
         int power;
         float size, speed, time;
-    } rows[] = {{1, 3.0f, 3.25f, 1.5f}, {2, 3.5f, 4.0f, 1.75f}, {3, 4.0f, 4.5f, 2.0f}, {0, 0, 0, 0}, {4, 0, 0, 0}};
+    } rows[] = {
+        {1, 3.0f, 3.25f, 1.5f}, {2, 3.5f, 4.0f, 1.75f}, {3, 4.0f, 4.5f, 2.0f}, {0, 0, 0, 0}, {4, 0, 0, 0}};
     for (const Row& r : rows) {
         const DaggerStats d = Player::DaggerStatsFor(r.power);
         EXPECT_EQ(d.size, r.size) << r.power;
@@ -144,7 +148,8 @@ TEST(Daggers, StatsByAttackLevel) {
 
 TEST(Daggers, CountBySpecialLevel) {
     const int counts[] = {3, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    for (int level = 0; level <= 10; ++level) EXPECT_EQ(Player::DaggerCountFor(level), counts[level]) << level;
+    for (int level = 0; level <= 10; ++level)
+        EXPECT_EQ(Player::DaggerCountFor(level), counts[level]) << level;
     EXPECT_EQ(Player::DaggerCountFor(-1), -1);
     EXPECT_EQ(Player::DaggerCountFor(11), -1);
 }
@@ -161,7 +166,8 @@ TEST(Daggers, FanIsCentredOnTheFacing) {
     };
     for (const Row& r : rows)
         for (int i = 0; i < r.count; ++i)
-            EXPECT_FLOAT_EQ(Player::DaggerAngle(i, r.count, r.direction), r.angles[size_t(i)]) << r.count << " " << i;
+            EXPECT_FLOAT_EQ(Player::DaggerAngle(i, r.count, r.direction), r.angles[size_t(i)])
+                << r.count << " " << i;
 }
 
 TEST_F(Sword, SpecialAttackFiresTheFanFromThePools) {

@@ -74,7 +74,8 @@ TEST_F(Movement, PressingTowardTheOtherSideOnlyTurnsTheNextCallWalks) {
     } rows[] = {{&Player::WalkingRight, 1}, {&Player::WalkingLeft, -1}};
     for (const Row& r : rows) {
         // Face away from the direction under test first.
-        if (hero->Direction == r.direction) (hero->*(r.direction == 1 ? &Player::WalkingLeft : &Player::WalkingRight))();
+        if (hero->Direction == r.direction)
+            (hero->*(r.direction == 1 ? &Player::WalkingLeft : &Player::WalkingRight))();
         rb->SetVelocity({3, -2});
         const float scaleBefore = scaleX();
         (hero->*r.walk)();
@@ -131,10 +132,18 @@ TEST_F(Movement, JumpStateMachine) {
         rb->SetVelocity({2, s.vyBefore});
         gm->JumpSfx->pitch = 0;
         switch (s.op) {
-            case kJump: hero->Jump(); break;
-            case kRecover: hero->RecoverJump(); break;
-            case kAuto: hero->AutoJump(); break;
-            case kGround: hero->Grounded(); break;
+            case kJump:
+                hero->Jump();
+                break;
+            case kRecover:
+                hero->RecoverJump();
+                break;
+            case kAuto:
+                hero->AutoJump();
+                break;
+            case kGround:
+                hero->Grounded();
+                break;
         }
         EXPECT_EQ(hero->jumpAvaliable, s.first) << "step " << i;
         EXPECT_EQ(hero->secondJumpAvaliable, s.second) << "step " << i;
@@ -239,13 +248,13 @@ TEST_F(Movement, FootSensorLandingsByTag) {
     ASSERT_NE(foot, nullptr);
     struct Row {
         const char* tag;
-        bool grounds;   // horizontal speed 0 and jumps back
-        bool bounces;   // vertical speed jumpImpulse and jumps back
+        bool grounds;  // horizontal speed 0 and jumps back
+        bool bounces;  // vertical speed jumpImpulse and jumps back
         int healthLost;
     } rows[] = {
-        {"Block", true, false, 0},      {"BlackBlock", true, false, 0}, {"Box", true, false, 0},
-        {"Rock", true, false, 0},       {"GearBlock", true, false, 0},  {"Boss", false, true, 0},
-        {"Spike", true, false, 1},      {"GearGround", false, false, 0}, {"Item", false, false, 0},
+        {"Block", true, false, 0}, {"BlackBlock", true, false, 0},  {"Box", true, false, 0},
+        {"Rock", true, false, 0},  {"GearBlock", true, false, 0},   {"Boss", false, true, 0},
+        {"Spike", true, false, 1}, {"GearGround", false, false, 0}, {"Item", false, false, 0},
     };
     for (const Row& r : rows) {
         hero->isInvincible = false;

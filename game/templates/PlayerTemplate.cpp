@@ -161,11 +161,21 @@ ember::GameObject* Player(ember::Scene& scene) {
     player->Jump1UI = one;
 
     // ---- flight: wings, glow and the wing trail ----
-    for (int side = 0; side < 2; ++side) {
-        ember::GameObject* w =
-            Child(scene, root, side == 0 ? "WingBack" : "WingFront", {side == 0 ? 0.3f : 0.22f, 0.2f, 0});
-        ember::GameObject* art = Child(scene, w, "Feathers", {0.25f, 0.15f, 0});
-        ember::SpriteRenderer* r = Draw(art, "wing", {0.8f, 0.8f}, kWhite, kHeroOrder + (side == 0 ? -1 : 2));
+    // Two wings spread from his back (behind him is +x while he faces left).
+    struct WingPose {
+        const char* name;
+        ember::Vec3 at;
+        float angle;
+        int order;
+    };
+    const WingPose poses[] = {{"WingBack", {0.3f, 0.2f, 0}, 28, kHeroOrder - 1},
+                              {"WingFront", {0.22f, 0.05f, 0}, -12, kHeroOrder + 2}};
+    for (const WingPose& pose : poses) {
+        ember::GameObject* w = Child(scene, root, pose.name, pose.at);
+        w->transform()->SetLocalRotation(pose.angle);
+        ember::GameObject* art = Child(scene, w, "Feathers", {0.42f, 0.1f, 0});
+        ember::SpriteRenderer* r = Draw(art, "wing", {1.1f, 1.1f}, kWhite, pose.order);
+        r->flipX = true;
         player->coloredUI.push_back(r);
         player->wingImages.push_back(r);
         player->Wings.push_back(w);

@@ -75,6 +75,7 @@ void GameObject::PropagateActive(bool parentActive) {
 }
 
 void GameObject::OnParentChanged() {
+    if (destroyed_) return;  // being freed: no hooks may run again
     Transform* p = transform_.parent();
     PropagateActive(!p || p->gameObject()->activeInHierarchy_);
 }

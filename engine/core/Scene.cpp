@@ -66,16 +66,37 @@ void Scene::DestroyImmediate(GameObject* obj) {
 }
 
 void Scene::FreeObject(GameObject* obj) {
-    // Children go first so each component sees its parent still in place.
-    while (!obj->transform()->children().empty()) FreeObject(obj->transform()->children().back()->gameObject());
-    for (auto& c : obj->components_) {
+    // The whole hierarchy hears OnDisable, then OnDestroy, before anything is freed,
+    // so a parent's hooks may still reach its children.
+    DisableHierarchy(obj);
+    DestroyHooks(obj);
+    ReleaseHierarchy(obj);
+}
+
+void Scene::DisableHierarchy(GameObject* obj) {
+    obj->activeInHierarchy_ = false;
+    for (size_t i = 0; i < obj->components_.size(); ++i) {
+        Component* c = obj->components_[i].get();
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
+            routines_.StopAll(c);
             c->OnDisable();
         }
     }
-    for (auto& c : obj->components_) c->OnDestroy();
+    for (size_t i = 0; i < obj->transform()->children().size(); ++i)
+        DisableHierarchy(obj->transform()->children()[i]->gameObject());
+}
+
+void Scene::DestroyHooks(GameObject* obj) {
+    for (size_t i = 0; i < obj->transform()->children().size(); ++i)
+        DestroyHooks(obj->transform()->children()[i]->gameObject());
+    for (size_t i = 0; i < obj->components_.size(); ++i) obj->components_[i]->OnDestroy();
     for (auto& s : systems_) s->OnObjectDestroyed(*obj);
+}
+
+void Scene::ReleaseHierarchy(GameObject* obj) {
+    while (!obj->transform()->children().empty())
+        ReleaseHierarchy(obj->transform()->children().back()->gameObject());
     for (auto& c : obj->components_) {
         scheduler_.Cancel(c.get(), -1);
         routines_.StopAll(c.get());
@@ -84,9 +105,11 @@ void Scene::FreeObject(GameObject* obj) {
         std::replace(startScratch_.begin(), startScratch_.end(), c.get(), static_cast<Component*>(nullptr));
         componentsDirty_ = true;
     }
+    obj->destroyed_ = true;
     obj->transform()->SetParent(nullptr, false);
     objectList_.erase(std::remove(objectList_.begin(), objectList_.end(), obj), objectList_.end());
     constructing_.erase(std::remove(constructing_.begin(), constructing_.end(), obj), constructing_.end());
+    pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), obj), pendingDestroy_.end());
     auto it = std::find_if(owned_.begin(), owned_.end(), [obj](auto& p) { return p.get() == obj; });
     if (it != owned_.end()) owned_.erase(it);
 }

@@ -111,6 +111,9 @@ private:
     void FlushStarts();
     void FlushDestroyed();
     void FreeObject(GameObject* obj);
+    void DisableHierarchy(GameObject* obj);
+    void DestroyHooks(GameObject* obj);
+    void ReleaseHierarchy(GameObject* obj);
     template <class F>
     void ForEachComponent(F&& f);
 

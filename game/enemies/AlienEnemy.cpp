@@ -63,8 +63,10 @@ void AlienEnemy::SetEnemy(float level) {
         bulletSpeed = r.bulletSpeed;
         Show(Beard, r.beard);
         Show(LeftEyeBall, r.cross);
-        if (r.cross) EyeCross();
-        else EyeRow();
+        if (r.cross)
+            EyeCross();
+        else
+            EyeRow();
         known = true;
     }
     if (!known) WarnUnknownLevel("에일리언에는");
@@ -87,8 +89,10 @@ void AlienEnemy::InvokeUpdate() {
     const ember::Vec3 hero = Player ? Player->transform()->position() : me;
     if (Eyes) Eyes->transform()->SetRotation(std::atan2(me.y - hero.y, me.x - hero.x) * ember::kRad2Deg);
     ember::Vec3 s = transform()->localScale();
-    if (me.x < hero.x) transform()->SetLocalScale({kFacingScale, s.y, s.z});
-    else if (me.x > hero.x) transform()->SetLocalScale({-kFacingScale, s.y, s.z});
+    if (me.x < hero.x)
+        transform()->SetLocalScale({kFacingScale, s.y, s.z});
+    else if (me.x > hero.x)
+        transform()->SetLocalScale({-kFacingScale, s.y, s.z});
     waitCount += 1;
     if (waitCount >= attackReadyTime * 10) {
         waitCount = 0;
@@ -100,8 +104,10 @@ void AlienEnemy::Attack() {
     isAttacking = true;
     attackCount -= 1;
     if (animator) animator->SetTrigger("Attack");
-    if (attackCount <= 0) attackCount = chainAttackAmount;
-    else Invoke("Attack", kChainGap);
+    if (attackCount <= 0)
+        attackCount = chainAttackAmount;
+    else
+        Invoke("Attack", kChainGap);
     if (GameManager* gm = GameManager::instance) gm->PlayEnemyAttackSound(1);
 }
 
@@ -126,11 +132,15 @@ void AlienEnemy::OnBecameVisible() {
 void AlienEnemy::TakeDamage(int Damage) {
     Health -= Damage;
     if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
-    if (Health <= 0) Disappear();
-    else if (animator) animator->SetTrigger("Hit");
+    if (Health <= 0)
+        Disappear();
+    else if (animator)
+        animator->SetTrigger("Hit");
 }
 
-void AlienEnemy::Disappear() { CommonDeath(Icon, Showed, 2 * Level); }
+void AlienEnemy::Disappear() {
+    CommonDeath(Icon, Showed, 2 * Level);
+}
 
 void AlienEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     BaseEnemy::OnTriggerEnter2D(other);

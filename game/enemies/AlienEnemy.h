@@ -7,10 +7,10 @@ namespace emberstep {
 
 class AlienEnemy : public BaseEnemy {
 public:
-    static constexpr float kTick = 0.1f;        // seconds between AI ticks
-    static constexpr float kChainGap = 0.5f;    // seconds between shots of a chain
+    static constexpr float kTick = 0.1f;      // seconds between AI ticks
+    static constexpr float kChainGap = 0.5f;  // seconds between shots of a chain
     static constexpr float kBulletTime = 10;
-    static constexpr float kFacingScale = 2;    // |x scale| when it turns to the hero
+    static constexpr float kFacingScale = 2;  // |x scale| when it turns to the hero
     static constexpr float kEyeSpacing = 0.6f;
 
     float attackReadyTime = 1;

@@ -16,7 +16,7 @@
 namespace emberstep {
 
 namespace {
-constexpr float kGemScatter = 2.5f;  // gems land within this distance of the enemy
+constexpr float kGemScatter = 2.5f;   // gems land within this distance of the enemy
 constexpr float kDropLevelLimit = 4;  // level-4 enemies (summoned ones) drop nothing
 }  // namespace
 
@@ -24,17 +24,29 @@ void BaseEnemy::Start() {
     if (GameManager* gm = GameManager::instance) Player = gm->playerObject;
 }
 
-void BaseEnemy::SetEnemy(float level) { Level = level; }
+void BaseEnemy::SetEnemy(float level) {
+    Level = level;
+}
 
-bool BaseEnemy::HeroActive() const { return Player && Player->activeInHierarchy(); }
+bool BaseEnemy::HeroActive() const {
+    return Player && Player->activeInHierarchy();
+}
 
-void BaseEnemy::Update() { AIUpdate = HeroActive(); }
+void BaseEnemy::Update() {
+    AIUpdate = HeroActive();
+}
 
-void BaseEnemy::OnBecameVisible() { Visible = true; }
+void BaseEnemy::OnBecameVisible() {
+    Visible = true;
+}
 
-void BaseEnemy::OnBecameInvisible() { Visible = false; }
+void BaseEnemy::OnBecameInvisible() {
+    Visible = false;
+}
 
-void BaseEnemy::TakeDamage(int Damage) { Health -= Damage; }
+void BaseEnemy::TakeDamage(int Damage) {
+    Health -= Damage;
+}
 
 void BaseEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     if (other.gameObject()->CompareTag("DeadEnd")) Disappear();
@@ -77,7 +89,8 @@ void BaseEnemy::CommonDeath(const ember::Sprite* icon, bool credit, float itemCh
         }
         gm->PlayExplosionSound(1);
         const ember::Vec3 pos = transform()->position();
-        world::Effect(pos, 5, std::fabs(transform()->lossyScale().x * 1.5f), gm->White, 3, icon, false, 0, false);
+        world::Effect(pos, 5, std::fabs(transform()->lossyScale().x * 1.5f), gm->White, 3, icon, false, 0,
+                      false);
         if (Level < kDropLevelLimit) {
             ember::Random& rng = random().gameplay;
             for (int i = 0; i < Gem; ++i) {

@@ -8,7 +8,9 @@
 
 namespace emberstep {
 
-ChaserEnemy::ChaserEnemy() { Bind("LazerAttack", &ChaserEnemy::LazerAttack); }
+ChaserEnemy::ChaserEnemy() {
+    Bind("LazerAttack", &ChaserEnemy::LazerAttack);
+}
 
 namespace {
 // Blends a part's rotation towards `target` degrees along the shorter way round.
@@ -27,7 +29,9 @@ void ChaserEnemy::Watch(float b) {
     TurnTowards(OuterProtector, b - 90, dt * watchSpeed * 0.1f);
 }
 
-bool ChaserEnemy::HurtBy(const ember::GameObject& other) const { return other.CompareTag("PlayerSpecial"); }
+bool ChaserEnemy::HurtBy(const ember::GameObject& other) const {
+    return other.CompareTag("PlayerSpecial");
+}
 
 void ChaserEnemy::ReadyForAttack() {
     if (!Visible) {
@@ -47,7 +51,9 @@ void ChaserEnemy::Attack() {
     Lazer->SetTrigger("Attack");
 }
 
-void ChaserEnemy::LazerAttack() { StartRoutine(LazerAttacking()); }
+void ChaserEnemy::LazerAttack() {
+    StartRoutine(LazerAttacking());
+}
 
 ember::Routine ChaserEnemy::LazerAttacking() {
     GameManager* gm = GameManager::instance;

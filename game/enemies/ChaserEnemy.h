@@ -8,8 +8,8 @@ namespace emberstep {
 
 class ChaserEnemy : public EliteEnemy {
 public:
-    static constexpr float kWatchSnap = 100;   // turning rate while waiting to be seen
-    static constexpr float kWatchLag = 0.5f;   // turning rate while attacking
+    static constexpr float kWatchSnap = 100;  // turning rate while waiting to be seen
+    static constexpr float kWatchLag = 0.5f;  // turning rate while attacking
 
     ember::GameObject* Core = nullptr;
     ember::GameObject* InnerProtector = nullptr;

@@ -1,5 +1,6 @@
 #include "game/enemies/EliteEnemy.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -44,9 +45,10 @@ void EliteEnemy::SetEnemy(float /*level*/) {
 }
 
 float EliteEnemy::HeroPower() const {
-    // The hero's Power is his saved attack upgrade for the whole run.
+    // The hero's Power is his saved attack upgrade for the whole run; the record
+    // starts it at 1, so a record not read yet counts as that.
     GameManager* gm = GameManager::instance;
-    return gm ? float(gm->powerData) : 1.0f;
+    return gm ? float(std::max(1, gm->powerData)) : 1.0f;
 }
 
 void EliteEnemy::Update() {
@@ -81,7 +83,9 @@ void EliteEnemy::ReadyForAttack() {
     InvokeRepeating("Attack", FirstAttackDelay(), AttackPeriod());
 }
 
-void EliteEnemy::EndInvinciblity() { isInvincible = false; }
+void EliteEnemy::EndInvinciblity() {
+    isInvincible = false;
+}
 
 void EliteEnemy::UpdateHealthBar() {
     if (!HealthBarTransform || initialHealth <= 0) return;
@@ -131,7 +135,9 @@ void EliteEnemy::GemDropEvent() {
     }
 }
 
-void EliteEnemy::ItemDropEvent() { world::DropEnemyItem(transform()->position()); }
+void EliteEnemy::ItemDropEvent() {
+    world::DropEnemyItem(transform()->position());
+}
 
 void EliteEnemy::DisapperEndEvent() {
     GemDropEvent();
@@ -141,8 +147,8 @@ void EliteEnemy::DisapperEndEvent() {
         gm->soulCount += 1;
         gm->RunScore += float(Score);
         gm->PlayExplosionSound(1);
-        world::Effect(transform()->position(), 7, std::fabs(transform()->lossyScale().x * 2.5f), gm->White, 15,
-                      Icon, true, 0, false);
+        world::Effect(transform()->position(), 7, std::fabs(transform()->lossyScale().x * 2.5f), gm->White,
+                      15, Icon, true, 0, false);
     }
     gameObject()->SetActive(false);
 }

@@ -114,11 +114,15 @@ void SparkEnemy::OnBecameVisible() {
 void SparkEnemy::TakeDamage(int Damage) {
     Health -= Damage;
     if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
-    if (Health <= 0) Disappear();
-    else if (animator) animator->SetTrigger("Hit");
+    if (Health <= 0)
+        Disappear();
+    else if (animator)
+        animator->SetTrigger("Hit");
 }
 
-void SparkEnemy::Disappear() { CommonDeath(Icon, Showed, 2 * Level); }
+void SparkEnemy::Disappear() {
+    CommonDeath(Icon, Showed, 2 * Level);
+}
 
 void SparkEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     BaseEnemy::OnTriggerEnter2D(other);

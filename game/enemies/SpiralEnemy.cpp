@@ -27,7 +27,8 @@ void SpiralEnemy::Attack() {
     const ember::Vec2 at = transform()->position().xy();
     for (int i = 0; i < kRingBullets; ++i) {
         if (Bullet* b = gm->SpawnBullet(at)) {
-            b->SetFire(kBulletSize, kBulletSpeed, kBulletTime, true, gameObject(), 10.0f * float(i), attackIcon);
+            b->SetFire(kBulletSize, kBulletSpeed, kBulletTime, true, gameObject(), 10.0f * float(i),
+                       attackIcon);
             b->SetCollider(kBulletRadius);
         }
     }

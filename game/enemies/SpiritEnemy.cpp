@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/flow/GameManager.h"
 
 namespace emberstep {
@@ -21,7 +22,14 @@ void SpiritEnemy::SetEnemy(float level) {
         if (Head) Head->transform()->SetLocalRotation(degrees);
     };
     auto trail = [this](bool shown) {
-        if (Trail) Trail->SetActive(shown);
+        if (!Trail) return;
+        Trail->SetActive(shown);
+        // The wisp takes the spirit's own colour, fading out behind it.
+        if (auto* ribbon = Trail->GetComponent<ember::TrailRenderer>()) {
+            const ember::Color c = enemyColor.min;
+            ribbon->startColor = {c.r, c.g, c.b, 0.55f};
+            ribbon->endColor = {c.r, c.g, c.b, 0};
+        }
     };
     // Levels 2 and 3 pick their turning direction with even odds.
     auto randomSign = [&rng, this] {
@@ -107,11 +115,15 @@ void SpiritEnemy::OnBecameVisible() {
 void SpiritEnemy::TakeDamage(int Damage) {
     Health -= Damage;
     if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
-    if (Health <= 0) Disappear();
-    else if (animator) animator->SetTrigger("Hit");
+    if (Health <= 0)
+        Disappear();
+    else if (animator)
+        animator->SetTrigger("Hit");
 }
 
-void SpiritEnemy::Disappear() { CommonDeath(Icon, Level <= 3, Level); }
+void SpiritEnemy::Disappear() {
+    CommonDeath(Icon, Level <= 3, Level);
+}
 
 void SpiritEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     BaseEnemy::OnTriggerEnter2D(other);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Stages.h"
@@ -11,6 +13,10 @@ namespace emberstep {
 
 void RegisterGameScenes(ember::Scene& scene) {
     scene.RegisterSceneBuilder(0, BuildGameScene);
+    // Once per scene: the controller of whichever game scene is loaded adds its state.
+    scene.AddDumper([&scene](nlohmann::json& out) {
+        if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->Dump(out);
+    });
     // The reset scene arrives with the progress reset; it is empty until then.
     scene.RegisterSceneBuilder(1, [](ember::Scene&) {});
 }
@@ -25,7 +31,8 @@ bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std:
     int level = 0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), level);
     if (ec != std::errc() || end != number.data() + number.size() || number.empty()) {
-        error = "unknown stage '" + std::string(stage) + "': '" + std::string(number) + "' is not a stage number";
+        error =
+            "unknown stage '" + std::string(stage) + "': '" + std::string(number) + "' is not a stage number";
         return false;
     }
     GameManager* gm = GameManager::instance;

@@ -2,15 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/flow/StageTemplate.h"
-#include "engine/audio/AudioSource.h"
 #include "game/world/Block.h"
 #include "game/world/FollowingCamera.h"
 #include "game/world/Particles.h"
@@ -71,13 +71,11 @@ void GameManager::Awake() {
     allowInput = false;
     if (BossBgm) BossBgm->pitch = 0.5f;
     PlayBossBgm();
-
-    scene().AddDumper([this](nlohmann::json& out) {
-        if (instance == this) DumpState(out);
-    });
 }
 
-void GameManager::Start() { TutorialBlinkRoutine(); }
+void GameManager::Start() {
+    TutorialBlinkRoutine();
+}
 
 void GameManager::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -95,6 +93,8 @@ void GameManager::SetRatio() {
 void GameManager::SetRatio(int screenWidth, int screenHeight) {
     // A minimised window reports no size; keep the last viewport until it has one.
     if (screenWidth <= 0 || screenHeight <= 0 || !gameCamera) return;
+    fittedWidth_ = screenWidth;
+    fittedHeight_ = screenHeight;
     const float r = (float(screenWidth) / float(screenHeight)) / 1.7777778f;
     ember::Rect rect = gameCamera->rect;
     if (r >= 1.0f) {
@@ -158,7 +158,8 @@ void GameManager::GameSeedSet(Stages& stage) {
         const ember::Vec3 c = cursor->position();
         for (int dx = -1; dx <= 1; ++dx)
             if (Block* b = SpawnBlock({c.x + float(dx), c.y - 1}, 0, 1)) b->SetBlock(0);
-        if (tutorialText && (stage.StageType == Stages::Type::Story || stage.StageType == Stages::Type::Bonus))
+        if (tutorialText &&
+            (stage.StageType == Stages::Type::Story || stage.StageType == Stages::Type::Bonus))
             tutorialText->SetActive(true);
     }
 
@@ -179,7 +180,8 @@ void GameManager::GameSeedSet(Stages& stage) {
         mapRepeatAmount = 0;
         maxMapRepeatAmount = 0;
         const ember::Vec3 c = cursor->position();
-        ember::GameObject* arena = scene().Instantiate(stage.stageTemplate, ember::Vec3{c.x, c.y - 125, 0}, 0);
+        ember::GameObject* arena =
+            scene().Instantiate(stage.stageTemplate, ember::Vec3{c.x, c.y - 125, 0}, 0);
         StageTemplate* layout = arena ? arena->GetComponentInChildren<StageTemplate>(true) : nullptr;
         if (layout && layout->StartPoint && layout->GoalPoint && layout->DeadEndPoint) {
             respawnPoint = layout->StartPoint->position().xy();
@@ -195,9 +197,15 @@ void GameManager::GameSeedSet(Stages& stage) {
     }
 
     switch (stage.StageType) {
-        case Stages::Type::Bonus: CurrentGameMode = GameMode::Bonus; break;
-        case Stages::Type::Endless: CurrentGameMode = GameMode::Endless; break;
-        default: CurrentGameMode = GameMode::Story; break;
+        case Stages::Type::Bonus:
+            CurrentGameMode = GameMode::Bonus;
+            break;
+        case Stages::Type::Endless:
+            CurrentGameMode = GameMode::Endless;
+            break;
+        default:
+            CurrentGameMode = GameMode::Story;
+            break;
     }
     auroraSpeed = stage.AuroraSpeed;
     maxMapRepeatAmount = mapRepeatAmount = stage.mapRepeatCount;
@@ -265,8 +273,11 @@ void GameManager::GameStart() {
             remainingTime = 90;
             InvokeRepeating("BonusTimeInvoke", 0, 1);
             break;
-        case GameMode::Story: storyUIUpdate(); break;
-        default: break;
+        case GameMode::Story:
+            storyUIUpdate();
+            break;
+        default:
+            break;
     }
 
     CanRevive = true;
@@ -305,6 +316,12 @@ void GameManager::ShowBackParticles(int index) {
 }
 
 void GameManager::Update() {
+    // A desktop window can be resized at any time; the view keeps its 16:9 bars.
+    if (auto* r = scene().GetSystem<ember::Renderer>()) {
+        const int w = r->device().width(), h = r->device().height();
+        if (w != fittedWidth_ || h != fittedHeight_) SetRatio(w, h);
+    }
+
     if (allowInput) {
         MobileInput();
     }
@@ -367,7 +384,8 @@ void GameManager::MoveDeadEndTowardHero(float heroX, float heroY) {
 
 void GameManager::PickEndlessStage() {
     if (selectedEndlessStages.empty()) {
-        ember::Log::WarningOnce("GameManager.endless", "GameManager: no endless stages chosen; keeping the stage");
+        ember::Log::WarningOnce("GameManager.endless",
+                                "GameManager: no endless stages chosen; keeping the stage");
         return;
     }
     const int pick = scene().random.generation.Range(0, int(selectedEndlessStages.size()));
@@ -386,26 +404,26 @@ void GameManager::PickEndlessStage() {
 // Each is called where the game flow needs it and does nothing visible until the
 // feature it belongs to lands.
 
-void GameManager::EnsureInputCompanion() {}             // companion input manager
-void GameManager::Load() {}                             // saved record
-void GameManager::LoadOptions() {}                      // volumes and hand option
-void GameManager::SetPad() {}                           // touch pads
-void GameManager::ShowMainMenu() {}                     // main menu
-void GameManager::CloseAllUI() {}                       // menu windows
-void GameManager::ShowOtherLogo(bool) {}                // menu logo
-void GameManager::MainMenuTrigger(const char*) {}       // main menu animation
-void GameManager::ShowRunHud() {}                       // in-game display and pads
-void GameManager::PlayerUIUpdate() {}                   // hearts and gauges
-void GameManager::storyUIUpdate() {}                    // story progress bar
-void GameManager::EndlessUIUpdate() {}                  // endless score
-void GameManager::MobileInput() {}                      // touch pads
-void GameManager::InputBuffers() {}                     // jump and attack buffers
-void GameManager::EscapePressed() {}                    // pause window
-void GameManager::TutorialSetText() {}                  // in-world tutorial text
-void GameManager::TutorialBlinkRoutine() {}             // tutorial blinking
-void GameManager::SetPlayer() {}                        // hero set-up for a run
+void GameManager::EnsureInputCompanion() {}        // companion input manager
+void GameManager::Load() {}                        // saved record
+void GameManager::LoadOptions() {}                 // volumes and hand option
+void GameManager::SetPad() {}                      // touch pads
+void GameManager::ShowMainMenu() {}                // main menu
+void GameManager::CloseAllUI() {}                  // menu windows
+void GameManager::ShowOtherLogo(bool) {}           // menu logo
+void GameManager::MainMenuTrigger(const char*) {}  // main menu animation
+void GameManager::ShowRunHud() {}                  // in-game display and pads
+void GameManager::PlayerUIUpdate() {}              // hearts and gauges
+void GameManager::storyUIUpdate() {}               // story progress bar
+void GameManager::EndlessUIUpdate() {}             // endless score
+void GameManager::MobileInput() {}                 // touch pads
+void GameManager::InputBuffers() {}                // jump and attack buffers
+void GameManager::EscapePressed() {}               // pause window
+void GameManager::TutorialSetText() {}             // in-world tutorial text
+void GameManager::TutorialBlinkRoutine() {}        // tutorial blinking
+void GameManager::SetPlayer() {}                   // hero set-up for a run
 
-void GameManager::BonusTimeInvoke() {}                 // bonus countdown
+void GameManager::BonusTimeInvoke() {}  // bonus countdown
 
 void GameManager::FocusCameraOnHero() {
     if (!mainCamera) return;
@@ -414,13 +432,13 @@ void GameManager::FocusCameraOnHero() {
 }
 
 const ember::Sprite* GameManager::HeroCircleSprite() const {
-    if (auto* r = scene().GetSystem<ember::Renderer>()) return r->atlas().Find("Circle");
+    if (auto* r = scene().GetSystem<ember::Renderer>()) return r->atlas().Find("circle");
     return nullptr;
 }
 
 // ---- observable state ----
 
-void GameManager::DumpState(nlohmann::json& out) const {
+void GameManager::Dump(nlohmann::json& out) const {
     nlohmann::json& g = out["game"];
     g["CurrentGameMode"] = int(CurrentGameMode);
     g["Level"] = Level;
@@ -486,9 +504,12 @@ void GameManager::DumpState(nlohmann::json& out) const {
     const char* playing = "";
     float pitch = 1;
     if (BossBgm && BossBgm->gameObject()->activeInHierarchy()) playing = "BossBgm", pitch = BossBgm->pitch;
-    if (Main1Bgm && Main1Bgm->gameObject()->activeInHierarchy()) playing = "Main1Bgm", pitch = Main1Bgm->pitch;
-    if (Main2Bgm && Main2Bgm->gameObject()->activeInHierarchy()) playing = "Main2Bgm", pitch = Main2Bgm->pitch;
-    if (Main3Bgm && Main3Bgm->gameObject()->activeInHierarchy()) playing = "Main3Bgm", pitch = Main3Bgm->pitch;
+    if (Main1Bgm && Main1Bgm->gameObject()->activeInHierarchy())
+        playing = "Main1Bgm", pitch = Main1Bgm->pitch;
+    if (Main2Bgm && Main2Bgm->gameObject()->activeInHierarchy())
+        playing = "Main2Bgm", pitch = Main2Bgm->pitch;
+    if (Main3Bgm && Main3Bgm->gameObject()->activeInHierarchy())
+        playing = "Main3Bgm", pitch = Main3Bgm->pitch;
     audio["music"] = playing;
     audio["musicPitch"] = pitch;
     audio["vibrationPulses"] = vibrationPulses;

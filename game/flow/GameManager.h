@@ -66,8 +66,8 @@ public:
     // ---- links (wired by the game scene) ----
     ember::GameObject* playerObject = nullptr;  // the hero's scene object
     Player* player = nullptr;                   // its Player component, once the hero exists
-    FollowingCamera* mainCamera = nullptr;  // the camera rig
-    ember::Camera* gameCamera = nullptr;     // the engine camera inside it, whose viewport is fitted
+    FollowingCamera* mainCamera = nullptr;      // the camera rig
+    ember::Camera* gameCamera = nullptr;        // the engine camera inside it, whose viewport is fitted
     ember::GameObject* tutorialText = nullptr;
     ember::GameObject* clearSoul = nullptr;  // the stage goal
     ember::GameObject* deadEnd = nullptr;
@@ -319,7 +319,6 @@ public:
     void TutorialBlinkRoutine();
     void ShowRunHud();
     void SetPlayer();
-    void FocusCameraOnHero();
     void SetHeroColor();
     void SetWarpTrailColor();
 
@@ -331,15 +330,18 @@ public:
         int iron = 0, glass = 0, regen = 0, moving = 0;
     };
     BlockCounts CountBlocks() const;
+    // The run's observable state, by the fields' names, for the scene's dump.
+    void Dump(nlohmann::json& out) const;
 
 private:
+    int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the viewport was last fitted to
     void MoveDeadEndTowardHero(float heroX, float heroY);
+    void FocusCameraOnHero();
     void PickEndlessStage();
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
     void ShowBackGround(int index);
     void ShowBackParticles(int index);
     const ember::Sprite* HeroCircleSprite() const;
-    void DumpState(nlohmann::json& out) const;
     void HandOut(ember::Component* c);
     template <class T>
     T* SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate, const char* kind);

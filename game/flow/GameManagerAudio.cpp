@@ -8,7 +8,9 @@
 namespace emberstep {
 
 namespace {
-bool TrackActive(const ember::AudioSource* s) { return s && s->gameObject()->activeSelf(); }
+bool TrackActive(const ember::AudioSource* s) {
+    return s && s->gameObject()->activeSelf();
+}
 
 void Activate(ember::AudioSource* s) {
     if (s) s->gameObject()->SetActive(true);
@@ -81,24 +83,60 @@ void GameManager::SetSFXVolume() {
         }
 }
 
-void GameManager::PlayAttackSound(float Volume) { OneShot(Sfx, Sfx_Attack, Volume); }
-void GameManager::PlayRockSound(float Volume) { OneShot(Sfx, Sfx_Rock, Volume); }
-void GameManager::PlayItemSound(float Volume) { OneShot(Sfx, Sfx_Item, Volume); }
-void GameManager::PlayerJackPotSound(float Volume) { OneShot(Sfx, Sfx_JackPot, Volume); }
-void GameManager::PlayLightOffSound(float Volume) { OneShot(Sfx, Sfx_LightOff, Volume); }
-void GameManager::PlayBreakSound(float Volume) { OneShot(Sfx, Sfx_ShieldBreak, Volume); }
-void GameManager::PlayPlayerHitSound(float Volume) { OneShot(Sfx, Sfx_PlayerHit, Volume); }
-void GameManager::PlayEnemyHitSound(float Volume) { OneShot(Sfx, Sfx_EnemyHit, Volume); }
-void GameManager::PlayExplosionSound(float Volume) { OneShot(Sfx, Sfx_Explosion, Volume); }
-void GameManager::PlayBigExplosionSound(float Volume) { OneShot(Sfx, Sfx_BigExplosion, Volume); }
-void GameManager::PlayEnemyAttackSound(float Volume) { OneShot(Sfx, Sfx_EnemyAttack, Volume); }
-void GameManager::PlayLaughSound(float Volume) { OneShot(Sfx, Sfx_EnemyLaugh, Volume); }
-void GameManager::PlayBossAttack1Sound(float Volume) { OneShot(Sfx, Sfx_BossAttack1, Volume); }
-void GameManager::PlayBossAttack2Sound(float Volume) { OneShot(Sfx, Sfx_BossAttack2, Volume); }
-void GameManager::PlayBossAttack3Sound(float Volume) { OneShot(Sfx, Sfx_BossAttack3, Volume); }
-void GameManager::PlayGameOverSound() { OneShot(Sfx, Sfx_GameOver, 1); }
-void GameManager::PlayGemSound(float Pitch) { Restart(GemSfx, Pitch); }
-void GameManager::PlayJumpSound(float Pitch) { Restart(JumpSfx, Pitch); }
+void GameManager::PlayAttackSound(float Volume) {
+    OneShot(Sfx, Sfx_Attack, Volume);
+}
+void GameManager::PlayRockSound(float Volume) {
+    OneShot(Sfx, Sfx_Rock, Volume);
+}
+void GameManager::PlayItemSound(float Volume) {
+    OneShot(Sfx, Sfx_Item, Volume);
+}
+void GameManager::PlayerJackPotSound(float Volume) {
+    OneShot(Sfx, Sfx_JackPot, Volume);
+}
+void GameManager::PlayLightOffSound(float Volume) {
+    OneShot(Sfx, Sfx_LightOff, Volume);
+}
+void GameManager::PlayBreakSound(float Volume) {
+    OneShot(Sfx, Sfx_ShieldBreak, Volume);
+}
+void GameManager::PlayPlayerHitSound(float Volume) {
+    OneShot(Sfx, Sfx_PlayerHit, Volume);
+}
+void GameManager::PlayEnemyHitSound(float Volume) {
+    OneShot(Sfx, Sfx_EnemyHit, Volume);
+}
+void GameManager::PlayExplosionSound(float Volume) {
+    OneShot(Sfx, Sfx_Explosion, Volume);
+}
+void GameManager::PlayBigExplosionSound(float Volume) {
+    OneShot(Sfx, Sfx_BigExplosion, Volume);
+}
+void GameManager::PlayEnemyAttackSound(float Volume) {
+    OneShot(Sfx, Sfx_EnemyAttack, Volume);
+}
+void GameManager::PlayLaughSound(float Volume) {
+    OneShot(Sfx, Sfx_EnemyLaugh, Volume);
+}
+void GameManager::PlayBossAttack1Sound(float Volume) {
+    OneShot(Sfx, Sfx_BossAttack1, Volume);
+}
+void GameManager::PlayBossAttack2Sound(float Volume) {
+    OneShot(Sfx, Sfx_BossAttack2, Volume);
+}
+void GameManager::PlayBossAttack3Sound(float Volume) {
+    OneShot(Sfx, Sfx_BossAttack3, Volume);
+}
+void GameManager::PlayGameOverSound() {
+    OneShot(Sfx, Sfx_GameOver, 1);
+}
+void GameManager::PlayGemSound(float Pitch) {
+    Restart(GemSfx, Pitch);
+}
+void GameManager::PlayJumpSound(float Pitch) {
+    Restart(JumpSfx, Pitch);
+}
 
 void GameManager::Vibrate(float Scale, float /*Time*/) {
     // The device pulse has its own length; only strong events are felt.

@@ -62,8 +62,9 @@ static T* CreateInto(GameManager& gm, ObjectPool<T>& pool, const ember::Template
     ember::GameObject* obj = gm.scene().Instantiate(tpl, ember::Vec3{kPoolParking, 0}, 0);
     T* c = obj ? obj->GetComponentInChildren<T>(true) : nullptr;
     if (!c) {
-        ember::Log::WarningOnce(std::string("GameManager.component.") + kind,
-                                std::string("GameManager: the template for ") + kind + " lacks its component");
+        ember::Log::WarningOnce(
+            std::string("GameManager.component.") + kind,
+            std::string("GameManager: the template for ") + kind + " lacks its component");
         if (obj) gm.scene().Destroy(obj);
         return nullptr;
     }
@@ -76,7 +77,8 @@ static T* CreateInto(GameManager& gm, ObjectPool<T>& pool, const ember::Template
 }
 
 template <class T>
-T* GameManager::SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate, const char* kind) {
+T* GameManager::SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate,
+                            const char* kind) {
     if (pool.Empty() && !CreateInto(*this, pool, tpl, colorOnCreate, kind)) return nullptr;
     return pool.Dequeue();
 }

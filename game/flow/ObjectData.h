@@ -27,12 +27,16 @@ struct ObjectData {
 // Parameters a rule must carry for the generator to read it safely.
 inline int RequiredParamCount(ObjectType type) {
     switch (type) {
-        case ObjectType::Block: return 7;
-        case ObjectType::Gear: return 2;
+        case ObjectType::Block:
+            return 7;
+        case ObjectType::Gear:
+            return 2;
         case ObjectType::Spirit:
         case ObjectType::Spark:
-        case ObjectType::Alien: return 1;
-        default: return 0;
+        case ObjectType::Alien:
+            return 1;
+        default:
+            return 0;
     }
 }
 

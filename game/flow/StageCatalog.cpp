@@ -1,5 +1,6 @@
 #include "game/flow/StageCatalog.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -13,7 +14,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kTypeNames[] = {"Block", "Gear", "Spirit", "Spark", "Alien", "Chaser", "Spiral", "Cloud"};
+constexpr const char* kTypeNames[] = {"Block", "Gear",   "Spirit", "Spark",
+                                      "Alien", "Chaser", "Spiral", "Cloud"};
 constexpr const char* kStageTypeNames[] = {"Story", "Bonus", "Boss", "Endless"};
 constexpr const char* kThemeNames[] = {"UnderGround", "Tower", "Sky"};
 constexpr const char* kAlgorithmNames[] = {"Default", "UpOnly"};
@@ -86,7 +88,13 @@ std::string RuleLabel(size_t index, int type) {
     return s;
 }
 
-bool InPercent(float v) { return v >= 0.0f && v <= 100.0f; }
+// What each percent parameter of a Block rule decides, by index.
+constexpr const char* kBlockChances[] = {"shape",       "cell chance", "gem chance", "spike chance",
+                                         "tilt chance", "box chance",  "rock chance"};
+
+bool InPercent(float v) {
+    return v >= 0.0f && v <= 100.0f;
+}
 
 // Reads a rule record; false (with a warning) when it cannot become an ObjectData at all.
 bool ReadRule(const json& r, size_t index, std::string_view where, ObjectData& out) {
@@ -146,13 +154,14 @@ bool ValidateStage(StageData& stage, std::string_view where) {
         }
         return ok;
     }
-    if (!(stage.AuroraSpeed > 0)) {
-        Warn(where, "\"AuroraSpeed\" must be positive, is " + Num(stage.AuroraSpeed) + "; stage refused");
+    if (!(stage.AuroraSpeed > 0) || !std::isfinite(stage.AuroraSpeed)) {
+        Warn(where,
+             "\"AuroraSpeed\" must be positive and finite, is " + Num(stage.AuroraSpeed) + "; stage refused");
         ok = false;
     }
-    if (!(stage.blockInterval > 0)) {
-        Warn(where,
-             "\"blockInterval\" must be positive, is " + Num(stage.blockInterval) + "; stage refused");
+    if (!(stage.blockInterval > 0) || !std::isfinite(stage.blockInterval)) {
+        Warn(where, "\"blockInterval\" must be positive and finite, is " + Num(stage.blockInterval) +
+                        "; stage refused");
         ok = false;
     }
     if (!InPercent(stage.enemyOccur)) {
@@ -184,8 +193,8 @@ bool ValidateStage(StageData& stage, std::string_view where) {
         }
         const int need = RequiredParamCount(rule.Type);
         if (int(rule.Params.size()) < need) {
-            Warn(where, RuleLabel(i, type) + " has " + std::to_string(rule.Params.size()) + " parameters, needs " +
-                            std::to_string(need) + "; rule skipped");
+            Warn(where, RuleLabel(i, type) + " has " + std::to_string(rule.Params.size()) +
+                            " parameters, needs " + std::to_string(need) + "; rule skipped");
             continue;
         }
         bool ruleOk = true;
@@ -193,8 +202,9 @@ bool ValidateStage(StageData& stage, std::string_view where) {
             // Parameters 1 to 6 are percent chances.
             for (int p = 1; p <= 6; ++p)
                 if (!InPercent(rule.Params[p])) {
-                    Warn(where, RuleLabel(i, type) + ": chance " + std::to_string(p) + " is " +
-                                    Num(rule.Params[p]) + ", outside 0..100; rule skipped");
+                    Warn(where, RuleLabel(i, type) + ": parameter " + std::to_string(p) + " (" +
+                                    kBlockChances[p] + ") is " + Num(rule.Params[p]) +
+                                    ", outside 0..100; rule skipped");
                     ruleOk = false;
                     break;
                 }
@@ -239,8 +249,10 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
         StageData stage;
         bool ok = true;
         ReadInt(st, "Level", stage.Level, where, ok);
-        if (auto n = st.find("OtherName"); n != st.end() && n->is_string()) stage.OtherName = n->get<std::string>();
-        where = std::string(source) + " stage \"" + stage.OtherName + "\" (Level " + std::to_string(stage.Level) + ")";
+        if (auto n = st.find("OtherName"); n != st.end() && n->is_string())
+            stage.OtherName = n->get<std::string>();
+        where = std::string(source) + " stage \"" + stage.OtherName + "\" (Level " +
+                std::to_string(stage.Level) + ")";
 
         int type = 0, theme = 0, algorithm = 0;
         if (auto v = st.find("StageType"); v != st.end() && !ReadEnum(*v, kStageTypeNames, type)) {
@@ -265,7 +277,8 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
         ReadNumber(st, "enemyOccur", stage.enemyOccur, where, ok);
         ReadInt(st, "gemAmount", stage.gemAmount, where, ok);
         ReadInt(st, "Price", stage.Price, where, ok);
-        if (auto a = st.find("arena"); a != st.end() && a->is_string()) stage.arenaName = a->get<std::string>();
+        if (auto a = st.find("arena"); a != st.end() && a->is_string())
+            stage.arenaName = a->get<std::string>();
         if (auto d = st.find("Datas"); d != st.end()) {
             if (!d->is_array()) {
                 Warn(where, "\"Datas\" is not a list; stage refused");
@@ -277,10 +290,10 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
                 }
             }
         }
-        static constexpr const char* kKnown[] = {"Level",      "OtherName",      "StageType",     "BackGroundTheme",
-                                                 "StageAlgorithm", "AuroraSpeed", "mapRepeatCount", "blockInterval",
-                                                 "eliteOccur", "enemyOccur",     "gemAmount",     "Price",
-                                                 "arena",      "Datas",          "note"};
+        static constexpr const char* kKnown[] = {
+            "Level",       "OtherName",      "StageType",     "BackGroundTheme", "StageAlgorithm",
+            "AuroraSpeed", "mapRepeatCount", "blockInterval", "eliteOccur",      "enemyOccur",
+            "gemAmount",   "Price",          "arena",         "Datas",           "note"};
         for (auto it = st.begin(); it != st.end(); ++it) {
             bool known = false;
             for (const char* k : kKnown) known = known || it.key() == k;
@@ -309,7 +322,8 @@ int StageCatalog::LoadDirectory(const std::string& directory) {
     std::stringstream buf;
     buf << in.rdbuf();
     json index = json::parse(buf.str(), nullptr, false);
-    if (index.is_discarded() || !index.is_object() || !index.contains("chapters") || !index["chapters"].is_array()) {
+    if (index.is_discarded() || !index.is_object() || !index.contains("chapters") ||
+        !index["chapters"].is_array()) {
         Warn(indexPath, "expected {\"chapters\": [file names]}; no stages loaded");
         return 0;
     }

@@ -25,10 +25,14 @@ namespace {
 // Extra room above a row, by how many cluster rows it filled.
 float ExtraGap(int rowsFilled) {
     switch (rowsFilled) {
-        case 1: return 1.0f;
-        case 2: return 1.5f;
-        case 3: return 2.0f;
-        default: return 0.0f;
+        case 1:
+            return 1.0f;
+        case 2:
+            return 1.5f;
+        case 3:
+            return 2.0f;
+        default:
+            return 0.0f;
     }
 }
 
@@ -50,7 +54,9 @@ struct Cluster {
 
 }  // namespace
 
-float RoundUpToTenth(float v) { return std::ceil(v * 10.0f) / 10.0f; }
+float RoundUpToTenth(float v) {
+    return std::ceil(v * 10.0f) / 10.0f;
+}
 
 void GameManager::StageGenerate() {
     ember::Random& rng = scene().random.generation;
@@ -195,7 +201,8 @@ void GameManager::StageGenerate() {
                     case ObjectType::Alien:
                         if (auto* s = SpawnAlien({x, y})) s->SetEnemy(level);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             }
         }
@@ -207,7 +214,8 @@ void GameManager::StageGenerate() {
             if (firstBatch) roll = 101;
             if (eliteOccur > float(roll) && !MapElites.empty() && ChaserPool.Count() == 1 &&
                 SpiralPool.Count() == 1 && CloudPool.Count() == 1) {
-                const ember::Vec2 at = deadEnd ? deadEnd->transform()->position().xy() : cursor->position().xy();
+                const ember::Vec2 at =
+                    deadEnd ? deadEnd->transform()->position().xy() : cursor->position().xy();
                 switch (MapElites[size_t(idx)].Type) {
                     case ObjectType::Chaser:
                         if (auto* e = SpawnChaser(at)) e->SetEnemy(5);
@@ -218,7 +226,8 @@ void GameManager::StageGenerate() {
                     case ObjectType::Cloud:
                         if (auto* e = SpawnCloud(at)) e->SetEnemy(5);
                         break;
-                    default: break;
+                    default:
+                        break;
                 }
             }
         }
@@ -242,7 +251,8 @@ void GameManager::StageGenerate() {
             // The step is taken in the cursor's own frame, so a tilted row leans the next one.
             const ember::Vec2 world = ember::mathf::Rotate(step, cursor->rotation());
             const ember::Vec3 c = cursor->position();
-            cursor->SetPosition(ember::Vec3{RoundUpToTenth(c.x + world.x), RoundUpToTenth(c.y + world.y), c.z});
+            cursor->SetPosition(
+                ember::Vec3{RoundUpToTenth(c.x + world.x), RoundUpToTenth(c.y + world.y), c.z});
             cursor->SetRotation(0);
         }
     }

@@ -138,7 +138,8 @@ void BuildChapters(ember::Scene& scene) {
     catalog.LoadDirectory(StageCatalog::DefaultDirectory());
     ember::GameObject* root = scene.CreateObject("Chapters");
     for (const ChapterData& chapter : catalog.chapters) {
-        ember::GameObject* c = scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+        ember::GameObject* c =
+            scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
         for (const StageData& data : chapter.stages) {
             ember::GameObject* s = scene.CreateObject("Stage" + std::to_string(data.Level), c->transform());
             Stages* stage = s->AddComponent<Stages>(data);

@@ -6,6 +6,12 @@
 // back inactive: the pool queues a fresh object before its first activation, and
 // from then on the object's own deactivation hook puts it back at the tail of its
 // pool. The others (Effect, DeadEnd, Goal, Player) come back active.
+//
+// Physics layers: blocks and gear rows on "Block" (the mask that finds blocks),
+// enemies and elites on "Enemy", the hero on "Player", enemy shots on
+// "OtherFilter" and the hero's on "PlayerOnlyFilter". The first bullet made in a
+// scene switches off the pairs shots must pass through: enemy shots against
+// enemies and each other, the hero's against the hero and each other.
 namespace ember {
 class GameObject;
 class Scene;
@@ -14,10 +20,10 @@ class Scene;
 namespace emberstep::templates {
 
 ember::GameObject* Block(ember::Scene& scene);    // tag "Block"; component Block
-ember::GameObject* Spike(ember::Scene& scene);    // tag "Spike" on the root; component Spike
+ember::GameObject* Spike(ember::Scene& scene);    // component Spike; its teeth carry the tag "Spike"
 ember::GameObject* Rock(ember::Scene& scene);     // tag "Rock"; component Rock, dynamic body
 ember::GameObject* Box(ember::Scene& scene);      // tag "Box"; component Box
-ember::GameObject* Gear(ember::Scene& scene);     // tag "Gear" hit area, "GearBlock" pieces; component Gear
+ember::GameObject* Gear(ember::Scene& scene);     // tag "Gear" hit area, "GearBlock" row, "GearGround" strip
 ember::GameObject* Item(ember::Scene& scene);     // tag "Item"; component DropItems
 ember::GameObject* Spirit(ember::Scene& scene);   // tag "Enemy"; component SpiritEnemy
 ember::GameObject* Spark(ember::Scene& scene);    // tag "Enemy"; component SparkEnemy
@@ -25,10 +31,10 @@ ember::GameObject* Alien(ember::Scene& scene);    // tag "Enemy"; component Alie
 ember::GameObject* Chaser(ember::Scene& scene);   // tag "Elite"; component ChaserEnemy
 ember::GameObject* Spiral(ember::Scene& scene);   // tag "Elite"; component SpiralEnemy
 ember::GameObject* Cloud(ember::Scene& scene);    // tag "Elite"; component CloudEnemy
-ember::GameObject* Bullet(ember::Scene& scene);   // tag set at firing; component Bullet
+ember::GameObject* Bullet(ember::Scene& scene);   // tag and layer set at firing; component Bullet
 ember::GameObject* Effect(ember::Scene& scene);   // component Particles; removes itself when done
 ember::GameObject* DeadEnd(ember::Scene& scene);  // tag "DeadEnd", wide trigger, DeadEndSprite
-ember::GameObject* Goal(ember::Scene& scene);     // the stage goal's look (tag "Goal")
+ember::GameObject* Goal(ember::Scene& scene);     // the stage goal's look (tag "Souls")
 ember::GameObject* Player(ember::Scene& scene);   // placeholder hero: tag and name "Player", dynamic body
 
 }  // namespace emberstep::templates

@@ -92,7 +92,9 @@ void Block::OnBecameVisible() {
     Showed = true;
 }
 
-void Block::OnBecameInvisible() { Visible = false; }
+void Block::OnBecameInvisible() {
+    Visible = false;
+}
 
 void Block::OnDisable() {
     Visible = false;

@@ -41,8 +41,10 @@ void Box::Crack() {
 
 void Box::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerSpecial") && !Destroyed) Crack();
-    else if (o->CompareTag("DeadEnd")) gameObject()->SetActive(false);
+    if (o->CompareTag("PlayerSpecial") && !Destroyed)
+        Crack();
+    else if (o->CompareTag("DeadEnd"))
+        gameObject()->SetActive(false);
 }
 
 void Box::OnBecameVisible() {
@@ -50,7 +52,9 @@ void Box::OnBecameVisible() {
     Showed = true;
 }
 
-void Box::OnBecameInvisible() { Visible = false; }
+void Box::OnBecameInvisible() {
+    Visible = false;
+}
 
 void Box::OnDisable() {
     Visible = false;

@@ -34,23 +34,26 @@ void Bullet::SetCollider(float radius) {
 }
 
 void Bullet::SetOwnership(bool hero, bool dagger) {
+    static const int kHeroShots = ember::Layers::NameToLayer("PlayerOnlyFilter");
+    static const int kEnemyShots = ember::Layers::NameToLayer("OtherFilter");
     GameManager* gm = GameManager::instance;
     ember::GameObject* go = gameObject();
     if (hero) {
         go->SetTag(dagger ? "PlayerSpecial" : "PlayerBullet");
-        go->SetLayer(ember::Layers::NameToLayer("PlayerOnlyFilter"));
+        go->SetLayer(kHeroShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->PlayerColor.min;
         SetCollider(dagger ? kDaggerRadius : kHeroRadius);
     } else {
         go->SetTag("EnemyBullet");
-        go->SetLayer(ember::Layers::NameToLayer("OtherFilter"));
+        go->SetLayer(kEnemyShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->EnemyColor.min;
         SetCollider(kEnemyRadius);
     }
 }
 
 void Bullet::SetFire(FireType type, float size, float speed, float time, bool penetrate, bool /*parryable*/,
-                     ember::GameObject* newShooter, ember::GameObject* newTarget, const ember::Sprite* sprite) {
+                     ember::GameObject* newShooter, ember::GameObject* newTarget,
+                     const ember::Sprite* sprite) {
     // The parryable flag is not used: every bullet can be parried once per trip out of the pool.
     SetCollider(kEnemyRadius);
     fireType = type;
@@ -72,7 +75,8 @@ void Bullet::SetFire(FireType type, float size, float speed, float time, bool pe
     if (fireType == FireType::Guided) {
         GuidedShooting();
     } else {
-        if (Target) transform()->SetRotation(AimAngle(transform()->position(), Target->transform()->position()));
+        if (Target)
+            transform()->SetRotation(AimAngle(transform()->position(), Target->transform()->position()));
         AimShooting();
     }
 }
@@ -157,7 +161,7 @@ void Bullet::OnTriggerEnter2D(ember::Collider2D& other) {
         }
         return;
     }
-    static constexpr const char* kSolid[] = {"Enemy", "Block", "GearBlock", "BlackBlock",
+    static constexpr const char* kSolid[] = {"Enemy", "Block", "GearBlock",  "BlackBlock",
                                              "Box",   "Rock",  "EnemyShield"};
     for (const char* tag : kSolid) {
         if (o->CompareTag(tag)) {
@@ -169,7 +173,9 @@ void Bullet::OnTriggerEnter2D(ember::Collider2D& other) {
     if (o->CompareTag("PlayerHeart") || o->CompareTag("PlayerSpecial")) gameObject()->SetActive(false);
 }
 
-void Bullet::OnBecameVisible() { Visible = true; }
+void Bullet::OnBecameVisible() {
+    Visible = true;
+}
 
 void Bullet::OnBecameInvisible() {
     Visible = false;

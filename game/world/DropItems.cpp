@@ -37,11 +37,16 @@ ember::GameObject* DropItems::Hero() {
 
 const ember::Sprite* DropItems::IconOf(ItemType type) const {
     switch (type) {
-        case ItemType::Heart: return healthIcon;
-        case ItemType::Special: return specialIcon;
-        case ItemType::Gem: return gemIcon;
-        case ItemType::SuperGem: return supergemIcon;
-        case ItemType::MegaGem: return megaGemIcon;
+        case ItemType::Heart:
+            return healthIcon;
+        case ItemType::Special:
+            return specialIcon;
+        case ItemType::Gem:
+            return gemIcon;
+        case ItemType::SuperGem:
+            return supergemIcon;
+        case ItemType::MegaGem:
+            return megaGemIcon;
     }
     return gemIcon;
 }
@@ -86,7 +91,8 @@ void DropItems::SetItem(ItemType itemtype) {
     // Invisible until it appears: the burst announces where it will be.
     if (itemSprite) itemSprite->sprite = nullptr;
     if (GameManager* gm = GameManager::instance)
-        world::Effect(t->position(), 3, 2, world::Solid(gm->PlayerColor.max), 7, IconOf(itemType), false, 0, false);
+        world::Effect(t->position(), 3, 2, world::Solid(gm->PlayerColor.max), 7, IconOf(itemType), false, 0,
+                      false);
     Invoke("ItemAppear", kAppearDelay);
 }
 

@@ -1,5 +1,7 @@
 #include "game/world/Gear.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -37,6 +39,8 @@ void Gear::SetGear(ember::Vec2 way, float time, float degree, float blockamount)
         }
         if (blockCollider)
             blockCollider->SetSize({blockamount + 0.1f, 1.4f - 0.1f * transform()->lossyScale().y});
+        // The hero's feet know they stand on a gear from this strip along the row's top.
+        if (groundCollider) groundCollider->SetSize({std::max(blockamount, 0.0f), kGroundHeight});
     }
     GameManager* gm = GameManager::instance;
     if (Center && gm) Center->color = gm->PlayerColor.min;
@@ -109,7 +113,8 @@ void Gear::BreakNow() {
                       false);
         for (int i = 0; i < blockAmount && i < 3; ++i)
             if (Block[i])
-                world::Effect(Block[i]->transform()->position(), 25, 1, gm->White, 2, centre, true, 1.5f, false);
+                world::Effect(Block[i]->transform()->position(), 25, 1, gm->White, 2, centre, true, 1.5f,
+                              false);
         gm->PlayBreakSound(0.25f);
     }
     gameObject()->SetActive(false);

@@ -17,12 +17,14 @@ class Gear : public ember::Component {
 public:
     static constexpr int kGemsPerHit = 5;
     static constexpr int kHits = 5;
-    static constexpr float kStepPeriod = 0.02f;  // seconds between steps
-    static constexpr float kStepRate = 320;      // Count used per second of frame time
+    static constexpr float kStepPeriod = 0.02f;   // seconds between steps
+    static constexpr float kStepRate = 320;       // Count used per second of frame time
+    static constexpr float kGroundHeight = 0.2f;  // units; the strip the hero's feet find on top
 
     bool isMapObject = false;
-    ember::Collider2D* collder2d = nullptr;        // the hit area (tag "Gear")
-    ember::BoxCollider2D* blockCollider = nullptr; // solid area under the blocks
+    ember::Collider2D* collder2d = nullptr;          // the hit area (tag "Gear")
+    ember::BoxCollider2D* blockCollider = nullptr;   // solid area under the blocks
+    ember::BoxCollider2D* groundCollider = nullptr;  // thin trigger on top of the blocks (tag "GearGround")
     ember::SpriteRenderer* Center = nullptr;
     ember::SpriteRenderer* rotatingGear = nullptr;
     ember::GameObject* Block[3] = {nullptr, nullptr, nullptr};

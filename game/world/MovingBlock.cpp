@@ -5,7 +5,9 @@
 
 namespace emberstep {
 
-MovingBlock::MovingBlock() { Bind("Moving", &MovingBlock::Moving); }
+MovingBlock::MovingBlock() {
+    Bind("Moving", &MovingBlock::Moving);
+}
 
 void MovingBlock::StartMove() {
     Count = movingTime * kStepsPerSecond;
@@ -15,7 +17,9 @@ void MovingBlock::StartMove() {
     InvokeRepeating("Moving", 0, kStepPeriod);
 }
 
-void MovingBlock::StopMoving() { CancelInvoke("Moving"); }
+void MovingBlock::StopMoving() {
+    CancelInvoke("Moving");
+}
 
 void MovingBlock::Moving() {
     const float dt = time().deltaTime;

@@ -9,9 +9,9 @@ namespace emberstep {
 
 class MovingBlock : public ember::Component {
 public:
-    static constexpr float kStepPeriod = 0.01f;     // seconds between steps
-    static constexpr float kStepsPerSecond = 200;   // Count per second of movingTime
-    static constexpr float kStepRate = 160;         // Count used per second of frame time
+    static constexpr float kStepPeriod = 0.01f;    // seconds between steps
+    static constexpr float kStepsPerSecond = 200;  // Count per second of movingTime
+    static constexpr float kStepRate = 160;        // Count used per second of frame time
 
     ember::Vec2 Way;
     float movingTime = 1;

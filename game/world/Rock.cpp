@@ -50,8 +50,10 @@ void Rock::Crack() {
 void Rock::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
     // A dagger breaks a rock whatever its durability.
-    if (o->CompareTag("PlayerSpecial") && !Destroyed) Crack();
-    else if (o->CompareTag("DeadEnd")) gameObject()->SetActive(false);
+    if (o->CompareTag("PlayerSpecial") && !Destroyed)
+        Crack();
+    else if (o->CompareTag("DeadEnd"))
+        gameObject()->SetActive(false);
 }
 
 void Rock::OnCollisionEnter2D(const ember::Collision2D& collision) {
@@ -72,7 +74,9 @@ void Rock::OnBecameVisible() {
     Showed = true;
 }
 
-void Rock::OnBecameInvisible() { Visible = false; }
+void Rock::OnBecameInvisible() {
+    Visible = false;
+}
 
 void Rock::OnDisable() {
     Visible = false;

@@ -30,7 +30,13 @@ void Spike::OnTriggerEnter2D(ember::Collider2D& other) {
 }
 
 void Spike::OnDisable() {
-    if (isMapObject || gameObject()->destroyed()) return;
+    if (gameObject()->destroyed()) return;
+    // A spike parked mid-rise comes back lowered.
+    if (animator) {
+        animator->SetBool("SpikeUp", false);
+        animator->Rebind();
+    }
+    if (isMapObject) return;
     if (GameManager* gm = GameManager::instance) gm->SpikePool.Enqueue(this);
 }
 

@@ -7,7 +7,9 @@
 
 namespace emberstep::world {
 
-inline ember::ColorGradient Solid(ember::Color c) { return {c, c}; }
+inline ember::ColorGradient Solid(ember::Color c) {
+    return {c, c};
+}
 
 // Spawns an effect at `at` and fires it; nothing without a controller.
 inline void Effect(ember::Vec3 at, float speed, float size, ember::ColorGradient color, int count,
@@ -23,16 +25,20 @@ template <class G = GameManager>
 void DropObjectItem(ember::Vec3 at) {
     G* gm = G::instance;
     if (!gm) return;
-    if constexpr (requires(G& g) { g.SpawnObjectItem(at); }) gm->SpawnObjectItem(at);
-    else if constexpr (requires(G& g) { g.SpawnObjectItem(at.xy()); }) gm->SpawnObjectItem(at.xy());
+    if constexpr (requires(G & g) { g.SpawnObjectItem(at); })
+        gm->SpawnObjectItem(at);
+    else if constexpr (requires(G & g) { g.SpawnObjectItem(at.xy()); })
+        gm->SpawnObjectItem(at.xy());
 }
 
 template <class G = GameManager>
 void DropEnemyItem(ember::Vec3 at) {
     G* gm = G::instance;
     if (!gm) return;
-    if constexpr (requires(G& g) { g.SpawnEnemyItem(at); }) gm->SpawnEnemyItem(at);
-    else if constexpr (requires(G& g) { g.SpawnEnemyItem(at.xy()); }) gm->SpawnEnemyItem(at.xy());
+    if constexpr (requires(G & g) { g.SpawnEnemyItem(at); })
+        gm->SpawnEnemyItem(at);
+    else if constexpr (requires(G & g) { g.SpawnEnemyItem(at.xy()); })
+        gm->SpawnEnemyItem(at.xy());
 }
 
 }  // namespace emberstep::world

@@ -5,7 +5,8 @@
 # dump line with the same value (objects are matched field by field, arrays
 # element by element, numbers and strings by their JSON text). Two fields are
 # about the run itself: "$status" (exit status, default 0) and "$stderr" (text the
-# error output must contain). A scenario that succeeds is also recorded and
+# error output must contain). A first line "# args: ..." adds command-line
+# arguments to the run and its recording. A scenario that succeeds is also recorded and
 # replayed, and the replay must reach the same dump.
 cmake_minimum_required(VERSION 3.20)
 foreach(v EXE SCN OUT)
@@ -88,13 +89,20 @@ if(err)
   set(want_stderr "")
 endif()
 
+# A first line "# args: ..." gives extra command-line arguments (e.g. --stage story:1).
+file(STRINGS "${SCN}" first_line LIMIT_COUNT 1)
+set(extra_args "")
+if(first_line MATCHES "^# args: (.*)$")
+  separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_1}")
+endif()
+
 # The run under test, recorded, with a final frame and dump appended so the
 # replay can be compared with the state the script left.
 set(script "${OUT}/${name}.scn")
 file(READ "${SCN}" body)
 file(WRITE "${script}" "${body}\nwait 1\ndump\n")
 set(replay "${OUT}/${name}.replay")
-execute_process(COMMAND "${EXE}" --headless --scenario "${SCN}"
+execute_process(COMMAND "${EXE}" --headless ${extra_args} --scenario "${SCN}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
 if(NOT status STREQUAL "${want_status}")
   message(FATAL_ERROR "${SCN}: exit status ${status}, expected ${want_status}\n${err}")
@@ -120,7 +128,7 @@ foreach(i RANGE ${last})
 endforeach()
 
 # Replay round trip.
-execute_process(COMMAND "${EXE}" --headless --scenario "${script}" --record "${replay}"
+execute_process(COMMAND "${EXE}" --headless ${extra_args} --scenario "${script}" --record "${replay}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out1 ERROR_VARIABLE err TIMEOUT 300)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${SCN}: recorded run failed (${status})\n${err}")

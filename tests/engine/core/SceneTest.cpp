@@ -117,6 +117,24 @@ TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_EQ(gLog, expected);
 }
 
+TEST_F(SceneTest, ParentHooksStillReachChildrenWhileTheHierarchyIsFreed) {
+    struct Owner : Component {
+        GameObject* laser = nullptr;
+        void OnDisable() override {
+            gLog.push_back(std::string("laser ") + (laser->activeSelf() ? "on" : "off"));
+            laser->SetActive(false);
+        }
+    };
+    auto* g = scene.CreateObject("chaser");
+    auto* owner = g->AddComponent<Owner>();
+    owner->laser = scene.CreateObject("laser", g->transform());
+    owner->laser->AddComponent<Recorder>("laser");
+    gLog.clear();
+    scene.Clear();  // a scene reload frees everything at once
+    EXPECT_EQ(gLog, (std::vector<std::string>{"laser on", "laser.OnDisable", "laser.OnDestroy"}));
+    EXPECT_TRUE(scene.objects().empty());
+}
+
 TEST_F(SceneTest, TransformParentingMirrorsAndRotates) {
     auto* parent = scene.CreateObject("p");
     parent->transform()->SetPosition(Vec3{10, 0, 0});

@@ -14,13 +14,14 @@
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Stages.h"
+#include "game/templates/GameScene.h"
 
 namespace emberstep::testing {
 
 constexpr float kDt = 1.0f / 121.0f;
 
-inline ObjectData BlockRule(float shape, float cell, float gem = 0, float spike = 0, float tilt = 0, float box = 0,
-                            float rock = 0) {
+inline ObjectData BlockRule(float shape, float cell, float gem = 0, float spike = 0, float tilt = 0,
+                            float box = 0, float rock = 0) {
     return {ObjectType::Block, {shape, cell, gem, spike, tilt, box, rock}};
 }
 
@@ -75,7 +76,8 @@ struct GameFixture : ::testing::Test {
     ember::GameObject* hero() const { return gm->playerObject; }
     // Keeps the hero where the test puts him (no gravity, no pushing).
     void PinHero() {
-        if (auto* rb = hero()->GetComponent<ember::Rigidbody2D>()) rb->SetBodyType(ember::RigidbodyType2D::Kinematic);
+        if (auto* rb = hero()->GetComponent<ember::Rigidbody2D>())
+            rb->SetBodyType(ember::RigidbodyType2D::Kinematic);
     }
     void PutHero(float x, float y) { hero()->transform()->SetPosition(ember::Vec3{x, y, 0}); }
     ember::Vec3 cursor() const { return gm->mapCursor->transform()->position(); }

@@ -17,12 +17,12 @@ TEST_F(GameFixture, StartUpFillsEveryPoolAndHandsNothingOut) {
         const char* name;
         int count, expected;
     } pools[] = {
-        {"BlockPool", gm->BlockPool.Count(), 250},   {"SpikePool", gm->SpikePool.Count(), 50},
-        {"GearPool", gm->GearPool.Count(), 50},      {"BoxPool", gm->BoxPool.Count(), 50},
-        {"RockPool", gm->RockPool.Count(), 2},       {"SpiritPool", gm->SpiritPool.Count(), 15},
-        {"SparkPool", gm->SparkPool.Count(), 15},    {"AlienPool", gm->AlienPool.Count(), 15},
-        {"ItemPool", gm->ItemPool.Count(), 100},     {"BulletPool", gm->BulletPool.Count(), 300},
-        {"ChaserPool", gm->ChaserPool.Count(), 1},   {"SpiralPool", gm->SpiralPool.Count(), 1},
+        {"BlockPool", gm->BlockPool.Count(), 250}, {"SpikePool", gm->SpikePool.Count(), 50},
+        {"GearPool", gm->GearPool.Count(), 50},    {"BoxPool", gm->BoxPool.Count(), 50},
+        {"RockPool", gm->RockPool.Count(), 2},     {"SpiritPool", gm->SpiritPool.Count(), 15},
+        {"SparkPool", gm->SparkPool.Count(), 15},  {"AlienPool", gm->AlienPool.Count(), 15},
+        {"ItemPool", gm->ItemPool.Count(), 100},   {"BulletPool", gm->BulletPool.Count(), 300},
+        {"ChaserPool", gm->ChaserPool.Count(), 1}, {"SpiralPool", gm->SpiralPool.Count(), 1},
         {"CloudPool", gm->CloudPool.Count(), 1},
     };
     for (const auto& p : pools) EXPECT_EQ(p.count, p.expected) << p.name;
@@ -109,10 +109,12 @@ TEST_P(MapObjects, HandPlacedObjectsNeverEnterAPool) {
 INSTANTIATE_TEST_SUITE_P(Kinds, MapObjects,
                          ::testing::Values(MapObjectCase{"Box", true, 49}, MapObjectCase{"Box", false, 50},
                                            MapObjectCase{"Rock", true, 1}, MapObjectCase{"Rock", false, 2},
-                                           MapObjectCase{"Spike", true, 49}, MapObjectCase{"Spike", false, 50},
-                                           MapObjectCase{"Item", true, 99}, MapObjectCase{"Item", false, 100}),
+                                           MapObjectCase{"Spike", true, 49},
+                                           MapObjectCase{"Spike", false, 50}, MapObjectCase{"Item", true, 99},
+                                           MapObjectCase{"Item", false, 100}),
                          [](const auto& info) {
-                             return std::string(info.param.kind) + (info.param.mapObject ? "Placed" : "Pooled");
+                             return std::string(info.param.kind) +
+                                    (info.param.mapObject ? "Placed" : "Pooled");
                          });
 
 TEST_F(GameFixture, EveryDropItemIsClearedWithTheRun) {

@@ -106,7 +106,8 @@ TEST_F(GameFixture, LongVibrationPulsesEveryTenthOfASecond) {
     for (const auto& c : cases) {
         const int before = gm->longVibrationPulses;
         gm->LongVibration(c.time, 0.15f, true);
-        Frames(int(c.time * 121) + 30);
+        // Each 0.1 s wait ends in the first frame past it, 13 frames at 121 per second.
+        Frames(int(c.time * 10 + 1) * 13 + 2);
         EXPECT_EQ(gm->longVibrationPulses - before, c.pulses) << c.time;
     }
 }

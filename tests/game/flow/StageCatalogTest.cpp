@@ -56,53 +56,110 @@ TEST_P(StageValidation, WarnsNamingStageAndRuleAndSkipsOrRefuses) {
     LoadResult r = Load(c.text);
     const StageData* s = r.catalog.FindStage(1, 3);
     EXPECT_EQ(s != nullptr, c.stageAccepted);
-    if (s && c.stageAccepted) EXPECT_EQ(int(s->Datas.size()), c.rulesKept);
-    for (const std::string& part : c.warningParts) EXPECT_TRUE(LogHas(r.log, part)) << "missing warning: " << part;
-    if (c.warningParts.empty()) EXPECT_TRUE(r.log.empty()) << r.log.front();
+    if (s && c.stageAccepted) {
+        EXPECT_EQ(int(s->Datas.size()), c.rulesKept);
+    }
+    for (const std::string& part : c.warningParts)
+        EXPECT_TRUE(LogHas(r.log, part)) << "missing warning: " << part;
+    if (c.warningParts.empty()) {
+        EXPECT_TRUE(r.log.empty()) << r.log.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StageValidation,
     ::testing::Values(
-        ValidationCase{"clean", Chapter("", kGoodBlock + R"(, {"Type": "Spirit", "Params": [1]})"), true, 2, {}},
+        ValidationCase{
+            "clean", Chapter("", kGoodBlock + R"(, {"Type": "Spirit", "Params": [1]})"), true, 2, {}},
         ValidationCase{"too few block params",
-                       Chapter("", kGoodBlock + R"(, {"Type": "Block", "Params": [1, 50, 10]})"), true, 1,
+                       Chapter("", kGoodBlock + R"(, {"Type": "Block", "Params": [1, 50, 10]})"),
+                       true,
+                       1,
                        {"\"t-3\"", "rule 2 (Block) has 3 parameters, needs 7"}},
         ValidationCase{"enemy rule without level",
-                       Chapter("", kGoodBlock + R"(, {"Type": "Spark", "Params": []})"), true, 1,
+                       Chapter("", kGoodBlock + R"(, {"Type": "Spark", "Params": []})"),
+                       true,
+                       1,
                        {"rule 2 (Spark) has 0 parameters, needs 1"}},
-        ValidationCase{"type above 7", Chapter("", kGoodBlock + R"(, {"Type": 8, "Params": [1]})"), true, 1,
+        ValidationCase{"type above 7",
+                       Chapter("", kGoodBlock + R"(, {"Type": 8, "Params": [1]})"),
+                       true,
+                       1,
                        {"rule 2 has type 8 (above 7)"}},
-        ValidationCase{"unknown type name", Chapter("", kGoodBlock + R"(, {"Type": "Dragon", "Params": [1]})"),
-                       true, 1, {"rule 2 has an unknown \"Type\""}},
-        ValidationCase{"chance above 100",
-                       Chapter("", kGoodBlock + R"(, {"Type": "Block", "Params": [1, 50, 10, 101, 0, 0, 0]})"),
-                       true, 1, {"rule 2 (Block): chance 3 is 101"}},
+        ValidationCase{"unknown type name",
+                       Chapter("", kGoodBlock + R"(, {"Type": "Dragon", "Params": [1]})"),
+                       true,
+                       1,
+                       {"rule 2 has an unknown \"Type\""}},
+        ValidationCase{
+            "chance above 100",
+            Chapter("", kGoodBlock + R"(, {"Type": "Block", "Params": [1, 50, 10, 101, 0, 0, 0]})"),
+            true,
+            1,
+            {"rule 2 (Block): parameter 3 (spike chance) is 101"}},
         ValidationCase{"negative chance",
                        Chapter("", kGoodBlock + R"(, {"Type": "Block", "Params": [1, -1, 10, 0, 0, 0, 0]})"),
-                       true, 1, {"rule 2 (Block): chance 1 is -1"}},
-        ValidationCase{"only enemies", Chapter("", R"({"Type": "Spirit", "Params": [1]})"), false, 0,
+                       true,
+                       1,
+                       {"rule 2 (Block): parameter 1 (cell chance) is -1"}},
+        ValidationCase{"only enemies",
+                       Chapter("", R"({"Type": "Spirit", "Params": [1]})"),
+                       false,
+                       0,
                        {"no usable Block or Gear rule; stage refused"}},
-        ValidationCase{"only a broken block", Chapter("", R"({"Type": "Block", "Params": [1]})"), false, 0,
+        ValidationCase{"only a broken block",
+                       Chapter("", R"({"Type": "Block", "Params": [1]})"),
+                       false,
+                       0,
                        {"rule 1 (Block) has 1 parameters", "stage refused"}},
-        ValidationCase{"gear alone is enough", Chapter("", R"({"Type": "Gear", "Params": [45, 2]})"), true, 1,
-                       {}},
-        ValidationCase{"enemyOccur above 100", Chapter(R"(, "enemyOccur": 150)", kGoodBlock), false, 0,
+        ValidationCase{
+            "gear alone is enough", Chapter("", R"({"Type": "Gear", "Params": [45, 2]})"), true, 1, {}},
+        ValidationCase{"enemyOccur above 100",
+                       Chapter(R"(, "enemyOccur": 150)", kGoodBlock),
+                       false,
+                       0,
                        {"\"enemyOccur\" 150", "stage refused"}},
-        ValidationCase{"eliteOccur below 0", Chapter(R"(, "eliteOccur": -5)", kGoodBlock), false, 0,
+        ValidationCase{"eliteOccur below 0",
+                       Chapter(R"(, "eliteOccur": -5)", kGoodBlock),
+                       false,
+                       0,
                        {"\"eliteOccur\" -5"}},
-        ValidationCase{"zero blockInterval", Chapter(R"(, "blockInterval": 0)", kGoodBlock), false, 0,
+        ValidationCase{"zero blockInterval",
+                       Chapter(R"(, "blockInterval": 0)", kGoodBlock),
+                       false,
+                       0,
                        {"\"blockInterval\" must be positive"}},
-        ValidationCase{"negative AuroraSpeed", Chapter(R"(, "AuroraSpeed": -1)", kGoodBlock), false, 0,
+        ValidationCase{"endless blockInterval",
+                       Chapter(R"(, "blockInterval": 1e39)", kGoodBlock),
+                       false,
+                       0,
+                       {"\"blockInterval\" must be positive"}},
+        ValidationCase{"negative AuroraSpeed",
+                       Chapter(R"(, "AuroraSpeed": -1)", kGoodBlock),
+                       false,
+                       0,
                        {"\"AuroraSpeed\" must be positive"}},
-        ValidationCase{"Level 0", Chapter(R"(, "Level": 0)", kGoodBlock), false, 0, {"\"Level\" 0 is outside"}},
-        ValidationCase{"Level 1000", Chapter(R"(, "Level": 1000)", kGoodBlock), false, 0,
+        ValidationCase{
+            "Level 0", Chapter(R"(, "Level": 0)", kGoodBlock), false, 0, {"\"Level\" 0 is outside"}},
+        ValidationCase{"Level 1000",
+                       Chapter(R"(, "Level": 1000)", kGoodBlock),
+                       false,
+                       0,
                        {"\"Level\" 1000 is outside 1..999"}},
-        ValidationCase{"unknown algorithm", Chapter(R"(, "StageAlgorithm": "Sideways")", kGoodBlock), false, 0,
+        ValidationCase{"unknown algorithm",
+                       Chapter(R"(, "StageAlgorithm": "Sideways")", kGoodBlock),
+                       false,
+                       0,
                        {"unknown \"StageAlgorithm\""}},
-        ValidationCase{"text where a number belongs", Chapter(R"(, "gemAmount": "many")", kGoodBlock), false, 0,
+        ValidationCase{"text where a number belongs",
+                       Chapter(R"(, "gemAmount": "many")", kGoodBlock),
+                       false,
+                       0,
                        {"\"gemAmount\" is not a whole number"}},
-        ValidationCase{"misspelt field", Chapter(R"(, "blockIntervall": 2)", kGoodBlock), true, 1,
+        ValidationCase{"misspelt field",
+                       Chapter(R"(, "blockIntervall": 2)", kGoodBlock),
+                       true,
+                       1,
                        {"unknown field \"blockIntervall\""}}),
     [](const auto& info) {
         std::string n = info.param.label;
@@ -112,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(StageCatalog, BadJsonIsAWarningNotACrash) {
-    for (const char* text : {"", "{", "[1, 2]", "{\"stages\": 3}", "{\"chapter\": 1, \"stages\": [5, null]}"}) {
+    for (const char* text :
+         {"", "{", "[1, 2]", "{\"stages\": 3}", "{\"chapter\": 1, \"stages\": [5, null]}"}) {
         LoadResult r = Load(text);
         EXPECT_EQ(r.catalog.stageCount(), 0) << text;
         EXPECT_FALSE(r.log.empty()) << text;
@@ -152,7 +210,9 @@ TEST(StageCatalog, ShippedChapterOneLoadsWithoutWarnings) {
         ASSERT_NE(s, nullptr) << level;
         const bool boss = level == 5 || level == 15;
         EXPECT_EQ(s->StageType == StageData::Type::Boss, boss) << level;
-        if (!boss) EXPECT_GT(s->mapRepeatCount, 0) << "story stages end with a goal";
+        if (!boss) {
+            EXPECT_GT(s->mapRepeatCount, 0) << "story stages end with a goal";
+        }
     }
     // Story stages only get harder: the dead end never slows from one stage to the next.
     float lastSpeed = 0;
@@ -166,7 +226,7 @@ TEST(StageCatalog, ShippedChapterOneLoadsWithoutWarnings) {
 
 TEST(StageRules, SortKeepsOrderAndSkipsTypesAbove7) {
     std::vector<ObjectData> datas = {
-        {ObjectType::Spirit, {1}}, {ObjectType::Block, {1}}, {ObjectType(9), {}}, {ObjectType::Cloud, {}},
+        {ObjectType::Spirit, {1}}, {ObjectType::Block, {1}}, {ObjectType(9), {}},     {ObjectType::Cloud, {}},
         {ObjectType::Gear, {2}},   {ObjectType::Alien, {3}}, {ObjectType::Block, {4}}};
     std::vector<ObjectData> objects{{ObjectType::Block, {99}}}, enemies, elites;
     SortStageRules(datas, objects, enemies, elites);

@@ -167,7 +167,8 @@ TEST_F(GameFixture, DeadEndGapShrinksExponentially) {
 
 TEST_F(GameFixture, DeadEndStopsForGoodFiftyBelowAnActiveGoal) {
     PinHero();
-    Start(StoryStage(2, {BlockRule(1, 60)}));
+    // An unlimited stage, so that the frame loop never moves the goal placed here.
+    Start(StoryStage(0, {BlockRule(1, 60)}));
     gm->auroraSpeed = 50;
     gm->clearSoul->transform()->SetPosition(ember::Vec3{0, 100, 0});
     gm->clearSoul->SetActive(true);
@@ -285,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, Ratio,
                          ::testing::Values(RatioCase{1920, 1080, {0, 0, 1, 1}},
                                            RatioCase{2560, 1080, {0.125f, 0, 0.75f, 1}},
                                            RatioCase{1024, 768, {0, 0.125f, 1, 0.75f}},
-                                           RatioCase{0, 0, {0, 0, 1, 1}},      // minimised window
+                                           RatioCase{0, 0, {0, 0, 1, 1}},  // minimised window
                                            RatioCase{1280, 0, {0, 0, 1, 1}}));
 
 }  // namespace

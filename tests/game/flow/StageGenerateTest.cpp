@@ -15,7 +15,9 @@ using namespace emberstep::testing;
 
 namespace {
 
-bool OnTenthGrid(float v) { return std::fabs(v * 10 - std::round(v * 10)) < 2e-3f; }
+bool OnTenthGrid(float v) {
+    return std::fabs(v * 10 - std::round(v * 10)) < 2e-3f;
+}
 
 // Blocks of the generated rows, without the three floor blocks.
 std::vector<Block*> RowBlocks(GameFixture& f) {
@@ -29,8 +31,8 @@ struct RoundCase {
 };
 
 TEST(RoundUpToTenth, RaisesToTheNextMultipleOfATenth) {
-    const RoundCase cases[] = {{3.14f, 3.2f}, {-1.25f, -1.2f}, {3.2f, 3.2f}, {0, 0},
-                               {-0.05f, 0}, {7.0001f, 7.1f}, {12.3f, 12.3f}};
+    const RoundCase cases[] = {{3.14f, 3.2f}, {-1.25f, -1.2f}, {3.2f, 3.2f},  {0, 0},
+                               {-0.05f, 0},   {7.0001f, 7.1f}, {12.3f, 12.3f}};
     for (const RoundCase& c : cases) EXPECT_FLOAT_EQ(RoundUpToTenth(c.in), c.out) << c.in;
 }
 

@@ -1,0 +1,90 @@
+// Starting a stage by name from the command line, and the endless re-choice of stages.
+#include "tests/game/flow/GameFixture.h"
+
+using namespace emberstep;
+using namespace emberstep::testing;
+
+namespace {
+
+struct CommandCase {
+    const char* name;
+    bool started;
+    const char* errorPart;
+};
+
+class CommandLineStage : public GameFixture, public ::testing::WithParamInterface<CommandCase> {};
+
+TEST_P(CommandLineStage, StartsChapterOneStagesByNumberOnly) {
+    const CommandCase& c = GetParam();
+    std::string error;
+    EXPECT_EQ(StartStageFromCommandLine(scene, c.name, error), c.started) << error;
+    if (c.started) {
+        EXPECT_EQ(gm->CurrentGameMode, GameMode::Story);
+        EXPECT_TRUE(hero()->activeInHierarchy());
+        EXPECT_EQ(gm->batchesMade, 1);
+    } else {
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+        EXPECT_EQ(gm->CurrentGameMode, GameMode::Ready);
+        EXPECT_TRUE(gm->enabledObjects.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CommandLineStage,
+                         ::testing::Values(CommandCase{"story:3", true, ""},
+                                           CommandCase{"story:14", true, ""},
+                                           CommandCase{"story:5", false, "arena is not in the game yet"},
+                                           CommandCase{"story:16", false, "no stage named 'story:16'"},
+                                           CommandCase{"story:", false, "is not a stage number"},
+                                           CommandCase{"story:3x", false, "is not a stage number"},
+                                           CommandCase{"bonus:1", false, "expected story:N"}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST_F(GameFixture, StageStartedFromTheCommandLineCopiesItsParameters) {
+    std::string error;
+    ASSERT_TRUE(StartStageFromCommandLine(scene, "story:4", error));
+    const Stages* s = FindChapterStage(scene, 1, 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(gm->currentStage, s);
+    EXPECT_EQ(gm->Level, 4);
+    EXPECT_FLOAT_EQ(gm->auroraSpeed, s->AuroraSpeed);
+    EXPECT_FLOAT_EQ(gm->blockInterval, s->blockInterval);
+    EXPECT_EQ(gm->maxMapRepeatAmount, s->mapRepeatCount);
+    EXPECT_EQ(gm->mapRepeatAmount, s->mapRepeatCount - 1);
+    size_t objects = 0, enemies = 0;
+    for (const ObjectData& d : s->Datas) {
+        objects += d.Type == ObjectType::Block || d.Type == ObjectType::Gear;
+        enemies += d.Type == ObjectType::Spirit || d.Type == ObjectType::Spark || d.Type == ObjectType::Alien;
+    }
+    EXPECT_EQ(gm->MapObjects.size(), objects);
+    EXPECT_EQ(gm->MapEnemies.size(), enemies);
+}
+
+TEST_F(GameFixture, EndlessBatchesTakeANewStagesRulesButKeepTheirCounters) {
+    PinHero();
+    StageData first = StoryStage(0, {BlockRule(1, 60)});
+    first.StageType = StageData::Type::Endless;
+    StageData next = StoryStage(3, {BlockRule(0, 0), {ObjectType::Spark, {2}}});
+    next.blockInterval = 4.5f;
+    next.AuroraSpeed = 9;
+    next.StageAlgorithm = StageData::Algorithm::UpOnly;
+    Stages* pick = MakeStage(next);
+    gm->selectedEndlessStages = {pick};
+    Start(first);
+    ASSERT_EQ(gm->CurrentGameMode, GameMode::Endless);
+    PutHero(0, gm->nextLevelHeightCache + 1);
+    Frames(1);
+    EXPECT_EQ(gm->currentStage, pick);
+    EXPECT_FLOAT_EQ(gm->blockInterval, 4.5f);
+    EXPECT_FLOAT_EQ(gm->auroraSpeed, 9);
+    EXPECT_EQ(gm->currentAlgorithm, StageData::Algorithm::UpOnly);
+    EXPECT_EQ(gm->MapEnemies.size(), 1u);
+    EXPECT_EQ(gm->maxMapRepeatAmount, 0) << "the counters stay the endless run's";
+    EXPECT_EQ(gm->mapRepeatAmount, -2);
+}
+
+}  // namespace

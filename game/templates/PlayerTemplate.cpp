@@ -68,6 +68,9 @@ ember::GameObject* Player(ember::Scene& scene) {
     auto* rb = root->AddComponent<ember::Rigidbody2D>(ember::RigidbodyType2D::Dynamic);
     rb->SetFreezeRotation(true);
     rb->SetGravityScale(kGravityScale);
+    // A body at rest falls asleep, and a sleeping body's sensors touch nothing new:
+    // the sword switched on beside a block would miss it. The hero never sleeps.
+    rb->SetSleepingAllowed(false);
     player->rb = rb;
     // Feet and shoulders; no friction, so a wall never holds him up while he falls.
     auto* feet = root->AddComponent<ember::CircleCollider2D>(0.3f);

@@ -383,3 +383,80 @@ TEST(ReducedShake, SettingScalesTheCameraShake) {
         EXPECT_EQ(rig->shakeScale, r.scale) << r.value;
     }
 }
+
+TEST_F(Controls, WithoutTouchesTheMouseIsAPointerAndTheWalkKeysWin) {
+    struct Row {
+        const char* name;
+        const char* key;     // held, or null
+        const char* button;  // under the held mouse, or null
+        const char* move;
+        const char* action;
+    } rows[] = {
+        {"mouse on a walk button", nullptr, "Right", "Right", "None"},
+        {"mouse on an action button", nullptr, "Jump", "None", "Jump"},
+        {"A wins over the mouse", "A", "Right", "Left", "None"},
+        {"D with the mouse on an action", "D", "Attack", "Right", "Attack"},
+    };
+    for (const Row& r : rows) {
+        if (r.key) Key(r.key, true);
+        const ember::Vec2 at = r.button ? Centre(r.button) : ember::Vec2{600, 100};
+        frame.Add(T::MouseMove, 0, 0, at.x, at.y);
+        frame.Add(T::MouseDown, 1, 0, at.x, at.y);
+        Frame();
+        EXPECT_EQ(move(), r.move) << r.name;
+        EXPECT_EQ(action(), r.action) << r.name;
+        if (r.key) Key(r.key, false);
+        frame.Add(T::MouseUp, 1, 0, at.x, at.y);
+        Frames(2);
+        EXPECT_EQ(action(), "None") << r.name << ": a released mouse points at nothing";
+    }
+}
+
+namespace {
+// The hero falls onto a real block and his foot sensor lands him.
+struct Landing : HeroFixture {
+    void SetUp() override {
+        HeroFixture::SetUp();
+        StartRun();
+        SolidBlock({0, 20});
+        Seconds(2.6f);
+    }
+    // Drops him from 4 units above the block with both jumps spent; presses Space
+    // `pressAt` frames after the drop (or never); returns the frame he landed in.
+    int Drop(int pressAt, bool& jumpedOnLanding) {
+        PutHero(0, 25);
+        rb->SetVelocity({0, 0});
+        hero->jumpAvaliable = hero->secondJumpAvaliable = false;
+        jumpedOnLanding = false;
+        int landed = -1;
+        for (int f = 0; f < 200 && landed < 0; ++f) {
+            if (f == pressAt) Key("Space", true);
+            if (f == pressAt + 1) Key("Space", false);
+            Frame();
+            if (hero->secondJumpAvaliable) {
+                landed = f;
+                jumpedOnLanding = !hero->jumpAvaliable && rb->velocity().y > 9;
+            }
+        }
+        Key("Space", false);
+        Frames(2);
+        return landed;
+    }
+};
+}  // namespace
+
+TEST_F(Landing, ABufferedPressJumpsOnLandingOnlyWithinItsWindow) {
+    bool jumped = false;
+    const int landing = Drop(-1, jumped);
+    ASSERT_GT(landing, 30);
+    ASSERT_FALSE(jumped);
+    struct Row {
+        float early;  // seconds before the landing frame
+        bool jumps;
+    } rows[] = {{0.1f, true}, {0.05f, true}, {0.2f, false}, {0.3f, false}};
+    for (const Row& r : rows) {
+        const int press = landing - int(r.early / kHeroDt + 0.5f);
+        EXPECT_EQ(Drop(press, jumped), landing) << r.early;
+        EXPECT_EQ(jumped, r.jumps) << r.early;
+    }
+}

@@ -218,3 +218,28 @@ TEST_F(Sword, SpecialMovesTheEndOfARunningWindow) {
     hero->SpecialAttack();
     EXPECT_FALSE(hero->isInvincible);
 }
+
+TEST_F(Sword, ASwingBreaksTheGlassBlockInFrontThroughTheAnimation) {
+    // Real pooled blocks: glass in front of him, iron behind him out of reach.
+    Block* glass = gm->SpawnBlock({-1.5f, 10}, 0, 1);
+    ASSERT_NE(glass, nullptr);
+    glass->SetBlock(2);
+    Block* iron = gm->SpawnBlock({4, 10}, 0, 1);
+    iron->SetBlock(0);
+    ember::GameObject* hitbox = hero->gameObject()->transform()->Find("SwordHitbox")->gameObject();
+    Seconds(0.6f);
+    ASSERT_FALSE(hitbox->activeSelf()) << "the hit area is off between swings";
+    hero->jumpAvaliable = hero->secondJumpAvaliable = false;
+    Key("J", true);
+    Frame();
+    Key("J", false);
+    EXPECT_TRUE(hero->isAttacking);
+    Frames(3);
+    EXPECT_TRUE(hitbox->activeSelf()) << "the swing switches it on";
+    EXPECT_FALSE(glass->gameObject()->activeSelf()) << "broken by the sword";
+    EXPECT_TRUE(hero->jumpAvaliable);
+    EXPECT_TRUE(iron->gameObject()->activeSelf());
+    Seconds(0.3f);
+    EXPECT_FALSE(hitbox->activeSelf()) << "and off again when it ends";
+    EXPECT_FALSE(hero->isAttacking) << "the swing called EndAttack";
+}

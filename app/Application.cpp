@@ -25,6 +25,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
+#include "game/templates/GameScene.h"
 
 namespace emberstep_app {
 
@@ -56,6 +57,7 @@ Application::~Application() {
 }
 
 bool Application::Init(std::string& error, bool wantPixels) {
+    emberstep::PrepareGameAssets();
     frameTime_ = options_.frameTime > 0 ? options_.frameTime : ember::kHeadlessFrameTime;
     std::unique_ptr<ember::RenderDevice> device;
     if (!options_.headless) {

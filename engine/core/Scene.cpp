@@ -97,16 +97,21 @@ void Scene::DestroyHooks(GameObject* obj) {
 void Scene::ReleaseHierarchy(GameObject* obj) {
     while (!obj->transform()->children().empty())
         ReleaseHierarchy(obj->transform()->children().back()->gameObject());
-    for (auto& c : obj->components_) {
-        scheduler_.Cancel(c.get(), -1);
-        routines_.StopAll(c.get());
-        std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-        std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
-        std::replace(startScratch_.begin(), startScratch_.end(), c.get(), static_cast<Component*>(nullptr));
-        componentsDirty_ = true;
+    // A whole-scene clear drops every list at once afterwards; only a single destroy
+    // has to unhook its components one by one.
+    if (!clearing_) {
+        for (auto& c : obj->components_) {
+            scheduler_.Cancel(c.get(), -1);
+            routines_.StopAll(c.get());
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(startScratch_.begin(), startScratch_.end(), c.get(), static_cast<Component*>(nullptr));
+            componentsDirty_ = true;
+        }
     }
     obj->destroyed_ = true;
     obj->transform()->SetParent(nullptr, false);
+    if (clearing_) return;  // freed together with every other object by Clear
     objectList_.erase(std::remove(objectList_.begin(), objectList_.end(), obj), objectList_.end());
     constructing_.erase(std::remove(constructing_.begin(), constructing_.end(), obj), constructing_.end());
     pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), obj), pendingDestroy_.end());
@@ -231,18 +236,29 @@ void Scene::LoadSceneNow(int index) {
 
 void Scene::Clear() {
     for (auto& s : systems_) s->OnSceneClearing(*this);
-    while (!objectList_.empty()) {
-        // Free roots; children go with them.
-        GameObject* g = objectList_.back();
-        while (g->transform()->parent()) g = g->transform()->parent()->gameObject();
+    // Every hook runs as for single destroys (whole hierarchies hear OnDisable, then
+    // OnDestroy); the memory goes in one sweep at the end.
+    std::vector<GameObject*> roots;
+    for (GameObject* g : objectList_)
+        if (!g->transform()->parent()) roots.push_back(g);
+    for (GameObject* g : roots) {
         g->destroyed_ = true;
-        FreeObject(g);
+        DisableHierarchy(g);
     }
-    pendingDestroy_.clear();
+    for (GameObject* g : roots) DestroyHooks(g);
+    clearing_ = true;
+    for (GameObject* g : roots) ReleaseHierarchy(g);
     scheduler_.Clear();
     routines_.Clear();
+    // Hooks may have created objects while the scene was being cleared; they go too.
+    objectList_.clear();
+    constructing_.clear();
+    owned_.clear();
+    clearing_ = false;
+    pendingDestroy_.clear();
     components_.clear();
     pendingStart_.clear();
+    startScratch_.clear();
     componentsDirty_ = false;
     fixedAccumulator_ = 0;
     for (auto& s : systems_) s->OnSceneCleared(*this);

@@ -126,6 +126,7 @@ private:
     std::vector<GameObject*> constructing_;
     int constructionDepth_ = 0;
     bool componentsDirty_ = false;
+    bool clearing_ = false;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     Scheduler scheduler_;
     RoutineRunner routines_{&time};

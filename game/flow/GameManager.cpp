@@ -405,7 +405,27 @@ void GameManager::PickEndlessStage() {
 // feature it belongs to lands.
 
 void GameManager::EnsureInputCompanion() {}        // companion input manager
-void GameManager::Load() {}                        // saved record
+void GameManager::Load() {
+    // The stored record is read once saving exists; until then every start is a
+    // first launch, with the defaults a new player gets.
+    firstLaunchData = true;
+    endingData = 0;
+    gemData = 0;
+    powerData = 1;
+    healthData = 3;
+    specialData = 0;
+    flyingData = 0;
+    stageData = 1;
+    starDatas.assign(999, 0);
+    playerColorData = "Blue";
+    enemyColorData = "Red";
+    easyData = 1;
+    normalData = 1;
+    hardData = 1;
+    easyScoreData = 0;
+    normalScoreData = 0;
+    hardScoreData = 0;
+}
 void GameManager::LoadOptions() {}                 // volumes and hand option
 void GameManager::SetPad() {}                      // touch pads
 void GameManager::ShowMainMenu() {}                // main menu

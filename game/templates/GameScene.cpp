@@ -1,6 +1,7 @@
 #include "game/templates/GameScene.h"
 
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
@@ -8,11 +9,13 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/meta/SoundBank.h"
+#include "game/templates/Backdrops.h"
 #include "game/templates/Templates.h"
 #include "game/world/FollowingCamera.h"
 
@@ -30,6 +33,24 @@ const SoundBank& Sounds() {
     }();
     return bank;
 }
+
+// Both assets are function-local statics, whose first construction is thread-safe:
+// a caller arriving while a worker builds one blocks until it is done.
+struct AssetWarmup {
+    std::thread atlas, sounds;
+    AssetWarmup()
+        : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { Sounds(); }) {}
+    ~AssetWarmup() {
+        atlas.join();
+        sounds.join();
+    }
+};
+
+}  // namespace
+
+void PrepareGameAssets() { static AssetWarmup warmup; }
+
+namespace {
 
 ember::AudioSource* MakeSource(ember::Scene& scene, ember::Transform* parent, const char* name,
                                const ember::AudioClip* clip, bool music) {
@@ -168,6 +189,7 @@ void BuildGameScene(ember::Scene& scene) {
         rig->camShake = shake->transform();
         rig->mainCam = cam->transform();
 
+        const Backdrops backdrops = BuildBackdrops(s, rig);
         ember::GameObject* deadEnd = templates::DeadEnd(s);
         ember::GameObject* goal = templates::Goal(s);
         if (goal) goal->SetActive(false);
@@ -184,6 +206,8 @@ void BuildGameScene(ember::Scene& scene) {
         gm->DeadEndSprite = deadEnd ? deadEnd->GetComponentInChildren<ember::SpriteRenderer>(true) : nullptr;
         gm->clearSoul = goal;
         gm->mapCursor = cursor;
+        gm->BackGrounds = backdrops.backgrounds;
+        gm->BackParitcles = backdrops.particles;
         SetPalette(*gm);
         WireSounds(*gm, sounds);
         WireTemplates(*gm);

@@ -13,6 +13,11 @@ class Stages;
 
 void BuildGameScene(ember::Scene& scene);
 
+// Starts painting the sprite atlas and synthesising every clip on worker threads,
+// so start-up overlaps them with opening the window and the devices. Whoever needs
+// them first simply waits for them. Safe to call more than once.
+void PrepareGameAssets();
+
 // The stage of a chapter in the scene built above; null when there is none.
 Stages* FindChapterStage(ember::Scene& scene, int chapter, int level);
 

@@ -2,6 +2,7 @@
 // the spark's volleys, the alien's chains and the spirits' flight.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
@@ -24,6 +25,10 @@ struct DeathCase {
     float score;
     size_t gems;
 };
+
+void PrintTo(const DeathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Deaths : public EnemyFixture, public ::testing::WithParamInterface<DeathCase> {};
 

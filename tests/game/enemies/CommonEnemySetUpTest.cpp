@@ -1,5 +1,6 @@
 // The three common kinds' level tables, and what an unknown level does.
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/Log.h"
 #include "game/enemies/AlienEnemy.h"
@@ -19,6 +20,10 @@ struct SpiritCase {
     float speedMin, speedMax;
     int moveSign;  // +1, -1, or 0 for either (levels that draw it), 2 for zero
 };
+
+void PrintTo(const SpiritCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 class SpiritLevels : public EnemyFixture, public ::testing::WithParamInterface<SpiritCase> {};
 
@@ -69,6 +74,10 @@ struct SparkCase {
     ember::Vec2 headScale;
 };
 
+void PrintTo(const SparkCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
+
 class SparkLevels : public EnemyFixture, public ::testing::WithParamInterface<SparkCase> {};
 
 TEST_P(SparkLevels, SetEnemyGivesTheLevelsStatsAndStartsTheTick) {
@@ -100,6 +109,10 @@ struct AlienCase {
     float readyTime, bulletSpeed;
     bool beard, cross;
 };
+
+void PrintTo(const AlienCase& c, std::ostream* os) {
+    *os << "level " << c.level;
+}
 
 class AlienLevels : public EnemyFixture, public ::testing::WithParamInterface<AlienCase> {};
 

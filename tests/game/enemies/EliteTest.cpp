@@ -1,5 +1,6 @@
 // Elites: their set-up, hits with the short invincibility, who can hurt whom,
 // the reward that is always paid, and the cloud's attack rhythm.
+#include <ostream>
 #include "engine/anim/Animator.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "game/enemies/ChaserEnemy.h"
@@ -19,6 +20,10 @@ struct EliteCase {
     int health;
     bool hurtByParriedShot;
 };
+
+void PrintTo(const EliteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 EliteEnemy* SpawnElite(GameManager& gm, int kind, ember::Vec2 at) {
     if (kind == 0) return gm.SpawnChaser(at);

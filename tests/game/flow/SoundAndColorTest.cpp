@@ -146,3 +146,22 @@ TEST_F(GameFixture, ThemeColoursComeFromThePaletteByExactName) {
 }
 
 }  // namespace
+
+namespace emberstep::testing {
+namespace {
+
+TEST_F(GameFixture, FirstLaunchPaintsTheHeroBlueAndTheEnemiesRedWithStarterUpgrades) {
+    EXPECT_EQ(gm->playerColorData, "Blue");
+    EXPECT_EQ(gm->enemyColorData, "Red");
+    EXPECT_EQ(gm->PlayerColor.min, gm->Blue.min);
+    EXPECT_EQ(gm->EnemyColor.max, gm->Red.max);
+    EXPECT_EQ(gm->healthData, 3);
+    EXPECT_EQ(gm->powerData, 1);
+    EXPECT_EQ(gm->specialData, 0);
+    EXPECT_EQ(gm->flyingData, 0);
+    EXPECT_EQ(gm->stageData, 1);
+    EXPECT_EQ(gm->starDatas.size(), 999u);
+}
+
+}  // namespace
+}  // namespace emberstep::testing

@@ -1,6 +1,7 @@
 // Pooled stage blocks: iron and glass set-up, breaking, gems and score, and the
 // glow and the dead end clearing them.
 #include <cmath>
+#include <ostream>
 
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -19,6 +20,10 @@ struct BreakCase {
     size_t gems;
     float score;
 };
+
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GlassBreak : public WorldFixture, public ::testing::WithParamInterface<BreakCase> {};
 

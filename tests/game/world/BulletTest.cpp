@@ -1,6 +1,7 @@
 // Bullets: who owns a shot by tag, layer, colour and radius; headings; the step
 // budget; parrying; what stops them; leaving the screen.
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/Layers.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -22,6 +23,10 @@ struct OwnerCase {
     float radius;
     bool heroColour;
 };
+
+void PrintTo(const OwnerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Ownership : public WorldFixture, public ::testing::WithParamInterface<OwnerCase> {};
 
@@ -50,6 +55,10 @@ struct HeadingCase {
     float degree;
     ember::Vec2 direction;
 };
+
+void PrintTo(const HeadingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Headings : public WorldFixture, public ::testing::WithParamInterface<HeadingCase> {};
 

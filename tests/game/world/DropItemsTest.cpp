@@ -1,6 +1,7 @@
 // Drop items: what each kind looks like after SetItem, the floating items'
 // appearance, rise and bob, and gems homing in on the hero.
 #include <cmath>
+#include <ostream>
 
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
@@ -17,6 +18,10 @@ struct ItemCase {
     bool homing;  // gems fly to the hero; the others float in a bubble
     float scale, rotation, radius;
 };
+
+void PrintTo(const ItemCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ItemSetUp : public WorldFixture, public ::testing::WithParamInterface<ItemCase> {};
 

@@ -125,8 +125,8 @@ TEST_F(CameraRig, ZeroShakeScaleKeepsTheViewStill) {
 TEST(BackGroundTiles, JumpByWholePeriods) {
     struct Case {
         Vec3 tile, expected;
-    } cases[] = {{{-56, 0, 5}, {54, 0, 5}},   {{-54, 0, 5}, {-54, 0, 5}}, {{56, 0, 5}, {-54, 0, 5}},
-                 {{0, -33, 5}, {0, 31, 5}},   {{0, 33, 5}, {0, -31, 5}},  {{0, 31, 5}, {0, 31, 5}}};
+    } cases[] = {{{-56, 0, 5}, {54, 0, 5}}, {{-54, 0, 5}, {-54, 0, 5}}, {{56, 0, 5}, {-54, 0, 5}},
+                 {{0, -33, 5}, {0, 31, 5}}, {{0, 33, 5}, {0, -31, 5}},  {{0, 31, 5}, {0, 31, 5}}};
     for (auto& c : cases) {
         Scene scene;
         auto* rigObj = scene.CreateObject("camFocus");
@@ -135,8 +135,10 @@ TEST(BackGroundTiles, JumpByWholePeriods) {
         bg->mainCamera = rig;
         auto* tile = scene.CreateObject("tile");
         tile->transform()->SetPosition(c.tile);
-        if (c.tile.x != 0) bg->HorizontalBackGrounds.push_back(tile);
-        else bg->VerticalBackGrounds.push_back(tile);
+        if (c.tile.x != 0)
+            bg->HorizontalBackGrounds.push_back(tile);
+        else
+            bg->VerticalBackGrounds.push_back(tile);
         scene.Frame(0.02f);
         EXPECT_EQ(tile->transform()->position(), c.expected) << c.tile.x << "," << c.tile.y;
     }

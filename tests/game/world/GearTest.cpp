@@ -1,6 +1,7 @@
 // Gears: the set-up values from the generator's call, the blocks they carry, gem
 // hits with their dark second, travel and the break in flight.
 #include <cmath>
+#include <ostream>
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
@@ -21,6 +22,10 @@ struct GearCase {
     int shown;
     float firstX;  // local x of the first block
 };
+
+void PrintTo(const GearCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GearSetUp : public WorldFixture, public ::testing::WithParamInterface<GearCase> {};
 

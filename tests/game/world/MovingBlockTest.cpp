@@ -1,6 +1,7 @@
 // Moving blocks: legs that ease in and out, ping-pong, turning blocks that curve,
 // and how the 0.01 s repeating step meets 121 frames a second.
 #include <cmath>
+#include <ostream>
 
 #include "engine/core/Math.h"
 #include "game/world/MovingBlock.h"
@@ -82,6 +83,10 @@ struct LegCase {
     ember::Vec2 way;
     float time, degree;
 };
+
+void PrintTo(const LegCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Legs : public MovingFixture, public ::testing::WithParamInterface<LegCase> {};
 

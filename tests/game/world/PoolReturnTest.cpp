@@ -1,6 +1,7 @@
 // Every pooled kind goes back to the tail of its own pool when switched off, with
 // its scheduled steps cancelled; a hand-placed gear stays out of the pool.
 #include <functional>
+#include <ostream>
 
 #include "game/enemies/AlienEnemy.h"
 #include "game/enemies/ChaserEnemy.h"
@@ -29,6 +30,10 @@ struct Kind {
     std::function<int(GameManager&)> count;
     std::function<ember::Component*(GameManager&)> tail;
 };
+
+void PrintTo(const Kind& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class T>
 ember::Component* Tail(ObjectPool<T>& p) {

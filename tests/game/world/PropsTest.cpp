@@ -1,6 +1,7 @@
 // Boxes, rocks and spikes: what cracking pays, durability, landings, and the
 // spike's pop-up.
 #include <cmath>
+#include <ostream>
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -72,6 +73,10 @@ struct RockCase {
     const char* name;
     int power, hitsToCrack;
 };
+
+void PrintTo(const RockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RockHits : public WorldFixture, public ::testing::WithParamInterface<RockCase> {};
 

@@ -1,5 +1,6 @@
 // Hand-placed black blocks: tint by kind, breaking once, and regrowing with its
 // blink, solid and breakable again once the routine has waited its 2.5 s.
+#include <ostream>
 #include <vector>
 
 #include "engine/physics/BoxCollider2D.h"
@@ -42,6 +43,10 @@ struct TintCase {
     bool destructible, regen;
     int expected;  // 0 scene colour, 1 hero colour, 2 enemy colour
 };
+
+void PrintTo(const TintCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BlackBlockTint : public RegenFixture, public ::testing::WithParamInterface<TintCase> {};
 

@@ -1,6 +1,7 @@
 // With the renderer in the scene, the camera's verdict reaches each template's
 // own component: what is in view is Visible (and Showed), what leaves it is not.
 #include <functional>
+#include <ostream>
 
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
@@ -29,6 +30,10 @@ struct SeenCase {
     std::function<ember::Component*(GameManager&, ember::Vec2)> spawn;
     std::function<bool(ember::Component*)> visible;
 };
+
+void PrintTo(const SeenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class T>
 bool VisibleOf(ember::Component* c) {

@@ -1,0 +1,182 @@
+#include "game/templates/Backdrops.h"
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/world/BackGround.h"
+#include "game/world/FollowingCamera.h"
+
+namespace emberstep {
+
+using ember::Color;
+using ember::GameObject;
+using ember::Scene;
+using ember::Vec3;
+
+namespace {
+
+// Far behind the play plane: a quarter of the camera's motion, and a view of about
+// 82 x 46 units, well inside the 220 x 128 units one tile covers.
+constexpr float kDepth = 30.0f;
+constexpr float kPeriodX = BackGround::kHorizontalPeriod;
+constexpr float kPeriodY = BackGround::kVerticalPeriod;
+constexpr int kBackdropOrder = -1000;
+
+// Decor placement is fixed art, not gameplay: a small private sequence keeps it
+// the same on every run without touching the scene's random sources.
+struct Scatter {
+    uint32_t state;
+    float Next() {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    }
+};
+
+struct Motif {
+    const char* sprite;
+    float x, y;  // inside one 110 x 64 period
+    float w, h;
+    Color color;
+    float rotation = 0;
+    int order = 0;
+};
+
+void Put(Scene& scene, ember::Transform* parent, const Motif& m) {
+    // Every motif stands four times, so moving the tile by one period in x or y
+    // shows exactly the same picture.
+    for (float dx : {-kPeriodX, 0.0f})
+        for (float dy : {-kPeriodY, 0.0f}) {
+            GameObject* g = scene.CreateObject(m.sprite, parent);
+            g->transform()->SetLocalPosition({m.x + dx, m.y + dy, 0});
+            g->transform()->SetLocalRotation(m.rotation);
+            auto* r = g->AddComponent<ember::SpriteRenderer>(m.sprite);
+            r->size = {m.w, m.h};
+            r->color = m.color;
+            r->sortingOrder = kBackdropOrder + 1 + m.order;
+        }
+}
+
+void Fill(Scene& scene, ember::Transform* parent, Color base, Color light) {
+    // One solid quad far larger than the view (its soft edges never show), then
+    // broad soft blobs that repeat with the tile, for depth without seams.
+    GameObject* g = scene.CreateObject("Fill", parent);
+    auto* r = g->AddComponent<ember::SpriteRenderer>("white");
+    r->size = {kPeriodX * 6, kPeriodY * 6};
+    r->color = base;
+    r->sortingOrder = kBackdropOrder;
+    Scatter s{3};
+    for (int i = 0; i < 6; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 30 + s.Next() * 30;
+        Put(scene, parent, {"blob", x, y, size, size * 0.7f, light, 0, 0});
+    }
+}
+
+void UnderGround(Scene& scene, ember::Transform* tile) {
+    Fill(scene, tile, Color::FromBytes(24, 15, 26), Color::FromBytes(70, 36, 56, 70));
+    Scatter s{7};
+    for (int i = 0; i < 14; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 10;
+        Put(scene, tile, {"rock", x, y, size, size * 0.8f, Color::FromBytes(58, 38, 52), s.Next() * 360, 1});
+    }
+    for (int i = 0; i < 18; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.8f + s.Next() * 1.6f;
+        Put(scene, tile, {"shard", x, y, size, size * 2, Color::FromBytes(255, 120, 70, 150), s.Next() * 40 - 20, 3});
+        Put(scene, tile, {"glow", x, y, size * 5, size * 5, Color::FromBytes(255, 110, 60, 60), 0, 2});
+    }
+}
+
+void Tower(Scene& scene, ember::Transform* tile) {
+    Fill(scene, tile, Color::FromBytes(22, 25, 44), Color::FromBytes(60, 70, 120, 60));
+    // Eleven columns a period, with lit windows between them.
+    for (int i = 0; i < 11; ++i) {
+        float x = float(i) * 10.0f + 5;
+        Put(scene, tile, {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(44, 48, 78), 0, 1});
+        Put(scene, tile, {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(58, 64, 100), 0, 2});
+    }
+    Scatter s{19};
+    for (int i = 0; i < 22; ++i) {
+        float x = std::floor(s.Next() * 11) * 10.0f, y = std::floor(s.Next() * 8) * 8.0f + 4;
+        Put(scene, tile, {"roundbox", x, y, 2.0f, 3.0f, Color::FromBytes(255, 200, 110, 130), 0, 2});
+        Put(scene, tile, {"glow", x, y, 7.0f, 7.0f, Color::FromBytes(255, 180, 90, 45), 0, 1});
+    }
+}
+
+void Sky(Scene& scene, ember::Transform* tile) {
+    Fill(scene, tile, Color::FromBytes(30, 44, 104), Color::FromBytes(90, 120, 200, 80));
+    Scatter s{31};
+    for (int i = 0; i < 40; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.4f + s.Next() * 0.8f;
+        Put(scene, tile, {"star", x, y, size, size, Color(1, 1, 1, 0.5f + s.Next() * 0.4f), s.Next() * 72, 1});
+    }
+    for (int i = 0; i < 9; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 14 + s.Next() * 14;
+        Put(scene, tile, {"cloud", x, y, w, w * 0.45f, Color(0.85f, 0.9f, 1.0f, 0.28f), 0, 2});
+    }
+}
+
+GameObject* MakeBackdrop(Scene& scene, const char* name, FollowingCamera* rig, void (*art)(Scene&, ember::Transform*)) {
+    GameObject* root = scene.CreateObject(name);
+    auto* bg = root->AddComponent<BackGround>();
+    bg->mainCamera = rig;
+    // The vertical tile climbs with the view; the horizontal one inside it follows sideways.
+    GameObject* vertical = scene.CreateObject("VerticalTile", root->transform());
+    vertical->transform()->SetLocalPosition({0, 0, kDepth});
+    GameObject* horizontal = scene.CreateObject("HorizontalTile", vertical->transform());
+    art(scene, horizontal->transform());
+    bg->VerticalBackGrounds.push_back(vertical);
+    bg->HorizontalBackGrounds.push_back(horizontal);
+    root->SetActive(false);
+    return root;
+}
+
+GameObject* MakeMotes(Scene& scene, const char* name, ember::Transform* follow, Color a, Color b,
+                      const char* sprite, float speed) {
+    GameObject* g = scene.CreateObject(name, follow);
+    g->transform()->SetLocalPosition({0, -2, 4});
+    auto* ps = g->AddComponent<ember::ParticleSystem>();
+    ember::ParticleSettings& p = ps->settings;
+    p.duration = 5;
+    p.looping = true;
+    p.playOnAwake = true;
+    p.startLifetime = 5;
+    p.startLifetimeMax = 8;
+    p.startSpeed = speed * 0.4f;
+    p.startSpeedMax = speed;
+    p.startSize = 0.08f;
+    p.startSizeMax = 0.22f;
+    p.startColor = {a, b};
+    p.endAlpha = 0;
+    p.maxParticles = 80;
+    p.rateOverTime = 10;
+    p.bursts.clear();
+    p.shape = ember::EmissionShape::Circle;
+    p.shapeRadius = 14;
+    p.sprite = ember::SpriteAtlas::Default().Get(sprite);
+    p.additive = true;
+    ps->sortingOrder = kBackdropOrder + 50;
+    g->SetActive(false);
+    return g;
+}
+
+}  // namespace
+
+Backdrops BuildBackdrops(Scene& scene, FollowingCamera* rig) {
+    Backdrops b;
+    b.backgrounds[0] = MakeBackdrop(scene, "BackGroundUnderGround", rig, UnderGround);
+    b.backgrounds[1] = MakeBackdrop(scene, "BackGroundTower", rig, Tower);
+    b.backgrounds[2] = MakeBackdrop(scene, "BackGroundSky", rig, Sky);
+    ember::Transform* follow = rig ? rig->transform() : nullptr;
+    b.particles[0] = MakeMotes(scene, "BackParticlesDust", follow, Color(1, 0.85f, 0.6f, 0.5f),
+                               Color(1, 0.6f, 0.4f, 0.7f), "glow", 0.6f);
+    b.particles[1] = MakeMotes(scene, "BackParticlesSparkles", follow, Color(0.7f, 0.85f, 1, 0.6f),
+                               Color(1, 1, 1, 0.9f), "sparkle", 0.4f);
+    b.particles[2] = MakeMotes(scene, "BackParticlesEmbers", follow, Color(1, 0.5f, 0.2f, 0.6f),
+                               Color(1, 0.8f, 0.3f, 0.9f), "glow", 1.2f);
+    return b;
+}
+
+}  // namespace emberstep

@@ -147,10 +147,7 @@ void GameInput::BuildPads() {
 
 void GameInput::SetPad() {
     BuildPads();
-    int w = 0;
-    if (auto* r = scene().GetSystem<ember::Renderer>()) w = r->device().width();
-    if (w <= 0) w = int(ember::Canvas::kReferenceWidth);
-    ScreenHorizontalCenter = float(w) * 0.5f;
+    ScreenHorizontalCenter = ScreenCentre();
     MoveInputs = {kNone, kNone};
     ActionInputs = {kNone, kNone};
     inputsMade = true;
@@ -159,6 +156,13 @@ void GameInput::SetPad() {
     SetShown(LeftPad, currentHand == GameManager::LeftHanded);
     // The options screen calls this after any change, so the shake option follows too.
     if (ember::Services* services = ember::Services::Of(scene())) ApplyReducedShake(services->settings());
+}
+
+float GameInput::ScreenCentre() const {
+    int w = 0;
+    if (auto* r = scene().GetSystem<ember::Renderer>()) w = r->device().width();
+    if (w <= 0) w = int(ember::Canvas::kReferenceWidth);
+    return float(w) * 0.5f;
 }
 
 void GameInput::ShowPadFor(const GameManager& gm) {
@@ -234,6 +238,8 @@ void GameInput::MobileInput() {
     if (mobileFrame_ == time().frameCount) return;  // once per frame, whoever polls
     mobileFrame_ = time().frameCount;
     if (!inputsMade) SetPad();
+    // A desktop window may change size between layouts; the halves follow it.
+    ScreenHorizontalCenter = ScreenCentre();
     GameManager* gm = gm_ ? gm_ : GameManager::instance;
     if (!gm) return;
     ShowPadFor(*gm);

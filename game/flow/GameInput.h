@@ -85,6 +85,7 @@ public:
 private:
     void BuildPads();
     void ShowPadFor(const GameManager& gm);
+    float ScreenCentre() const;
     void ReadPointers(const ember::Input& in);
     void ReadKeys(const ember::Input& in, bool& movedByKey);
     void Dispatch(GameManager& gm, Player& hero);

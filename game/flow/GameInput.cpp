@@ -148,8 +148,8 @@ void GameInput::BuildPads() {
 void GameInput::SetPad() {
     BuildPads();
     ScreenHorizontalCenter = ScreenCentre();
-    MoveInputs = {kNone, kNone};
-    ActionInputs = {kNone, kNone};
+    MoveInputs = {std::string_view{}, std::string_view{}};
+    ActionInputs = {std::string_view{}, std::string_view{}};
     inputsMade = true;
     LeftTouchEventData = RightTouchEventData = kOffPad;
     SetShown(RightPad, currentHand == GameManager::RightHanded);

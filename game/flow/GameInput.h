@@ -41,7 +41,7 @@ public:
     enum Action : uint8_t { kJump = 1, kAttack = 2, kSpecial = 4, kFly = 8 };
 
     // [0] = the button under the pointer in the previous frame, [1] = in this one.
-    // Empty until SetPad made them.
+    // Two empty entries each once SetPad has made them.
     std::array<std::string_view, 2> MoveInputs{};
     std::array<std::string_view, 2> ActionInputs{};
     bool inputsMade = false;

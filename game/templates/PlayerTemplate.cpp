@@ -1,31 +1,206 @@
-// The stand-in hero: his name, tag, layer, body and silhouette, no behaviour. The
-// hero's own template replaces this file.
+// The hero's template: body, sensors, sword, wings, trails and looks, wired into
+// his Player component and animated by content/anim/player.json.
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/templates/TemplateParts.h"
+#include "engine/render/TrailRenderer.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerAttackCollider.h"
+#include "game/player/PlayerFootTrigger.h"
 #include "game/templates/Templates.h"
 
 namespace emberstep::templates {
 
-using namespace parts;
-using ember::RigidbodyType2D;
+namespace {
+// Draw order of the hero's parts, in front of the stage and the enemies.
+constexpr int kHeroOrder = 15;
+// A little heavier than the world's gravity: a jump of 9.5 rises 3.8 units, so one
+// jump clears a row of blocks (rows are about 3 apart) and two reach a row 6 above.
+constexpr float kGravityScale = 1.2f;
+
+ember::GameObject* Child(ember::Scene& s, ember::GameObject* parent, const char* name,
+                         ember::Vec3 local = {}) {
+    ember::GameObject* g = s.CreateObject(name, parent->transform());
+    g->transform()->SetLocalPosition(local);
+    g->SetLayer(parent->layer());
+    return g;
+}
+
+ember::SpriteRenderer* Draw(ember::GameObject* g, std::string_view sprite, ember::Vec2 size,
+                            ember::Color color, int order) {
+    auto* r = g->AddComponent<ember::SpriteRenderer>(ember::GetSprite(sprite));
+    r->size = size;
+    r->color = color;
+    r->sortingOrder = order;
+    return r;
+}
+
+// A sensor of the hero: a trigger box on a tagged child that moves with his body.
+ember::GameObject* Sensor(ember::Scene& s, ember::GameObject* root, const char* name, const char* tag,
+                          ember::Vec2 size, ember::Vec3 local) {
+    ember::GameObject* g = Child(s, root, name, local);
+    g->SetTag(tag);
+    auto* box = g->AddComponent<ember::BoxCollider2D>(size);
+    box->SetTrigger(true);
+    return g;
+}
+
+constexpr ember::Color kWhite{1, 1, 1, 1};
+constexpr ember::Color kSteel{0.86f, 0.88f, 0.94f, 1};
+constexpr ember::Color kDark{0.16f, 0.17f, 0.22f, 1};
+}  // namespace
 
 ember::GameObject* Player(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Player");
     root->SetTag("Player");
     root->SetLayer(ember::Layers::NameToLayer("Player"));
-    auto* body = Body(root, RigidbodyType2D::Dynamic);
-    body->SetFreezeRotation(true);
-    CircleShape(root, 0.3f, false, {0, -0.2f});
-    BoxShape(root, {0.55f, 0.5f}, false, {0, 0.1f});
-    Sprite(scene, root, "Body", "hero_body", {0.9f, 0.9f}, {0.55f, 0.75f, 1, 1}, order::kHero);
-    Sprite(scene, root, "EyeL", "hero_eye", {0.2f, 0.2f}, tone::kWhite, order::kHero + 1, {-0.12f, 0.12f, 0});
-    Sprite(scene, root, "EyeR", "hero_eye", {0.2f, 0.2f}, tone::kWhite, order::kHero + 1, {0.12f, 0.12f, 0});
+
+    auto* player = root->AddComponent<emberstep::Player>();
+    auto* rb = root->AddComponent<ember::Rigidbody2D>(ember::RigidbodyType2D::Dynamic);
+    rb->SetFreezeRotation(true);
+    rb->SetGravityScale(kGravityScale);
+    // A body at rest falls asleep, and a sleeping body's sensors touch nothing new:
+    // the sword switched on beside a block would miss it. The hero never sleeps.
+    rb->SetSleepingAllowed(false);
+    player->rb = rb;
+    // Feet and shoulders; no friction, so a wall never holds him up while he falls.
+    auto* feet = root->AddComponent<ember::CircleCollider2D>(0.3f);
+    feet->SetOffset({0, -0.2f});
+    feet->SetFriction(0);
+    auto* torso = root->AddComponent<ember::BoxCollider2D>(ember::Vec2{0.55f, 0.5f});
+    torso->SetOffset({0, 0.1f});
+    torso->SetFriction(0);
+    // Every solid stage piece: blocks and gear rows on "Block", boxes and rocks on the default layer.
+    player->Blocks = ember::Layers::Mask("Block") | (1u << ember::Layers::kDefault);
+
+    // ---- looks; facing left is the template's own x scale ----
+    ember::GameObject* body = Child(scene, root, "Body");
+    ember::SpriteRenderer* bodySprite = Draw(body, "hero_body", {0.95f, 0.95f}, kWhite, kHeroOrder);
+    player->coloredSprites.push_back(bodySprite);
+    ember::GameObject* face = Child(scene, body, "Face");
+    Draw(Child(scene, face, "EyeL", {-0.2f, 0.08f, 0}), "hero_eye", {0.2f, 0.22f}, kWhite, kHeroOrder + 1);
+    Draw(Child(scene, face, "EyeR", {0.02f, 0.08f, 0}), "hero_eye", {0.2f, 0.22f}, kWhite, kHeroOrder + 1);
+    player->Face = face;
+    ember::GameObject* helm = Child(scene, body, "Helm", {-0.08f, 0.1f, 0});
+    player->Helm = Draw(helm, "roundbox", {0.62f, 0.2f}, kDark, kHeroOrder + 1);
+    helm->SetActive(false);
+    ember::GameObject* hat = Child(scene, body, "Hat", {0.02f, 0.5f, 0});
+    player->Hat = Draw(hat, "triangle", {0.55f, 0.32f}, kSteel, kHeroOrder + 1);
+    player->coloredUI.push_back(player->Hat);
+    ember::GameObject* shield = Child(scene, root, "Shield", {0.3f, -0.12f, 0});
+    player->Shield = Draw(shield, "shield", {0.42f, 0.48f}, kSteel, kHeroOrder + 2);
+    shield->SetActive(false);
+
+    player->breadSword = ember::GetSprite("sword");
+    player->sawSword = ember::GetSprite("shard");
+    player->wingSword = ember::GetSprite("feather");
+    player->basicShield = ember::GetSprite("shield");
+    player->magicShield = ember::GetSprite("ring");
+    player->basicHat = ember::GetSprite("triangle");
+    player->helmHat = ember::GetSprite("roundbox");
+    player->playerIcon = ember::GetSprite("hero_body");
+    player->daggerIcon = ember::GetSprite("dagger");
+    player->circleIcon = ember::GetSprite("circle");
+
+    // ---- sword: held while idle, swung by the animation ----
+    ember::GameObject* arm = Child(scene, root, "SwordArm", {-0.3f, -0.08f, 0});
+    ember::GameObject* held = Child(scene, arm, "Blade", {-0.42f, 0, 0});
+    player->Sword = Draw(held, "sword", {0.9f, 0.24f}, kSteel, kHeroOrder + 3);
+    held->transform()->SetLocalScale({-1, 1, 1});
+    // The swing turns a long blade about the shoulder; its tip leaves the trail.
+    ember::GameObject* swing = Child(scene, root, "Swing", {-0.1f, 0.05f, 0});
+    ember::GameObject* slash = Child(scene, swing, "SwingBlade", {-0.85f, 0, 0});
+    Draw(slash, "sword", {1.5f, 0.36f}, kSteel, kHeroOrder + 3)->flipX = true;
+    ember::GameObject* tip = Child(scene, swing, "SwingTip", {-1.45f, 0, 0});
+    auto* trail = tip->AddComponent<ember::TrailRenderer>();
+    trail->time = 0.12f;
+    trail->startWidth = emberstep::Player::kSwordTrailWidth;
+    trail->endWidth = 0;
+    trail->minVertexDistance = 0.05f;
+    trail->sortingOrder = kHeroOrder - 1;
+    player->swordTrail = trail;
+    swing->SetActive(false);
+
+    // The hit area, switched on by the swing animation only.
+    ember::GameObject* hitbox = Child(scene, root, "SwordHitbox", {-0.5f, 0.1f, 0});
+    hitbox->SetTag("PlayerAttack");
+    auto* circle = hitbox->AddComponent<ember::CircleCollider2D>(emberstep::Player::kSwordRadius);
+    circle->SetTrigger(true);
+    player->attackCollder = circle;
+    auto* sword = hitbox->AddComponent<PlayerAttackCollider>();
+    sword->player = player;
+    sword->attackCollider = circle;
+    sword->ParryIcon = ember::GetSprite("star");
+    hitbox->SetActive(false);
+
+    // ---- sensors ----
+    ember::GameObject* foot = Sensor(scene, root, "Foot", "PlayerFoot", {0.4f, 0.14f}, {0, -0.52f, 0});
+    foot->AddComponent<PlayerFootTrigger>()->player = player;
+    Sensor(scene, root, "Head", "PlayerHead", {0.4f, 0.14f}, {0, 0.42f, 0});
+    // The outer hurt box and the small core that tells being crushed inside a block.
+    Sensor(scene, root, "Heart", "PlayerHeart", {0.5f, 0.62f}, {0, -0.05f, 0});
+    Sensor(scene, root, "InnerHeart", "PlayerInnerHeart", {0.14f, 0.14f}, {0, -0.05f, 0});
+
+    // ---- jump indicators ----
+    ember::GameObject* two = Child(scene, root, "Jump2UI", {0, 0.82f, 0});
+    player->coloredUI.push_back(
+        Draw(Child(scene, two, "DotA", {-0.1f, 0, 0}), "dot", {0.12f, 0.12f}, kWhite, kHeroOrder + 4));
+    player->coloredUI.push_back(
+        Draw(Child(scene, two, "DotB", {0.1f, 0, 0}), "dot", {0.12f, 0.12f}, kWhite, kHeroOrder + 4));
+    ember::GameObject* one = Child(scene, root, "Jump1UI", {0, 0.82f, 0});
+    player->coloredUI.push_back(
+        Draw(Child(scene, one, "Dot"), "dot", {0.12f, 0.12f}, kWhite, kHeroOrder + 4));
+    one->SetActive(false);
+    player->Jump2UI = two;
+    player->Jump1UI = one;
+
+    // ---- flight: wings, glow and the wing trail ----
+    // Two wings spread from his back (behind him is +x while he faces left).
+    struct WingPose {
+        const char* name;
+        ember::Vec3 at;
+        float angle;
+        int order;
+    };
+    const WingPose poses[] = {{"WingBack", {0.3f, 0.2f, 0}, 28, kHeroOrder - 1},
+                              {"WingFront", {0.22f, 0.05f, 0}, -12, kHeroOrder + 2}};
+    for (const WingPose& pose : poses) {
+        ember::GameObject* w = Child(scene, root, pose.name, pose.at);
+        w->transform()->SetLocalRotation(pose.angle);
+        ember::GameObject* art = Child(scene, w, "Feathers", {0.42f, 0.1f, 0});
+        ember::SpriteRenderer* r = Draw(art, "wing", {1.1f, 1.1f}, kWhite, pose.order);
+        r->flipX = true;
+        player->coloredUI.push_back(r);
+        player->wingImages.push_back(r);
+        player->Wings.push_back(w);
+        w->SetActive(false);
+    }
+    ember::GameObject* light = Child(scene, root, "WingLight");
+    light->SetTag("Light");
+    player->wingLight = Draw(light, "glow", {0.6f, 0.6f}, {1, 1, 1, 0.35f}, kHeroOrder - 2);
+    auto* glowArea = light->AddComponent<ember::CircleCollider2D>(0.25f);
+    glowArea->SetTrigger(true);
+    light->SetActive(false);
+    ember::GameObject* wingTrail = Child(scene, root, "WingTrail");
+    auto* wt = wingTrail->AddComponent<ember::TrailRenderer>();
+    wt->time = 0.35f;
+    wt->startWidth = 0;
+    wt->endWidth = 0;
+    wt->sortingOrder = kHeroOrder - 3;
+    player->wingTrail = wt;
+
+    // A jump never cuts a swing short in the controller: the swing must reach its
+    // "EndAttack" event, or the hero would never attack again.
+    player->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("player"));
     return root;
 }
 

@@ -7,6 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/flow/GameInput.h"
+#include "game/player/Player.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -52,7 +54,10 @@ void GameManager::Awake() {
 
     if (PlayerTemplate) {
         playerObject = scene().Instantiate(PlayerTemplate, transform()->position(), 0);
-        if (playerObject) playerObject->SetActive(false);
+        if (playerObject) {
+            player = playerObject->GetComponent<Player>();
+            playerObject->SetActive(false);
+        }
     } else {
         ember::Log::Warning("GameManager: no hero template; runs cannot start");
     }
@@ -427,7 +432,7 @@ void GameManager::Load() {
     hardScoreData = 0;
 }
 void GameManager::LoadOptions() {}                 // volumes and hand option
-void GameManager::SetPad() {}                      // touch pads
+void GameManager::SetPad() { GameInput::Of(*this).SetPad(); }
 void GameManager::ShowMainMenu() {}                // main menu
 void GameManager::CloseAllUI() {}                  // menu windows
 void GameManager::ShowOtherLogo(bool) {}           // menu logo
@@ -436,12 +441,14 @@ void GameManager::ShowRunHud() {}                  // in-game display and pads
 void GameManager::PlayerUIUpdate() {}              // hearts and gauges
 void GameManager::storyUIUpdate() {}               // story progress bar
 void GameManager::EndlessUIUpdate() {}             // endless score
-void GameManager::MobileInput() {}                 // touch pads
-void GameManager::InputBuffers() {}                // jump and attack buffers
-void GameManager::EscapePressed() {}               // pause window
+void GameManager::MobileInput() { GameInput::Of(*this).MobileInput(); }
+void GameManager::InputBuffers() { GameInput::Of(*this).InputBuffers(); }
+void GameManager::EscapePressed() { GameInput::Of(*this).EscapePressed(); }
 void GameManager::TutorialSetText() {}             // in-world tutorial text
 void GameManager::TutorialBlinkRoutine() {}        // tutorial blinking
-void GameManager::SetPlayer() {}                   // hero set-up for a run
+void GameManager::SetPlayer() {
+    if (player) player->SetPlayer();
+}
 
 void GameManager::BonusTimeInvoke() {}  // bonus countdown
 

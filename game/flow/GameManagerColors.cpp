@@ -12,6 +12,7 @@
 #include "game/world/DropItems.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
+#include "game/player/Player.h"
 
 namespace emberstep {
 
@@ -61,7 +62,9 @@ void GameManager::SetUIColor() {
     // The menus' images and texts join here once the menus exist.
 }
 
-void GameManager::SetHeroColor() {}       // the hero repaints himself once he exists
+void GameManager::SetHeroColor() {
+    if (player) player->SetColor();
+}
 void GameManager::SetWarpTrailColor() {}  // the flight trail arrives with the flight
 
 }  // namespace emberstep

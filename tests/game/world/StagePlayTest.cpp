@@ -95,6 +95,8 @@ TEST_F(StagePlay, ObjectsComeAndGoWithoutEverBeingParkedTwice) {
     gm->GameStart();
     ember::GameObject* hero = gm->playerObject;
     hero->GetComponent<ember::Rigidbody2D>()->SetBodyType(ember::RigidbodyType2D::Kinematic);
+    // Teleported onto enemies, his feet would stomp them before they ever shoot.
+    hero->transform()->Find("Foot")->gameObject()->SetActive(false);
 
     std::set<ember::GameObject*> shots, items, elites;
     // The hero climbs in steps, so the second batch is made and the dead end follows.

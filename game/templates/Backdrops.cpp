@@ -80,11 +80,11 @@ void UnderGround(Scene& scene, ember::Transform* tile) {
     Scatter s{7};
     for (int i = 0; i < 14; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 10;
-        Put(scene, tile, {"rock", x, y, size, size * 0.8f, Color::FromBytes(58, 38, 52), s.Next() * 360, 1});
+        Put(scene, tile, {"rock", x, y, size, size * 0.8f, Color::FromBytes(52, 34, 48, 90), s.Next() * 360, 1});
     }
     for (int i = 0; i < 18; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.8f + s.Next() * 1.6f;
-        Put(scene, tile, {"shard", x, y, size, size * 2, Color::FromBytes(255, 120, 70, 150), s.Next() * 40 - 20, 3});
+        Put(scene, tile, {"shard", x, y, size, size * 2, Color::FromBytes(255, 120, 70, 110), s.Next() * 40 - 20, 3});
         Put(scene, tile, {"glow", x, y, size * 5, size * 5, Color::FromBytes(255, 110, 60, 60), 0, 2});
     }
 }
@@ -94,13 +94,13 @@ void Tower(Scene& scene, ember::Transform* tile) {
     // Eleven columns a period, with lit windows between them.
     for (int i = 0; i < 11; ++i) {
         float x = float(i) * 10.0f + 5;
-        Put(scene, tile, {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(44, 48, 78), 0, 1});
-        Put(scene, tile, {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(58, 64, 100), 0, 2});
+        Put(scene, tile, {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(36, 40, 66), 0, 1});
+        Put(scene, tile, {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(46, 52, 84), 0, 2});
     }
     Scatter s{19};
     for (int i = 0; i < 22; ++i) {
         float x = std::floor(s.Next() * 11) * 10.0f, y = std::floor(s.Next() * 8) * 8.0f + 4;
-        Put(scene, tile, {"roundbox", x, y, 2.0f, 3.0f, Color::FromBytes(255, 200, 110, 130), 0, 2});
+        Put(scene, tile, {"roundbox", x, y, 2.0f, 3.0f, Color::FromBytes(255, 200, 110, 90), 0, 2});
         Put(scene, tile, {"glow", x, y, 7.0f, 7.0f, Color::FromBytes(255, 180, 90, 45), 0, 1});
     }
 }

@@ -25,6 +25,9 @@ constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
 // How far a child collider must move on its body before its shape is rebuilt.
 constexpr float kShapeMoveTolerance = 1e-4f;
 constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
+// Slack around a shape's box in the overlap pass, far above float rounding at stage
+// coordinates and far below any shape.
+constexpr float kOverlapMargin = 1e-3f;
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x, v.y};
@@ -105,24 +108,27 @@ class PhysicsWorld::Recorder : public b2ContactListener {
     PhysicsWorld& w_;
 };
 
-// Trigger pairs Box2D does not make (neither body dynamic), for one kinematic fixture.
+// Trigger pairs Box2D does not make (neither body dynamic), for one shape that moved
+// or changed since the last pass.
 class PhysicsWorld::OverlapCollector : public b2QueryCallback {
   public:
-    OverlapCollector(PhysicsWorld& w, b2Fixture* self) : w_(w), self_(self) {}
+    OverlapCollector(PhysicsWorld& w, b2Fixture* self, const b2AABB& box)
+        : w_(w), self_(self), body_(self->GetBody()), sc_(ColliderOf(self)), box_(box),
+          selfStatic_(body_->GetType() == b2_staticBody), selfSensor_(self->IsSensor()) {}
     bool ReportFixture(b2Fixture* o) override {
-        const b2Body* sb = self_->GetBody();
         const b2Body* ob = o->GetBody();
-        if (ob == sb || ob->GetType() == b2_dynamicBody) return true;
-        Collider2D* sc = ColliderOf(self_);
+        if (ob == body_) return true;
+        const b2BodyType type = ob->GetType();
+        if (type == b2_dynamicBody || (selfStatic_ && type == b2_staticBody)) return true;
+        if (!selfSensor_ && !o->IsSensor()) return true;
         Collider2D* oc = ColliderOf(o);
-        // Two kinematic bodies see each other from both sides: keep one.
-        if (ob->GetType() == b2_kinematicBody && sc->id() > oc->id()) return true;
-        if (!self_->IsSensor() && !o->IsSensor()) return true;
-        if (!w_.LayersCollide(sc->builtLayer_, oc->builtLayer_)) return true;
-        if (!b2TestOverlap(self_->GetShape(), 0, o->GetShape(), 0, sb->GetTransform(), ob->GetTransform()))
+        if (!w_.LayersCollide(sc_->builtLayer_, oc->builtLayer_)) return true;
+        // The other shape's box holds it where it now stands, skin included.
+        if (!b2TestOverlap(box_, o->GetAABB(0))) return true;
+        if (!b2TestOverlap(self_->GetShape(), 0, o->GetShape(), 0, body_->GetTransform(), ob->GetTransform()))
             return true;
         bool added = false;
-        ContactPair& p = w_.pairs_.FindOrAdd(sc, sc->id(), oc, oc->id(), added);
+        ContactPair& p = w_.pairs_.FindOrAdd(sc_, sc_->id(), oc, oc->id(), added);
         if (p.removed) return true;
         if (added) p.trigger = true;
         p.manual = true;
@@ -139,6 +145,11 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
   private:
     PhysicsWorld& w_;
     b2Fixture* self_;
+    const b2Body* body_;
+    Collider2D* sc_;
+    b2AABB box_;
+    bool selfStatic_;
+    bool selfSensor_;
 };
 
 namespace {
@@ -229,6 +240,7 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
     scratch_.reserve(64);
     detachScratch_.reserve(64);
     queryScratch_.reserve(64);
+    passQueue_.reserve(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -272,6 +284,7 @@ uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
 void PhysicsWorld::RefreshFilter(Collider2D& c) {
     if (!c.fixture_) return;
     c.builtLayer_ = ClampLayer(c.gameObject()->layer());
+    c.passStep_ = Collider2D::kNoPass;
     // Box2D re-asks the contact filter for this fixture's existing contacts in the
     // next step; the same-place SetTransform makes that step also look for new ones.
     c.fixture_->Refilter();
@@ -363,6 +376,7 @@ void PhysicsWorld::ApplyBodyType(Rigidbody2D& rb) {
     if (!rb.body_) return;
     b2Body* body = rb.body_;
     body->SetType(ToB2(rb.type_));
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ColliderOf(f)->passStep_ = Collider2D::kNoPass;
     // SetType drops the body's contacts but only finds new ones a step late; a
     // same-place SetTransform makes the next step look for them first.
     body->SetTransform(body->GetPosition(), body->GetAngle());
@@ -451,6 +465,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     c.builtLocalPos_ = localPos;
     c.builtLocalRot_ = localRot;
     c.fixture_ = body->CreateFixture(&fd);
+    c.passStep_ = Collider2D::kNoPass;
     c.index_ = int(colliders_.size());
     colliders_.push_back(&c);
 }
@@ -659,15 +674,50 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+void PhysicsWorld::MarkForPass(b2Fixture* f) {
+    Collider2D* c = ColliderOf(f);
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    const float pose[4] = {xf.p.x, xf.p.y, xf.q.s, xf.q.c};
+    bool moved = c->passStep_ != lastPass_;
+    for (int k = 0; k < 4 && !moved; ++k) moved = pose[k] != c->passPose_[k];
+    c->passStep_ = stepCounter_;
+    c->passMoved_ = moved;
+    if (!moved) return;
+    for (int k = 0; k < 4; ++k) c->passPose_[k] = pose[k];
+    passQueue_.push_back(f);
+}
+
 void PhysicsWorld::OverlapPass() {
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        b2Body* body = bodies_[i]->body_;
-        if (body->GetType() != b2_kinematicBody) continue;
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            OverlapCollector collector(*this, f);
-            world_->QueryAABB(&collector, f->GetAABB(0));
-        }
+    // A pair's verdict depends only on both shapes, their poses, body types and
+    // layers. Each of these either shows in the pose compared here or resets the
+    // collider's passStep_ (see CreateFixture, RefreshFilter, ApplyBodyType), so a pair
+    // of shapes that both stand as in the last pass keeps that pass's verdict, and
+    // only shapes that moved need a query.
+    const uint32_t step = stepCounter_;
+    passQueue_.clear();
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (body->GetType() == b2_dynamicBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) MarkForPass(f);
     }
+    for (Collider2D* c : statics_) MarkForPass(c->fixture_);
+    for (ContactPair& p : pairs_.pairs()) {
+        if (!p.manual || p.seenStep != lastPass_ || p.removed || !p.a || !p.b) continue;
+        const bool still = p.a->passStep_ == step && !p.a->passMoved_ && p.b->passStep_ == step &&
+                           !p.b->passMoved_;
+        if (still) p.seenStep = step;
+    }
+    for (b2Fixture* f : passQueue_) {
+        // Box2D's box around a shape holds its skin; the margin also covers shapes that
+        // b2TestOverlap counts as touching while a hair apart.
+        b2AABB box = f->GetAABB(0);
+        box.lowerBound -= b2Vec2(kOverlapMargin, kOverlapMargin);
+        box.upperBound += b2Vec2(kOverlapMargin, kOverlapMargin);
+        OverlapCollector collector(*this, f, box);
+        world_->QueryAABB(&collector, box);
+    }
+    passQueue_.clear();
+    lastPass_ = step;
 }
 
 void PhysicsWorld::FixedStep(Scene&, float dt) {

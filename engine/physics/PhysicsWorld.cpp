@@ -122,11 +122,19 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
         if (type == b2_dynamicBody || (selfStatic_ && type == b2_staticBody)) return true;
         if (!selfSensor_ && !o->IsSensor()) return true;
         Collider2D* oc = ColliderOf(o);
+        // Two shapes that both moved find each other from both sides: keep one.
+        if (oc->passStep_ == w_.stepCounter_ && oc->passMoved_ && oc->id_ < sc_->id_) return true;
         if (!w_.LayersCollide(sc_->builtLayer_, oc->builtLayer_)) return true;
         // The other shape's box holds it where it now stands, skin included.
         if (!b2TestOverlap(box_, o->GetAABB(0))) return true;
-        if (!b2TestOverlap(self_->GetShape(), 0, o->GetShape(), 0, body_->GetTransform(), ob->GetTransform()))
-            return true;
+        // Always the same order for a pair (a kinematic shape first, else the older
+        // collider), so the verdict does not depend on which side asked.
+        const bool selfFirst = type == b2_staticBody || (!selfStatic_ && sc_->id_ < oc->id_);
+        const bool overlap =
+            selfFirst
+                ? b2TestOverlap(self_->GetShape(), 0, o->GetShape(), 0, body_->GetTransform(), ob->GetTransform())
+                : b2TestOverlap(o->GetShape(), 0, self_->GetShape(), 0, ob->GetTransform(), body_->GetTransform());
+        if (!overlap) return true;
         bool added = false;
         ContactPair& p = w_.pairs_.FindOrAdd(sc_, sc_->id(), oc, oc->id(), added);
         if (p.removed) return true;

@@ -130,10 +130,12 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
         // Always the same order for a pair (a kinematic shape first, else the older
         // collider), so the verdict does not depend on which side asked.
         const bool selfFirst = type == b2_staticBody || (!selfStatic_ && sc_->id_ < oc->id_);
-        const bool overlap =
-            selfFirst
-                ? b2TestOverlap(self_->GetShape(), 0, o->GetShape(), 0, body_->GetTransform(), ob->GetTransform())
-                : b2TestOverlap(o->GetShape(), 0, self_->GetShape(), 0, ob->GetTransform(), body_->GetTransform());
+        const b2Shape* ss = self_->GetShape();
+        const b2Shape* os = o->GetShape();
+        const b2Transform& sx = body_->GetTransform();
+        const b2Transform& ox = ob->GetTransform();
+        const bool overlap = selfFirst ? b2TestOverlap(ss, 0, os, 0, sx, ox)
+                                       : b2TestOverlap(os, 0, ss, 0, ox, sx);
         if (!overlap) return true;
         bool added = false;
         ContactPair& p = w_.pairs_.FindOrAdd(sc_, sc_->id(), oc, oc->id(), added);
@@ -384,7 +386,8 @@ void PhysicsWorld::ApplyBodyType(Rigidbody2D& rb) {
     if (!rb.body_) return;
     b2Body* body = rb.body_;
     body->SetType(ToB2(rb.type_));
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) ColliderOf(f)->passStep_ = Collider2D::kNoPass;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        ColliderOf(f)->passStep_ = Collider2D::kNoPass;
     // SetType drops the body's contacts but only finds new ones a step late; a
     // same-place SetTransform makes the next step look for them first.
     body->SetTransform(body->GetPosition(), body->GetAngle());

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace ember {
 
@@ -27,7 +28,7 @@ constexpr float kShapeMoveTolerance = 1e-4f;
 constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
 // Slack around a shape's box in the overlap pass, far above float rounding at stage
 // coordinates and far below any shape.
-constexpr float kOverlapMargin = 1e-3f;
+constexpr float kOverlapMargin = 1e-2f;
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x, v.y};
@@ -134,8 +135,8 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
         const b2Shape* os = o->GetShape();
         const b2Transform& sx = body_->GetTransform();
         const b2Transform& ox = ob->GetTransform();
-        const bool overlap = selfFirst ? b2TestOverlap(ss, 0, os, 0, sx, ox)
-                                       : b2TestOverlap(os, 0, ss, 0, ox, sx);
+        const bool overlap = selfFirst ? ShapesOverlapWithSkin(*ss, sx, *os, ox)
+                                       : ShapesOverlapWithSkin(*os, ox, *ss, sx);
         if (!overlap) return true;
         bool added = false;
         ContactPair& p = w_.pairs_.FindOrAdd(sc_, sc_->id(), oc, oc->id(), added);
@@ -719,9 +720,11 @@ void PhysicsWorld::OverlapPass() {
         if (still) p.seenStep = step;
     }
     for (b2Fixture* f : passQueue_) {
-        // Box2D's box around a shape holds its skin; the margin also covers shapes that
-        // b2TestOverlap counts as touching while a hair apart.
-        b2AABB box = f->GetAABB(0);
+        // The shape's box where it now stands (Box2D's own box spans the whole step's
+        // sweep), skin included; the margin also covers shapes that b2TestOverlap
+        // counts as touching while a hair apart.
+        b2AABB box;
+        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
         box.lowerBound -= b2Vec2(kOverlapMargin, kOverlapMargin);
         box.upperBound += b2Vec2(kOverlapMargin, kOverlapMargin);
         OverlapCollector collector(*this, f, box);
@@ -887,36 +890,19 @@ void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Col
 
 void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, const Collision2D* col,
                                 bool trigger) {
-    // Index loop: a handler may add components to the object.
+    // Index loops: a handler may add components to the object.
     const auto& comps = go->components();
-    for (size_t k = 0; k < comps.size(); ++k) {
-        Component* c = comps[k].get();
-        if (trigger) {
-            switch (ev) {
-                case Event::Enter:
-                    c->OnTriggerEnter2D(*other);
-                    break;
-                case Event::Stay:
-                    c->OnTriggerStay2D(*other);
-                    break;
-                case Event::Exit:
-                    c->OnTriggerExit2D(*other);
-                    break;
-            }
-        } else {
-            switch (ev) {
-                case Event::Enter:
-                    c->OnCollisionEnter2D(*col);
-                    break;
-                case Event::Stay:
-                    c->OnCollisionStay2D(*col);
-                    break;
-                case Event::Exit:
-                    c->OnCollisionExit2D(*col);
-                    break;
-            }
-        }
+    if (trigger) {
+        void (Component::*call)(Collider2D&) = ev == Event::Enter  ? &Component::OnTriggerEnter2D
+                                               : ev == Event::Stay ? &Component::OnTriggerStay2D
+                                                                   : &Component::OnTriggerExit2D;
+        for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*other);
+        return;
     }
+    void (Component::*call)(const Collision2D&) = ev == Event::Enter  ? &Component::OnCollisionEnter2D
+                                                  : ev == Event::Stay ? &Component::OnCollisionStay2D
+                                                                      : &Component::OnCollisionExit2D;
+    for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*col);
 }
 
 // --- queries ---

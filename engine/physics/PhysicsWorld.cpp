@@ -804,26 +804,33 @@ void PhysicsWorld::DeliverPair(size_t i) {
         if (p.resyncStep == stepCounter_) return;  // dropped after this step: wait for the next
         p.resync = false;
     }
-    const bool trigger = p.trigger;
-    if (p.touching) {
-        Collision2D colA, colB;
-        if (!trigger) {
-            // Both taken before any handler runs: the first may remove the contact.
-            MakeCollision(p, true, !p.inA, colA);
-            MakeCollision(p, false, !p.inB, colB);
-        }
-        Event evA = p.inA ? Event::Stay : Event::Enter;
-        Event evB = p.inB ? Event::Stay : Event::Enter;
-        p.inA = true;
-        Send(p.a, p.b, evA, &colA, trigger);
-        ContactPair& q = pairs_[i];
-        // The event has started: the second side gets it unless its own collider is gone.
-        if (!q.a || !q.b || !q.b->fixture_) return;
-        q.inB = true;
-        Send(q.b, q.a, evB, &colB, trigger);
+    if (!p.touching) {
+        DeliverExit(i);
         return;
     }
-    DeliverExit(i);
+    if (p.trigger) {
+        DeliverTouching(i, nullptr, nullptr);
+        return;
+    }
+    // Both taken before any handler runs: the first may remove the contact.
+    Collision2D colA, colB;
+    MakeCollision(p, true, !p.inA, colA);
+    MakeCollision(p, false, !p.inB, colB);
+    DeliverTouching(i, &colA, &colB);
+}
+
+void PhysicsWorld::DeliverTouching(size_t i, const Collision2D* colA, const Collision2D* colB) {
+    ContactPair& p = pairs_[i];
+    const bool trigger = p.trigger;
+    Event evA = p.inA ? Event::Stay : Event::Enter;
+    Event evB = p.inB ? Event::Stay : Event::Enter;
+    p.inA = true;
+    Send(p.a, p.b, evA, colA, trigger);
+    ContactPair& q = pairs_[i];
+    // The event has started: the second side gets it unless its own collider is gone.
+    if (!q.a || !q.b || !q.b->fixture_) return;
+    q.inB = true;
+    Send(q.b, q.a, evB, colB, trigger);
 }
 
 void PhysicsWorld::FlushExits() {

@@ -147,6 +147,7 @@ class PhysicsWorld : public SceneSystem {
     void MarkForPass(b2Fixture* f);
     void Dispatch();
     void DeliverPair(size_t index);
+    void DeliverTouching(size_t index, const Collision2D* colA, const Collision2D* colB);
     void FlushExits();
     void DeliverExit(size_t index);
     void Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger);

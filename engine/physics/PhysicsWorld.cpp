@@ -109,38 +109,76 @@ class PhysicsWorld::Recorder : public b2ContactListener {
     PhysicsWorld& w_;
 };
 
-// Trigger pairs Box2D does not make (neither body dynamic), for one shape that moved
-// or changed since the last pass.
+// Trigger pairs Box2D does not make (neither body dynamic), for the shapes of one body
+// that moved or changed since the last pass: one query covers them all.
 class PhysicsWorld::OverlapCollector : public b2QueryCallback {
   public:
-    OverlapCollector(PhysicsWorld& w, b2Fixture* self, const b2AABB& box)
-        : w_(w), self_(self), body_(self->GetBody()), sc_(ColliderOf(self)), box_(box),
-          selfStatic_(body_->GetType() == b2_staticBody), selfSensor_(self->IsSensor()) {}
+    static constexpr int kMaxShapes = 8;
+
+    OverlapCollector(PhysicsWorld& w, b2Body* body)
+        : w_(w), body_(body), selfStatic_(body->GetType() == b2_staticBody) {}
+    // Adds a shape of the body; false when full.
+    bool Add(b2Fixture* f) {
+        if (count_ == kMaxShapes) return false;
+        Shape& s = shapes_[count_++];
+        s.fixture = f;
+        s.collider = ColliderOf(f);
+        s.sensor = f->IsSensor();
+        // The shape's box where it now stands (Box2D's own box spans the whole step's
+        // sweep), skin included; the margin also covers shapes that b2TestOverlap
+        // counts as touching while a hair apart.
+        f->GetShape()->ComputeAABB(&s.box, body_->GetTransform(), 0);
+        s.box.lowerBound -= b2Vec2(kOverlapMargin, kOverlapMargin);
+        s.box.upperBound += b2Vec2(kOverlapMargin, kOverlapMargin);
+        if (count_ == 1)
+            box_ = s.box;
+        else
+            box_.Combine(s.box);
+        return true;
+    }
+    b2Body* body() const { return body_; }
+    void Run(b2World& world) {
+        if (count_ > 0) world.QueryAABB(this, box_);
+    }
     bool ReportFixture(b2Fixture* o) override {
         const b2Body* ob = o->GetBody();
         if (ob == body_) return true;
         const b2BodyType type = ob->GetType();
         if (type == b2_dynamicBody || (selfStatic_ && type == b2_staticBody)) return true;
-        if (!selfSensor_ && !o->IsSensor()) return true;
+        for (int k = 0; k < count_; ++k) Test(shapes_[k], o, ob, type);
+        return true;
+    }
+
+  private:
+    struct Shape {
+        b2Fixture* fixture;
+        Collider2D* collider;
+        b2AABB box;
+        bool sensor;
+    };
+
+    void Test(const Shape& s, b2Fixture* o, const b2Body* ob, b2BodyType type) {
+        if (!s.sensor && !o->IsSensor()) return;
+        Collider2D* sc = s.collider;
         Collider2D* oc = ColliderOf(o);
         // Two shapes that both moved find each other from both sides: keep one.
-        if (oc->passStep_ == w_.stepCounter_ && oc->passMoved_ && oc->id_ < sc_->id_) return true;
-        if (!w_.LayersCollide(sc_->builtLayer_, oc->builtLayer_)) return true;
+        if (oc->passStep_ == w_.stepCounter_ && oc->passMoved_ && oc->id_ < sc->id_) return;
+        if (!w_.LayersCollide(sc->builtLayer_, oc->builtLayer_)) return;
         // The other shape's box holds it where it now stands, skin included.
-        if (!b2TestOverlap(box_, o->GetAABB(0))) return true;
+        if (!b2TestOverlap(s.box, o->GetAABB(0))) return;
         // Always the same order for a pair (a kinematic shape first, else the older
         // collider), so the verdict does not depend on which side asked.
-        const bool selfFirst = type == b2_staticBody || (!selfStatic_ && sc_->id_ < oc->id_);
-        const b2Shape* ss = self_->GetShape();
+        const bool selfFirst = type == b2_staticBody || (!selfStatic_ && sc->id_ < oc->id_);
+        const b2Shape* ss = s.fixture->GetShape();
         const b2Shape* os = o->GetShape();
         const b2Transform& sx = body_->GetTransform();
         const b2Transform& ox = ob->GetTransform();
         const bool overlap = selfFirst ? ShapesOverlapWithSkin(*ss, sx, *os, ox)
                                        : ShapesOverlapWithSkin(*os, ox, *ss, sx);
-        if (!overlap) return true;
+        if (!overlap) return;
         bool added = false;
-        ContactPair& p = w_.pairs_.FindOrAdd(sc_, sc_->id(), oc, oc->id(), added);
-        if (p.removed) return true;
+        ContactPair& p = w_.pairs_.FindOrAdd(sc, sc->id(), oc, oc->id(), added);
+        if (p.removed) return;
         if (added) p.trigger = true;
         p.manual = true;
         p.seenStep = w_.stepCounter_;
@@ -150,17 +188,14 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
             p.resync = false;
             if (!p.inA && !p.inB) p.enterVelocity = BodyVelocity(p.b) - BodyVelocity(p.a);
         }
-        return true;
     }
 
-  private:
     PhysicsWorld& w_;
-    b2Fixture* self_;
-    const b2Body* body_;
-    Collider2D* sc_;
-    b2AABB box_;
+    b2Body* body_;
     bool selfStatic_;
-    bool selfSensor_;
+    Shape shapes_[kMaxShapes];
+    int count_ = 0;
+    b2AABB box_;
 };
 
 namespace {
@@ -719,16 +754,13 @@ void PhysicsWorld::OverlapPass() {
                            !p.b->passMoved_;
         if (still) p.seenStep = step;
     }
-    for (b2Fixture* f : passQueue_) {
-        // The shape's box where it now stands (Box2D's own box spans the whole step's
-        // sweep), skin included; the margin also covers shapes that b2TestOverlap
-        // counts as touching while a hair apart.
-        b2AABB box;
-        f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
-        box.lowerBound -= b2Vec2(kOverlapMargin, kOverlapMargin);
-        box.upperBound += b2Vec2(kOverlapMargin, kOverlapMargin);
-        OverlapCollector collector(*this, f, box);
-        world_->QueryAABB(&collector, box);
+    // The queue holds each body's moved shapes one after another.
+    for (size_t k = 0; k < passQueue_.size();) {
+        OverlapCollector collector(*this, passQueue_[k]->GetBody());
+        while (k < passQueue_.size() && passQueue_[k]->GetBody() == collector.body() &&
+               collector.Add(passQueue_[k]))
+            ++k;
+        collector.Run(*world_);
     }
     passQueue_.clear();
     lastPass_ = step;

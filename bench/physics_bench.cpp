@@ -1,6 +1,7 @@
 // The physics bridge against raw Box2D on the same mixed scene: 600 bodies (dynamic
 // boxes and circles, kinematic movers, static floor pieces, triggers). Reports the
-// time per step of each, their ratio, and heap allocations per steady bridge step.
+// time per step of each, their ratio, and heap allocations per steady bridge step;
+// also the bridge alone on a crowd of kinematic triggers, which Box2D never pairs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -287,6 +288,45 @@ void BM_OverlapCircleQuery(benchmark::State& state) {
     state.counters["hits_per_query"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_OverlapCircleQuery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A crowded stage's pattern: 900 kinematic shapes on a grid, each overlapping its
+// neighbours, half of them triggers; one in five glides back and forth, the rest
+// rest (and sleep). Every trigger pair here is found by the bridge, none by Box2D.
+void BM_BridgeStepCrowdedKinematic(benchmark::State& state) {
+    Scene scene;
+    PhysicsWorld* world = scene.AddSystem<PhysicsWorld>();
+    std::vector<Rigidbody2D*> movers;
+    for (int i = 0; i < 900; ++i) {
+        GameObject* go = scene.CreateObject("shape");
+        go->transform()->SetPosition(Vec2{float(i % 30) * 1.5f, float(i / 30) * 1.5f});
+        go->AddComponent<Counter>();
+        auto* rb = go->AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+        Collider2D* c = i % 3 == 0 ? static_cast<Collider2D*>(go->AddComponent<CircleCollider2D>(1.0f))
+                                   : go->AddComponent<BoxCollider2D>(Vec2{2, 1.2f});
+        c->SetTrigger(i % 2 == 0);
+        if (i % 5 == 0) {
+            rb->SetVelocity({i % 10 == 0 ? 1.0f : -1.0f, 0.5f});
+            movers.push_back(rb);
+        }
+    }
+    long steps = 0;
+    auto step = [&] {
+        if (++steps % 100 == 0)
+            for (Rigidbody2D* rb : movers) rb->SetVelocity(rb->velocity() * -1.0f);
+        world->FixedStep(scene, kStep);
+    };
+    for (int i = 0; i < kWarmupSteps; ++i) step();
+    long allocations = 0, measured = 0;
+    for (auto _ : state) {
+        long before = gAllocations.load(std::memory_order_relaxed);
+        step();
+        allocations += gAllocations.load(std::memory_order_relaxed) - before;
+        ++measured;
+    }
+    state.counters["allocs_per_step"] = double(allocations) / double(measured);
+    state.counters["touching_pairs"] = world->touchingPairCount();
+}
+BENCHMARK(BM_BridgeStepCrowdedKinematic)->Unit(benchmark::kMicrosecond);
 
 // Both worlds stepped side by side in one run, so the ratio compares like with like.
 void BM_BridgeOverRaw(benchmark::State& state) {

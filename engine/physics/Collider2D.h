@@ -102,6 +102,13 @@ class Collider2D : public Component {
     float builtLocalRot_ = 0;
     Vec2 syncedPos_{};  // own static body: pose last synced with the transform
     float syncedRot_ = 0;
+    // Overlap pass: the body pose this shape was last seen at, and in which step.
+    // Building the fixture or changing its layer or body type resets passStep_, so
+    // the next pass tests the shape afresh.
+    static constexpr uint32_t kNoPass = 0xFFFFFFFFu;
+    uint32_t passStep_ = kNoPass;
+    bool passMoved_ = false;  // tested afresh in pass passStep_
+    float passPose_[4] = {};  // body position x, y and rotation sine, cosine
 };
 
 }  // namespace ember

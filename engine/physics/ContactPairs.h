@@ -47,7 +47,9 @@ class ContactPairs {
     static uint64_t Key(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
     }
-    static size_t Hash(uint64_t k) { return size_t((k * 0x9E3779B97F4A7C15ull) >> 20); }
+    // The high half of the product mixes every bit of both ids (the low half would
+    // ignore the first id, and one collider's pairs would all collide).
+    static size_t Hash(uint64_t k) { return size_t((k * 0x9E3779B97F4A7C15ull) >> 32); }
     void Insert(uint64_t key, int32_t index);
     void Rehash(size_t slotCount);
 

@@ -11,6 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace ember {
 
@@ -25,6 +26,9 @@ constexpr float kMaxSweepTurn = 0.95f * b2_maxRotation;
 // How far a child collider must move on its body before its shape is rebuilt.
 constexpr float kShapeMoveTolerance = 1e-4f;
 constexpr float kShapeTurnTolerance = 1e-3f;  // degrees
+// Slack around a shape's box in the overlap pass, far above float rounding at stage
+// coordinates and far below any shape.
+constexpr float kOverlapMargin = 1e-2f;
 
 b2Vec2 ToB2(Vec2 v) {
     return {v.x, v.y};
@@ -105,25 +109,76 @@ class PhysicsWorld::Recorder : public b2ContactListener {
     PhysicsWorld& w_;
 };
 
-// Trigger pairs Box2D does not make (neither body dynamic), for one kinematic fixture.
+// Trigger pairs Box2D does not make (neither body dynamic), for the shapes of one body
+// that moved or changed since the last pass: one query covers them all.
 class PhysicsWorld::OverlapCollector : public b2QueryCallback {
   public:
-    OverlapCollector(PhysicsWorld& w, b2Fixture* self) : w_(w), self_(self) {}
+    static constexpr int kMaxShapes = 8;
+
+    OverlapCollector(PhysicsWorld& w, b2Body* body)
+        : w_(w), body_(body), selfStatic_(body->GetType() == b2_staticBody) {}
+    // Adds a shape of the body; false when full.
+    bool Add(b2Fixture* f) {
+        if (count_ == kMaxShapes) return false;
+        Shape& s = shapes_[count_++];
+        s.fixture = f;
+        s.collider = ColliderOf(f);
+        s.sensor = f->IsSensor();
+        // The shape's box where it now stands (Box2D's own box spans the whole step's
+        // sweep), skin included; the margin also covers shapes that b2TestOverlap
+        // counts as touching while a hair apart.
+        f->GetShape()->ComputeAABB(&s.box, body_->GetTransform(), 0);
+        s.box.lowerBound -= b2Vec2(kOverlapMargin, kOverlapMargin);
+        s.box.upperBound += b2Vec2(kOverlapMargin, kOverlapMargin);
+        if (count_ == 1)
+            box_ = s.box;
+        else
+            box_.Combine(s.box);
+        return true;
+    }
+    b2Body* body() const { return body_; }
+    void Run(b2World& world) {
+        if (count_ > 0) world.QueryAABB(this, box_);
+    }
     bool ReportFixture(b2Fixture* o) override {
-        const b2Body* sb = self_->GetBody();
         const b2Body* ob = o->GetBody();
-        if (ob == sb || ob->GetType() == b2_dynamicBody) return true;
-        Collider2D* sc = ColliderOf(self_);
+        if (ob == body_) return true;
+        const b2BodyType type = ob->GetType();
+        if (type == b2_dynamicBody || (selfStatic_ && type == b2_staticBody)) return true;
+        for (int k = 0; k < count_; ++k) Test(shapes_[k], o, ob, type);
+        return true;
+    }
+
+  private:
+    struct Shape {
+        b2Fixture* fixture;
+        Collider2D* collider;
+        b2AABB box;
+        bool sensor;
+    };
+
+    void Test(const Shape& s, b2Fixture* o, const b2Body* ob, b2BodyType type) {
+        if (!s.sensor && !o->IsSensor()) return;
+        Collider2D* sc = s.collider;
         Collider2D* oc = ColliderOf(o);
-        // Two kinematic bodies see each other from both sides: keep one.
-        if (ob->GetType() == b2_kinematicBody && sc->id() > oc->id()) return true;
-        if (!self_->IsSensor() && !o->IsSensor()) return true;
-        if (!w_.LayersCollide(sc->builtLayer_, oc->builtLayer_)) return true;
-        if (!b2TestOverlap(self_->GetShape(), 0, o->GetShape(), 0, sb->GetTransform(), ob->GetTransform()))
-            return true;
+        // Two shapes that both moved find each other from both sides: keep one.
+        if (oc->passStep_ == w_.stepCounter_ && oc->passMoved_ && oc->id_ < sc->id_) return;
+        if (!w_.LayersCollide(sc->builtLayer_, oc->builtLayer_)) return;
+        // The other shape's box holds it where it now stands, skin included.
+        if (!b2TestOverlap(s.box, o->GetAABB(0))) return;
+        // Always the same order for a pair (a kinematic shape first, else the older
+        // collider), so the verdict does not depend on which side asked.
+        const bool selfFirst = type == b2_staticBody || (!selfStatic_ && sc->id_ < oc->id_);
+        const b2Shape* ss = s.fixture->GetShape();
+        const b2Shape* os = o->GetShape();
+        const b2Transform& sx = body_->GetTransform();
+        const b2Transform& ox = ob->GetTransform();
+        const bool overlap = selfFirst ? ShapesOverlapWithSkin(*ss, sx, *os, ox)
+                                       : ShapesOverlapWithSkin(*os, ox, *ss, sx);
+        if (!overlap) return;
         bool added = false;
         ContactPair& p = w_.pairs_.FindOrAdd(sc, sc->id(), oc, oc->id(), added);
-        if (p.removed) return true;
+        if (p.removed) return;
         if (added) p.trigger = true;
         p.manual = true;
         p.seenStep = w_.stepCounter_;
@@ -133,12 +188,14 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
             p.resync = false;
             if (!p.inA && !p.inB) p.enterVelocity = BodyVelocity(p.b) - BodyVelocity(p.a);
         }
-        return true;
     }
 
-  private:
     PhysicsWorld& w_;
-    b2Fixture* self_;
+    b2Body* body_;
+    bool selfStatic_;
+    Shape shapes_[kMaxShapes];
+    int count_ = 0;
+    b2AABB box_;
 };
 
 namespace {
@@ -229,6 +286,7 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
     scratch_.reserve(64);
     detachScratch_.reserve(64);
     queryScratch_.reserve(64);
+    passQueue_.reserve(1024);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -272,6 +330,7 @@ uint32_t PhysicsWorld::LayerCollisionMask(int layer) const {
 void PhysicsWorld::RefreshFilter(Collider2D& c) {
     if (!c.fixture_) return;
     c.builtLayer_ = ClampLayer(c.gameObject()->layer());
+    c.passStep_ = Collider2D::kNoPass;
     // Box2D re-asks the contact filter for this fixture's existing contacts in the
     // next step; the same-place SetTransform makes that step also look for new ones.
     c.fixture_->Refilter();
@@ -363,6 +422,8 @@ void PhysicsWorld::ApplyBodyType(Rigidbody2D& rb) {
     if (!rb.body_) return;
     b2Body* body = rb.body_;
     body->SetType(ToB2(rb.type_));
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        ColliderOf(f)->passStep_ = Collider2D::kNoPass;
     // SetType drops the body's contacts but only finds new ones a step late; a
     // same-place SetTransform makes the next step look for them first.
     body->SetTransform(body->GetPosition(), body->GetAngle());
@@ -451,6 +512,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     c.builtLocalPos_ = localPos;
     c.builtLocalRot_ = localRot;
     c.fixture_ = body->CreateFixture(&fd);
+    c.passStep_ = Collider2D::kNoPass;
     c.index_ = int(colliders_.size());
     colliders_.push_back(&c);
 }
@@ -659,15 +721,49 @@ void PhysicsWorld::WriteBack() {
     }
 }
 
+void PhysicsWorld::MarkForPass(b2Fixture* f) {
+    Collider2D* c = ColliderOf(f);
+    const b2Transform& xf = f->GetBody()->GetTransform();
+    const float pose[4] = {xf.p.x, xf.p.y, xf.q.s, xf.q.c};
+    bool moved = c->passStep_ != lastPass_;
+    for (int k = 0; k < 4 && !moved; ++k) moved = pose[k] != c->passPose_[k];
+    c->passStep_ = stepCounter_;
+    c->passMoved_ = moved;
+    if (!moved) return;
+    for (int k = 0; k < 4; ++k) c->passPose_[k] = pose[k];
+    passQueue_.push_back(f);
+}
+
 void PhysicsWorld::OverlapPass() {
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        b2Body* body = bodies_[i]->body_;
-        if (body->GetType() != b2_kinematicBody) continue;
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            OverlapCollector collector(*this, f);
-            world_->QueryAABB(&collector, f->GetAABB(0));
-        }
+    // A pair's verdict depends only on both shapes, their poses, body types and
+    // layers. Each of these either shows in the pose compared here or resets the
+    // collider's passStep_ (see CreateFixture, RefreshFilter, ApplyBodyType), so a pair
+    // of shapes that both stand as in the last pass keeps that pass's verdict, and
+    // only shapes that moved need a query.
+    const uint32_t step = stepCounter_;
+    passQueue_.clear();
+    for (Rigidbody2D* rb : bodies_) {
+        b2Body* body = rb->body_;
+        if (body->GetType() == b2_dynamicBody) continue;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) MarkForPass(f);
     }
+    for (Collider2D* c : statics_) MarkForPass(c->fixture_);
+    for (ContactPair& p : pairs_.pairs()) {
+        if (!p.manual || p.seenStep != lastPass_ || p.removed || !p.a || !p.b) continue;
+        const bool still = p.a->passStep_ == step && !p.a->passMoved_ && p.b->passStep_ == step &&
+                           !p.b->passMoved_;
+        if (still) p.seenStep = step;
+    }
+    // The queue holds each body's moved shapes one after another.
+    for (size_t k = 0; k < passQueue_.size();) {
+        OverlapCollector collector(*this, passQueue_[k]->GetBody());
+        while (k < passQueue_.size() && passQueue_[k]->GetBody() == collector.body() &&
+               collector.Add(passQueue_[k]))
+            ++k;
+        collector.Run(*world_);
+    }
+    passQueue_.clear();
+    lastPass_ = step;
 }
 
 void PhysicsWorld::FixedStep(Scene&, float dt) {
@@ -740,26 +836,33 @@ void PhysicsWorld::DeliverPair(size_t i) {
         if (p.resyncStep == stepCounter_) return;  // dropped after this step: wait for the next
         p.resync = false;
     }
-    const bool trigger = p.trigger;
-    if (p.touching) {
-        Collision2D colA, colB;
-        if (!trigger) {
-            // Both taken before any handler runs: the first may remove the contact.
-            MakeCollision(p, true, !p.inA, colA);
-            MakeCollision(p, false, !p.inB, colB);
-        }
-        Event evA = p.inA ? Event::Stay : Event::Enter;
-        Event evB = p.inB ? Event::Stay : Event::Enter;
-        p.inA = true;
-        Send(p.a, p.b, evA, &colA, trigger);
-        ContactPair& q = pairs_[i];
-        // The event has started: the second side gets it unless its own collider is gone.
-        if (!q.a || !q.b || !q.b->fixture_) return;
-        q.inB = true;
-        Send(q.b, q.a, evB, &colB, trigger);
+    if (!p.touching) {
+        DeliverExit(i);
         return;
     }
-    DeliverExit(i);
+    if (p.trigger) {
+        DeliverTouching(i, nullptr, nullptr);
+        return;
+    }
+    // Both taken before any handler runs: the first may remove the contact.
+    Collision2D colA, colB;
+    MakeCollision(p, true, !p.inA, colA);
+    MakeCollision(p, false, !p.inB, colB);
+    DeliverTouching(i, &colA, &colB);
+}
+
+void PhysicsWorld::DeliverTouching(size_t i, const Collision2D* colA, const Collision2D* colB) {
+    ContactPair& p = pairs_[i];
+    const bool trigger = p.trigger;
+    Event evA = p.inA ? Event::Stay : Event::Enter;
+    Event evB = p.inB ? Event::Stay : Event::Enter;
+    p.inA = true;
+    Send(p.a, p.b, evA, colA, trigger);
+    ContactPair& q = pairs_[i];
+    // The event has started: the second side gets it unless its own collider is gone.
+    if (!q.a || !q.b || !q.b->fixture_) return;
+    q.inB = true;
+    Send(q.b, q.a, evB, colB, trigger);
 }
 
 void PhysicsWorld::FlushExits() {
@@ -826,36 +929,19 @@ void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Col
 
 void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, const Collision2D* col,
                                 bool trigger) {
-    // Index loop: a handler may add components to the object.
+    // Index loops: a handler may add components to the object.
     const auto& comps = go->components();
-    for (size_t k = 0; k < comps.size(); ++k) {
-        Component* c = comps[k].get();
-        if (trigger) {
-            switch (ev) {
-                case Event::Enter:
-                    c->OnTriggerEnter2D(*other);
-                    break;
-                case Event::Stay:
-                    c->OnTriggerStay2D(*other);
-                    break;
-                case Event::Exit:
-                    c->OnTriggerExit2D(*other);
-                    break;
-            }
-        } else {
-            switch (ev) {
-                case Event::Enter:
-                    c->OnCollisionEnter2D(*col);
-                    break;
-                case Event::Stay:
-                    c->OnCollisionStay2D(*col);
-                    break;
-                case Event::Exit:
-                    c->OnCollisionExit2D(*col);
-                    break;
-            }
-        }
+    if (trigger) {
+        void (Component::*call)(Collider2D&) = ev == Event::Enter  ? &Component::OnTriggerEnter2D
+                                               : ev == Event::Stay ? &Component::OnTriggerStay2D
+                                                                   : &Component::OnTriggerExit2D;
+        for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*other);
+        return;
     }
+    void (Component::*call)(const Collision2D&) = ev == Event::Enter  ? &Component::OnCollisionEnter2D
+                                                  : ev == Event::Stay ? &Component::OnCollisionStay2D
+                                                                      : &Component::OnCollisionExit2D;
+    for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*col);
 }
 
 // --- queries ---

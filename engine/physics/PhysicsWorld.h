@@ -144,8 +144,10 @@ class PhysicsWorld : public SceneSystem {
     void WriteBack();
     void WakeAround(b2Body* body);
     void OverlapPass();
+    void MarkForPass(b2Fixture* f);
     void Dispatch();
     void DeliverPair(size_t index);
+    void DeliverTouching(size_t index, const Collision2D* colA, const Collision2D* colB);
     void FlushExits();
     void DeliverExit(size_t index);
     void Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger);
@@ -166,6 +168,8 @@ class PhysicsWorld : public SceneSystem {
     std::vector<Collider2D*> scratch_;
     std::vector<Collider2D*> detachScratch_;
     std::vector<Collider2D*> queryScratch_;
+    std::vector<b2Fixture*> passQueue_;  // shapes the overlap pass must query around
+    uint32_t lastPass_ = 0;              // step of the last overlap pass
     float lastDt_ = 0.02f;
     uint32_t stepCounter_ = 0;
     bool inStep_ = false;

@@ -31,11 +31,16 @@ void Collider2D::OnEnable() {
         Log::WarningOnce("physics/no-world", "a collider was enabled in a scene without a PhysicsWorld");
         return;
     }
+    if (world_->batching()) return world_->DeferCollider(*this);
     world_->AttachCollider(*this);
 }
 
 void Collider2D::OnDisable() {
     live_ = false;
+    if (deferred_) {
+        deferred_ = false;  // never reached Box2D
+        return;
+    }
     if (world_) world_->DetachCollider(*this);
 }
 

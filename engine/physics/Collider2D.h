@@ -94,6 +94,8 @@ class Collider2D : public Component {
     int index_ = -1;        // in the world's collider list while attached
     int staticIndex_ = -1;  // in the world's static list while on its own body
     bool live_ = false;     // between our OnEnable and OnDisable
+    bool inBatch_ = false;   // listed by the current physics batch
+    bool deferred_ = false;  // enabled inside a physics batch, not attached yet
     // What the shape was built from, so the step can rebuild it when they change.
     int builtLayer_ = 0;
     Transform* builtParent_ = nullptr;  // re-parenting may hand the collider to another body

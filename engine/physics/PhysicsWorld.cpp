@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include <box2d/b2_distance.h>
@@ -338,6 +340,46 @@ void PhysicsWorld::RefreshFilter(Collider2D& c) {
     body->SetTransform(body->GetPosition(), body->GetAngle());
 }
 
+// --- batches ---
+
+void PhysicsWorld::BeginBatch() { batching_ = true; }
+
+void PhysicsWorld::DeferBody(Rigidbody2D& rb) {
+    rb.world_ = this;
+    if (!rb.inBatch_) pendingBodies_.push_back(&rb);
+    rb.inBatch_ = true;
+    rb.deferred_ = true;
+}
+
+void PhysicsWorld::DeferCollider(Collider2D& c) {
+    c.world_ = this;
+    if (!c.inBatch_) pendingColliders_.push_back(&c);
+    c.inBatch_ = true;
+    c.deferred_ = true;
+}
+
+void PhysicsWorld::EndBatch() {
+    if (!batching_) return;
+    batching_ = false;
+    // Bodies first, so the colliders they own land on them rather than on static bodies.
+    for (Rigidbody2D* rb : pendingBodies_) {
+        if (!rb) continue;
+        rb->inBatch_ = false;
+        if (!rb->deferred_) continue;
+        rb->deferred_ = false;
+        if (rb->isActiveAndEnabled()) EnableBody(*rb);
+    }
+    for (Collider2D* c : pendingColliders_) {
+        if (!c) continue;
+        c->inBatch_ = false;
+        if (!c->deferred_) continue;
+        c->deferred_ = false;
+        if (c->live_ && c->isActiveAndEnabled()) AttachCollider(*c);
+    }
+    pendingBodies_.clear();
+    pendingColliders_.clear();
+}
+
 // --- bodies and fixtures ---
 
 Rigidbody2D* PhysicsWorld::OwningBody(const Collider2D& c) {
@@ -583,6 +625,8 @@ bool PhysicsWorld::IsTouchingLayers(const Collider2D& c, uint32_t layerMask) {
 }
 
 void PhysicsWorld::Forget(Collider2D& c) {
+    if (c.inBatch_) std::replace(pendingColliders_.begin(), pendingColliders_.end(), &c, static_cast<Collider2D*>(nullptr));
+    c.inBatch_ = c.deferred_ = false;
     if (c.fixture_ || c.index_ >= 0 || c.ownBody_) DetachCollider(c);
     // Exits a handler queued for this collider must reach their receivers while it exists.
     if (!exitQueue_.empty()) FlushExits();
@@ -598,6 +642,8 @@ void PhysicsWorld::Forget(Collider2D& c) {
 }
 
 void PhysicsWorld::Forget(Rigidbody2D& rb) {
+    if (rb.inBatch_) std::replace(pendingBodies_.begin(), pendingBodies_.end(), &rb, static_cast<Rigidbody2D*>(nullptr));
+    rb.inBatch_ = rb.deferred_ = false;
     if (rb.body_) DisableBody(rb);
     for (Collider2D* c : colliders_)
         if (c->rb_ == &rb) c->rb_ = nullptr;
@@ -1055,6 +1101,9 @@ void PhysicsWorld::OnSceneClearing(Scene&) { clearing_ = true; }
 
 void PhysicsWorld::OnSceneCleared(Scene&) {
     clearing_ = false;
+    batching_ = false;
+    pendingBodies_.clear();
+    pendingColliders_.clear();
     // Every object is gone; start from an empty world so nothing can point at them.
     Vec2 g = gravity();
     pairs_.Clear();

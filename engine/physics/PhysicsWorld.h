@@ -77,6 +77,14 @@ class PhysicsWorld : public SceneSystem {
     // Queries first push moved transforms into their bodies (as each step does).
     bool autoSyncTransforms = true;
 
+    // Bodies and shapes enabled inside a batch reach Box2D only at EndBatch, and
+    // those disabled again before it never do: filling object pools switches
+    // hundreds of objects on and off at once, which Box2D's broad phase would
+    // otherwise pay for in time growing with the square of their number.
+    void BeginBatch();
+    void EndBatch();
+    bool batching() const { return batching_; }
+
     // Layer collision matrix (symmetric; every pair collides by default). A change
     // applies to existing colliders at once.
     void SetLayerCollision(int layerA, int layerB, bool collide);
@@ -129,6 +137,13 @@ class PhysicsWorld : public SceneSystem {
     void OnContactEnd(b2Contact* contact);
 
   private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    void DeferBody(Rigidbody2D& rb);
+    void DeferCollider(Collider2D& c);
+    bool batching_ = false;
+    std::vector<Rigidbody2D*> pendingBodies_;
+    std::vector<Collider2D*> pendingColliders_;
     class Recorder;
     class LayerFilter;
     class OverlapCollector;

@@ -19,10 +19,15 @@ void Rigidbody2D::OnEnable() {
         Log::WarningOnce("physics/no-world", "a rigidbody was enabled in a scene without a PhysicsWorld");
         return;
     }
+    if (world_->batching()) return world_->DeferBody(*this);
     world_->EnableBody(*this);
 }
 
 void Rigidbody2D::OnDisable() {
+    if (deferred_) {
+        deferred_ = false;  // never reached Box2D
+        return;
+    }
     if (world_) world_->DisableBody(*this);
 }
 

@@ -89,6 +89,8 @@ class Rigidbody2D : public Component {
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
     int index_ = -1;  // in the world's body list while the body exists
+    bool inBatch_ = false;   // listed by the current physics batch
+    bool deferred_ = false;  // enabled inside a physics batch, no body yet
     Vec2 syncedPos_{};
     float syncedRot_ = 0;
     // A pending MovePosition / MoveRotation and the velocities to restore after it.

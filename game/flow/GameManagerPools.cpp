@@ -1,6 +1,7 @@
 // The object pools of GameManager: spawning, returning and clearing a run.
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/enemies/AlienEnemy.h"
 #include "game/enemies/ChaserEnemy.h"
 #include "game/enemies/CloudEnemy.h"
@@ -209,6 +210,10 @@ void GameManager::SetPool() {
     // run never grows the list.
     enabledObjects.reserve(4096);
 
+    // Every object is switched on and straight off again: the physics world only
+    // has to hear about what is still on at the end of the batch (nothing).
+    auto* physics = scene().GetSystem<ember::PhysicsWorld>();
+    if (physics) physics->BeginBatch();
     for (int i = 0; i < kBlocks; ++i) SpawnBlock(kPoolParking, 0, 0);
     for (int i = 0; i < kSpikes; ++i) SpawnSpike(kPoolParking, 0, 0);
     for (int i = 0; i < kGears; ++i) SpawnGear(kPoolParking, 0, 0);
@@ -226,6 +231,7 @@ void GameManager::SetPool() {
     SpawnCloud(kPoolParking);
 
     DisableEnabledObjects();
+    if (physics) physics->EndBatch();
 }
 
 GameManager::BlockCounts GameManager::CountBlocks() const {

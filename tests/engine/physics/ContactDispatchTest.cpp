@@ -367,3 +367,30 @@ TEST(SceneTeardown, ClearingTheSceneSendsNoExitsToObjectsBeingFreed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PhysicsBatch, ObjectsSwitchedOffInsideABatchNeverReachTheWorld) {
+    Scene s;
+    PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
+    world->BeginBatch();
+    std::vector<Thing> parked;
+    for (int i = 0; i < 50; ++i)
+        parked.push_back(Make(s, {.name = "p" + std::to_string(i), .position = {0, -10000},
+                                  .body = RigidbodyType2D::Dynamic}));
+    Thing kept = Make(s, {.name = "kept", .size = {2, 2}, .trigger = true});
+    Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});
+    Thing gone = Make(s, {.name = "gone", .body = RigidbodyType2D::Dynamic});
+    EXPECT_EQ(world->bodyCount(), 0);
+    for (auto& t : parked) t.go->SetActive(false);
+    s.DestroyImmediate(gone.go);  // freed while still waiting for the batch
+    world->EndBatch();
+    // The parked ones were never built; the kept pair meets as if made outside a batch.
+    EXPECT_EQ(world->bodyCount(), 2);
+    Steps(s, 3);
+    EXPECT_EQ(kept.probe->Count("TriggerEnter:ball"), 1);
+    parked[0].go->SetActive(true);
+    EXPECT_EQ(world->bodyCount(), 3);
+}
+
+}  // namespace

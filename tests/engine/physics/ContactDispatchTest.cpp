@@ -379,7 +379,7 @@ TEST(PhysicsBatch, ObjectsSwitchedOffInsideABatchNeverReachTheWorld) {
         parked.push_back(Make(s, {.name = "p" + std::to_string(i), .position = {0, -10000},
                                   .body = RigidbodyType2D::Dynamic}));
     Thing kept = Make(s, {.name = "kept", .size = {2, 2}, .trigger = true});
-    Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});
+    Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});
     Thing gone = Make(s, {.name = "gone", .body = RigidbodyType2D::Dynamic});
     EXPECT_EQ(world->bodyCount(), 0);
     for (auto& t : parked) t.go->SetActive(false);

@@ -11,13 +11,13 @@
 #include "app/TitleScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
+#include "engine/audio/Vibrator.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/render/Window.h"
-#include "engine/audio/Vibrator.h"
 #include "engine/services/App.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
@@ -130,9 +130,9 @@ bool Application::Init(std::string& error, bool wantPixels) {
     // so they neither read nor change the player's record.
     const char* home = std::getenv("EMBERSTEP_HOME");
     bool privateFolder = options_.headless && !(home && *home);
-    scene_->AddSystem<ember::Services>(privateFolder ? ember::Services::MakeTemporaryFolder()
-                                                     : ember::SettingsStore::DefaultFolder(),
-                                       privateFolder);
+    scene_->AddSystem<ember::Services>(
+        privateFolder ? ember::Services::MakeTemporaryFolder() : ember::SettingsStore::DefaultFolder(),
+        privateFolder);
     events_ = &ember::EventSystem::Get(*scene_);
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
@@ -377,7 +377,8 @@ int Application::Run() {
         if (sx == 1.0f && sy == 1.0f) return;
         for (ember::InputEvent& e : into.events) {
             using T = ember::InputEventType;
-            if (e.type == T::Resize || e.type == T::PadAxis || e.type == T::KeyDown || e.type == T::KeyUp) continue;
+            if (e.type == T::Resize || e.type == T::PadAxis || e.type == T::KeyDown || e.type == T::KeyUp)
+                continue;
             e.x *= sx;
             e.y *= sy;
         }

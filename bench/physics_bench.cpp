@@ -101,7 +101,7 @@ std::vector<BodySpec> Layout() {
 // --- the bridge ---
 
 class Counter : public Component {
-  public:
+public:
     long triggers = 0, collisions = 0;
     void OnTriggerEnter2D(Collider2D&) override { ++triggers; }
     void OnTriggerStay2D(Collider2D&) override { ++triggers; }
@@ -149,7 +149,7 @@ struct BridgeScene {
 // --- raw Box2D, buffering its contacts as a careful caller would ---
 
 class RawListener : public b2ContactListener {
-  public:
+public:
     std::vector<b2Contact*> begun, ended;
     RawListener() {
         begun.reserve(4096);

@@ -64,9 +64,9 @@ float& Animator::Value(std::string_view name, AnimParamType type, bool& ok) {
     if (!controller_) return sink;
     int i = controller_->FindParameter(name);
     if (i < 0 || controller_->parameters[i].type != type || i >= int(values_.size())) {
-        Log::WarningOnce("anim-param/" + controller_->name + "/" + std::string(name),
-                         "animator '" + controller_->name + "' has no parameter '" + std::string(name) +
-                             "' of that type");
+        Log::WarningOnce(
+            "anim-param/" + controller_->name + "/" + std::string(name),
+            "animator '" + controller_->name + "' has no parameter '" + std::string(name) + "' of that type");
         return sink;
     }
     ok = true;
@@ -106,7 +106,9 @@ float Animator::GetFloat(std::string_view n) const {
     int i = controller_ ? controller_->FindParameter(n) : -1;
     return i >= 0 && i < int(values_.size()) ? values_[i] : 0;
 }
-int Animator::GetInteger(std::string_view n) const { return int(GetFloat(n)); }
+int Animator::GetInteger(std::string_view n) const {
+    return int(GetFloat(n));
+}
 
 void Animator::Play(std::string_view state) {
     if (!controller_) return;
@@ -142,13 +144,27 @@ bool Animator::ConditionsHold(const AnimTransition& t) const {
         float v = values_[c.parameter];
         bool ok = false;
         switch (c.op) {
-            case ConditionOp::If: ok = v != 0; break;
-            case ConditionOp::IfNot: ok = v == 0; break;
-            case ConditionOp::Greater: ok = v > c.value; break;
-            case ConditionOp::Less: ok = v < c.value; break;
-            case ConditionOp::Equals: ok = v == c.value; break;
-            case ConditionOp::NotEqual: ok = v != c.value; break;
-            case ConditionOp::Trigger: ok = v != 0; break;
+            case ConditionOp::If:
+                ok = v != 0;
+                break;
+            case ConditionOp::IfNot:
+                ok = v == 0;
+                break;
+            case ConditionOp::Greater:
+                ok = v > c.value;
+                break;
+            case ConditionOp::Less:
+                ok = v < c.value;
+                break;
+            case ConditionOp::Equals:
+                ok = v == c.value;
+                break;
+            case ConditionOp::NotEqual:
+                ok = v != c.value;
+                break;
+            case ConditionOp::Trigger:
+                ok = v != 0;
+                break;
         }
         if (!ok) return false;
     }
@@ -157,7 +173,8 @@ bool Animator::ConditionsHold(const AnimTransition& t) const {
 
 void Animator::ConsumeTriggers(const AnimTransition& t) {
     for (auto& c : t.conditions)
-        if (c.op == ConditionOp::Trigger || controller_->parameters[c.parameter].type == AnimParamType::Trigger)
+        if (c.op == ConditionOp::Trigger ||
+            controller_->parameters[c.parameter].type == AnimParamType::Trigger)
             values_[c.parameter] = 0;
 }
 
@@ -228,8 +245,9 @@ void Animator::FireEvents(float from, float to) {
                 break;
             }
         if (!handled)
-            Log::WarningOnce("anim-event/" + gameObject()->name() + "/" + e.method,
-                             "animation event '" + e.method + "' finds no method on '" + gameObject()->name() + "'");
+            Log::WarningOnce(
+                "anim-event/" + gameObject()->name() + "/" + e.method,
+                "animation event '" + e.method + "' finds no method on '" + gameObject()->name() + "'");
         if (state_ != state) return;  // the event changed the state
     }
 }
@@ -246,8 +264,10 @@ GameObject* Animator::Resolve(const std::string& path) {
         g = t ? t->gameObject() : nullptr;
         start = end == std::string::npos ? path.size() : end + 1;
     }
-    if (!g) Log::WarningOnce("anim-path/" + gameObject()->name() + "/" + path,
-                             "animation track path '" + path + "' not found under '" + gameObject()->name() + "'");
+    if (!g)
+        Log::WarningOnce(
+            "anim-path/" + gameObject()->name() + "/" + path,
+            "animation track path '" + path + "' not found under '" + gameObject()->name() + "'");
     resolved_.push_back({path, g});
     return g;
 }
@@ -293,7 +313,9 @@ void Animator::ApplyTracks() {
                 tr->SetLocalPosition({v[0], v[1], p.z});
                 break;
             }
-            case TrackProperty::Rotation: tr->SetLocalRotation(v[0]); break;
+            case TrackProperty::Rotation:
+                tr->SetLocalRotation(v[0]);
+                break;
             case TrackProperty::Scale: {
                 Vec3 s = tr->localScale();
                 tr->SetLocalScale({v[0], v[1], s.z});
@@ -304,8 +326,10 @@ void Animator::ApplyTracks() {
                 for (auto& c : g->components())
                     if (auto* tint = dynamic_cast<Tintable*>(c.get())) {
                         Color col = tint->GetTint();
-                        if (track.property == TrackProperty::Color) col = {v[0], v[1], v[2], v[3]};
-                        else col.a = v[0];
+                        if (track.property == TrackProperty::Color)
+                            col = {v[0], v[1], v[2], v[3]};
+                        else
+                            col.a = v[0];
                         tint->SetTint(col);
                     }
                 break;

@@ -27,11 +27,16 @@ int AnimatorController::FindState(std::string_view n) const {
 namespace {
 
 bool ParseType(const std::string& s, AnimParamType& t) {
-    if (s == "float") t = AnimParamType::Float;
-    else if (s == "int") t = AnimParamType::Int;
-    else if (s == "bool") t = AnimParamType::Bool;
-    else if (s == "trigger") t = AnimParamType::Trigger;
-    else return false;
+    if (s == "float")
+        t = AnimParamType::Float;
+    else if (s == "int")
+        t = AnimParamType::Int;
+    else if (s == "bool")
+        t = AnimParamType::Bool;
+    else if (s == "trigger")
+        t = AnimParamType::Trigger;
+    else
+        return false;
     return true;
 }
 
@@ -54,8 +59,9 @@ bool ParseProperty(const std::string& s, TrackProperty& p, size_t& width) {
 
 bool ParseOp(const std::string& s, ConditionOp& op) {
     static const std::pair<const char*, ConditionOp> table[] = {
-        {"if", ConditionOp::If},         {"ifnot", ConditionOp::IfNot},     {"greater", ConditionOp::Greater},
-        {"less", ConditionOp::Less},     {"equals", ConditionOp::Equals},   {"notequal", ConditionOp::NotEqual},
+        {"if", ConditionOp::If},           {"ifnot", ConditionOp::IfNot},
+        {"greater", ConditionOp::Greater}, {"less", ConditionOp::Less},
+        {"equals", ConditionOp::Equals},   {"notequal", ConditionOp::NotEqual},
         {"trigger", ConditionOp::Trigger}};
     for (auto& [n, o] : table)
         if (s == n) {
@@ -67,7 +73,8 @@ bool ParseOp(const std::string& s, ConditionOp& op) {
 
 }  // namespace
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j, std::string& error) {
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann::json& j,
+                                                                 std::string& error) {
     auto c = std::make_shared<AnimatorController>();
     try {
         if (!j.is_object()) {
@@ -162,9 +169,9 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const nlohmann:
                     error = "transition " + from + " -> " + to + " uses unknown parameter '" + pname + "'";
                     return nullptr;
                 }
-                std::string op = cj.value("op", std::string(c->parameters[cond.parameter].type == AnimParamType::Trigger
-                                                                 ? "trigger"
-                                                                 : "if"));
+                std::string op = cj.value(
+                    "op", std::string(c->parameters[cond.parameter].type == AnimParamType::Trigger ? "trigger"
+                                                                                                   : "if"));
                 if (!ParseOp(op, cond.op)) {
                     error = "transition " + from + " -> " + to + " has unknown condition '" + op + "'";
                     return nullptr;
@@ -196,10 +203,14 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view na
     } else {
         nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
         std::string error;
-        if (j.is_discarded()) error = "not valid JSON";
-        else c = FromJson(j, error);
-        if (!c) Log::Warning("animator controller '" + std::string(name) + "': " + error);
-        else if (c->name.empty()) c->name = std::string(name);
+        if (j.is_discarded())
+            error = "not valid JSON";
+        else
+            c = FromJson(j, error);
+        if (!c)
+            Log::Warning("animator controller '" + std::string(name) + "': " + error);
+        else if (c->name.empty())
+            c->name = std::string(name);
     }
     cache.emplace(std::string(name), c);
     return c;

@@ -15,7 +15,7 @@ struct AudioClip;
 class Mixer;
 
 class AudioSource : public Component {
-  public:
+public:
     const AudioClip* clip = nullptr;
     float volume = 1;  // 0..1
     float pitch = 1;   // playback rate: 2 = an octave up, 0.5 = an octave down
@@ -47,7 +47,7 @@ class AudioSource : public Component {
     void OnDestroy() override;
     bool WantsUpdate() const override { return false; }
 
-  private:
+private:
     bool Ready();
     Mixer* mixer_ = nullptr;
     int slot_ = -1;

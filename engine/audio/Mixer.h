@@ -34,7 +34,7 @@ struct MixerDef {
 };
 
 class Mixer : public SceneSystem {
-  public:
+public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kMaxVoices = 64;
     static constexpr int kMaxSources = 64;
@@ -92,7 +92,7 @@ class Mixer : public SceneSystem {
     double MainPosition(int slot) const;  // frames into the clip
     void SetMainPosition(int slot, double frame);
 
-  private:
+private:
     enum class VoiceKind : uint8_t { Main, OneShot, Fade };
     struct Voice {
         bool active = false;

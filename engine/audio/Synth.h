@@ -98,7 +98,7 @@ struct SongDef {
 };
 
 class Synth {
-  public:
+public:
     // Cached by def.name.
     const AudioClip* Make(const SoundDef& def);
     const AudioClip* MakeSong(const SongDef& def);
@@ -113,7 +113,7 @@ class Synth {
     static float NoteFrequency(std::string_view note);
     static float SongLength(const SongDef& def);  // seconds of one loop
 
-  private:
+private:
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> cache_;
 };
 

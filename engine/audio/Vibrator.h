@@ -9,7 +9,7 @@
 namespace ember {
 
 class Vibrator : public SceneSystem {
-  public:
+public:
     static constexpr int kPulseMilliseconds = 150;
 
     // `useDevice` false keeps every pulse off the hardware (headless runs).
@@ -26,7 +26,7 @@ class Vibrator : public SceneSystem {
 
     void Dump(nlohmann::json& out) const override;
 
-  private:
+private:
     bool RumbleController(float strength, int milliseconds);
     bool RumbleHaptic(float strength, int milliseconds);
 

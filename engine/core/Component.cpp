@@ -6,12 +6,22 @@
 
 namespace ember {
 
-Transform* Component::transform() const { return owner_->transform(); }
-Scene& Component::scene() const { return owner_->scene(); }
-Time& Component::time() const { return owner_->scene().time; }
-Randoms& Component::random() const { return owner_->scene().random; }
+Transform* Component::transform() const {
+    return owner_->transform();
+}
+Scene& Component::scene() const {
+    return owner_->scene();
+}
+Time& Component::time() const {
+    return owner_->scene().time;
+}
+Randoms& Component::random() const {
+    return owner_->scene().random;
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && owner_ && owner_->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool e) {
     if (enabled_ == e) return;
@@ -74,14 +84,18 @@ void Component::CancelInvoke(std::string_view name) {
     if (b >= 0) scene().scheduler().Cancel(this, b);
 }
 
-void Component::CancelInvoke() { scene().scheduler().Cancel(this, -1); }
+void Component::CancelInvoke() {
+    scene().scheduler().Cancel(this, -1);
+}
 
 bool Component::IsInvoking(std::string_view name) const {
     int b = FindBinding(name);
     return b >= 0 && owner_->scene().scheduler().IsScheduled(this, b);
 }
 
-bool Component::IsInvoking() const { return owner_->scene().scheduler().IsScheduled(this, -1); }
+bool Component::IsInvoking() const {
+    return owner_->scene().scheduler().IsScheduled(this, -1);
+}
 
 bool Component::CallByName(std::string_view name) {
     int b = FindBinding(name);
@@ -99,8 +113,14 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return scene().routines().Start(this, std::move(routine));
 }
 
-void Component::StopRoutine(RoutineHandle h) { scene().routines().Stop(h); }
-void Component::StopAllRoutines() { scene().routines().StopAll(this); }
-bool Component::IsRoutineRunning(RoutineHandle h) const { return owner_->scene().routines().IsRunning(h); }
+void Component::StopRoutine(RoutineHandle h) {
+    scene().routines().Stop(h);
+}
+void Component::StopAllRoutines() {
+    scene().routines().StopAll(this);
+}
+bool Component::IsRoutineRunning(RoutineHandle h) const {
+    return owner_->scene().routines().IsRunning(h);
+}
 
 }  // namespace ember

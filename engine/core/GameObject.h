@@ -71,7 +71,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* g = this; g; g = g->transform_.parent() ? g->transform_.parent()->gameObject() : nullptr)
+        for (const GameObject* g = this; g;
+             g = g->transform_.parent() ? g->transform_.parent()->gameObject() : nullptr)
             if (T* t = g->GetComponent<T>()) return t;
         return nullptr;
     }

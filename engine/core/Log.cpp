@@ -26,9 +26,15 @@ void Write(LogLevel level, std::string_view message) {
 }
 }  // namespace
 
-void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
-void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
-void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
+void Log::Info(std::string_view m) {
+    Write(LogLevel::Info, m);
+}
+void Log::Warning(std::string_view m) {
+    Write(LogLevel::Warning, m);
+}
+void Log::Error(std::string_view m) {
+    Write(LogLevel::Error, m);
+}
 void Log::WarningOnce(std::string_view key, std::string_view m) {
     {
         auto& s = State();
@@ -37,7 +43,9 @@ void Log::WarningOnce(std::string_view key, std::string_view m) {
     }
     Write(LogLevel::Warning, m);
 }
-void Log::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Log::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 void Log::StartCapture() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
@@ -50,7 +58,9 @@ std::vector<std::string> Log::StopCapture() {
     s.capturing = false;
     return std::move(s.captured);
 }
-const std::vector<std::string>& Log::Captured() { return State().captured; }
+const std::vector<std::string>& Log::Captured() {
+    return State().captured;
+}
 void Log::ResetOnceKeys() {
     auto& s = State();
     std::lock_guard lock(s.mutex);

@@ -16,7 +16,9 @@ Scene::Scene() {
     pendingDestroy_.reserve(256);
 }
 
-Scene::~Scene() { Clear(); }
+Scene::~Scene() {
+    Clear();
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     owned_.push_back(std::make_unique<GameObject>(this, std::move(name)));
@@ -49,9 +51,13 @@ GameObject* Scene::Instantiate(const Template& builder, Vec3 position, float rot
     return root;
 }
 
-void Scene::RegisterComponent(Component* c) { components_.push_back(c); }
+void Scene::RegisterComponent(Component* c) {
+    components_.push_back(c);
+}
 
-void Scene::QueueStart(Component* c) { pendingStart_.push_back(c); }
+void Scene::QueueStart(Component* c) {
+    pendingStart_.push_back(c);
+}
 
 void Scene::Destroy(GameObject* obj) {
     if (!obj || obj->destroyed_) return;
@@ -104,8 +110,10 @@ void Scene::ReleaseHierarchy(GameObject* obj) {
             scheduler_.Cancel(c.get(), -1);
             routines_.StopAll(c.get());
             std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::replace(startScratch_.begin(), startScratch_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
+            std::replace(startScratch_.begin(), startScratch_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
             componentsDirty_ = true;
         }
     }
@@ -114,7 +122,8 @@ void Scene::ReleaseHierarchy(GameObject* obj) {
     if (clearing_) return;  // freed together with every other object by Clear
     objectList_.erase(std::remove(objectList_.begin(), objectList_.end(), obj), objectList_.end());
     constructing_.erase(std::remove(constructing_.begin(), constructing_.end(), obj), constructing_.end());
-    pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), obj), pendingDestroy_.end());
+    pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), obj),
+                          pendingDestroy_.end());
     auto it = std::find_if(owned_.begin(), owned_.end(), [obj](auto& p) { return p.get() == obj; });
     if (it != owned_.end()) owned_.erase(it);
 }
@@ -124,7 +133,8 @@ void Scene::FlushDestroyed() {
     while (!pendingDestroy_.empty()) {
         GameObject* obj = pendingDestroy_.back();
         pendingDestroy_.pop_back();
-        bool stillOwned = std::any_of(owned_.begin(), owned_.end(), [obj](auto& p) { return p.get() == obj; });
+        bool stillOwned =
+            std::any_of(owned_.begin(), owned_.end(), [obj](auto& p) { return p.get() == obj; });
         if (stillOwned) FreeObject(obj);
     }
     if (componentsDirty_) {
@@ -222,7 +232,9 @@ void Scene::RegisterSceneBuilder(int index, std::function<void(Scene&)> builder)
     builders_[index] = std::move(builder);
 }
 
-void Scene::LoadScene(int index) { pendingLoad_ = index; }
+void Scene::LoadScene(int index) {
+    pendingLoad_ = index;
+}
 
 void Scene::LoadSceneNow(int index) {
     if (index < 0 || index >= int(builders_.size()) || !builders_[index]) {
@@ -270,7 +282,8 @@ void Scene::Dump(nlohmann::json& out) const {
     out["timeScale"] = time.timeScale;
     nlohmann::json tags = nlohmann::json::object();
     for (GameObject* g : objectList_)
-        if (g->activeInHierarchy() && !g->destroyed() && g->tag() != "Untagged") tags[g->tag()] = tags.value(g->tag(), 0) + 1;
+        if (g->activeInHierarchy() && !g->destroyed() && g->tag() != "Untagged")
+            tags[g->tag()] = tags.value(g->tag(), 0) + 1;
     out["activeByTag"] = tags;
     for (auto& s : systems_) s->Dump(out);
     for (auto& d : dumpers_) d(out);

@@ -11,7 +11,9 @@ double RoutineNow(const Time* t, WaitKind kind) {
     if (!t) return 0;
     return kind == WaitKind::Real ? t->unscaledTime : t->time;
 }
-long RoutineFrame(const Time* t) { return t ? t->frameCount : 0; }
+long RoutineFrame(const Time* t) {
+    return t ? t->frameCount : 0;
+}
 
 void Scheduler::Schedule(Component* c, int binding, double due, float period, bool repeating) {
     entries_.push_back({c, binding, due, period, repeating, true});
@@ -59,9 +61,13 @@ void Scheduler::RunDue(double now) {
                    entries_.end());
 }
 
-void Scheduler::Clear() { entries_.clear(); }
+void Scheduler::Clear() {
+    entries_.clear();
+}
 
-RoutineRunner::~RoutineRunner() { Clear(); }
+RoutineRunner::~RoutineRunner() {
+    Clear();
+}
 
 RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     Routine::Handle h = routine.Release();
@@ -117,10 +123,18 @@ void RoutineRunner::ResumeDue() {
         auto& p = entries_[i].handle.promise();
         bool due = false;
         switch (p.wait) {
-            case WaitKind::Frame: due = time_->frameCount > p.frame; break;
-            case WaitKind::Scaled: due = time_->frameCount > p.frame && time_->time >= p.due; break;
-            case WaitKind::Real: due = time_->frameCount > p.frame && time_->unscaledTime >= p.due; break;
-            case WaitKind::None: due = true; break;
+            case WaitKind::Frame:
+                due = time_->frameCount > p.frame;
+                break;
+            case WaitKind::Scaled:
+                due = time_->frameCount > p.frame && time_->time >= p.due;
+                break;
+            case WaitKind::Real:
+                due = time_->frameCount > p.frame && time_->unscaledTime >= p.due;
+                break;
+            case WaitKind::None:
+                due = true;
+                break;
         }
         if (due) Resume(i);
     }

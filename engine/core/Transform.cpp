@@ -38,7 +38,8 @@ Vec3 Transform::TransformPoint(Vec3 p) const {
     while (t) {
         Vec2 scaled{r.x * t->localScale_.x, r.y * t->localScale_.y};
         Vec2 rot = mathf::Rotate(scaled, t->localRotation_);
-        r = Vec3{rot.x + t->localPosition_.x, rot.y + t->localPosition_.y, r.z * t->localScale_.z + t->localPosition_.z};
+        r = Vec3{rot.x + t->localPosition_.x, rot.y + t->localPosition_.y,
+                 r.z * t->localScale_.z + t->localPosition_.z};
         t = t->parent_;
     }
     return r;
@@ -48,13 +49,17 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     Vec3 local = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vec3 d = local - localPosition_;
     Vec2 unrot = mathf::Rotate(d.xy(), -localRotation_);
-    return {localScale_.x != 0 ? unrot.x / localScale_.x : 0, localScale_.y != 0 ? unrot.y / localScale_.y : 0,
-            localScale_.z != 0 ? d.z / localScale_.z : 0};
+    return {localScale_.x != 0 ? unrot.x / localScale_.x : 0,
+            localScale_.y != 0 ? unrot.y / localScale_.y : 0, localScale_.z != 0 ? d.z / localScale_.z : 0};
 }
 
-Vec3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
-void Transform::SetPosition(Vec3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vec3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
 
 float Transform::rotation() const {
     float r = localRotation_;
@@ -62,16 +67,23 @@ float Transform::rotation() const {
     return r;
 }
 
-void Transform::SetRotation(float degrees) { localRotation_ = parent_ ? degrees - parent_->rotation() : degrees; }
+void Transform::SetRotation(float degrees) {
+    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+}
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = localScale_;
-    for (Transform* t = parent_; t; t = t->parent_) s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
+    for (Transform* t = parent_; t; t = t->parent_)
+        s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
     return s;
 }
 
-Vec2 Transform::right() const { return mathf::Rotate({1, 0}, rotation()); }
-Vec2 Transform::up() const { return mathf::Rotate({0, 1}, rotation()); }
+Vec2 Transform::right() const {
+    return mathf::Rotate({1, 0}, rotation());
+}
+Vec2 Transform::up() const {
+    return mathf::Rotate({0, 1}, rotation());
+}
 
 Transform* Transform::Find(std::string_view childName) const {
     for (Transform* c : children_)

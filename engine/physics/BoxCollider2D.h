@@ -5,7 +5,7 @@
 namespace ember {
 
 class BoxCollider2D : public Collider2D {
-  public:
+public:
     BoxCollider2D() : Collider2D(Shape::Box) {}
     explicit BoxCollider2D(Vec2 size) : Collider2D(Shape::Box) { size_ = size; }
 

@@ -6,7 +6,7 @@
 namespace ember {
 
 class CircleCollider2D : public Collider2D {
-  public:
+public:
     CircleCollider2D() : Collider2D(Shape::Circle) {}
     explicit CircleCollider2D(float radius) : Collider2D(Shape::Circle) { radius_ = radius; }
 

@@ -32,7 +32,7 @@ struct Bounds2D {
 };
 
 class Collider2D : public Component {
-  public:
+public:
     enum class Shape : uint8_t { Box, Circle };
 
     ~Collider2D() override;
@@ -68,7 +68,7 @@ class Collider2D : public Component {
     b2Fixture* fixture() const { return fixture_; }
     int builtLayer() const { return builtLayer_; }
 
-  protected:
+protected:
     explicit Collider2D(Shape shape);
     // Re-creates the shape after a size change.
     void ShapeChanged();
@@ -76,7 +76,7 @@ class Collider2D : public Component {
     Vec2 size_{1, 1};
     float radius_ = 0.5f;
 
-  private:
+private:
     friend class PhysicsWorld;
     friend class Rigidbody2D;
 
@@ -91,9 +91,9 @@ class Collider2D : public Component {
     Rigidbody2D* rb_ = nullptr;  // body this collider sits on, when it has one
     b2Body* ownBody_ = nullptr;  // static body of a collider without a Rigidbody2D
     b2Fixture* fixture_ = nullptr;
-    int index_ = -1;        // in the world's collider list while attached
-    int staticIndex_ = -1;  // in the world's static list while on its own body
-    bool live_ = false;     // between our OnEnable and OnDisable
+    int index_ = -1;         // in the world's collider list while attached
+    int staticIndex_ = -1;   // in the world's static list while on its own body
+    bool live_ = false;      // between our OnEnable and OnDisable
     bool inBatch_ = false;   // listed by the current physics batch
     bool deferred_ = false;  // enabled inside a physics batch, not attached yet
     // What the shape was built from, so the step can rebuild it when they change.

@@ -30,7 +30,7 @@ struct ContactPair {
 };
 
 class ContactPairs {
-  public:
+public:
     ContactPairs();
     ContactPair* Find(uint32_t idA, uint32_t idB);
     // Adds a pair (a, b) if none exists for these colliders; `added` tells which happened.
@@ -43,7 +43,7 @@ class ContactPairs {
     void Compact();
     void Clear();
 
-  private:
+private:
     static uint64_t Key(uint32_t a, uint32_t b) {
         return a < b ? (uint64_t(a) << 32 | b) : (uint64_t(b) << 32 | a);
     }

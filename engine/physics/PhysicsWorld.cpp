@@ -90,31 +90,31 @@ bool ShapesOverlap(const b2Shape& a, const b2Transform& xa, const b2Shape& b, co
 
 // Box2D's filter bits hold 16 layers; ours are 32, so the matrix is asked directly.
 class PhysicsWorld::LayerFilter : public b2ContactFilter {
-  public:
+public:
     explicit LayerFilter(const PhysicsWorld& w) : w_(w) {}
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
         return w_.LayersCollide(ColliderOf(a)->builtLayer(), ColliderOf(b)->builtLayer());
     }
 
-  private:
+private:
     const PhysicsWorld& w_;
 };
 
 // Box2D's contact callbacks: they only update the pair table.
 class PhysicsWorld::Recorder : public b2ContactListener {
-  public:
+public:
     explicit Recorder(PhysicsWorld& w) : w_(w) {}
     void BeginContact(b2Contact* c) override { w_.OnContactBegin(c); }
     void EndContact(b2Contact* c) override { w_.OnContactEnd(c); }
 
-  private:
+private:
     PhysicsWorld& w_;
 };
 
 // Trigger pairs Box2D does not make (neither body dynamic), for the shapes of one body
 // that moved or changed since the last pass: one query covers them all.
 class PhysicsWorld::OverlapCollector : public b2QueryCallback {
-  public:
+public:
     static constexpr int kMaxShapes = 8;
 
     OverlapCollector(PhysicsWorld& w, b2Body* body)
@@ -151,7 +151,7 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
         return true;
     }
 
-  private:
+private:
     struct Shape {
         b2Fixture* fixture;
         Collider2D* collider;
@@ -175,8 +175,8 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
         const b2Shape* os = o->GetShape();
         const b2Transform& sx = body_->GetTransform();
         const b2Transform& ox = ob->GetTransform();
-        const bool overlap = selfFirst ? ShapesOverlapWithSkin(*ss, sx, *os, ox)
-                                       : ShapesOverlapWithSkin(*os, ox, *ss, sx);
+        const bool overlap =
+            selfFirst ? ShapesOverlapWithSkin(*ss, sx, *os, ox) : ShapesOverlapWithSkin(*os, ox, *ss, sx);
         if (!overlap) return;
         bool added = false;
         ContactPair& p = w_.pairs_.FindOrAdd(sc, sc->id(), oc, oc->id(), added);
@@ -203,7 +203,7 @@ class PhysicsWorld::OverlapCollector : public b2QueryCallback {
 namespace {
 
 class ShapeQuery : public b2QueryCallback {
-  public:
+public:
     ShapeQuery(const b2Shape& shape, const b2Transform& xf, uint32_t mask, bool triggers,
                std::vector<Collider2D*>& out, bool firstOnly)
         : shape_(shape), xf_(xf), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
@@ -215,7 +215,7 @@ class ShapeQuery : public b2QueryCallback {
         return !firstOnly_;
     }
 
-  private:
+private:
     const b2Shape& shape_;
     const b2Transform& xf_;
     uint32_t mask_;
@@ -225,7 +225,7 @@ class ShapeQuery : public b2QueryCallback {
 };
 
 class PointQuery : public b2QueryCallback {
-  public:
+public:
     PointQuery(b2Vec2 p, uint32_t mask, bool triggers, std::vector<Collider2D*>& out, bool firstOnly)
         : p_(p), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
@@ -236,7 +236,7 @@ class PointQuery : public b2QueryCallback {
         return !firstOnly_;
     }
 
-  private:
+private:
     b2Vec2 p_;
     uint32_t mask_;
     bool triggers_;
@@ -245,7 +245,7 @@ class PointQuery : public b2QueryCallback {
 };
 
 class Waker : public b2QueryCallback {
-  public:
+public:
     bool ReportFixture(b2Fixture* f) override {
         b2Body* b = f->GetBody();
         if (b->GetType() != b2_staticBody) b->SetAwake(true);
@@ -254,7 +254,7 @@ class Waker : public b2QueryCallback {
 };
 
 class NearestRay : public b2RayCastCallback {
-  public:
+public:
     NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
         if ((LayerBit(f) & mask_) == 0) return -1;
@@ -267,7 +267,7 @@ class NearestRay : public b2RayCastCallback {
     }
     RaycastHit2D hit;
 
-  private:
+private:
     uint32_t mask_;
     bool triggers_;
 };
@@ -342,7 +342,9 @@ void PhysicsWorld::RefreshFilter(Collider2D& c) {
 
 // --- batches ---
 
-void PhysicsWorld::BeginBatch() { batching_ = true; }
+void PhysicsWorld::BeginBatch() {
+    batching_ = true;
+}
 
 void PhysicsWorld::DeferBody(Rigidbody2D& rb) {
     rb.world_ = this;
@@ -625,7 +627,9 @@ bool PhysicsWorld::IsTouchingLayers(const Collider2D& c, uint32_t layerMask) {
 }
 
 void PhysicsWorld::Forget(Collider2D& c) {
-    if (c.inBatch_) std::replace(pendingColliders_.begin(), pendingColliders_.end(), &c, static_cast<Collider2D*>(nullptr));
+    if (c.inBatch_)
+        std::replace(pendingColliders_.begin(), pendingColliders_.end(), &c,
+                     static_cast<Collider2D*>(nullptr));
     c.inBatch_ = c.deferred_ = false;
     if (c.fixture_ || c.index_ >= 0 || c.ownBody_) DetachCollider(c);
     // Exits a handler queued for this collider must reach their receivers while it exists.
@@ -642,7 +646,8 @@ void PhysicsWorld::Forget(Collider2D& c) {
 }
 
 void PhysicsWorld::Forget(Rigidbody2D& rb) {
-    if (rb.inBatch_) std::replace(pendingBodies_.begin(), pendingBodies_.end(), &rb, static_cast<Rigidbody2D*>(nullptr));
+    if (rb.inBatch_)
+        std::replace(pendingBodies_.begin(), pendingBodies_.end(), &rb, static_cast<Rigidbody2D*>(nullptr));
     rb.inBatch_ = rb.deferred_ = false;
     if (rb.body_) DisableBody(rb);
     for (Collider2D* c : colliders_)
@@ -796,8 +801,8 @@ void PhysicsWorld::OverlapPass() {
     for (Collider2D* c : statics_) MarkForPass(c->fixture_);
     for (ContactPair& p : pairs_.pairs()) {
         if (!p.manual || p.seenStep != lastPass_ || p.removed || !p.a || !p.b) continue;
-        const bool still = p.a->passStep_ == step && !p.a->passMoved_ && p.b->passStep_ == step &&
-                           !p.b->passMoved_;
+        const bool still =
+            p.a->passStep_ == step && !p.a->passMoved_ && p.b->passStep_ == step && !p.b->passMoved_;
         if (still) p.seenStep = step;
     }
     // The queue holds each body's moved shapes one after another.
@@ -1097,7 +1102,9 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
     }
 }
 
-void PhysicsWorld::OnSceneClearing(Scene&) { clearing_ = true; }
+void PhysicsWorld::OnSceneClearing(Scene&) {
+    clearing_ = true;
+}
 
 void PhysicsWorld::OnSceneCleared(Scene&) {
     clearing_ = false;

@@ -63,7 +63,7 @@ class Rigidbody2D;
 struct Collision2D;
 
 class PhysicsWorld : public SceneSystem {
-  public:
+public:
     explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
     ~PhysicsWorld() override;
 
@@ -136,7 +136,7 @@ class PhysicsWorld : public SceneSystem {
     void OnContactBegin(b2Contact* contact);
     void OnContactEnd(b2Contact* contact);
 
-  private:
+private:
     friend class Rigidbody2D;
     friend class Collider2D;
     void DeferBody(Rigidbody2D& rb);

@@ -17,7 +17,7 @@ enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
 class Rigidbody2D : public Component {
-  public:
+public:
     Rigidbody2D() = default;
     explicit Rigidbody2D(RigidbodyType2D type) : type_(type) {}
     ~Rigidbody2D() override;
@@ -71,7 +71,7 @@ class Rigidbody2D : public Component {
     // Engine side.
     b2Body* body() const { return body_; }
 
-  private:
+private:
     friend class PhysicsWorld;
     friend class Collider2D;
 
@@ -88,7 +88,7 @@ class Rigidbody2D : public Component {
 
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
-    int index_ = -1;  // in the world's body list while the body exists
+    int index_ = -1;         // in the world's body list while the body exists
     bool inBatch_ = false;   // listed by the current physics batch
     bool deferred_ = false;  // enabled inside a physics batch, no body yet
     Vec2 syncedPos_{};

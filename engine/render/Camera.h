@@ -37,7 +37,7 @@ struct CameraView {
 };
 
 class Camera : public Component {
-  public:
+public:
     Camera();
     ~Camera() override;
 
@@ -79,7 +79,7 @@ class Camera : public Component {
     static const std::vector<Camera*>& All();
     uint64_t serial() const { return serial_; }
 
-  private:
+private:
     int outputW_ = 1280, outputH_ = 720;
     uint64_t serial_;
     size_t registryIndex_;

@@ -21,7 +21,7 @@ struct WorldBounds {
 };
 
 class Drawable : public Component {
-  public:
+public:
     Drawable();
     ~Drawable() override;
 
@@ -39,7 +39,7 @@ class Drawable : public Component {
     static const std::vector<Drawable*>& All();
     uint64_t serial() const { return serial_; }
 
-  private:
+private:
     friend class Renderer;
     uint64_t serial_;
     size_t registryIndex_;

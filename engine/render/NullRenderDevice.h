@@ -6,7 +6,7 @@
 namespace ember {
 
 class NullRenderDevice final : public RenderDevice {
-  public:
+public:
     explicit NullRenderDevice(int width = 1280, int height = 720) : w_(width), h_(height) {}
 
     int width() const override { return w_; }
@@ -33,7 +33,7 @@ class NullRenderDevice final : public RenderDevice {
     void Present() override {}
     bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
-  private:
+private:
     int w_, h_;
     uint32_t nextId_ = 0;
 };

@@ -11,7 +11,7 @@
 namespace ember {
 
 class ParticleSystem : public Drawable {
-  public:
+public:
     ParticleSystem() = default;
     explicit ParticleSystem(const ParticleSettings& s) : settings(s) {}
 
@@ -50,7 +50,7 @@ class ParticleSystem : public Drawable {
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
 
-  private:
+private:
     void SpawnOne();
     void Reserve();
     std::vector<Particle> particles_;

@@ -11,7 +11,7 @@
 namespace ember {
 
 class RenderDevice {
-  public:
+public:
     virtual ~RenderDevice() = default;
 
     // Size of the drawable output in pixels (may change between frames on resize).

@@ -40,7 +40,7 @@ using OverlayHook = std::function<void(RenderDevice& device, SpriteBatch& batch,
 using ParticleCollisionQuery = std::function<bool(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal)>;
 
 class Renderer : public SceneSystem {
-  public:
+public:
     // A null device gives a NullRenderDevice of 1280x720.
     explicit Renderer(Scene& scene, std::unique_ptr<RenderDevice> device = nullptr,
                       SpriteAtlas* atlas = nullptr);
@@ -93,7 +93,7 @@ class Renderer : public SceneSystem {
     // "render": output size, game camera and the number of objects it sees.
     void Dump(nlohmann::json& out) const override;
 
-  private:
+private:
     void Render();
     void UploadAtlas();
     void DrawCamera(Camera& cam);

@@ -20,7 +20,7 @@ class Window;
 enum class RendererKind { Default, Software, Accelerated };
 
 class SdlRenderDevice final : public RenderDevice {
-  public:
+public:
     // Check ok() afterwards; the window must outlive the device.
     SdlRenderDevice(Window& window, RendererKind kind = RendererKind::Default, bool vsync = false);
     // Software rendering into memory; needs no video driver.
@@ -48,7 +48,7 @@ class SdlRenderDevice final : public RenderDevice {
     void Present() override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& w, int& h) override;
 
-  private:
+private:
     SdlRenderDevice() = default;
     SDL_Texture* Find(TextureHandle tex) const;
     void RefreshSize();

@@ -27,7 +27,7 @@ struct SpriteDef {
 };
 
 class SpriteAtlas {
-  public:
+public:
     static constexpr int kPageSize = 1024;
     // The name returned for unknown sprites; drawn as a magenta checker so it stands out.
     static constexpr std::string_view kFallbackName = "missing";
@@ -56,7 +56,7 @@ class SpriteAtlas {
     // Adds sprites painted after start-up (repacks into new space); names must be new.
     void Add(std::vector<SpriteDef> defs);
 
-  private:
+private:
     void Pack(std::vector<SpriteDef>& defs);
     std::vector<Image> pages_;
     std::vector<std::unique_ptr<Sprite>> sprites_;

@@ -8,7 +8,7 @@
 namespace ember {
 
 class SpriteBatch {
-  public:
+public:
     explicit SpriteBatch(RenderDevice* device = nullptr) : device_(device) {
         vertices_.reserve(4096);
         indices_.reserve(6144);
@@ -27,7 +27,7 @@ class SpriteBatch {
 
     int quadsAdded = 0;
 
-  private:
+private:
     void Begin(TextureHandle tex, BlendMode blend, int vertexCount);
     RenderDevice* device_;
     TextureHandle tex_{};

@@ -10,7 +10,7 @@
 namespace ember {
 
 class SpriteRenderer : public Drawable, public Tintable {
-  public:
+public:
     SpriteRenderer() = default;
     explicit SpriteRenderer(const Sprite* s) : sprite(s) {}
     explicit SpriteRenderer(std::string_view spriteName);

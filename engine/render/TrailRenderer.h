@@ -10,7 +10,7 @@
 namespace ember {
 
 class TrailRenderer : public Drawable {
-  public:
+public:
     TrailRenderer();
 
     Color startColor{1, 1, 1, 1};
@@ -31,7 +31,7 @@ class TrailRenderer : public Drawable {
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
 
-  private:
+private:
     struct Point {
         Vec3 position;
         double born;

@@ -13,7 +13,7 @@ namespace ember {
 class CloudStore;
 
 class App {
-  public:
+public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     using UrlLauncher = std::function<bool(const std::string&)>;
 
@@ -56,7 +56,7 @@ class App {
     void SetFullScreen(bool on);
     void ToggleFullScreen();
 
-  private:
+private:
     bool quitRequested_ = false;
     UrlLauncher launcher_;
     const CloudStore* cloud_ = nullptr;

@@ -19,7 +19,7 @@ struct CloudSyncResult {
 };
 
 class CloudStore {
-  public:
+public:
     static constexpr const char* kNoNetwork = "no network";
     using Listener = std::function<void(const CloudSyncResult&)>;
 
@@ -42,11 +42,11 @@ class CloudStore {
     int AddListener(Listener listener);
     void RemoveListener(int id);
 
-  protected:
+protected:
     // Worker side: queues a result for the next DeliverCompletions.
     virtual bool TakeCompletion(CloudSyncResult& out) = 0;
 
-  private:
+private:
     struct Entry {
         int id = 0;
         bool removed = false;  // the function itself may be running, so it is freed later
@@ -61,11 +61,11 @@ class CloudStore {
 
 // Delivers the cloud store's completions at the start of each frame's update.
 class CloudStoreSystem : public SceneSystem {
-  public:
+public:
     explicit CloudStoreSystem(CloudStore& store) : store_(store) {}
     void PreUpdate(Scene&) override { store_.DeliverCompletions(); }
 
-  private:
+private:
     CloudStore& store_;
 };
 

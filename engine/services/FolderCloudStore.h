@@ -19,7 +19,7 @@ namespace ember {
 class SettingsStore;
 
 class FolderCloudStore : public CloudStore {
-  public:
+public:
     // The settings key naming the cloud folder.
     static constexpr const char* kFolderSetting = "CloudFolder";
     static constexpr std::size_t kMaxEntryBytes = std::size_t(4) << 20;
@@ -49,10 +49,10 @@ class FolderCloudStore : public CloudStore {
     // have no frame loop). False on timeout.
     bool WaitForCompletion(std::chrono::milliseconds timeout) const;
 
-  protected:
+protected:
     bool TakeCompletion(CloudSyncResult& out) override;
 
-  private:
+private:
     struct Pending {
         std::string value;
         std::uint64_t generation = 0;

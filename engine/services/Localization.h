@@ -26,7 +26,7 @@ struct LocParam {
 };
 
 class Localization {
-  public:
+public:
     static constexpr const char* kFallbackLanguage = "en";
 
     // Tables from ContentDirectory()/lang.
@@ -62,7 +62,7 @@ class Localization {
     static void ApplyParams(std::string_view text, std::span<const LocParam> params, std::string& out);
     static std::vector<std::string> SplitLines(std::string_view text);
 
-  private:
+private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }

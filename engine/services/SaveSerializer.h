@@ -48,7 +48,7 @@ bool FromJsonText(std::string_view text, T& record) {
 }
 
 class SaveSerializer {
-  public:
+public:
     SaveSerializer() = default;
     explicit SaveSerializer(SettingsStore& store) : store_(&store) {}
 
@@ -75,7 +75,7 @@ class SaveSerializer {
     bool SaveText(std::string_view key, std::string_view text);
     std::optional<std::string> LoadText(std::string_view key) const;
 
-  private:
+private:
     const std::string* FindText(std::string_view key) const;
     SettingsStore* store_ = nullptr;
 };

@@ -9,7 +9,10 @@
 namespace ember {
 
 Services::Services(std::string folder, bool temporary)
-    : folder_(std::move(folder)), temporary_(temporary), settings_(std::make_unique<SettingsStore>(folder_)), serializer_(*settings_),
+    : folder_(std::move(folder)),
+      temporary_(temporary),
+      settings_(std::make_unique<SettingsStore>(folder_)),
+      serializer_(*settings_),
       cloud_(std::make_unique<FolderCloudStore>(*settings_)) {
     App::Instance().SetCloudStore(cloud_.get());
 }
@@ -25,7 +28,9 @@ Services::~Services() {
     }
 }
 
-void Services::PreUpdate(Scene&) { cloud_->DeliverCompletions(); }
+void Services::PreUpdate(Scene&) {
+    cloud_->DeliverCompletions();
+}
 
 std::string Services::MakeTemporaryFolder() {
     std::error_code ec;

@@ -22,7 +22,7 @@ bool ParseSettingsText(std::string_view text, SettingsValues& out);
 std::string SerializeSettings(const SettingsValues& values);
 
 class SettingsStore {
-  public:
+public:
     static constexpr const char* kFileName = "settings.json";
     static constexpr const char* kBackupSuffix = ".bak";
     static constexpr const char* kCorruptSuffix = ".corrupt";
@@ -78,7 +78,7 @@ class SettingsStore {
     LoadSource loadSource() const { return loadSource_; }
     const std::vector<std::string>& movedAside() const { return movedAside_; }
 
-  private:
+private:
     void Changed();
     bool TryLoad(const std::string& path, bool& exists);
 

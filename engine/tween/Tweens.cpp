@@ -11,11 +11,16 @@ namespace ember {
 float ApplyEase(Ease e, float t) {
     t = mathf::Clamp01(t);
     switch (e) {
-        case Ease::Linear: return t;
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-        case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-        case Ease::OutCubic: return 1 - (1 - t) * (1 - t) * (1 - t);
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1 - (1 - t) * (1 - t);
+        case Ease::InOutQuad:
+            return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+        case Ease::OutCubic:
+            return 1 - (1 - t) * (1 - t) * (1 - t);
         case Ease::OutBack: {
             const float c1 = 1.70158f, c3 = c1 + 1;
             float u = t - 1;
@@ -32,8 +37,8 @@ Tweens& Tweens::Of(Scene& scene) {
     return *t;
 }
 
-TweenHandle Tweens::Float(GameObject* owner, float from, float to, float duration, std::function<void(float)> setter,
-                          Ease ease) {
+TweenHandle Tweens::Float(GameObject* owner, float from, float to, float duration,
+                          std::function<void(float)> setter, Ease ease) {
     Tween t{};
     t.id = nextId_++;
     t.owner = owner;
@@ -101,7 +106,9 @@ void Tweens::SetUnscaled(TweenHandle h, bool unscaled) {
 void Tweens::SetDelay(TweenHandle h, float seconds) {
     if (Tween* t = Find(h.id)) t->delay = seconds;
 }
-bool Tweens::IsActive(TweenHandle h) const { return Find(h.id) != nullptr; }
+bool Tweens::IsActive(TweenHandle h) const {
+    return Find(h.id) != nullptr;
+}
 size_t Tweens::active() const {
     return size_t(std::count_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return t.alive; }));
 }
@@ -134,15 +141,19 @@ void Tweens::Finish(Tween& t) {
 void Tweens::Kill(TweenHandle h, bool complete) {
     Tween* t = Find(h.id);
     if (!t) return;
-    if (complete) Finish(*t);
-    else t->alive = false;
+    if (complete)
+        Finish(*t);
+    else
+        t->alive = false;
 }
 
 void Tweens::KillAll(GameObject* owner, bool complete) {
     for (size_t i = 0; i < tweens_.size(); ++i) {
         if (!tweens_[i].alive || tweens_[i].owner != owner) continue;
-        if (complete) Finish(tweens_[i]);
-        else tweens_[i].alive = false;
+        if (complete)
+            Finish(tweens_[i]);
+        else
+            tweens_[i].alive = false;
     }
 }
 

@@ -28,14 +28,14 @@ public:
     static Tweens& Of(Scene& scene);
 
     // Calls setter(value) every frame from `from` to `to`, and once with `to` at the end.
-    TweenHandle Float(GameObject* owner, float from, float to, float duration, std::function<void(float)> setter,
-                      Ease ease = Ease::Linear);
+    TweenHandle Float(GameObject* owner, float from, float to, float duration,
+                      std::function<void(float)> setter, Ease ease = Ease::Linear);
     // Fades the alpha of a tinted thing (sprite, image, text) to `alpha`.
     TweenHandle Fade(GameObject* owner, Tintable* target, float alpha, float duration);
     // Shakes a transform's local position around where it is, ending exactly there.
     // `vibrato` is the number of direction changes per second; `randomness` in degrees.
-    TweenHandle Shake(Transform* target, float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
-                      bool fadeOut = true);
+    TweenHandle Shake(Transform* target, float duration, Vec3 strength, int vibrato = 10,
+                      float randomness = 90, bool fadeOut = true);
 
     void OnComplete(TweenHandle h, std::function<void()> fn);
     void SetUnscaled(TweenHandle h, bool unscaled = true);

@@ -7,12 +7,12 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/flow/GameInput.h"
-#include "game/player/Player.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/GameInput.h"
 #include "game/flow/StageTemplate.h"
+#include "game/player/Player.h"
 #include "game/world/Block.h"
 #include "game/world/FollowingCamera.h"
 #include "game/world/Particles.h"
@@ -409,7 +409,7 @@ void GameManager::PickEndlessStage() {
 // Each is called where the game flow needs it and does nothing visible until the
 // feature it belongs to lands.
 
-void GameManager::EnsureInputCompanion() {}        // companion input manager
+void GameManager::EnsureInputCompanion() {}  // companion input manager
 void GameManager::Load() {
     // The stored record is read once saving exists; until then every start is a
     // first launch, with the defaults a new player gets.
@@ -431,8 +431,10 @@ void GameManager::Load() {
     normalScoreData = 0;
     hardScoreData = 0;
 }
-void GameManager::LoadOptions() {}                 // volumes and hand option
-void GameManager::SetPad() { GameInput::Of(*this).SetPad(); }
+void GameManager::LoadOptions() {}  // volumes and hand option
+void GameManager::SetPad() {
+    GameInput::Of(*this).SetPad();
+}
 void GameManager::ShowMainMenu() {}                // main menu
 void GameManager::CloseAllUI() {}                  // menu windows
 void GameManager::ShowOtherLogo(bool) {}           // menu logo
@@ -441,11 +443,17 @@ void GameManager::ShowRunHud() {}                  // in-game display and pads
 void GameManager::PlayerUIUpdate() {}              // hearts and gauges
 void GameManager::storyUIUpdate() {}               // story progress bar
 void GameManager::EndlessUIUpdate() {}             // endless score
-void GameManager::MobileInput() { GameInput::Of(*this).MobileInput(); }
-void GameManager::InputBuffers() { GameInput::Of(*this).InputBuffers(); }
-void GameManager::EscapePressed() { GameInput::Of(*this).EscapePressed(); }
-void GameManager::TutorialSetText() {}             // in-world tutorial text
-void GameManager::TutorialBlinkRoutine() {}        // tutorial blinking
+void GameManager::MobileInput() {
+    GameInput::Of(*this).MobileInput();
+}
+void GameManager::InputBuffers() {
+    GameInput::Of(*this).InputBuffers();
+}
+void GameManager::EscapePressed() {
+    GameInput::Of(*this).EscapePressed();
+}
+void GameManager::TutorialSetText() {}       // in-world tutorial text
+void GameManager::TutorialBlinkRoutine() {}  // tutorial blinking
 void GameManager::SetPlayer() {
     if (player) player->SetPlayer();
 }

@@ -8,11 +8,11 @@
 #include "game/enemies/SpiralEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Player.h"
 #include "game/world/Box.h"
 #include "game/world/DropItems.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
-#include "game/player/Player.h"
 
 namespace emberstep {
 

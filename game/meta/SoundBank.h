@@ -12,7 +12,7 @@
 namespace emberstep {
 
 class SoundBank {
-  public:
+public:
     // Clip names of the two pitched sources and the music tracks; the effect clips
     // are named as the game's fields ("Sfx_Attack", "Sfx_Rock", ...).
     static constexpr std::string_view kGem = "Sfx_Gem";
@@ -32,7 +32,7 @@ class SoundBank {
     const ember::AudioClip* Get(std::string_view name) const;
     size_t size() const { return clips_.size(); }
 
-  private:
+private:
     std::map<std::string, const ember::AudioClip*, std::less<>> clips_;
 };
 

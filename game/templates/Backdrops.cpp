@@ -80,11 +80,13 @@ void UnderGround(Scene& scene, ember::Transform* tile) {
     Scatter s{7};
     for (int i = 0; i < 14; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 10;
-        Put(scene, tile, {"rock", x, y, size, size * 0.8f, Color::FromBytes(52, 34, 48, 90), s.Next() * 360, 1});
+        Put(scene, tile,
+            {"rock", x, y, size, size * 0.8f, Color::FromBytes(52, 34, 48, 90), s.Next() * 360, 1});
     }
     for (int i = 0; i < 18; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.8f + s.Next() * 1.6f;
-        Put(scene, tile, {"shard", x, y, size, size * 2, Color::FromBytes(255, 120, 70, 110), s.Next() * 40 - 20, 3});
+        Put(scene, tile,
+            {"shard", x, y, size, size * 2, Color::FromBytes(255, 120, 70, 110), s.Next() * 40 - 20, 3});
         Put(scene, tile, {"glow", x, y, size * 5, size * 5, Color::FromBytes(255, 110, 60, 60), 0, 2});
     }
 }
@@ -94,8 +96,10 @@ void Tower(Scene& scene, ember::Transform* tile) {
     // Eleven columns a period, with lit windows between them.
     for (int i = 0; i < 11; ++i) {
         float x = float(i) * 10.0f + 5;
-        Put(scene, tile, {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(36, 40, 66), 0, 1});
-        Put(scene, tile, {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(46, 52, 84), 0, 2});
+        Put(scene, tile,
+            {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(36, 40, 66), 0, 1});
+        Put(scene, tile,
+            {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(46, 52, 84), 0, 2});
     }
     Scatter s{19};
     for (int i = 0; i < 22; ++i) {
@@ -110,7 +114,8 @@ void Sky(Scene& scene, ember::Transform* tile) {
     Scatter s{31};
     for (int i = 0; i < 40; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.4f + s.Next() * 0.8f;
-        Put(scene, tile, {"star", x, y, size, size, Color(1, 1, 1, 0.5f + s.Next() * 0.4f), s.Next() * 72, 1});
+        Put(scene, tile,
+            {"star", x, y, size, size, Color(1, 1, 1, 0.5f + s.Next() * 0.4f), s.Next() * 72, 1});
     }
     for (int i = 0; i < 9; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 14 + s.Next() * 14;
@@ -118,7 +123,8 @@ void Sky(Scene& scene, ember::Transform* tile) {
     }
 }
 
-GameObject* MakeBackdrop(Scene& scene, const char* name, FollowingCamera* rig, void (*art)(Scene&, ember::Transform*)) {
+GameObject* MakeBackdrop(Scene& scene, const char* name, FollowingCamera* rig,
+                         void (*art)(Scene&, ember::Transform*)) {
     GameObject* root = scene.CreateObject(name);
     auto* bg = root->AddComponent<BackGround>();
     bg->mainCamera = rig;

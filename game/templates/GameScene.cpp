@@ -38,8 +38,7 @@ const SoundBank& Sounds() {
 // a caller arriving while a worker builds one blocks until it is done.
 struct AssetWarmup {
     std::thread atlas, sounds;
-    AssetWarmup()
-        : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { Sounds(); }) {}
+    AssetWarmup() : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { Sounds(); }) {}
     ~AssetWarmup() {
         atlas.join();
         sounds.join();
@@ -48,7 +47,9 @@ struct AssetWarmup {
 
 }  // namespace
 
-void PrepareGameAssets() { static AssetWarmup warmup; }
+void PrepareGameAssets() {
+    static AssetWarmup warmup;
+}
 
 namespace {
 

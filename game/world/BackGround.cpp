@@ -13,15 +13,19 @@ void BackGround::FixedUpdate() {
     for (ember::GameObject* tile : HorizontalBackGrounds) {
         if (!tile) continue;
         ember::Vec3 p = tile->transform()->position();
-        if (cam.x - p.x > halfX) p.x += kHorizontalPeriod;
-        else if (cam.x - p.x < -halfX) p.x -= kHorizontalPeriod;
+        if (cam.x - p.x > halfX)
+            p.x += kHorizontalPeriod;
+        else if (cam.x - p.x < -halfX)
+            p.x -= kHorizontalPeriod;
         tile->transform()->SetPosition(p);
     }
     for (ember::GameObject* tile : VerticalBackGrounds) {
         if (!tile) continue;
         ember::Vec3 p = tile->transform()->position();
-        if (cam.y - p.y > halfY) p.y += kVerticalPeriod;
-        else if (cam.y - p.y < -halfY) p.y -= kVerticalPeriod;
+        if (cam.y - p.y > halfY)
+            p.y += kVerticalPeriod;
+        else if (cam.y - p.y < -halfY)
+            p.y -= kVerticalPeriod;
         tile->transform()->SetPosition(p);
     }
 }

@@ -11,7 +11,9 @@ using ember::Vec3;
 
 FollowingCamera* FollowingCamera::instance = nullptr;
 
-void FollowingCamera::Awake() { instance = this; }
+void FollowingCamera::Awake() {
+    instance = this;
+}
 
 void FollowingCamera::OnDestroy() {
     if (instance == this) instance = nullptr;
@@ -22,8 +24,10 @@ void FollowingCamera::LateUpdate() {
     const float dt = time().deltaTime;
     Vec3 focus = camFocus->position();
     Vec3 target = Target->transform()->position();
-    if (std::fabs(focus.x - target.x) > kDeadZoneX) focus.x = ember::mathf::MoveTowards(focus.x, target.x, kFollowSpeedX * dt);
-    if (std::fabs(focus.y - target.y) > kBandY) focus.y = focus.y >= target.y ? target.y + kBandY : target.y - kBandY;
+    if (std::fabs(focus.x - target.x) > kDeadZoneX)
+        focus.x = ember::mathf::MoveTowards(focus.x, target.x, kFollowSpeedX * dt);
+    if (std::fabs(focus.y - target.y) > kBandY)
+        focus.y = focus.y >= target.y ? target.y + kBandY : target.y - kBandY;
     camFocus->SetPosition(focus);
     if (mainCam) {
         Vec3 p = mainCam->localPosition();
@@ -57,12 +61,15 @@ void FollowingCamera::ShakeCamera(float time, float strength) {
     float sx = rnd.Range(0, 2) == 0 ? strength : -strength;
     float sy = rnd.Range(0, 2) == 0 ? strength : -strength;
     auto& tweens = ember::Tweens::Of(scene());
-    auto h = tweens.Shake(camShake, time, Vec3{sx * shakeScale, sy * shakeScale, 0}, kShakeVibrato, kShakeRandomness, true);
+    auto h = tweens.Shake(camShake, time, Vec3{sx * shakeScale, sy * shakeScale, 0}, kShakeVibrato,
+                          kShakeRandomness, true);
     ember::Transform* shake = camShake;
     tweens.OnComplete(h, [shake] { shake->SetLocalPosition({0, 0, 0}); });
 }
 
-void FollowingCamera::TickleCamera(float time, float strength) { StartRoutine(CameraTickling(time, strength)); }
+void FollowingCamera::TickleCamera(float time, float strength) {
+    StartRoutine(CameraTickling(time, strength));
+}
 
 ember::Routine FollowingCamera::CameraTickling(float time, float strength) {
     for (int i = 0; float(i) < time * 10; ++i) {

@@ -141,8 +141,10 @@ TEST_F(AnimatorTest, PausedGameHoldsTheAnimatorUnlessUnscaled) {
 
 TEST_F(AnimatorTest, UnknownMethodWarnsOnce) {
     std::string error;
-    auto c = AnimatorController::FromJson(nlohmann::json::parse(R"({"states":[{"name":"A","length":0.1,"loop":true,
-        "events":[{"time":0.05,"method":"Missing"}]}]})"), error);
+    auto c =
+        AnimatorController::FromJson(nlohmann::json::parse(R"({"states":[{"name":"A","length":0.1,"loop":true,
+        "events":[{"time":0.05,"method":"Missing"}]}]})"),
+                                     error);
     ASSERT_TRUE(c) << error;
     auto* g = scene.CreateObject("Lonely");
     g->AddComponent<Animator>(c);
@@ -166,7 +168,8 @@ TEST(AnimatorController, BadDefinitionsAreRefusedWithAReason) {
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B"}]})", "missing state"},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "x"}]}]})",
          "unknown parameter"},
-        {R"({"states": [{"name": "A", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]})", "unknown property"},
+        {R"({"states": [{"name": "A", "tracks": [{"property": "wobble", "keys": [[0, 1]]}]}]})",
+         "unknown property"},
         {R"({"states": [{"name": "A", "tracks": [{"property": "scale", "keys": [[0, 1]]}]}]})", "wrong size"},
         {R"([1, 2])", "not an object"},
     };

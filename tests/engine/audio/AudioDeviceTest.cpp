@@ -31,7 +31,7 @@ namespace {
 
 // Sets environment variables for one test and puts the old values back after it.
 class EnvGuard {
-  public:
+public:
     void Set(const char* name, const char* value) {
         const char* old = std::getenv(name);
         saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
@@ -49,7 +49,7 @@ class EnvGuard {
         }
     }
 
-  private:
+private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 

@@ -55,7 +55,8 @@ TEST(Random, SameSeedSameSequenceAndPurposesAreIndependent) {
 TEST(Mathf, PingPongAndRounding) {
     struct Case {
         float t, len, expected;
-    } cases[] = {{0, 1, 0}, {0.5f, 1, 0.5f}, {1, 1, 1}, {1.5f, 1, 0.5f}, {2, 1, 0}, {2.5f, 2, 1.5f}, {-0.5f, 1, 0.5f}};
+    } cases[] = {{0, 1, 0}, {0.5f, 1, 0.5f}, {1, 1, 1},       {1.5f, 1, 0.5f},
+                 {2, 1, 0}, {2.5f, 2, 1.5f}, {-0.5f, 1, 0.5f}};
     for (auto c : cases) EXPECT_NEAR(mathf::PingPong(c.t, c.len), c.expected, 1e-6) << c.t << " " << c.len;
     EXPECT_FLOAT_EQ(mathf::Round1(1.26f), 1.3f);
     EXPECT_FLOAT_EQ(mathf::Round1(-0.04f), -0.0f);

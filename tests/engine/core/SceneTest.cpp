@@ -42,7 +42,8 @@ TEST_F(SceneTest, SpawnSetupRunsBeforeStartAndStartBeforeUpdate) {
     g->GetComponent<Recorder>()->Setup();
     EXPECT_EQ(g->transform()->position(), Vec3(1, 2, 0));
     scene.Frame(kDt);
-    std::vector<std::string> expected{"a.Awake", "a.OnEnable", "a.Setup", "a.Start", "a.Update", "a.LateUpdate"};
+    std::vector<std::string> expected{"a.Awake", "a.OnEnable", "a.Setup",
+                                      "a.Start", "a.Update",   "a.LateUpdate"};
     EXPECT_EQ(gLog, expected);
 }
 
@@ -92,8 +93,8 @@ TEST_F(SceneTest, InactiveObjectAwakesOnFirstActivationAndStartsOnce) {
     g->SetActive(false);
     g->SetActive(true);
     scene.Frame(kDt);
-    std::vector<std::string> expected{"o.Awake",     "o.OnEnable", "o.Start",    "o.Update",
-                                      "o.LateUpdate", "o.OnDisable", "o.OnEnable", "o.Update", "o.LateUpdate"};
+    std::vector<std::string> expected{"o.Awake",     "o.OnEnable", "o.Start",  "o.Update",    "o.LateUpdate",
+                                      "o.OnDisable", "o.OnEnable", "o.Update", "o.LateUpdate"};
     EXPECT_EQ(gLog, expected);
 }
 
@@ -112,8 +113,9 @@ TEST_F(SceneTest, DestroyIsDeferredToTheEndOfTheFrame) {
     gLog.clear();
     scene.Frame(kDt);
     EXPECT_EQ(scene.objects().size(), 0u);
-    std::vector<std::string> expected{"child.Start", "still here", "child.Update", "child.LateUpdate",
-                                      "child.OnDisable", "child.OnDestroy", "destroyed"};
+    std::vector<std::string> expected{"child.Start",      "still here",      "child.Update",
+                                      "child.LateUpdate", "child.OnDisable", "child.OnDestroy",
+                                      "destroyed"};
     EXPECT_EQ(gLog, expected);
 }
 
@@ -168,8 +170,8 @@ TEST_F(SceneTest, SceneReloadRebuildsEverything) {
     scene.Frame(kDt);
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(scene.objects().size(), 1u);
-    std::vector<std::string> expected{"root.Update", "root.LateUpdate", "root.OnDisable", "root.OnDestroy",
-                                      "root.Awake",  "root.OnEnable"};
+    std::vector<std::string> expected{"root.Update",    "root.LateUpdate", "root.OnDisable",
+                                      "root.OnDestroy", "root.Awake",      "root.OnEnable"};
     EXPECT_EQ(gLog, expected);
 }
 

@@ -8,7 +8,7 @@ using namespace ember::test;
 namespace {
 
 class Bodies : public ::testing::Test {
-  protected:
+protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
 };

@@ -8,7 +8,7 @@ using namespace ember::test;
 namespace {
 
 class Contacts : public ::testing::Test {
-  protected:
+protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
 };
@@ -376,8 +376,8 @@ TEST(PhysicsBatch, ObjectsSwitchedOffInsideABatchNeverReachTheWorld) {
     world->BeginBatch();
     std::vector<Thing> parked;
     for (int i = 0; i < 50; ++i)
-        parked.push_back(Make(s, {.name = "p" + std::to_string(i), .position = {0, -10000},
-                                  .body = RigidbodyType2D::Dynamic}));
+        parked.push_back(Make(
+            s, {.name = "p" + std::to_string(i), .position = {0, -10000}, .body = RigidbodyType2D::Dynamic}));
     Thing kept = Make(s, {.name = "kept", .size = {2, 2}, .trigger = true});
     Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});
     Thing gone = Make(s, {.name = "gone", .body = RigidbodyType2D::Dynamic});

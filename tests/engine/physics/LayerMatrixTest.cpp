@@ -9,7 +9,7 @@ using namespace ember::test;
 namespace {
 
 class LayerMatrix : public ::testing::Test {
-  protected:
+protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
     int ghost = Layers::NameToLayer("Ghost");

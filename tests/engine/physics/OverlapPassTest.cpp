@@ -16,7 +16,7 @@ namespace {
 constexpr int kOtherLayer = 9;
 
 class OverlapPass : public ::testing::Test {
-  protected:
+protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
 };

@@ -18,7 +18,7 @@ namespace ember::test {
 
 // Records "TriggerEnter:other" style entries; optional reactions run inside the call.
 class ContactProbe : public Component {
-  public:
+public:
     std::vector<std::string> events;
     std::vector<Collision2D> collisions;
     std::function<void(ContactProbe&, Collider2D& other)> onEnter;
@@ -53,7 +53,7 @@ class ContactProbe : public Component {
         return out;
     }
 
-  private:
+private:
     void Note(const char* kind, Collider2D& other, const Collision2D* c, bool enter) {
         events.push_back(std::string(kind) + ":" + other.gameObject()->name());
         if (c) collisions.push_back(*c);

@@ -11,7 +11,7 @@ using namespace ember::test;
 namespace {
 
 class Queries : public ::testing::Test {
-  protected:
+protected:
     Scene s;
     PhysicsWorld* world = s.AddSystem<PhysicsWorld>();
     std::vector<Collider2D*> found;

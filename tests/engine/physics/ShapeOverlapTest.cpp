@@ -16,15 +16,15 @@ namespace {
 
 struct ShapeSpec {
     bool circle;
-    float w, h;      // box size, or w is the diameter
-    float offsetX;   // shape centre on its body
-    float angle;     // box angle on its body, radians
+    float w, h;     // box size, or w is the diameter
+    float offsetX;  // shape centre on its body
+    float angle;    // box angle on its body, radians
 };
 
 struct PairCase {
     const char* label;
     ShapeSpec a, b;
-    float bodyAngleB;  // radians
+    float bodyAngleB;    // radians
     float baseX, baseY;  // where the pair stands in the world
 };
 
@@ -80,13 +80,13 @@ TEST_P(QuickOverlap, AgreesWithBox2DAcrossTheTouchingPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, QuickOverlap,
-    ::testing::Values(PairCase{"boxes", {false, 1, 1, 0, 0}, {false, 2, 0.5f, 0, 0}, 0, 0, 0},
-                      PairCase{"turned boxes", {false, 1, 1, 0, 0.3f}, {false, 1.5f, 0.4f, 0.2f, 0}, 0.9f, 0, 0},
-                      PairCase{"circles", {true, 1, 0, 0, 0}, {true, 0.4f, 0, 0.3f, 0}, 0, 0, 0},
-                      PairCase{"circle and box", {true, 1.2f, 0, 0, 0}, {false, 2, 0.3f, 0, 0}, 0.5f, 0, 0},
-                      PairCase{"box and circle", {false, 3, 1, 0.5f, 0}, {true, 0.5f, 0, 0, 0}, 0, 0, 0},
-                      PairCase{"boxes far up a stage", {false, 1, 1, 0, 0}, {false, 1, 1, 0, 0.7f}, 0, 40, 3000},
-                      PairCase{"circle and box far up a stage", {true, 1, 0, 0, 0}, {false, 1, 2, 0, 0}, 0.2f,
-                               -20, 6000}));
+    ::testing::Values(
+        PairCase{"boxes", {false, 1, 1, 0, 0}, {false, 2, 0.5f, 0, 0}, 0, 0, 0},
+        PairCase{"turned boxes", {false, 1, 1, 0, 0.3f}, {false, 1.5f, 0.4f, 0.2f, 0}, 0.9f, 0, 0},
+        PairCase{"circles", {true, 1, 0, 0, 0}, {true, 0.4f, 0, 0.3f, 0}, 0, 0, 0},
+        PairCase{"circle and box", {true, 1.2f, 0, 0, 0}, {false, 2, 0.3f, 0, 0}, 0.5f, 0, 0},
+        PairCase{"box and circle", {false, 3, 1, 0.5f, 0}, {true, 0.5f, 0, 0, 0}, 0, 0, 0},
+        PairCase{"boxes far up a stage", {false, 1, 1, 0, 0}, {false, 1, 1, 0, 0.7f}, 0, 40, 3000},
+        PairCase{"circle and box far up a stage", {true, 1, 0, 0, 0}, {false, 1, 2, 0, 0}, 0.2f, -20, 6000}));
 
 }  // namespace

@@ -21,7 +21,7 @@ using ember::testing::WriteText;
 namespace {
 
 class AppTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::SetQuiet(true);
         Log::ResetOnceKeys();

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kKey = "QuorvaleEmberstepSaveData";
 
 class FolderCloudStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::SetQuiet(true); }
     void TearDown() override { Log::SetQuiet(false); }
 

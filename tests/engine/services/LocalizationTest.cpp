@@ -16,7 +16,7 @@ using ember::testing::WriteText;
 namespace {
 
 class LocalizationTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         Log::SetQuiet(true);
         Log::ResetOnceKeys();

@@ -48,7 +48,7 @@ namespace {
 constexpr const char* kKey = "QuorvaleEmberstepSaveData";
 
 class SaveSerializerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { Log::SetQuiet(true); }
     void TearDown() override { Log::SetQuiet(false); }
     TempFolder dir;

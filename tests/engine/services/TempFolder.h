@@ -13,7 +13,7 @@
 namespace ember::testing {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         static std::atomic<int> counter{0};
         const char* base = std::getenv("EMBERSTEP_TEST_TMP");
@@ -34,7 +34,7 @@ class TempFolder {
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
-  private:
+private:
     std::string path_;
 };
 

@@ -26,9 +26,9 @@ float Peak(const ember::AudioClip& c) {
 }
 
 TEST(SoundBank, EveryClipTheGameNamesIsMadeAndAudible) {
-    const char* effects[] = {"Sfx_Attack",      "Sfx_EnemyAttack", "Sfx_EnemyLaugh", "Sfx_BossAttack1",
-                             "Sfx_BossAttack2", "Sfx_BossAttack3", "Sfx_Rock",       "Sfx_Item",
-                             "Sfx_JackPot",     "Sfx_LightOff",    "Sfx_ShieldBreak", "Sfx_PlayerHit",
+    const char* effects[] = {"Sfx_Attack",      "Sfx_EnemyAttack", "Sfx_EnemyLaugh",   "Sfx_BossAttack1",
+                             "Sfx_BossAttack2", "Sfx_BossAttack3", "Sfx_Rock",         "Sfx_Item",
+                             "Sfx_JackPot",     "Sfx_LightOff",    "Sfx_ShieldBreak",  "Sfx_PlayerHit",
                              "Sfx_EnemyHit",    "Sfx_Explosion",   "Sfx_BigExplosion", "Sfx_GameOver",
                              "Sfx_Gem",         "Sfx_Jump"};
     for (const char* name : effects) {
@@ -42,7 +42,8 @@ TEST(SoundBank, EveryClipTheGameNamesIsMadeAndAudible) {
 }
 
 TEST(SoundBank, MusicLoopsLastEightToSixteenSeconds) {
-    for (auto name : {SoundBank::kMain1Bgm, SoundBank::kMain2Bgm, SoundBank::kMain3Bgm, SoundBank::kBossBgm}) {
+    for (auto name :
+         {SoundBank::kMain1Bgm, SoundBank::kMain2Bgm, SoundBank::kMain3Bgm, SoundBank::kBossBgm}) {
         const ember::AudioClip* c = Bank().Get(name);
         ASSERT_NE(c, nullptr) << name;
         EXPECT_GE(c->length(), 8.0f) << name;
@@ -51,6 +52,8 @@ TEST(SoundBank, MusicLoopsLastEightToSixteenSeconds) {
     }
 }
 
-TEST(SoundBank, UnknownNameIsNull) { EXPECT_EQ(Bank().Get("Sfx_Nothing"), nullptr); }
+TEST(SoundBank, UnknownNameIsNull) {
+    EXPECT_EQ(Bank().Get("Sfx_Nothing"), nullptr);
+}
 
 }  // namespace

@@ -20,39 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 
-// Every heap allocation of the process is counted, so a steady step can be checked
-// for none.
-namespace {
-std::atomic<long> gAllocations{0};
-// Out of line so the compiler does not pair a replaced new with free() and warn.
-[[gnu::noinline]] void* Acquire(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void Release(void* p) noexcept {
-    std::free(p);
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-    return Acquire(n);
-}
-void* operator new[](std::size_t n) {
-    return Acquire(n);
-}
-void operator delete(void* p) noexcept {
-    Release(p);
-}
-void operator delete[](void* p) noexcept {
-    Release(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    Release(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    Release(p);
-}
+#include "bench/CountingAllocator.h"
 
 using namespace ember;
 

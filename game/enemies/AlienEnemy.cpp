@@ -130,12 +130,7 @@ void AlienEnemy::OnBecameVisible() {
 }
 
 void AlienEnemy::TakeDamage(int Damage) {
-    Health -= Damage;
-    if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
-    if (Health <= 0)
-        Disappear();
-    else if (animator)
-        animator->SetTrigger("Hit");
+    TakeHit(Damage);
 }
 
 void AlienEnemy::Disappear() {
@@ -144,8 +139,7 @@ void AlienEnemy::Disappear() {
 
 void AlienEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     BaseEnemy::OnTriggerEnter2D(other);
-    const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerBullet") || o->CompareTag("PlayerSpecial")) Disappear();
+    if (IsPlayerShot(other)) Disappear();
 }
 
 void AlienEnemy::OnDisable() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -46,6 +47,20 @@ void BaseEnemy::OnBecameInvisible() {
 
 void BaseEnemy::TakeDamage(int Damage) {
     Health -= Damage;
+}
+
+void BaseEnemy::TakeHit(int Damage) {
+    Health -= Damage;
+    if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
+    if (Health <= 0)
+        Disappear();
+    else if (animator)
+        animator->SetTrigger("Hit");
+}
+
+bool BaseEnemy::IsPlayerShot(const ember::Collider2D& other) {
+    const ember::GameObject* o = other.gameObject();
+    return o->CompareTag("PlayerBullet") || o->CompareTag("PlayerSpecial");
 }
 
 void BaseEnemy::OnTriggerEnter2D(ember::Collider2D& other) {

@@ -49,6 +49,10 @@ public:
     void SetColor();
 
 protected:
+    // The common kinds' hit: health down, the hit sound, then death or the flinch.
+    void TakeHit(int Damage);
+    // The hero's shots end a common enemy at a touch.
+    static bool IsPlayerShot(const ember::Collider2D& other);
     // The common kinds' death: credit (when seen), sound, burst, gems and the drop
     // roll, then switch off. `itemChance` is in percent.
     void CommonDeath(const ember::Sprite* icon, bool credit, float itemChance);

@@ -112,12 +112,7 @@ void SparkEnemy::OnBecameVisible() {
 }
 
 void SparkEnemy::TakeDamage(int Damage) {
-    Health -= Damage;
-    if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
-    if (Health <= 0)
-        Disappear();
-    else if (animator)
-        animator->SetTrigger("Hit");
+    TakeHit(Damage);
 }
 
 void SparkEnemy::Disappear() {
@@ -126,8 +121,7 @@ void SparkEnemy::Disappear() {
 
 void SparkEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     BaseEnemy::OnTriggerEnter2D(other);
-    const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerBullet") || o->CompareTag("PlayerSpecial")) Disappear();
+    if (IsPlayerShot(other)) Disappear();
 }
 
 void SparkEnemy::OnDisable() {

@@ -113,12 +113,7 @@ void SpiritEnemy::OnBecameVisible() {
 }
 
 void SpiritEnemy::TakeDamage(int Damage) {
-    Health -= Damage;
-    if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
-    if (Health <= 0)
-        Disappear();
-    else if (animator)
-        animator->SetTrigger("Hit");
+    TakeHit(Damage);
 }
 
 void SpiritEnemy::Disappear() {
@@ -127,8 +122,7 @@ void SpiritEnemy::Disappear() {
 
 void SpiritEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     BaseEnemy::OnTriggerEnter2D(other);
-    const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerBullet") || o->CompareTag("PlayerSpecial")) Disappear();
+    if (IsPlayerShot(other)) Disappear();
 }
 
 void SpiritEnemy::OnDisable() {

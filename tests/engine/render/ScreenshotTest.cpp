@@ -196,7 +196,7 @@ TEST_F(ScreenshotFixture, SaveScreenshotWritesAPng) {
     Put("star", {0, 0, 0}, kGreen);
     scene.Frame(kHeadlessFrameTime);
     const char* dir = std::getenv("EMBERSTEP_TEST_TMP");
-    std::string path = std::string(dir ? dir : ".") + "/save_screenshot.png";
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/save_screenshot.png";
     std::remove(path.c_str());
     ASSERT_TRUE(renderer->SaveScreenshot(path));
     FILE* f = std::fopen(path.c_str(), "rb");

@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -327,6 +328,8 @@ void GameManager::Update() {
         if (w != fittedWidth_ || h != fittedHeight_) SetRatio(w, h);
     }
 
+    // While the hero is steered, walking and jumping keys must not move a menu selection.
+    if (auto* events = scene().GetSystem<ember::EventSystem>()) events->navigationEnabled = !allowInput;
     if (allowInput) {
         MobileInput();
     }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 #include "game/flow/StageTemplate.h"
 #include "game/world/Block.h"
 #include "tests/game/flow/GameFixture.h"
@@ -290,3 +291,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, Ratio,
                                            RatioCase{1280, 0, {0, 0, 1, 1}}));
 
 }  // namespace
+
+namespace emberstep::testing {
+namespace {
+
+TEST_F(GameFixture, MenuNavigationIsOffWhileTheHeroIsSteered) {
+    ember::EventSystem& events = ember::EventSystem::Get(scene);
+    Frames(1);
+    EXPECT_TRUE(events.navigationEnabled);
+    Start(StoryStage(1, {BlockRule(1, 60)}));
+    Frames(1);
+    EXPECT_FALSE(events.navigationEnabled);
+    events.Navigate(ember::NavDirection::Right);
+    EXPECT_EQ(events.selected(), nullptr);
+    gm->allowInput = false;  // a pause or the end of the run hands the keys back to the menus
+    Frames(1);
+    EXPECT_TRUE(events.navigationEnabled);
+}
+
+}  // namespace
+}  // namespace emberstep::testing

@@ -195,8 +195,11 @@ std::string Climber::Describe() const {
 
 ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), controls_(controls) {
     pending_.events.reserve(64);
-    if (controls_ != Controls::Touch) return;
-    // The right-handed pads at the output size, rounded to whole pixels as a script writes them.
+}
+
+void ScriptDriver::PlacePads() {
+    // The right-handed pads at the output size, rounded to whole pixels as a script
+    // writes them; they are laid out once the run has shown them.
     GameManager* gm = GameManager::instance;
     emberstep::GameInput& gi = emberstep::GameInput::Of(*gm);
     auto centre = [&](const char* name) {
@@ -209,6 +212,7 @@ ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), con
     left_ = centre("Left");
     right_ = centre("Right");
     jump_ = centre("Jump");
+    padsPlaced_ = true;
 }
 
 std::string ScriptDriver::PadLine(const char* verb, int id, ember::Vec2 at) const {
@@ -293,6 +297,13 @@ void ScriptDriver::Frame(const Intent& intent) {
                 Run("wait 1");
             break;
         case Controls::Touch: {
+            if (!padsPlaced_) {
+                if (frames_ == 0) {
+                    Run("wait 1");
+                    return;
+                }
+                PlacePads();
+            }
             if (intent.move != held_) {
                 const ember::Vec2 to = intent.move < 0 ? left_ : right_;
                 if (intent.move == 0)

@@ -81,6 +81,7 @@ public:
 private:
     void Run(const std::string& line);
     void Step();
+    void PlacePads();
     std::string PadLine(const char* verb, int id, ember::Vec2 at) const;
 
     emberstep_app::Application& app_;
@@ -91,7 +92,13 @@ private:
     long frames_ = 0;
     int held_ = 0;  // direction held by the script
     bool jumpFinger_ = false;
+    bool padsPlaced_ = false;
     ember::Vec2 left_{}, right_{}, jump_{};
+
+public:
+    ember::Vec2 leftPad() const { return left_; }
+    ember::Vec2 rightPad() const { return right_; }
+    ember::Vec2 jumpPad() const { return jump_; }
 };
 
 struct ClimbResult {

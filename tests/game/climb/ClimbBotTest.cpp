@@ -66,8 +66,12 @@ TEST_P(ClimbsToTheGoal, WithinTheTimeLimit) {
 INSTANTIATE_TEST_SUITE_P(Story, ClimbsToTheGoal,
                          testing::Values(Case{"story:1", 1, climb::Controls::Keys},
                                          Case{"story:1", 2, climb::Controls::Keys},
+                                         Case{"story:1", 1, climb::Controls::Pad},
+                                         Case{"story:1", 1, climb::Controls::Touch},
                                          Case{"story:2", 1, climb::Controls::Keys},
-                                         Case{"story:2", 2, climb::Controls::Keys}),
+                                         Case{"story:2", 2, climb::Controls::Keys},
+                                         Case{"story:2", 3, climb::Controls::Pad},
+                                         Case{"story:2", 3, climb::Controls::Touch}),
                          Name);
 
 TEST(ClimbDebug, DISABLED_Dump) {

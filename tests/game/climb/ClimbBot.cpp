@@ -39,7 +39,7 @@ constexpr int kMinJumpGap = 4;
 // within one physics step of its mark.
 constexpr float kLaneMargin = 0.2f;
 // Highest top two jumps reach from a standing start, with some room.
-constexpr float kReach = 7.2f;
+constexpr float kReach = 7.55f;
 constexpr float kArrive = 0.1f;
 
 float Sign(float v) {
@@ -177,7 +177,7 @@ Intent Climber::Decide(Application& app) {
         // Walked off an edge on the way to the lane: the first jump is still there.
         if (hero.jumpAvaliable && !hero.isDownBlocked && v.y <= 0 && feet < plan_.support - 0.05f && canJump)
             out.jump = true;
-        if (!cleared && jumpsLeft && apex < plan_.top + 0.3f && v.y < 1.5f && canJump) out.jump = true;
+        if (!cleared && jumpsLeft && apex < plan_.top + 0.3f && v.y < 0.3f && canJump) out.jump = true;
         if (cleared && out.jump && !hero.jumpAvaliable) out.jump = false;
     }
     if (out.jump) lastJumpFrame_ = frame_;
@@ -383,6 +383,7 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     Climber bot;
     ScriptDriver driver(app, controls);
     const float touchReach = 1.1f + Climber::kHalfWidth + 0.05f;
+    // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
     const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
     while (driver.frames() < maxFrames) {
         const Intent in = bot.Decide(app);
@@ -393,23 +394,9 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
             std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d move %d jump %d | %s\n", driver.frames(),
                          p.x, p.y, v.x, v.y, gm->player->jumpAvaliable, gm->player->secondJumpAvaliable,
                          gm->player->isDownBlocked, in.move, in.jump, bot.Describe().c_str());
-            if (std::getenv("EMBERSTEP_CLIMB_TRACE")[0] == '3' && driver.frames() == 2400)
-                for (ember::GameObject* g : app.scene().objects()) {
-                    if (!g->activeInHierarchy()) continue;
-                    const ember::Vec3 c = g->transform()->position();
-                    if (std::fabs(c.y - p.y) < 2.5f && std::fabs(c.x - p.x) < 2.5f)
-                        std::fprintf(stderr, "   obj %s tag %s %.2f %.2f\n", g->name().c_str(), g->tag().c_str(), c.x, c.y);
-                }
-            if (std::getenv("EMBERSTEP_CLIMB_TRACE")[0] == '2')
-                for (ember::GameObject* g : gm->enabledObjects)
-                    if (g->activeInHierarchy() && g->GetComponent<emberstep::Block>()) {
-                        const ember::Vec3 c = g->transform()->position();
-                        if (std::fabs(c.y - p.y) < 2 && std::fabs(c.x - p.x) < 2)
-                            std::fprintf(stderr, "   block %s %.2f %.2f rot %.1f\n", g->name().c_str(), c.x, c.y,
-                                         g->transform()->rotation());
-                    }
         }
-        if (p.y < -20) {
+        // Far below his best height he is lost: rows under the dead end are gone.
+        if (p.y < gm->playerMaxHeight - 25) {
             r.why = "the hero fell";
             break;
         }

@@ -94,11 +94,6 @@ private:
     bool jumpFinger_ = false;
     bool padsPlaced_ = false;
     ember::Vec2 left_{}, right_{}, jump_{};
-
-public:
-    ember::Vec2 leftPad() const { return left_; }
-    ember::Vec2 rightPad() const { return right_; }
-    ember::Vec2 jumpPad() const { return jump_; }
 };
 
 struct ClimbResult {

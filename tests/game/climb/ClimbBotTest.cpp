@@ -74,7 +74,3 @@ INSTANTIATE_TEST_SUITE_P(Story, ClimbsToTheGoal,
                                          Case{"story:2", 3, climb::Controls::Touch}),
                          Name);
 
-TEST(ClimbDebug, DISABLED_Dump) {
-    const climb::ClimbResult r = climb::Climb("story:1", 1, climb::Controls::Keys, 14520);
-    std::printf("%s\n", r.finalDump.c_str());
-}

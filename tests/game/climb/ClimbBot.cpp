@@ -77,15 +77,26 @@ bool Climber::Free(float x0, float y0, float x1, float y1) const {
     return true;
 }
 
-bool Climber::MakePlan(float px, float feet) {
+bool Climber::OnSlope(float x, float feet) const {
+    bool slope = false;
+    for (const Box& b : boxes_) {
+        if (!(b.x0 < x + 0.4f && b.x1 > x - 0.4f && b.y0 < feet + 0.2f && b.y1 > feet - 0.3f)) continue;
+        if (b.x1 - b.x0 <= 1.05f) return false;  // a flat block under him: a plain landing
+        slope = true;
+    }
+    return slope;
+}
+
+bool Climber::MakePlan(float px, float feet, bool bounce) {
     plan_ = {};
     struct Spot {
         float top, x;
     };
     std::vector<Spot> spots;
     for (const Box& b : boxes_) {
-        // Tilted blocks give no footing (the hero has no friction); their boxes are wider.
-        if (b.x1 - b.x0 > 1.05f) continue;
+        // A tilted block gives no footing (the hero has no friction, he slides off),
+        // but touching it with his feet gives both jumps back: its top corner is a
+        // place to jump again from, not to stand on.
         const float top = b.y1;
         if (top < feet + 0.3f || top > feet + kReach) continue;
         if (goalShown_ && top > goal_.y) continue;
@@ -112,7 +123,9 @@ bool Climber::MakePlan(float px, float feet) {
             const float x = s.x + d;
             if (!Free(x - w, feet + 0.05f, x + w, headTop)) continue;
             if (!goal && !Free(std::min(x, s.x) - w, s.top + 0.03f, std::max(x, s.x) + w, headTop)) continue;
-            if (!Free(std::min(px, x) - kHalfWidth, feet + 0.05f, std::max(px, x) + kHalfWidth, feet + kHeight))
+            if (bounce ? std::fabs(x - px) > 1.0f
+                       : !Free(std::min(px, x) - kHalfWidth, feet + 0.05f, std::max(px, x) + kHalfWidth,
+                               feet + kHeight))
                 continue;
             const float score = std::fabs(x - px) + 0.5f * std::fabs(d);
             if (score < best) {
@@ -121,7 +134,7 @@ bool Climber::MakePlan(float px, float feet) {
             }
         }
         if (best < 1e9f) {
-            plan_ = {true, goal, feet, s.top, s.x, bestX};
+            plan_ = {true, goal, bounce, feet, s.top, s.x, bestX};
             return true;
         }
     }
@@ -156,10 +169,14 @@ Intent Climber::Decide(Application& app) {
     const bool grounded = hero.isDownBlocked && std::fabs(v.y) < 1.0f && hero.jumpAvaliable &&
                           hero.secondJumpAvaliable;
 
+    const bool allJumps = hero.jumpAvaliable && hero.secondJumpAvaliable;
     if (grounded && (!plan_.valid || std::fabs(plan_.support - feet) > 0.2f || !wasGrounded_ ||
                      (plan_.goal != goalShown_)))
-        MakePlan(p.x, feet);
+        MakePlan(p.x, feet, false);
+    else if (!grounded && allJumps && !hadAllJumps_ && OnSlope(p.x, feet))
+        MakePlan(p.x, feet, true);  // touching a slope gave the jumps back
     wasGrounded_ = grounded;
+    hadAllJumps_ = allJumps;
     if (!plan_.valid) return out;
 
     const bool canJump = frame_ - lastJumpFrame_ >= kMinJumpGap;
@@ -177,6 +194,8 @@ Intent Climber::Decide(Application& app) {
         // Walked off an edge on the way to the lane: the first jump is still there.
         if (hero.jumpAvaliable && !hero.isDownBlocked && v.y <= 0 && feet < plan_.support - 0.05f && canJump)
             out.jump = true;
+        // Off a slope at once, before it slides him away.
+        if (plan_.bounce && hero.jumpAvaliable && feet < plan_.top && canJump) out.jump = true;
         if (!cleared && jumpsLeft && apex < plan_.top + 0.3f && v.y < 0.3f && canJump) out.jump = true;
         if (cleared && out.jump && !hero.jumpAvaliable) out.jump = false;
     }
@@ -186,8 +205,8 @@ Intent Climber::Decide(Application& app) {
 
 std::string Climber::Describe() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "plan %s%s support %.2f top %.2f x %.2f lane %.2f", plan_.valid ? "" : "(none) ",
-                  plan_.goal ? "goal" : "row", plan_.support, plan_.top, plan_.x, plan_.lane);
+    std::snprintf(buf, sizeof buf, "plan %s%s%s support %.2f top %.2f x %.2f lane %.2f", plan_.valid ? "" : "(none) ",
+                  plan_.bounce ? "bounce " : "", plan_.goal ? "goal" : "row", plan_.support, plan_.top, plan_.x, plan_.lane);
     return buf;
 }
 

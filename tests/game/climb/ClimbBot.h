@@ -48,12 +48,14 @@ private:
     struct Plan {
         bool valid = false;
         bool goal = false;
+        bool bounce = false;  // made in the air, from a slope
         float support = 0;  // top the hero stood on when planning
         float top = 0;      // top to land on (the goal's height for the goal)
         float x = 0;        // where to stand on it
         float lane = 0;     // where to rise
     };
-    bool MakePlan(float px, float feet);
+    bool MakePlan(float px, float feet, bool bounce);
+    bool OnSlope(float x, float feet) const;
     bool Free(float x0, float y0, float x1, float y1) const;
 
     std::vector<Box> boxes_;
@@ -63,6 +65,7 @@ private:
     int lastJumpFrame_ = -100;
     int frame_ = 0;
     bool wasGrounded_ = false;
+    bool hadAllJumps_ = true;
 };
 
 // Writes intents as scenario lines and runs them against the application exactly

@@ -1,0 +1,468 @@
+#include "tests/game/climb/ClimbBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScenarioRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/flow/GameEntry.h"
+#include "game/flow/GameInput.h"
+#include "game/flow/GameManager.h"
+#include "game/player/Player.h"
+#include "game/world/Block.h"
+
+namespace climb {
+
+using emberstep::GameManager;
+using emberstep_app::Application;
+using emberstep_app::ScenarioCommand;
+using Kind = ScenarioCommand::Kind;
+using ember::InputEventType;
+
+namespace {
+
+// Presses closer than this are merged by the input layer's held masks (a touch
+// that ends is still read for one frame), so the bot never presses faster.
+constexpr int kMinJumpGap = 4;
+// Room kept beside the hero's body when he rises past a block: the walk stops
+// within one physics step of its mark.
+constexpr float kLaneMargin = 0.2f;
+// Highest top two jumps reach from a standing start, with some room.
+constexpr float kReach = 7.55f;
+constexpr float kArrive = 0.1f;
+
+float Sign(float v) {
+    return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
+}
+
+ember::Transform* FindChild(ember::Transform* t, const std::string& name) {
+    if (!t) return nullptr;
+    for (ember::Transform* c : t->children()) {
+        if (c->gameObject()->name() == name) return c;
+        if (ember::Transform* f = FindChild(c, name)) return f;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+const char* ControlsName(Controls c) {
+    switch (c) {
+        case Controls::Keys:
+            return "keys";
+        case Controls::Pad:
+            return "pad";
+        case Controls::Touch:
+            return "touch";
+    }
+    return "?";
+}
+
+// ---------------------------------------------------------------- decisions
+
+bool Climber::Free(float x0, float y0, float x1, float y1) const {
+    for (const Box& b : boxes_)
+        if (b.x0 < x1 && b.x1 > x0 && b.y0 < y1 && b.y1 > y0) return false;
+    return true;
+}
+
+bool Climber::OnSlope(float x, float feet) const {
+    bool slope = false;
+    for (const Box& b : boxes_) {
+        if (!(b.x0 < x + 0.4f && b.x1 > x - 0.4f && b.y0 < feet + 0.2f && b.y1 > feet - 0.3f)) continue;
+        if (b.x1 - b.x0 <= 1.05f) return false;  // a flat block under him: a plain landing
+        slope = true;
+    }
+    return slope;
+}
+
+bool Climber::MakePlan(float px, float feet, bool bounce) {
+    plan_ = {};
+    struct Spot {
+        float top, x;
+    };
+    std::vector<Spot> spots;
+    for (const Box& b : boxes_) {
+        // A tilted block gives no footing (the hero has no friction, he slides off),
+        // but touching it with his feet gives both jumps back: its top corner is a
+        // place to jump again from, not to stand on.
+        const float top = b.y1;
+        if (top < feet + 0.3f || top > feet + kReach) continue;
+        if (goalShown_ && top > goal_.y) continue;
+        const float cx = (b.x0 + b.x1) * 0.5f;
+        if (!Free(cx - kHalfWidth - 0.05f, top + 0.02f, cx + kHalfWidth + 0.05f, top + kHeight + 0.15f)) continue;
+        spots.push_back({top, cx});
+    }
+    std::sort(spots.begin(), spots.end(), [px](const Spot& a, const Spot& b) {
+        if (std::fabs(a.top - b.top) > 0.05f) return a.top < b.top;
+        return std::fabs(a.x - px) < std::fabs(b.x - px);
+    });
+    // The goal hangs above the last row: rise through it from below.
+    if (goalShown_ && goal_.y - kFeet > feet && goal_.y - kFeet < feet + kReach &&
+        (spots.empty() || spots.front().top > goal_.y - 1.5f))
+        spots.insert(spots.begin(), Spot{goal_.y - kFeet, goal_.x});
+
+    const float w = kHalfWidth + kLaneMargin;
+    for (const Spot& s : spots) {
+        const bool goal = goalShown_ && s.top == goal_.y - kFeet && s.x == goal_.x;
+        const float headTop = s.top + kHeight + 0.1f;
+        float best = 1e9f, bestX = 0;
+        for (int i = 0; i <= 120; ++i) {
+            const float d = float((i + 1) / 2) * 0.05f * ((i % 2) ? -1.0f : 1.0f);
+            const float x = s.x + d;
+            if (!Free(x - w, feet + 0.05f, x + w, headTop)) continue;
+            if (!goal && !Free(std::min(x, s.x) - w, s.top + 0.03f, std::max(x, s.x) + w, headTop)) continue;
+            if (bounce ? std::fabs(x - px) > 1.0f
+                       : !Free(std::min(px, x) - kHalfWidth, feet + 0.05f, std::max(px, x) + kHalfWidth,
+                               feet + kHeight))
+                continue;
+            const float score = std::fabs(x - px) + 0.5f * std::fabs(d);
+            if (score < best) {
+                best = score;
+                bestX = x;
+            }
+        }
+        if (best < 1e9f) {
+            plan_ = {true, goal, bounce, feet, s.top, s.x, bestX};
+            return true;
+        }
+    }
+    return false;
+}
+
+Intent Climber::Decide(Application& app) {
+    ++frame_;
+    Intent out;
+    GameManager* gm = GameManager::instance;
+    if (!gm || !gm->allowInput || !gm->player || !gm->player->rb) return out;
+    const emberstep::Player& hero = *gm->player;
+
+    boxes_.clear();
+    // Every block in play: pooled blocks come back under new rows, so the scene is
+    // asked rather than the list of hand-outs.
+    for (ember::GameObject* g : app.scene().objects()) {
+        if (!g->activeInHierarchy() || !g->GetComponent<emberstep::Block>()) continue;
+        const ember::Vec3 c = g->transform()->position();
+        const float r = g->transform()->rotation() * 3.14159265f / 180.0f;
+        const float h = 0.5f * (std::fabs(std::cos(r)) + std::fabs(std::sin(r)));
+        boxes_.push_back({c.x - h, c.y - h, c.x + h, c.y + h});
+    }
+    goalShown_ = gm->clearSoul && gm->clearSoul->activeInHierarchy();
+    if (goalShown_) goal_ = gm->clearSoul->transform()->position().xy();
+
+    const ember::Vec2 p = hero.transform()->position().xy();
+    const ember::Vec2 v = hero.rb->velocity();
+    const float feet = p.y - kFeet;
+    // Standing: something under the feet, no vertical speed, and both jumps back
+    // (a landing gives them back; an apex right above a block does not).
+    const bool grounded = hero.isDownBlocked && std::fabs(v.y) < 1.0f && hero.jumpAvaliable &&
+                          hero.secondJumpAvaliable;
+
+    const bool allJumps = hero.jumpAvaliable && hero.secondJumpAvaliable;
+    if (grounded && (!plan_.valid || std::fabs(plan_.support - feet) > 0.2f || !wasGrounded_ ||
+                     (plan_.goal != goalShown_)))
+        MakePlan(p.x, feet, false);
+    else if (!grounded && allJumps && !hadAllJumps_ && OnSlope(p.x, feet))
+        MakePlan(p.x, feet, true);  // touching a slope gave the jumps back
+    wasGrounded_ = grounded;
+    hadAllJumps_ = allJumps;
+    if (!plan_.valid) return out;
+
+    const bool canJump = frame_ - lastJumpFrame_ >= kMinJumpGap;
+    auto toward = [&](float x) { return std::fabs(x - p.x) > kArrive ? int(Sign(x - p.x)) : 0; };
+
+    if (grounded && feet < plan_.top - 0.2f) {
+        out.move = toward(plan_.lane);
+        if (out.move == 0 && canJump) out.jump = true;
+    } else if (!grounded) {
+        const bool cleared = feet > plan_.top - 0.05f;
+        out.move = toward(cleared ? plan_.x : plan_.lane);
+        const float up = std::max(v.y, 0.0f);
+        const float apex = feet + up * up / (2 * kGravity);
+        const bool jumpsLeft = hero.jumpAvaliable || hero.secondJumpAvaliable;
+        // Walked off an edge on the way to the lane: the first jump is still there.
+        if (hero.jumpAvaliable && !hero.isDownBlocked && v.y <= 0 && feet < plan_.support - 0.05f && canJump)
+            out.jump = true;
+        // Off a slope at once, before it slides him away.
+        if (plan_.bounce && hero.jumpAvaliable && feet < plan_.top && canJump) out.jump = true;
+        if (!cleared && jumpsLeft && apex < plan_.top + 0.3f && v.y < 0.3f && canJump) out.jump = true;
+        if (cleared && out.jump && !hero.jumpAvaliable) out.jump = false;
+    }
+    if (out.jump) lastJumpFrame_ = frame_;
+    return out;
+}
+
+std::string Climber::Describe() const {
+    char buf[200];
+    std::snprintf(buf, sizeof buf, "plan %s%s%s support %.2f top %.2f x %.2f lane %.2f", plan_.valid ? "" : "(none) ",
+                  plan_.bounce ? "bounce " : "", plan_.goal ? "goal" : "row", plan_.support, plan_.top, plan_.x, plan_.lane);
+    return buf;
+}
+
+// ---------------------------------------------------------------- the script
+
+ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), controls_(controls) {
+    pending_.events.reserve(64);
+}
+
+void ScriptDriver::PlacePads() {
+    // The right-handed pads at the output size, rounded to whole pixels as a script
+    // writes them; they are laid out once the run has shown them.
+    GameManager* gm = GameManager::instance;
+    emberstep::GameInput& gi = emberstep::GameInput::Of(*gm);
+    auto centre = [&](const char* name) {
+        ember::Transform* t = FindChild(gi.RightPad ? gi.RightPad->transform() : nullptr, name);
+        ember::RectTransform* r = t ? t->gameObject()->GetComponent<ember::RectTransform>() : nullptr;
+        if (!r) return ember::Vec2{-1, -1};
+        const ember::Vec2 c = r->screenCenter();
+        return ember::Vec2{std::round(c.x), std::round(c.y)};
+    };
+    left_ = centre("Left");
+    right_ = centre("Right");
+    jump_ = centre("Jump");
+    padsPlaced_ = true;
+}
+
+std::string ScriptDriver::PadLine(const char* verb, int id, ember::Vec2 at) const {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "touch %s %d %d %d", verb, id, int(at.x), int(at.y));
+    return buf;
+}
+
+void ScriptDriver::Step() {
+    app_.RunFrame(pending_);
+    pending_.Clear();
+    ++frames_;
+}
+
+void ScriptDriver::Run(const std::string& line) {
+    emberstep_app::Scenario s;
+    std::string error;
+    if (!emberstep_app::ParseScenario(line, "climb", s, error) || s.commands.size() != 1) {
+        lines_.push_back("# bad line: " + line + " (" + error + ")");
+        return;
+    }
+    lines_.push_back(line);
+    // The runner's own handling of each command the bot writes.
+    const ScenarioCommand& c = s.commands[0];
+    switch (c.kind) {
+        case Kind::Wait:
+            for (long i = 0; i < c.frames; ++i) Step();
+            break;
+        case Kind::KeyDown:
+            pending_.Add(InputEventType::KeyDown, c.code);
+            break;
+        case Kind::KeyUp:
+            pending_.Add(InputEventType::KeyUp, c.code);
+            break;
+        case Kind::Press:
+            pending_.Add(InputEventType::KeyDown, c.code);
+            Step();
+            pending_.Add(InputEventType::KeyUp, c.code);
+            break;
+        case Kind::TouchDown:
+            pending_.Add(InputEventType::TouchDown, 0, c.id, c.x, c.y);
+            break;
+        case Kind::TouchMove:
+            pending_.Add(InputEventType::TouchMove, 0, c.id, c.x, c.y);
+            break;
+        case Kind::TouchUp:
+            pending_.Add(InputEventType::TouchUp, 0, c.id, c.x, c.y);
+            break;
+        case Kind::Pad:
+            if (!padPlugged_) {
+                pending_.Add(InputEventType::PadAdded, 0, emberstep_app::ScenarioRunner::kVirtualPadId);
+                padPlugged_ = true;
+            }
+            pending_.Add(InputEventType::PadButtonDown, c.code, emberstep_app::ScenarioRunner::kVirtualPadId);
+            Step();
+            pending_.Add(InputEventType::PadButtonUp, c.code, emberstep_app::ScenarioRunner::kVirtualPadId);
+            break;
+        default:
+            break;
+    }
+}
+
+void ScriptDriver::Frame(const Intent& intent) {
+    static const char* kKey[3] = {"Left", "", "Right"};
+    switch (controls_) {
+        case Controls::Keys:
+            if (intent.move != held_) {
+                if (held_ != 0) Run(std::string("key up ") + kKey[held_ + 1]);
+                if (intent.move != 0) Run(std::string("key down ") + kKey[intent.move + 1]);
+                held_ = intent.move;
+            }
+            Run(intent.jump ? "press Space" : "wait 1");
+            break;
+        case Controls::Pad:
+            // A pad command holds its button for one frame; one given every frame
+            // keeps it down. A jump frame lets the d-pad go for that frame.
+            if (intent.jump)
+                Run("pad a");
+            else if (intent.move != 0)
+                Run(intent.move < 0 ? "pad dpleft" : "pad dpright");
+            else
+                Run("wait 1");
+            break;
+        case Controls::Touch: {
+            if (!padsPlaced_) {
+                if (frames_ == 0) {
+                    Run("wait 1");
+                    return;
+                }
+                PlacePads();
+            }
+            if (intent.move != held_) {
+                const ember::Vec2 to = intent.move < 0 ? left_ : right_;
+                if (intent.move == 0)
+                    Run(PadLine("up", 1, held_ < 0 ? left_ : right_));
+                else if (held_ == 0)
+                    Run(PadLine("down", 1, to));
+                else
+                    Run(PadLine("move", 1, to));
+                held_ = intent.move;
+            }
+            if (jumpFinger_) {
+                Run(PadLine("up", 2, jump_));
+                jumpFinger_ = false;
+            }
+            if (intent.jump) {
+                Run(PadLine("down", 2, jump_));
+                jumpFinger_ = true;
+            }
+            Run("wait 1");
+            break;
+        }
+    }
+}
+
+void ScriptDriver::Note(const std::string& line) {
+    lines_.push_back(line);
+}
+
+std::string ScriptDriver::Script(const std::string& header) const {
+    std::string out = header;
+    long waits = 0;
+    auto flush = [&] {
+        if (waits > 0) out += "wait " + std::to_string(waits) + "\n";
+        waits = 0;
+    };
+    for (const std::string& l : lines_) {
+        if (l == "wait 1") {
+            ++waits;
+            continue;
+        }
+        flush();
+        out += l + "\n";
+    }
+    flush();
+    return out;
+}
+
+// ---------------------------------------------------------------- runs
+
+namespace {
+
+bool StartGame(Application& app, const std::string& stage, uint64_t seed, std::string& error) {
+    if (!app.Init(error)) return false;
+    // As the program starts a stage named on its command line.
+    app.scene().random.Seed(seed);
+    app.scene().LoadSceneNow(0);
+    return emberstep::StartStageFromCommandLine(app.scene(), stage, error);
+}
+
+emberstep_app::AppOptions Options(const std::string& stage, uint64_t seed) {
+    emberstep_app::AppOptions o;
+    o.headless = true;
+    o.seed = seed;
+    o.seedGiven = true;
+    o.stage = stage;
+    return o;
+}
+
+}  // namespace
+
+ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, long maxFrames) {
+    ClimbResult r;
+    ember::Log::SetQuiet(true);
+    Application app(Options(stage, seed));
+    if (!StartGame(app, stage, seed, r.why)) return r;
+    GameManager* gm = GameManager::instance;
+    Climber bot;
+    ScriptDriver driver(app, controls);
+    const float touchReach = 1.1f + Climber::kHalfWidth + 0.05f;
+    // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
+    const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
+    while (driver.frames() < maxFrames) {
+        const Intent in = bot.Decide(app);
+        driver.Frame(in);
+        const ember::Vec2 p = gm->playerObject->transform()->position().xy();
+        if (trace) {
+            const ember::Vec2 v = gm->player->rb->velocity();
+            std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d move %d jump %d | %s\n", driver.frames(),
+                         p.x, p.y, v.x, v.y, gm->player->jumpAvaliable, gm->player->secondJumpAvaliable,
+                         gm->player->isDownBlocked, in.move, in.jump, bot.Describe().c_str());
+        }
+        // Far below his best height he is lost: rows under the dead end are gone.
+        if (p.y < gm->playerMaxHeight - 25) {
+            r.why = "the hero fell";
+            break;
+        }
+        if (gm->clearSoul->activeInHierarchy()) {
+            const ember::Vec2 g = gm->clearSoul->transform()->position().xy();
+            r.goalY = g.y;
+            if ((p - g).Length() <= touchReach && p.y >= g.y) {
+                r.reached = true;
+                break;
+            }
+        }
+        if (!gm->playerObject->activeInHierarchy()) {
+            r.why = "the hero is gone";
+            break;
+        }
+    }
+    driver.Note("dump");
+    r.frames = driver.frames();
+    r.heroY = gm->playerObject->transform()->position().y;
+    if (!r.reached && r.why.empty()) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "not at the goal after %ld frames: hero at (%.2f, %.2f), goal %s at y %.2f; ",
+                      r.frames, gm->playerObject->transform()->position().x, r.heroY,
+                      gm->clearSoul->activeInHierarchy() ? "shown" : "hidden", gm->clearSoul->transform()->position().y);
+        r.why = buf + bot.Describe();
+    }
+    r.finalDump = app.DumpLine();
+    r.script = driver.Script("# args: --stage " + stage + " --seed " + std::to_string(seed) + "\n");
+    return r;
+}
+
+bool RunScript(const std::string& stage, uint64_t seed, const std::string& script, std::string& dump,
+               std::string& error) {
+    ember::Log::SetQuiet(true);
+    // Dumps would print; the state is read once the script is over.
+    std::string quiet;
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);)
+        if (line != "dump") quiet += line + "\n";
+    emberstep_app::Scenario s;
+    if (!emberstep_app::ParseScenario(quiet, "climb.scn", s, error)) return false;
+    Application app(Options(stage, seed));
+    if (!StartGame(app, stage, seed, error)) return false;
+    emberstep_app::ScenarioRunner runner(app, s);
+    if (runner.Run(error) != 0) return false;
+    dump = app.DumpLine();
+    return true;
+}
+
+}  // namespace climb

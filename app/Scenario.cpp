@@ -126,10 +126,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             c.text = std::string(rest);
         } else if (cmd == "pad") {
             std::string_view name = NextWord(rest);
-            if (name.empty() || !rest.empty()) return fail("expected 'pad BUTTON'");
+            c.kind = Kind::Pad;
+            if (name == "down" || name == "up") {
+                c.kind = name == "down" ? Kind::PadDown : Kind::PadUp;
+                name = NextWord(rest);
+            }
+            if (name.empty() || !rest.empty()) return fail("expected 'pad BUTTON' or 'pad down|up BUTTON'");
             c.code = ember::Input::PadButtonFromName(name);
             if (c.code < 0) return fail("unknown button '" + std::string(name) + "'");
-            c.kind = Kind::Pad;
         } else if (cmd == "seed") {
             std::string_view n = NextWord(rest);
             if (!ReadNumber(n, c.seed) || !rest.empty()) return fail("bad number '" + std::string(n) + "'");

@@ -8,6 +8,7 @@
 //   mouse down|up X Y           primary button; also moves the mouse
 //   click NAME                  press and release the shown UI button of that name
 //   pad BUTTON                  press and release a controller button ("a", "start")
+//   pad down|up BUTTON          hold or release a controller button
 //   seed N | dump | screenshot PATH | move NAME X Y | quit
 #include <cstdint>
 #include <string>
@@ -29,6 +30,8 @@ struct ScenarioCommand {
         MouseUp,
         Click,
         Pad,
+        PadDown,
+        PadUp,
         Seed,
         Dump,
         Screenshot,

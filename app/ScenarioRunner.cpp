@@ -61,11 +61,18 @@ int ScenarioRunner::Run(std::string& error) {
                 break;
             }
             case Kind::Pad:
+            case Kind::PadDown:
+            case Kind::PadUp:
                 if (!padPlugged_) {
                     pending_.Add(InputEventType::PadAdded, 0, kVirtualPadId);
                     padPlugged_ = true;
                 }
+                if (c.kind == Kind::PadUp) {
+                    pending_.Add(InputEventType::PadButtonUp, c.code, kVirtualPadId);
+                    break;
+                }
                 pending_.Add(InputEventType::PadButtonDown, c.code, kVirtualPadId);
+                if (c.kind == Kind::PadDown) break;
                 Step();
                 pending_.Add(InputEventType::PadButtonUp, c.code, kVirtualPadId);
                 break;

@@ -128,3 +128,16 @@ TEST(ScenarioParser, MissingFileIsAClearError) {
     EXPECT_FALSE(LoadScenarioFile("/nonexistent/x.scn", s, error));
     EXPECT_EQ(error, "cannot open scenario file '/nonexistent/x.scn'");
 }
+
+TEST(ScenarioParser, PadButtonsCanBeHeldAndReleased) {
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(ParseScenario("pad down dpright\npad up dpright\npad a\n", "t.scn", s, error)) << error;
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].kind, Kind::PadDown);
+    EXPECT_EQ(s.commands[1].kind, Kind::PadUp);
+    EXPECT_EQ(s.commands[0].code, s.commands[1].code);
+    EXPECT_EQ(s.commands[2].kind, Kind::Pad);
+    for (const char* bad : {"pad down\n", "pad up nothing\n", "pad down a b\n"})
+        EXPECT_FALSE(ParseScenario(bad, "t.scn", s, error)) << bad;
+}

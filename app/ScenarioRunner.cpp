@@ -18,6 +18,17 @@ int ScenarioRunner::Run(std::string& error) {
     pending_.events.reserve(64);
     for (const ScenarioCommand& c : scenario_.commands) {
         if (app_.quitRequested()) break;
+        if (int status = RunCommand(c, error)) return status;
+        if (c.kind == Kind::Quit) return 0;
+    }
+    // A release still waiting (after press, click or pad) gets its frame, so the
+    // script never ends with a button held by accident.
+    if (!pending_.events.empty() && !app_.quitRequested()) Step();
+    return 0;
+}
+
+int ScenarioRunner::RunCommand(const ScenarioCommand& c, std::string& error) {
+    {
         switch (c.kind) {
             case Kind::Wait: {
                 long n = WaitFrames(c, app_.frameTime());
@@ -109,9 +120,6 @@ int ScenarioRunner::Run(std::string& error) {
                 return 0;
         }
     }
-    // A release still waiting (after press, click or pad) gets its frame, so the
-    // script never ends with a button held by accident.
-    if (!pending_.events.empty() && !app_.quitRequested()) Step();
     return 0;
 }
 

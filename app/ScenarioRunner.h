@@ -19,6 +19,8 @@ public:
     ScenarioRunner(Application& app, const Scenario& scenario) : app_(app), scenario_(scenario) {}
     // Runs every command; returns 0, or 2 with "file:line: message" in `error`.
     int Run(std::string& error);
+    // Runs one command as Run would (for tools that write a script while they play it).
+    int RunCommand(const ScenarioCommand& c, std::string& error);
 
 private:
     void Step();

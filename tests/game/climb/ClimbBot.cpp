@@ -27,8 +27,6 @@ namespace climb {
 using emberstep::GameManager;
 using emberstep_app::Application;
 using emberstep_app::ScenarioCommand;
-using Kind = ScenarioCommand::Kind;
-using ember::InputEventType;
 
 namespace {
 
@@ -101,7 +99,8 @@ bool Climber::MakePlan(float px, float feet, bool bounce) {
         if (top < feet + 0.3f || top > feet + kReach) continue;
         if (goalShown_ && top > goal_.y) continue;
         const float cx = (b.x0 + b.x1) * 0.5f;
-        if (!Free(cx - kHalfWidth - 0.05f, top + 0.02f, cx + kHalfWidth + 0.05f, top + kHeight + 0.15f)) continue;
+        if (!Free(cx - kHalfWidth - 0.05f, top + 0.02f, cx + kHalfWidth + 0.05f, top + kHeight + 0.15f))
+            continue;
         spots.push_back({top, cx});
     }
     std::sort(spots.begin(), spots.end(), [px](const Spot& a, const Spot& b) {
@@ -166,8 +165,8 @@ Intent Climber::Decide(Application& app) {
     const float feet = p.y - kFeet;
     // Standing: something under the feet, no vertical speed, and both jumps back
     // (a landing gives them back; an apex right above a block does not).
-    const bool grounded = hero.isDownBlocked && std::fabs(v.y) < 1.0f && hero.jumpAvaliable &&
-                          hero.secondJumpAvaliable;
+    const bool grounded =
+        hero.isDownBlocked && std::fabs(v.y) < 1.0f && hero.jumpAvaliable && hero.secondJumpAvaliable;
 
     const bool allJumps = hero.jumpAvaliable && hero.secondJumpAvaliable;
     if (grounded && (!plan_.valid || std::fabs(plan_.support - feet) > 0.2f || !wasGrounded_ ||
@@ -205,15 +204,18 @@ Intent Climber::Decide(Application& app) {
 
 std::string Climber::Describe() const {
     char buf[200];
-    std::snprintf(buf, sizeof buf, "plan %s%s%s support %.2f top %.2f x %.2f lane %.2f", plan_.valid ? "" : "(none) ",
-                  plan_.bounce ? "bounce " : "", plan_.goal ? "goal" : "row", plan_.support, plan_.top, plan_.x, plan_.lane);
+    std::snprintf(buf, sizeof buf, "plan %s%s%s support %.2f top %.2f x %.2f lane %.2f",
+                  plan_.valid ? "" : "(none) ", plan_.bounce ? "bounce " : "", plan_.goal ? "goal" : "row",
+                  plan_.support, plan_.top, plan_.x, plan_.lane);
     return buf;
 }
 
 // ---------------------------------------------------------------- the script
 
 ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), controls_(controls) {
-    pending_.events.reserve(64);
+    script_.file = "climb";
+    runner_ = std::make_unique<emberstep_app::ScenarioRunner>(app_, script_);
+    startFrame_ = app_.scene().time.frameCount;
 }
 
 void ScriptDriver::PlacePads() {
@@ -240,12 +242,6 @@ std::string ScriptDriver::PadLine(const char* verb, int id, ember::Vec2 at) cons
     return buf;
 }
 
-void ScriptDriver::Step() {
-    app_.RunFrame(pending_);
-    pending_.Clear();
-    ++frames_;
-}
-
 void ScriptDriver::Run(const std::string& line) {
     emberstep_app::Scenario s;
     std::string error;
@@ -254,44 +250,8 @@ void ScriptDriver::Run(const std::string& line) {
         return;
     }
     lines_.push_back(line);
-    // The runner's own handling of each command the bot writes.
-    const ScenarioCommand& c = s.commands[0];
-    switch (c.kind) {
-        case Kind::Wait:
-            for (long i = 0; i < c.frames; ++i) Step();
-            break;
-        case Kind::KeyDown:
-            pending_.Add(InputEventType::KeyDown, c.code);
-            break;
-        case Kind::KeyUp:
-            pending_.Add(InputEventType::KeyUp, c.code);
-            break;
-        case Kind::Press:
-            pending_.Add(InputEventType::KeyDown, c.code);
-            Step();
-            pending_.Add(InputEventType::KeyUp, c.code);
-            break;
-        case Kind::TouchDown:
-            pending_.Add(InputEventType::TouchDown, 0, c.id, c.x, c.y);
-            break;
-        case Kind::TouchMove:
-            pending_.Add(InputEventType::TouchMove, 0, c.id, c.x, c.y);
-            break;
-        case Kind::TouchUp:
-            pending_.Add(InputEventType::TouchUp, 0, c.id, c.x, c.y);
-            break;
-        case Kind::Pad:
-            if (!padPlugged_) {
-                pending_.Add(InputEventType::PadAdded, 0, emberstep_app::ScenarioRunner::kVirtualPadId);
-                padPlugged_ = true;
-            }
-            pending_.Add(InputEventType::PadButtonDown, c.code, emberstep_app::ScenarioRunner::kVirtualPadId);
-            Step();
-            pending_.Add(InputEventType::PadButtonUp, c.code, emberstep_app::ScenarioRunner::kVirtualPadId);
-            break;
-        default:
-            break;
-    }
+    if (runner_->RunCommand(s.commands[0], error) != 0) lines_.push_back("# failed: " + error);
+    frames_ = app_.scene().time.frameCount - startFrame_;
 }
 
 void ScriptDriver::Frame(const Intent& intent) {
@@ -410,9 +370,10 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         const ember::Vec2 p = gm->playerObject->transform()->position().xy();
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
-            std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d move %d jump %d | %s\n", driver.frames(),
-                         p.x, p.y, v.x, v.y, gm->player->jumpAvaliable, gm->player->secondJumpAvaliable,
-                         gm->player->isDownBlocked, in.move, in.jump, bot.Describe().c_str());
+            std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d move %d jump %d | %s\n",
+                         driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
+                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, in.move, in.jump,
+                         bot.Describe().c_str());
         }
         // Far below his best height he is lost: rows under the dead end are gone.
         if (p.y < gm->playerMaxHeight - 25) {
@@ -437,9 +398,11 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     r.heroY = gm->playerObject->transform()->position().y;
     if (!r.reached && r.why.empty()) {
         char buf[160];
-        std::snprintf(buf, sizeof buf, "not at the goal after %ld frames: hero at (%.2f, %.2f), goal %s at y %.2f; ",
-                      r.frames, gm->playerObject->transform()->position().x, r.heroY,
-                      gm->clearSoul->activeInHierarchy() ? "shown" : "hidden", gm->clearSoul->transform()->position().y);
+        std::snprintf(buf, sizeof buf,
+                      "not at the goal after %ld frames: hero at (%.2f, %.2f), goal %s at y %.2f; ", r.frames,
+                      gm->playerObject->transform()->position().x, r.heroY,
+                      gm->clearSoul->activeInHierarchy() ? "shown" : "hidden",
+                      gm->clearSoul->transform()->position().y);
         r.why = buf + bot.Describe();
     }
     r.finalDump = app.DumpLine();

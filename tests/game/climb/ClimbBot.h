@@ -12,6 +12,7 @@
 
 #include "app/Application.h"
 #include "app/Scenario.h"
+#include "app/ScenarioRunner.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputFrame.h"
 
@@ -49,10 +50,10 @@ private:
         bool valid = false;
         bool goal = false;
         bool bounce = false;  // made in the air, from a slope
-        float support = 0;  // top the hero stood on when planning
-        float top = 0;      // top to land on (the goal's height for the goal)
-        float x = 0;        // where to stand on it
-        float lane = 0;     // where to rise
+        float support = 0;    // top the hero stood on when planning
+        float top = 0;        // top to land on (the goal's height for the goal)
+        float x = 0;          // where to stand on it
+        float lane = 0;       // where to rise
     };
     bool MakePlan(float px, float feet, bool bounce);
     bool OnSlope(float x, float feet) const;
@@ -68,8 +69,8 @@ private:
     bool hadAllJumps_ = true;
 };
 
-// Writes intents as scenario lines and runs them against the application exactly
-// as ScenarioRunner does (a command without a frame waits for the next one).
+// Writes intents as scenario lines and runs each through the application's own
+// ScenarioRunner (a command without a frame waits for the next one).
 class ScriptDriver {
 public:
     ScriptDriver(emberstep_app::Application& app, Controls controls);
@@ -83,16 +84,16 @@ public:
 
 private:
     void Run(const std::string& line);
-    void Step();
     void PlacePads();
     std::string PadLine(const char* verb, int id, ember::Vec2 at) const;
 
     emberstep_app::Application& app_;
     Controls controls_;
     std::vector<std::string> lines_;
-    ember::InputFrame pending_;
-    bool padPlugged_ = false;
+    emberstep_app::Scenario script_;  // named in the runner's messages
+    std::unique_ptr<emberstep_app::ScenarioRunner> runner_;
     long frames_ = 0;
+    long startFrame_ = 0;
     int held_ = 0;  // direction held by the script
     bool jumpFinger_ = false;
     bool padsPlaced_ = false;

@@ -56,23 +56,19 @@ TEST_P(ClimbsToTheGoal, WithinTheTimeLimit) {
 
     if (const char* out = std::getenv("EMBERSTEP_CLIMB_OUT"); out && *out) {
         std::string stage = c.stage;
-        const fs::path file = fs::path(out) / ("climb_story" + stage.substr(stage.find(':') + 1) + "_" +
-                                               climb::ControlsName(c.controls) + "_seed" +
-                                               std::to_string(c.seed) + ".scn");
+        const fs::path file =
+            fs::path(out) / ("climb_story" + stage.substr(stage.find(':') + 1) + "_" +
+                             climb::ControlsName(c.controls) + "_seed" + std::to_string(c.seed) + ".scn");
         std::ofstream(file) << r.script;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Story, ClimbsToTheGoal,
-                         testing::Values(Case{"story:1", 1, climb::Controls::Keys},
-                                         Case{"story:1", 2, climb::Controls::Keys},
-                                         Case{"story:1", 1, climb::Controls::Pad},
-                                         Case{"story:1", 1, climb::Controls::Touch},
-                                         Case{"story:2", 1, climb::Controls::Keys},
-                                         Case{"story:2", 2, climb::Controls::Keys},
-                                         Case{"story:2", 3, climb::Controls::Pad},
-                                         Case{"story:2", 3, climb::Controls::Touch},
-                                         // Leaning clusters: jumps again off their slopes.
-                                         Case{"story:3", 2, climb::Controls::Keys}),
-                         Name);
-
+INSTANTIATE_TEST_SUITE_P(
+    Story, ClimbsToTheGoal,
+    testing::Values(Case{"story:1", 1, climb::Controls::Keys}, Case{"story:1", 2, climb::Controls::Keys},
+                    Case{"story:1", 1, climb::Controls::Pad}, Case{"story:1", 1, climb::Controls::Touch},
+                    Case{"story:2", 1, climb::Controls::Keys}, Case{"story:2", 2, climb::Controls::Keys},
+                    Case{"story:2", 3, climb::Controls::Pad}, Case{"story:2", 3, climb::Controls::Touch},
+                    // Leaning clusters: jumps again off their slopes.
+                    Case{"story:3", 2, climb::Controls::Keys}),
+    Name);

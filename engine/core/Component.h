@@ -62,7 +62,8 @@ public:
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
-    // Which update hooks the scene needs to call; components that need none are skipped.
+    // Whether the scene calls FixedUpdate, Update and LateUpdate at all; asked once,
+    // when the component is added, so the answer must not change.
     virtual bool WantsUpdate() const { return true; }
 
     // --- calls by name ---

@@ -11,6 +11,7 @@ namespace ember {
 
 Scene::Scene() {
     components_.reserve(4096);
+    updatables_.reserve(4096);
     pendingStart_.reserve(1024);
     startScratch_.reserve(1024);
     pendingDestroy_.reserve(256);
@@ -53,6 +54,9 @@ GameObject* Scene::Instantiate(const Template& builder, Vec3 position, float rot
 
 void Scene::RegisterComponent(Component* c) {
     components_.push_back(c);
+    // Most components (colliders, renderers, bodies) need no per-frame hooks; the
+    // frame passes walk only the others.
+    if (c->WantsUpdate()) updatables_.push_back(c);
 }
 
 void Scene::QueueStart(Component* c) {
@@ -110,6 +114,7 @@ void Scene::ReleaseHierarchy(GameObject* obj) {
             scheduler_.Cancel(c.get(), -1);
             routines_.StopAll(c.get());
             std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(updatables_.begin(), updatables_.end(), c.get(), static_cast<Component*>(nullptr));
             std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
                          static_cast<Component*>(nullptr));
             std::replace(startScratch_.begin(), startScratch_.end(), c.get(),
@@ -139,6 +144,7 @@ void Scene::FlushDestroyed() {
     }
     if (componentsDirty_) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+        updatables_.erase(std::remove(updatables_.begin(), updatables_.end(), nullptr), updatables_.end());
         componentsDirty_ = false;
     }
 }
@@ -179,10 +185,10 @@ void Scene::FlushStarts() {
 template <class F>
 void Scene::ForEachComponent(F&& f) {
     // Components added during the pass wait for the next frame.
-    const size_t count = components_.size();
+    const size_t count = updatables_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && c->WantsUpdate()) f(c);
+        Component* c = updatables_[i];
+        if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) f(c);
     }
 }
 
@@ -269,6 +275,7 @@ void Scene::Clear() {
     clearing_ = false;
     pendingDestroy_.clear();
     components_.clear();
+    updatables_.clear();
     pendingStart_.clear();
     startScratch_.clear();
     componentsDirty_ = false;

@@ -120,6 +120,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objectList_;
     std::vector<Component*> components_;  // null where a component was freed
+    std::vector<Component*> updatables_;  // the ones whose WantsUpdate() is true; null where freed
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
     std::vector<GameObject*> pendingDestroy_;

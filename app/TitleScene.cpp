@@ -6,7 +6,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
-#include "engine/audio/Synth.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -19,6 +18,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/meta/SoundBank.h"
+#include "game/templates/GameScene.h"
 
 namespace emberstep_app {
 
@@ -160,9 +160,7 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     title->embers_ = emberObj->AddComponent<ember::ParticleSystem>(ps);
 
     // The boss theme, slowed to half pitch, is the menu's music.
-    title->synth_ = std::make_unique<ember::Synth>();
-    title->sounds_ = std::make_unique<emberstep::SoundBank>();
-    title->sounds_->Build(*title->synth_);
+    title->sounds_ = &emberstep::GameSounds();
     title->music_ = root->AddComponent<ember::AudioSource>();
     title->music_->clip = title->sounds_->Get(emberstep::SoundBank::kBossBgm);
     title->music_->pitch = 0.5f;

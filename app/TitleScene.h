@@ -12,7 +12,6 @@ namespace ember {
 class AudioSource;
 class ParticleSystem;
 class SpriteRenderer;
-class Synth;
 class Text;
 }  // namespace ember
 
@@ -46,8 +45,7 @@ public:
 private:
     void Pulse(const char* source);
 
-    std::unique_ptr<ember::Synth> synth_;
-    std::unique_ptr<emberstep::SoundBank> sounds_;
+    const emberstep::SoundBank* sounds_ = nullptr;
     ember::SpriteRenderer* hero_ = nullptr;
     ember::ParticleSystem* embers_ = nullptr;
     ember::AudioSource* music_ = nullptr;

@@ -21,10 +21,8 @@
 
 namespace emberstep {
 
-namespace {
-
 // Every clip is made once per process; the clips outlive every scene that plays them.
-const SoundBank& Sounds() {
+const SoundBank& GameSounds() {
     static ember::Synth synth;
     static SoundBank bank = [] {
         SoundBank b;
@@ -34,11 +32,13 @@ const SoundBank& Sounds() {
     return bank;
 }
 
+namespace {
+
 // Both assets are function-local statics, whose first construction is thread-safe:
 // a caller arriving while a worker builds one blocks until it is done.
 struct AssetWarmup {
     std::thread atlas, sounds;
-    AssetWarmup() : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { Sounds(); }) {}
+    AssetWarmup() : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { GameSounds(); }) {}
     ~AssetWarmup() {
         atlas.join();
         sounds.join();
@@ -92,7 +92,7 @@ struct SoundSources {
 
 // Made before the controller, so that they are awake when it starts the menu music.
 SoundSources MakeSounds(ember::Scene& scene) {
-    const SoundBank& bank = Sounds();
+    const SoundBank& bank = GameSounds();
     ember::GameObject* audio = scene.CreateObject("Audio");
     ember::Transform* p = audio->transform();
     SoundSources s;
@@ -107,7 +107,7 @@ SoundSources MakeSounds(ember::Scene& scene) {
 }
 
 void WireSounds(GameManager& gm, const SoundSources& s) {
-    const SoundBank& bank = Sounds();
+    const SoundBank& bank = GameSounds();
     gm.Main1Bgm = s.main1;
     gm.Main2Bgm = s.main2;
     gm.Main3Bgm = s.main3;

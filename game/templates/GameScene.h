@@ -9,6 +9,7 @@ class Scene;
 namespace emberstep {
 
 class GameManager;
+class SoundBank;
 class Stages;
 
 void BuildGameScene(ember::Scene& scene);
@@ -17,6 +18,9 @@ void BuildGameScene(ember::Scene& scene);
 // so start-up overlaps them with opening the window and the devices. Whoever needs
 // them first simply waits for them. Safe to call more than once.
 void PrepareGameAssets();
+
+// The game's clips, made on first use (or by PrepareGameAssets) and shared by every scene.
+const SoundBank& GameSounds();
 
 // The stage of a chapter in the scene built above; null when there is none.
 Stages* FindChapterStage(ember::Scene& scene, int chapter, int level);

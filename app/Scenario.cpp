@@ -2,14 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "engine/input/Input.h"
+#include "engine/services/Platform.h"
 
 namespace emberstep_app {
 
 namespace {
+
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 using Kind = ScenarioCommand::Kind;
 
@@ -170,14 +171,13 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
 }
 
 bool LoadScenarioFile(const std::string& path, Scenario& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Scripts and replays are small text files; anything huge is a mistake.
+    std::string text;
+    if (ember::platform::ReadWholeFile(path, text, kMaxFileBytes) != ember::platform::ReadStatus::Ok) {
         error = "cannot open scenario file '" + path + "'";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ParseScenario(ss.str(), path, out, error);
+    return ParseScenario(text, path, out, error);
 }
 
 }  // namespace emberstep_app

@@ -1,13 +1,14 @@
 #include "engine/input/Replay.h"
+#include "engine/services/Platform.h"
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace ember {
 
 namespace {
+
+constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 struct EventCode {
     const char* tag;
@@ -299,14 +300,13 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
 }
 
 bool LoadReplayFile(const std::string& path, Replay& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Scripts and replays are small text files; anything huge is a mistake.
+    std::string text;
+    if (ember::platform::ReadWholeFile(path, text, kMaxFileBytes) != ember::platform::ReadStatus::Ok) {
         error = "cannot open replay file '" + path + "'";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (!ParseReplay(ss.str(), out, error)) {
+    if (!ParseReplay(text, out, error)) {
         error = path + ": " + error;
         return false;
     }

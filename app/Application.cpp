@@ -345,9 +345,9 @@ int Application::Run() {
     }
     scene_->random.Seed(seed);
     scene_->LoadSceneNow(0);
-    // Until the game scene shows something of its own (its menus are UI), a title
-    // screen stands in for it.
-    if (stage.empty() && events_->canvases().empty()) TitleScene::Build(*scene_);
+    // Until the game has its menus, a title screen stands in for them whenever no
+    // stage is started from the command line.
+    if (stage.empty()) TitleScene::Build(*scene_);
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {

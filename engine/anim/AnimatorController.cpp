@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/services/ContentPath.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -193,9 +195,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view na
     static std::map<std::string, std::shared_ptr<AnimatorController>, std::less<>> cache;
     std::lock_guard lock(mutex);
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    const char* env = std::getenv("EMBERSTEP_CONTENT");
-    std::string dir = env && *env ? env : EMBERSTEP_CONTENT_DIR;
-    std::string path = dir + "/anim/" + std::string(name) + ".json";
+    std::string path = ContentDirectory() + "/anim/" + std::string(name) + ".json";
     std::ifstream in(path);
     std::shared_ptr<AnimatorController> c;
     if (!in) {

@@ -1,5 +1,7 @@
 #include "game/flow/StageCatalog.h"
 
+#include "engine/services/ContentPath.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -372,8 +374,7 @@ int StageCatalog::stageCount() const {
 }
 
 std::string StageCatalog::DefaultDirectory() {
-    if (const char* env = std::getenv("EMBERSTEP_CONTENT"); env && *env) return std::string(env) + "/stages";
-    return std::string(EMBERSTEP_CONTENT_DIR) + "/stages";
+    return ember::ContentDirectory() + "/stages";
 }
 
 }  // namespace emberstep

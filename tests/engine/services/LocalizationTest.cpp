@@ -166,7 +166,7 @@ TEST_F(LocalizationTest, ContentFolderFromEnvironment) {
 TEST(ShippedLanguageTables, EnglishTableLoadsAndHoldsCloudTexts) {
     Log::ResetOnceKeys();
     Log::StartCapture();
-    Localization loc(EMBERSTEP_CONTENT_DIR);
+    Localization loc(ember::ContentDirectory());
     for (const char* term :
          {"CloudLogin", "CloudLogTry", "CloudInfoSave", "CloudInfoLoad", "CloudInfoNoData"})
         EXPECT_TRUE(loc.HasTerm(term)) << term;

@@ -15,6 +15,7 @@
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
 #include "engine/core/Log.h"
+#include "engine/services/ContentPath.h"
 #include "engine/physics/Collider2D.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameInput.h"
@@ -28,7 +29,7 @@ namespace {
 
 // Content lives in the source tree, beside the tests.
 fs::path ScenarioFolder() {
-    return fs::path(EMBERSTEP_CONTENT_DIR).parent_path() / "tests" / "scenarios";
+    return fs::path(ember::ContentDirectory()).parent_path() / "tests" / "scenarios";
 }
 
 std::string ReadAll(const fs::path& p) {

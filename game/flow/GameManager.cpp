@@ -7,10 +7,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/StageTemplate.h"
 #include "game/player/Player.h"
@@ -142,8 +142,8 @@ void GameManager::GameSeedSet(Stages& stage) {
     nextLevelHeight = 2;
     RunGems = 0;
     RunScore = 0;
-    jumpTime = -0.5f;
-    attackTime = -0.5f;
+    jumpTime = kNoPressYet;
+    attackTime = kNoPressYet;
     generateNow = false;
     Level = stage.Level;
 

@@ -149,9 +149,12 @@ public:
     bool CloudSpawned = false;
 
     // ---- input state ----
-    float jumpTime = 0;
+    // Both press clocks start out of their buffer windows, as at a stage start:
+    // a frame before any press must find no press to retry.
+    static constexpr float kNoPressYet = -0.5f;
+    float jumpTime = kNoPressYet;
     bool inputJump = false;
-    float attackTime = 0;
+    float attackTime = kNoPressYet;
 
     // ---- saved progress (live copy of the record) ----
     bool firstLaunchData = false;

@@ -460,3 +460,14 @@ TEST_F(Landing, ABufferedPressJumpsOnLandingOnlyWithinItsWindow) {
         EXPECT_EQ(jumped, r.jumps) << r.early;
     }
 }
+
+namespace {
+// Before any stage the hero exists, hidden, and the frame loop still runs the
+// attack buffer: with no press ever made it must not swing or sound.
+TEST_F(HeroFixture, NoAttackBeforeTheFirstPress) {
+    const float before = hero->attackTime;
+    Frames(60);
+    EXPECT_FALSE(hero->isAttacking);
+    EXPECT_EQ(hero->attackTime, before);
+}
+}  // namespace

@@ -1,4 +1,5 @@
 #include "game/enemies/BaseEnemy.h"
+#include "game/flow/Tags.h"
 
 #include <cmath>
 #include <cstdio>
@@ -60,11 +61,11 @@ void BaseEnemy::TakeHit(int Damage) {
 
 bool BaseEnemy::IsPlayerShot(const ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
-    return o->CompareTag("PlayerBullet") || o->CompareTag("PlayerSpecial");
+    return o->CompareTag(tag::PlayerBullet) || o->CompareTag(tag::PlayerSpecial);
 }
 
 void BaseEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag("DeadEnd")) Disappear();
+    if (other.gameObject()->CompareTag(tag::DeadEnd)) Disappear();
 }
 
 void BaseEnemy::OnDisable() {

@@ -1,4 +1,5 @@
 #include "game/enemies/ChaserEnemy.h"
+#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -30,7 +31,7 @@ void ChaserEnemy::Watch(float b) {
 }
 
 bool ChaserEnemy::HurtBy(const ember::GameObject& other) const {
-    return other.CompareTag("PlayerSpecial");
+    return other.CompareTag(tag::PlayerSpecial);
 }
 
 void ChaserEnemy::ReadyForAttack() {

@@ -1,4 +1,5 @@
 #include "game/enemies/EliteEnemy.h"
+#include "game/flow/Tags.h"
 
 #include <algorithm>
 #include <cmath>
@@ -113,7 +114,7 @@ void EliteEnemy::TakeDamage(int Damage) {
 }
 
 bool EliteEnemy::HurtBy(const ember::GameObject& other) const {
-    return other.CompareTag("PlayerBullet") || other.CompareTag("PlayerSpecial");
+    return other.CompareTag(tag::PlayerBullet) || other.CompareTag(tag::PlayerSpecial);
 }
 
 void EliteEnemy::OnTriggerEnter2D(ember::Collider2D& other) {

@@ -1,4 +1,5 @@
 #include "game/player/PlayerAttackCollider.h"
+#include "game/flow/Tags.h"
 
 #include <algorithm>
 
@@ -23,10 +24,10 @@ void PlayerAttackCollider::OnTriggerEnter2D(ember::Collider2D& other) {
     ember::GameObject* o = other.gameObject();
     Player& p = *player;
     // Tags are exclusive; the first match decides.
-    if (o->CompareTag("Enemy") || o->CompareTag("Elite")) {
+    if (o->CompareTag(tag::Enemy) || o->CompareTag(tag::Elite)) {
         p.RecoverJump();
         if (BaseEnemy* e = o->GetComponentInParent<BaseEnemy>()) e->TakeDamage(p.Power);
-    } else if (o->CompareTag("Block")) {
+    } else if (o->CompareTag(tag::Block)) {
         Block* b = o->GetComponentInParent<Block>();
         if (!b) return;
         if (p.Wingged) {
@@ -35,15 +36,15 @@ void PlayerAttackCollider::OnTriggerEnter2D(ember::Collider2D& other) {
             p.RecoverJump();
             b->TakeDamage();
         }
-    } else if (o->CompareTag("Trigger")) {
+    } else if (o->CompareTag(tag::Trigger)) {
         if (p.Wingged) o->SetActive(false);
-    } else if (o->CompareTag("EnemyBullet")) {
+    } else if (o->CompareTag(tag::EnemyBullet)) {
         p.RecoverJump();
         if (Bullet* b = o->GetComponentInParent<Bullet>()) b->Parry();
-    } else if (o->CompareTag("Box")) {
+    } else if (o->CompareTag(tag::Box)) {
         p.RecoverJump();
         if (Box* b = o->GetComponentInParent<Box>()) b->Crack();
-    } else if (o->CompareTag("Gear")) {
+    } else if (o->CompareTag(tag::Gear)) {
         Gear* g = o->GetComponentInParent<Gear>();
         if (!g) return;
         if (p.Wingged) {
@@ -52,18 +53,18 @@ void PlayerAttackCollider::OnTriggerEnter2D(ember::Collider2D& other) {
             p.RecoverJump();
             g->TakeDamage();
         }
-    } else if (o->CompareTag("BlackBlock")) {
+    } else if (o->CompareTag(tag::BlackBlock)) {
         RegenBlock* b = o->GetComponentInParent<RegenBlock>();
         if (b && b->isDestructible) {
             p.RecoverJump();
             b->TakeDamage();
         }
-    } else if (o->CompareTag("Rock")) {
+    } else if (o->CompareTag(tag::Rock)) {
         p.RecoverJump();
         if (Rock* r = o->GetComponentInParent<Rock>()) r->TakeDamage(p.Power);
-    } else if (o->CompareTag("Boss")) {
+    } else if (o->CompareTag(tag::Boss)) {
         if (BaseEnemy* e = o->GetComponentInParent<BaseEnemy>()) e->TakeDamage(p.Power);
-    } else if (o->CompareTag("BossAttack")) {
+    } else if (o->CompareTag(tag::BossAttack)) {
         Parry(other);
     }
 }

@@ -1,4 +1,5 @@
 #include "game/player/PlayerFootTrigger.h"
+#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -12,10 +13,10 @@ namespace emberstep {
 void PlayerFootTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
     if (!player) return;
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("Block") || o->CompareTag("BlackBlock") || o->CompareTag("Box") ||
-        o->CompareTag("Rock") || o->CompareTag("GearBlock")) {
+    if (o->CompareTag(tag::Block) || o->CompareTag(tag::BlackBlock) || o->CompareTag(tag::Box) ||
+        o->CompareTag(tag::Rock) || o->CompareTag(tag::GearBlock)) {
         player->Grounded();
-    } else if (o->CompareTag("Enemy")) {
+    } else if (o->CompareTag(tag::Enemy)) {
         player->AutoJump();
         if (BaseEnemy* enemy = o->GetComponentInParent<BaseEnemy>()) {
             if (enemy->Health <= kStompBonusMaxHealth && enemy->Level <= kStompBonusMaxLevel) {
@@ -24,9 +25,9 @@ void PlayerFootTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
             }
             enemy->TakeDamage(kStompDamage);
         }
-    } else if (o->CompareTag("Boss")) {
+    } else if (o->CompareTag(tag::Boss)) {
         player->AutoJump();
-    } else if (o->CompareTag("Spike")) {
+    } else if (o->CompareTag(tag::Spike)) {
         player->Grounded();
         player->TakeDamage(1, false);
     }
@@ -36,8 +37,8 @@ void PlayerFootTrigger::OnTriggerStay2D(ember::Collider2D& other) {
     if (!player || !player->animator) return;
     // The stay list names "GearGround" and "Spike" where the landing list names "GearBlock".
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("Block") || o->CompareTag("Box") || o->CompareTag("Rock") || o->CompareTag("Spike") ||
-        o->CompareTag("GearGround") || o->CompareTag("BlackBlock"))
+    if (o->CompareTag(tag::Block) || o->CompareTag(tag::Box) || o->CompareTag(tag::Rock) ||
+        o->CompareTag(tag::Spike) || o->CompareTag(tag::GearGround) || o->CompareTag(tag::BlackBlock))
         player->animator->SetBool("isGrounded", true);
 }
 

@@ -1,4 +1,5 @@
 #include "game/templates/GameScene.h"
+#include "game/flow/Tags.h"
 
 #include <string>
 #include <thread>
@@ -182,7 +183,7 @@ void BuildGameScene(ember::Scene& scene) {
         ember::GameObject* focus = s.CreateObject("CameraFocus");
         ember::GameObject* shake = s.CreateObject("CameraShake", focus->transform());
         ember::GameObject* cam = s.CreateObject("Main Camera", shake->transform());
-        cam->SetTag("MainCamera");
+        cam->SetTag(tag::MainCamera);
         cam->transform()->SetLocalPosition(ember::Vec3{0, 3, -10});
         auto* camera = cam->AddComponent<ember::Camera>();
         auto* rig = focus->AddComponent<FollowingCamera>();

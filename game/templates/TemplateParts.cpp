@@ -1,4 +1,5 @@
 #include "game/templates/TemplateParts.h"
+#include "game/flow/Tags.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -158,10 +159,10 @@ ember::GameObject* Park(ember::GameObject* root) {
 void EnsureBulletLayers(ember::Scene& scene) {
     auto* world = scene.GetSystem<ember::PhysicsWorld>();
     if (!world) return;
-    const int enemyShots = ember::Layers::NameToLayer("OtherFilter");
-    const int heroShots = ember::Layers::NameToLayer("PlayerOnlyFilter");
-    const int enemies = ember::Layers::NameToLayer("Enemy");
-    const int hero = ember::Layers::NameToLayer("Player");
+    const int enemyShots = ember::Layers::NameToLayer(layer::OtherFilter);
+    const int heroShots = ember::Layers::NameToLayer(layer::PlayerOnlyFilter);
+    const int enemies = ember::Layers::NameToLayer(layer::Enemy);
+    const int hero = ember::Layers::NameToLayer(layer::Player);
     world->SetLayerCollision(enemyShots, enemies, false);
     world->SetLayerCollision(enemyShots, enemyShots, false);
     world->SetLayerCollision(heroShots, hero, false);

@@ -1,4 +1,5 @@
 #include "game/world/Block.h"
+#include "game/flow/Tags.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -71,7 +72,7 @@ void Block::BreakNow() {
 
 void Block::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("Light")) {
+    if (o->CompareTag(tag::Light)) {
         if (Visible) {
             // On screen the flight glow knocks the block loose; off screen it just clears it.
             if (rigidbody) {
@@ -82,7 +83,7 @@ void Block::OnTriggerEnter2D(ember::Collider2D& other) {
         } else {
             gameObject()->SetActive(false);
         }
-    } else if (o->CompareTag("DeadEnd")) {
+    } else if (o->CompareTag(tag::DeadEnd)) {
         gameObject()->SetActive(false);
     }
 }

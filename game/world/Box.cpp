@@ -1,4 +1,5 @@
 #include "game/world/Box.h"
+#include "game/flow/Tags.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -41,9 +42,9 @@ void Box::Crack() {
 
 void Box::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerSpecial") && !Destroyed)
+    if (o->CompareTag(tag::PlayerSpecial) && !Destroyed)
         Crack();
-    else if (o->CompareTag("DeadEnd"))
+    else if (o->CompareTag(tag::DeadEnd))
         gameObject()->SetActive(false);
 }
 

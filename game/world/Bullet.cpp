@@ -1,4 +1,5 @@
 #include "game/world/Bullet.h"
+#include "game/flow/Tags.h"
 
 #include <cmath>
 
@@ -34,17 +35,17 @@ void Bullet::SetCollider(float radius) {
 }
 
 void Bullet::SetOwnership(bool hero, bool dagger) {
-    static const int kHeroShots = ember::Layers::NameToLayer("PlayerOnlyFilter");
-    static const int kEnemyShots = ember::Layers::NameToLayer("OtherFilter");
+    static const int kHeroShots = ember::Layers::NameToLayer(layer::PlayerOnlyFilter);
+    static const int kEnemyShots = ember::Layers::NameToLayer(layer::OtherFilter);
     GameManager* gm = GameManager::instance;
     ember::GameObject* go = gameObject();
     if (hero) {
-        go->SetTag(dagger ? "PlayerSpecial" : "PlayerBullet");
+        go->SetTag(dagger ? tag::PlayerSpecial : tag::PlayerBullet);
         go->SetLayer(kHeroShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->PlayerColor.min;
         SetCollider(dagger ? kDaggerRadius : kHeroRadius);
     } else {
-        go->SetTag("EnemyBullet");
+        go->SetTag(tag::EnemyBullet);
         go->SetLayer(kEnemyShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->EnemyColor.min;
         SetCollider(kEnemyRadius);
@@ -155,14 +156,14 @@ void Bullet::Burst(float size) {
 void Bullet::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
     if (penerateWall) {
-        if (o->CompareTag("Boss")) {
+        if (o->CompareTag(tag::Boss)) {
             Burst(1.5f * transform()->lossyScale().x);
             gameObject()->SetActive(false);
         }
         return;
     }
-    static constexpr const char* kSolid[] = {"Enemy", "Block", "GearBlock",  "BlackBlock",
-                                             "Box",   "Rock",  "EnemyShield"};
+    static constexpr const char* kSolid[] = {tag::Enemy, tag::Block, tag::GearBlock,  tag::BlackBlock,
+                                             tag::Box,   tag::Rock,  tag::EnemyShield};
     for (const char* tag : kSolid) {
         if (o->CompareTag(tag)) {
             if (Visible) Burst(1.5f * transform()->lossyScale().x);
@@ -170,7 +171,7 @@ void Bullet::OnTriggerEnter2D(ember::Collider2D& other) {
             return;
         }
     }
-    if (o->CompareTag("PlayerHeart") || o->CompareTag("PlayerSpecial")) gameObject()->SetActive(false);
+    if (o->CompareTag(tag::PlayerHeart) || o->CompareTag(tag::PlayerSpecial)) gameObject()->SetActive(false);
 }
 
 void Bullet::OnBecameVisible() {
@@ -180,7 +181,7 @@ void Bullet::OnBecameVisible() {
 void Bullet::OnBecameInvisible() {
     Visible = false;
     // Daggers may fly on off screen until their steps run out.
-    if (!gameObject()->CompareTag("PlayerSpecial")) gameObject()->SetActive(false);
+    if (!gameObject()->CompareTag(tag::PlayerSpecial)) gameObject()->SetActive(false);
 }
 
 void Bullet::OnDisable() {

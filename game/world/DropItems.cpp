@@ -1,4 +1,5 @@
 #include "game/world/DropItems.h"
+#include "game/flow/Tags.h"
 
 #include <cmath>
 
@@ -143,7 +144,7 @@ void DropItems::GoToPlayer() {
 }
 
 void DropItems::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag("DeadEnd")) gameObject()->SetActive(false);
+    if (other.gameObject()->CompareTag(tag::DeadEnd)) gameObject()->SetActive(false);
 }
 
 void DropItems::OnDisable() {

@@ -1,4 +1,5 @@
 #include "game/world/Gear.h"
+#include "game/flow/Tags.h"
 
 #include <algorithm>
 
@@ -121,7 +122,7 @@ void Gear::BreakNow() {
 }
 
 void Gear::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag("DeadEnd")) gameObject()->SetActive(false);
+    if (other.gameObject()->CompareTag(tag::DeadEnd)) gameObject()->SetActive(false);
 }
 
 void Gear::OnDisable() {

@@ -1,4 +1,5 @@
 #include "game/world/Rock.h"
+#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -50,14 +51,14 @@ void Rock::Crack() {
 void Rock::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
     // A dagger breaks a rock whatever its durability.
-    if (o->CompareTag("PlayerSpecial") && !Destroyed)
+    if (o->CompareTag(tag::PlayerSpecial) && !Destroyed)
         Crack();
-    else if (o->CompareTag("DeadEnd"))
+    else if (o->CompareTag(tag::DeadEnd))
         gameObject()->SetActive(false);
 }
 
 void Rock::OnCollisionEnter2D(const ember::Collision2D& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag("Block") || !Visible) return;
+    if (!collision.gameObject || !collision.gameObject->CompareTag(tag::Block) || !Visible) return;
     // The impact speed, taken before the solver stopped the rock: its velocity after
     // a landing is already near zero.
     if (collision.relativeVelocity.Length() < kLandingSpeed) return;

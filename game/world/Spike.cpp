@@ -1,4 +1,5 @@
 #include "game/world/Spike.h"
+#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -22,9 +23,9 @@ void Spike::EndEvent() {
 
 void Spike::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerFoot") || o->CompareTag("PlayerHead")) {
+    if (o->CompareTag(tag::PlayerFoot) || o->CompareTag(tag::PlayerHead)) {
         if (animator) animator->SetBool("SpikeUp", true);
-    } else if (o->CompareTag("Light")) {
+    } else if (o->CompareTag(tag::Light)) {
         gameObject()->SetActive(false);
     }
 }

@@ -142,10 +142,4 @@ void AlienEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     if (IsPlayerShot(other)) Disappear();
 }
 
-void AlienEnemy::OnDisable() {
-    BaseEnemy::OnDisable();
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->AlienPool.Enqueue(this);
-}
-
 }  // namespace emberstep

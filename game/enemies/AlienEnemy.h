@@ -7,6 +7,7 @@ namespace emberstep {
 
 class AlienEnemy : public BaseEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Alien;
     static constexpr float kTick = 0.1f;      // seconds between AI ticks
     static constexpr float kChainGap = 0.5f;  // seconds between shots of a chain
     static constexpr float kBulletTime = 10;
@@ -35,8 +36,6 @@ public:
     void TakeDamage(int Damage) override;
     void Disappear() override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its tick and chain; back to GameManager::AlienPool.
-    void OnDisable() override;
 
     void InvokeUpdate();
     void Attack();

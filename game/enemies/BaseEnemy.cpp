@@ -72,6 +72,7 @@ void BaseEnemy::OnDisable() {
     CancelInvoke();
     // A parked enemy hears nothing from the camera; its next life starts unseen.
     Visible = false;
+    ReturnToPool();
 }
 
 void BaseEnemy::SetColor() {

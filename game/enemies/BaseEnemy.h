@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/flow/Pooled.h"
 
 namespace ember {
 class Animator;
@@ -20,7 +21,7 @@ namespace emberstep {
 // The kinds an enemy spawner can produce.
 enum class EnemyType { Spark = 0, Alien = 1 };
 
-class BaseEnemy : public ember::Component {
+class BaseEnemy : public ember::Component, public Pooled {
 public:
     ember::GameObject* Player = nullptr;
     float Level = 0;
@@ -41,6 +42,7 @@ public:
     virtual void TakeDamage(int Damage);
     virtual void Disappear() {}
     void OnTriggerEnter2D(ember::Collider2D& other) override;
+    // Cancels its calls, forgets being seen and goes back to its pool (bosses have none).
     void OnDisable() override;
 
     // Fills the hero reference before the first update of the object's first life.

@@ -74,8 +74,4 @@ void ChaserEnemy::OnDisable() {
     EliteEnemy::OnDisable();
 }
 
-void ChaserEnemy::ReturnToPool() {
-    if (GameManager* gm = GameManager::instance) gm->ChaserPool.Enqueue(this);
-}
-
 }  // namespace emberstep

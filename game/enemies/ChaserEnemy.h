@@ -8,6 +8,7 @@ namespace emberstep {
 
 class ChaserEnemy : public EliteEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Chaser;
     static constexpr float kWatchSnap = 100;  // turning rate while waiting to be seen
     static constexpr float kWatchLag = 0.5f;  // turning rate while attacking
 
@@ -31,7 +32,6 @@ protected:
     float FirstAttackDelay() const override { return 0; }
     float AttackPeriod() const override { return 3; }
     void Watch(float b) override;
-    void ReturnToPool() override;
 };
 
 }  // namespace emberstep

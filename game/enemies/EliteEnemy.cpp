@@ -157,7 +157,6 @@ void EliteEnemy::DisapperEndEvent() {
 void EliteEnemy::OnDisable() {
     CancelInvoke();
     Visible = false;
-    if (gameObject()->destroyed()) return;
     ReturnToPool();
 }
 

@@ -61,7 +61,6 @@ protected:
     virtual float AttackPeriod() const = 0;
     // Turns the kind's parts; b is the direction from the hero to the elite, in degrees.
     virtual void Watch(float /*b*/) {}
-    virtual void ReturnToPool() = 0;
     float HeroPower() const;
 };
 

@@ -124,10 +124,4 @@ void SparkEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     if (IsPlayerShot(other)) Disappear();
 }
 
-void SparkEnemy::OnDisable() {
-    BaseEnemy::OnDisable();
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->SparkPool.Enqueue(this);
-}
-
 }  // namespace emberstep

@@ -6,6 +6,7 @@ namespace emberstep {
 
 class SparkEnemy : public BaseEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Spark;
     static constexpr float kTick = 0.1f;         // seconds between AI ticks
     static constexpr float kAttackDelay = 0.5f;  // seconds from readiness to the attack
     static constexpr float kBulletSpeed = 2;
@@ -27,8 +28,6 @@ public:
     void TakeDamage(int Damage) override;
     void Disappear() override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its tick and attack; back to GameManager::SparkPool.
-    void OnDisable() override;
 
     void InvokeUpdate();
     void Attack();

@@ -125,10 +125,4 @@ void SpiritEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
     if (IsPlayerShot(other)) Disappear();
 }
 
-void SpiritEnemy::OnDisable() {
-    BaseEnemy::OnDisable();
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->SpiritPool.Enqueue(this);
-}
-
 }  // namespace emberstep

@@ -8,6 +8,7 @@ namespace emberstep {
 
 class SpiritEnemy : public BaseEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Spirit;
     static constexpr float kStepRate = 320;  // per-step moves are scaled to this many steps a second
     static constexpr float kTurnRate = 24;   // degrees turned per unit of Move and step
     static constexpr float kHomingAcceleration = 0.005f;
@@ -28,8 +29,6 @@ public:
     void TakeDamage(int Damage) override;
     void Disappear() override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Back to GameManager::SpiritPool.
-    void OnDisable() override;
 };
 
 }  // namespace emberstep

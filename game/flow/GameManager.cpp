@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameInput.h"
+#include "game/flow/PoolTable.h"
 #include "game/flow/StageTemplate.h"
 #include "game/player/Player.h"
 #include "game/world/Block.h"
@@ -520,19 +521,7 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["batchesMade"] = batchesMade;
 
     nlohmann::json& pools = out["pools"];
-    pools["BlockPool"] = BlockPool.Count();
-    pools["SpikePool"] = SpikePool.Count();
-    pools["RockPool"] = RockPool.Count();
-    pools["BoxPool"] = BoxPool.Count();
-    pools["GearPool"] = GearPool.Count();
-    pools["ItemPool"] = ItemPool.Count();
-    pools["SpiritPool"] = SpiritPool.Count();
-    pools["SparkPool"] = SparkPool.Count();
-    pools["AlienPool"] = AlienPool.Count();
-    pools["ChaserPool"] = ChaserPool.Count();
-    pools["SpiralPool"] = SpiralPool.Count();
-    pools["CloudPool"] = CloudPool.Count();
-    pools["BulletPool"] = BulletPool.Count();
+    for (const PoolRow& row : kPoolTable) pools[row.poolName] = Queue(row.kind).Count();
     pools["enabledObjects"] = enabledObjects.size();
 
     const BlockCounts b = CountBlocks();

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "game/flow/ObjectData.h"
 #include "game/flow/ObjectPool.h"
+#include "game/flow/PoolKind.h"
 #include "game/flow/Stages.h"
 
 namespace ember {
@@ -42,6 +43,7 @@ class Bullet;
 class Particles;
 class Player;
 class FollowingCamera;
+class Pooled;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -128,21 +130,25 @@ public:
     // Endless mode picks its next stage among these.
     std::vector<Stages*> selectedEndlessStages;
 
-    // ---- pools ----
-    ObjectPool<Block> BlockPool;
-    ObjectPool<Spike> SpikePool;
-    ObjectPool<Rock> RockPool;
-    ObjectPool<Box> BoxPool;
-    ObjectPool<Gear> GearPool;
-    ObjectPool<DropItems> ItemPool;
-    ObjectPool<SpiritEnemy> SpiritPool;
-    ObjectPool<SparkEnemy> SparkPool;
-    ObjectPool<AlienEnemy> AlienPool;
-    ObjectPool<ChaserEnemy> ChaserPool;
-    ObjectPool<SpiralEnemy> SpiralPool;
-    ObjectPool<CloudEnemy> CloudPool;
-    ObjectPool<Bullet> BulletPool;
-    // Everything handed out since the last DisableEnabledObjects, in hand-out order.
+    // ---- pools (how each kind is made and filled: the pool table) ----
+    std::array<PoolQueue, kPoolKinds> poolQueues;
+    PoolQueue& Queue(PoolKind k) { return poolQueues[std::size_t(k)]; }
+    const PoolQueue& Queue(PoolKind k) const { return poolQueues[std::size_t(k)]; }
+    ObjectPool<Block> BlockPool{Queue(PoolKind::Block)};
+    ObjectPool<Spike> SpikePool{Queue(PoolKind::Spike)};
+    ObjectPool<Rock> RockPool{Queue(PoolKind::Rock)};
+    ObjectPool<Box> BoxPool{Queue(PoolKind::Box)};
+    ObjectPool<Gear> GearPool{Queue(PoolKind::Gear)};
+    ObjectPool<DropItems> ItemPool{Queue(PoolKind::Item)};
+    ObjectPool<SpiritEnemy> SpiritPool{Queue(PoolKind::Spirit)};
+    ObjectPool<SparkEnemy> SparkPool{Queue(PoolKind::Spark)};
+    ObjectPool<AlienEnemy> AlienPool{Queue(PoolKind::Alien)};
+    ObjectPool<ChaserEnemy> ChaserPool{Queue(PoolKind::Chaser)};
+    ObjectPool<SpiralEnemy> SpiralPool{Queue(PoolKind::Spiral)};
+    ObjectPool<CloudEnemy> CloudPool{Queue(PoolKind::Cloud)};
+    ObjectPool<Bullet> BulletPool{Queue(PoolKind::Bullet)};
+    // What is in play of everything handed out, once each, in hand-out order: an
+    // object leaves the list when it goes back to its pool.
     std::vector<ember::GameObject*> enabledObjects;
     bool ChaserSpawned = false;
     bool SpiralSpawned = false;
@@ -246,6 +252,17 @@ public:
     void StageGenerate();
 
     // ---- pools and spawning ----
+    // The one spawn of every pooled kind: takes the object at the head of its pool
+    // (making one when the pool is empty), places it (turned and sized for the kinds
+    // that take it), activates it and lists it. Null when nothing can be made.
+    template <class T>
+    T* Spawn(ember::Vec2 point) {
+        return static_cast<T*>(Take(T::kPoolKind, point, 0, 0));
+    }
+    template <class T>
+    T* Spawn(ember::Vec2 point, float spawndegree, float size) {
+        return static_cast<T*>(Take(T::kPoolKind, point, spawndegree, size));
+    }
     Block* SpawnBlock(ember::Vec2 point, float spawndegree, float size);
     Spike* SpawnSpike(ember::Vec2 point, float spawndegree, float size);
     Gear* SpawnGear(ember::Vec2 point, float spawndegree, float size);
@@ -262,6 +279,9 @@ public:
     Particles* SpawnEffect(ember::Vec3 point);
     void DisableEnabledObjects();
     void SetPool();
+    // A pooled object switched off: off the hand-out list, and into its pool unless
+    // it was placed by hand. Called by Pooled::ReturnToPool only.
+    void TakeBack(Pooled& object, bool intoPool);
 
     // ---- sound and vibration ----
     void PlayMain1Bgm();
@@ -345,11 +365,10 @@ private:
     void ShowBackGround(int index);
     void ShowBackParticles(int index);
     const ember::Sprite* HeroCircleSprite() const;
-    void HandOut(ember::Component* c);
-    template <class T>
-    T* SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate, const char* kind);
-    template <class T>
-    T* SpawnElite(ObjectPool<T>& pool, const ember::Template& tpl, bool& spawned, const char* kind);
+    ember::Component* Take(PoolKind kind, ember::Vec2 point, float spawndegree, float size);
+    ember::Component* MakeInto(PoolKind kind);
+    // The list being cleared by DisableEnabledObjects, kept for its capacity.
+    std::vector<ember::GameObject*> clearing_;
 };
 
 // Raises v to the next multiple of 0.1 (3.14 -> 3.2, -1.25 -> -1.2), as the

@@ -99,8 +99,7 @@ void Block::OnBecameInvisible() {
 
 void Block::OnDisable() {
     Visible = false;
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->BlockPool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

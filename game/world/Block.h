@@ -2,6 +2,7 @@
 // The pooled stage block: iron (indestructible) or glass (breaks at one hit and
 // releases its gems). Scores only when it has been on screen since its set-up.
 #include "engine/core/Component.h"
+#include "game/flow/Pooled.h"
 
 namespace ember {
 class Rigidbody2D;
@@ -11,8 +12,10 @@ struct Sprite;
 
 namespace emberstep {
 
-class Block : public ember::Component {
+class Block : public ember::Component, public Pooled {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Block;
+
     // Score per gem a glass block holds, paid when a block that was seen breaks.
     static constexpr int kScorePerGem = 40;
     // Gems scatter within this many block widths around the block.

@@ -59,8 +59,7 @@ void Box::OnBecameInvisible() {
 
 void Box::OnDisable() {
     Visible = false;
-    if (isMapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->BoxPool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

@@ -2,6 +2,7 @@
 // A crate scattered over the rows: one sword hit or dagger cracks it for score and
 // a gem, now and then a drop-table item instead.
 #include "engine/core/Component.h"
+#include "game/flow/Pooled.h"
 
 namespace ember {
 class SpriteRenderer;
@@ -10,8 +11,10 @@ struct Sprite;
 
 namespace emberstep {
 
-class Box : public ember::Component {
+class Box : public ember::Component, public Pooled {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Box;
+
     static constexpr int kScore = 350;
     static constexpr int kItemChance = 5;  // percent of cracks that give a drop-table item
 
@@ -32,6 +35,9 @@ public:
     // Back to GameManager::BoxPool unless hand-placed.
     void OnDisable() override;
     bool WantsUpdate() const override { return false; }
+
+protected:
+    bool HandPlaced() const override { return isMapObject; }
 };
 
 }  // namespace emberstep

@@ -187,8 +187,7 @@ void Bullet::OnBecameInvisible() {
 void Bullet::OnDisable() {
     CancelInvoke();
     Visible = false;
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->BulletPool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

@@ -3,6 +3,7 @@
 // shots flying back. Moves in steps scheduled 0.01 s apart, each by the frame's
 // time, along its own negative x axis.
 #include "engine/core/Component.h"
+#include "game/flow/Pooled.h"
 
 namespace ember {
 class CircleCollider2D;
@@ -15,8 +16,10 @@ namespace emberstep {
 
 enum class FireType { Aiming = 0, Guided = 1 };
 
-class Bullet : public ember::Component {
+class Bullet : public ember::Component, public Pooled {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Bullet;
+
     static constexpr float kStepPeriod = 0.01f;
     static constexpr float kStepRate = 160;  // Move per second of frame time
     static constexpr float kEnemyRadius = 0.05f;

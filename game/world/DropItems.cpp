@@ -149,8 +149,7 @@ void DropItems::OnTriggerEnter2D(ember::Collider2D& other) {
 
 void DropItems::OnDisable() {
     CancelInvoke();
-    if (MapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->ItemPool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

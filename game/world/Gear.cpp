@@ -127,8 +127,7 @@ void Gear::OnTriggerEnter2D(ember::Collider2D& other) {
 
 void Gear::OnDisable() {
     CancelInvoke();
-    if (isMapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->GearPool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

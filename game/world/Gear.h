@@ -3,6 +3,7 @@
 // it turns. Its centre releases five gems a hit, up to five hits, one second apart.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/flow/Pooled.h"
 
 namespace ember {
 class BoxCollider2D;
@@ -13,8 +14,10 @@ class SpriteRenderer;
 
 namespace emberstep {
 
-class Gear : public ember::Component {
+class Gear : public ember::Component, public Pooled {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Gear;
+
     static constexpr int kGemsPerHit = 5;
     static constexpr int kHits = 5;
     static constexpr float kStepPeriod = 0.02f;   // seconds between steps
@@ -51,6 +54,9 @@ public:
     // Cancels its steps; back to GameManager::GearPool unless hand-placed.
     void OnDisable() override;
     bool WantsUpdate() const override { return false; }
+
+protected:
+    bool HandPlaced() const override { return isMapObject; }
 };
 
 }  // namespace emberstep

@@ -81,8 +81,7 @@ void Rock::OnBecameInvisible() {
 
 void Rock::OnDisable() {
     Visible = false;
-    if (isMapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->RockPool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

@@ -2,6 +2,7 @@
 // A heavy falling rock: lands on the blocks with a thud, takes several sword hits
 // and pays a large score and a drop-table item.
 #include "engine/core/Component.h"
+#include "game/flow/Pooled.h"
 
 namespace ember {
 class Animator;
@@ -12,8 +13,10 @@ struct Sprite;
 
 namespace emberstep {
 
-class Rock : public ember::Component {
+class Rock : public ember::Component, public Pooled {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Rock;
+
     static constexpr int kDurability = 3;
     static constexpr int kScore = 2500;
     static constexpr float kLandingSpeed = 0.1f;  // units per second below which a landing is silent
@@ -41,6 +44,9 @@ public:
     // Back to GameManager::RockPool unless hand-placed.
     void OnDisable() override;
     bool WantsUpdate() const override { return false; }
+
+protected:
+    bool HandPlaced() const override { return isMapObject; }
 };
 
 }  // namespace emberstep

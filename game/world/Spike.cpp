@@ -37,8 +37,7 @@ void Spike::OnDisable() {
         animator->SetBool("SpikeUp", false);
         animator->Rebind();
     }
-    if (isMapObject) return;
-    if (GameManager* gm = GameManager::instance) gm->SpikePool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

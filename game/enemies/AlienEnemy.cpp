@@ -122,24 +122,4 @@ void AlienEnemy::BulletAttack() {
     isAttacking = false;
 }
 
-void AlienEnemy::OnBecameVisible() {
-    BaseEnemy::OnBecameVisible();
-    if (Showed) return;
-    if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
-    Showed = true;
-}
-
-void AlienEnemy::TakeDamage(int Damage) {
-    TakeHit(Damage);
-}
-
-void AlienEnemy::Disappear() {
-    CommonDeath(Icon, Showed, 2 * Level);
-}
-
-void AlienEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    BaseEnemy::OnTriggerEnter2D(other);
-    if (IsPlayerShot(other)) Disappear();
-}
-
 }  // namespace emberstep

@@ -26,16 +26,10 @@ public:
     ember::GameObject* DownEyeBall = nullptr;
     ember::GameObject* LeftEyeBall = nullptr;
     ember::GameObject* RightEyeBall = nullptr;
-    const ember::Sprite* Icon = nullptr;
     FireType fireType = FireType::Guided;
-    bool Showed = false;
 
     AlienEnemy();
     void SetEnemy(float level) override;
-    void OnBecameVisible() override;
-    void TakeDamage(int Damage) override;
-    void Disappear() override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
 
     void InvokeUpdate();
     void Attack();

@@ -1,10 +1,10 @@
 #include "game/enemies/ChaserEnemy.h"
-#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/FollowingCamera.h"
 
 namespace emberstep {
@@ -28,10 +28,6 @@ void ChaserEnemy::Watch(float b) {
     TurnTowards(Core, b - 90, dt * watchSpeed);
     TurnTowards(InnerProtector, b + 90, dt * watchSpeed * 0.25f);
     TurnTowards(OuterProtector, b - 90, dt * watchSpeed * 0.1f);
-}
-
-bool ChaserEnemy::HurtBy(const ember::GameObject& other) const {
-    return other.CompareTag(tag::PlayerSpecial);
 }
 
 void ChaserEnemy::ReadyForAttack() {

@@ -28,7 +28,7 @@ public:
 
 protected:
     int StartHealth() const override { return 15; }
-    bool HurtBy(const ember::GameObject& other) const override;
+    bool HurtBy(HitBy shot) const override { return shot == HitBy::Dagger; }
     float FirstAttackDelay() const override { return 0; }
     float AttackPeriod() const override { return 3; }
     void Watch(float b) override;

@@ -104,24 +104,4 @@ void SparkEnemy::BulletAttack() {
     isAttacking = false;
 }
 
-void SparkEnemy::OnBecameVisible() {
-    BaseEnemy::OnBecameVisible();
-    if (Showed) return;
-    if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
-    Showed = true;
-}
-
-void SparkEnemy::TakeDamage(int Damage) {
-    TakeHit(Damage);
-}
-
-void SparkEnemy::Disappear() {
-    CommonDeath(Icon, Showed, 2 * Level);
-}
-
-void SparkEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    BaseEnemy::OnTriggerEnter2D(other);
-    if (IsPlayerShot(other)) Disappear();
-}
-
 }  // namespace emberstep

@@ -19,15 +19,9 @@ public:
     int attackAmount = 2;
     float bulletSize = 1;
     int attackCount = 0;
-    const ember::Sprite* Icon = nullptr;
-    bool Showed = false;
 
     SparkEnemy();
     void SetEnemy(float level) override;
-    void OnBecameVisible() override;
-    void TakeDamage(int Damage) override;
-    void Disappear() override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
 
     void InvokeUpdate();
     void Attack();

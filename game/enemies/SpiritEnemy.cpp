@@ -103,26 +103,8 @@ void SpiritEnemy::Update() {
     t->Translate({d.x, d.y, 0});
 }
 
-void SpiritEnemy::OnBecameVisible() {
-    BaseEnemy::OnBecameVisible();
-    if (Showed) return;
-    // Summoned spirits (level 4) are not counted among the enemies met.
-    if (Level <= 3)
-        if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
-    Showed = true;
-}
-
-void SpiritEnemy::TakeDamage(int Damage) {
-    TakeHit(Damage);
-}
-
 void SpiritEnemy::Disappear() {
     CommonDeath(Icon, Level <= 3, Level);
-}
-
-void SpiritEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    BaseEnemy::OnTriggerEnter2D(other);
-    if (IsPlayerShot(other)) Disappear();
 }
 
 }  // namespace emberstep

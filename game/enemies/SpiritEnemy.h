@@ -18,17 +18,16 @@ public:
     float Move = 0;
     ember::GameObject* Head = nullptr;
     ember::GameObject* Trail = nullptr;
-    const ember::Sprite* Icon = nullptr;
-    bool Showed = false;
     float prevMove = 0;
     float prevTimeScale = 1;
 
     void SetEnemy(float level) override;
     void Update() override;
-    void OnBecameVisible() override;
-    void TakeDamage(int Damage) override;
     void Disappear() override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
+
+protected:
+    // Summoned spirits (level 4) are not counted among the enemies met.
+    bool CountsAsMet() const override { return Level <= 3; }
 };
 
 }  // namespace emberstep

@@ -1,12 +1,13 @@
 #include "game/player/PlayerFootTrigger.h"
-#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
-#include "game/enemies/BaseEnemy.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHeartTrigger.h"
+#include "game/world/Hittable.h"
 
 namespace emberstep {
 
@@ -18,18 +19,12 @@ void PlayerFootTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
         player->Grounded();
     } else if (o->CompareTag(tag::Enemy)) {
         player->AutoJump();
-        if (BaseEnemy* enemy = o->GetComponentInParent<BaseEnemy>()) {
-            if (enemy->Health <= kStompBonusMaxHealth && enemy->Level <= kStompBonusMaxLevel) {
-                enemy->Gem *= GameManager::StompMultiplier;
-                enemy->Score *= GameManager::StompMultiplier;
-            }
-            enemy->TakeDamage(kStompDamage);
-        }
+        if (Hittable* enemy = HittableOf(other)) enemy->OnHit({HitBy::Stomp, kStompDamage});
     } else if (o->CompareTag(tag::Boss)) {
         player->AutoJump();
     } else if (o->CompareTag(tag::Spike)) {
         player->Grounded();
-        player->TakeDamage(1, false);
+        if (player->heart) player->heart->OnHit({HitBy::Spike, kSpikeDamage});
     }
 }
 

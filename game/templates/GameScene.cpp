@@ -1,5 +1,4 @@
 #include "game/templates/GameScene.h"
-#include "game/flow/Tags.h"
 
 #include <string>
 #include <thread>
@@ -15,6 +14,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
+#include "game/flow/Tags.h"
 #include "game/meta/SoundBank.h"
 #include "game/templates/Backdrops.h"
 #include "game/templates/Templates.h"

@@ -17,6 +17,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerAttackCollider.h"
 #include "game/player/PlayerFootTrigger.h"
+#include "game/player/PlayerHeartTrigger.h"
 #include "game/templates/Templates.h"
 
 namespace emberstep::templates {
@@ -148,7 +149,9 @@ ember::GameObject* Player(ember::Scene& scene) {
     foot->AddComponent<PlayerFootTrigger>()->player = player;
     Sensor(scene, root, "Head", tag::PlayerHead, {0.4f, 0.14f}, {0, 0.42f, 0});
     // The outer hurt box and the small core that tells being crushed inside a block.
-    Sensor(scene, root, "Heart", tag::PlayerHeart, {0.5f, 0.62f}, {0, -0.05f, 0});
+    ember::GameObject* heart = Sensor(scene, root, "Heart", tag::PlayerHeart, {0.5f, 0.62f}, {0, -0.05f, 0});
+    player->heart = heart->AddComponent<PlayerHeartTrigger>();
+    player->heart->player = player;
     Sensor(scene, root, "InnerHeart", tag::PlayerInnerHeart, {0.14f, 0.14f}, {0, -0.05f, 0});
 
     // ---- jump indicators ----

@@ -1,5 +1,4 @@
 #include "game/templates/TemplateParts.h"
-#include "game/flow/Tags.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -10,6 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/Tags.h"
 #include "game/world/VisibilityRelay.h"
 
 namespace emberstep::templates::parts {

@@ -1,5 +1,4 @@
 #include "game/world/Block.h"
-#include "game/flow/Tags.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -7,6 +6,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/Particles.h"
 
@@ -83,8 +83,26 @@ void Block::OnTriggerEnter2D(ember::Collider2D& other) {
         } else {
             gameObject()->SetActive(false);
         }
-    } else if (o->CompareTag(tag::DeadEnd)) {
-        gameObject()->SetActive(false);
+    } else {
+        HitByContact(other);
+    }
+}
+
+bool Block::OnHit(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            if (hit.inFlight) {
+                BreakNow();  // iron too, and no jumps back
+                return false;
+            }
+            if (!isDestructible) return false;
+            TakeDamage();
+            return true;
+        case HitBy::DeadEnd:
+            gameObject()->SetActive(false);
+            return false;
+        default:
+            return false;
     }
 }
 

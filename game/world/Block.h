@@ -3,6 +3,7 @@
 // releases its gems). Scores only when it has been on screen since its set-up.
 #include "engine/core/Component.h"
 #include "game/flow/Pooled.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class Rigidbody2D;
@@ -12,7 +13,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class Block : public ember::Component, public Pooled {
+class Block : public ember::Component, public Pooled, public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Block;
 
@@ -35,6 +36,8 @@ public:
     void TakeDamage();
     void BreakNow();
 
+    // The sword breaks glass (in flight iron too); the dead end clears any block.
+    bool OnHit(const Hit& hit) override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
     void OnBecameVisible() override;
     void OnBecameInvisible() override;

@@ -1,11 +1,11 @@
 #include "game/world/Box.h"
-#include "game/flow/Tags.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/WorldCalls.h"
 
@@ -41,11 +41,23 @@ void Box::Crack() {
 }
 
 void Box::OnTriggerEnter2D(ember::Collider2D& other) {
-    const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag(tag::PlayerSpecial) && !Destroyed)
-        Crack();
-    else if (o->CompareTag(tag::DeadEnd))
-        gameObject()->SetActive(false);
+    HitByContact(other);
+}
+
+bool Box::OnHit(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            Crack();
+            return true;
+        case HitBy::Dagger:
+            if (!Destroyed) Crack();
+            return true;
+        case HitBy::DeadEnd:
+            gameObject()->SetActive(false);
+            return false;
+        default:
+            return false;
+    }
 }
 
 void Box::OnBecameVisible() {

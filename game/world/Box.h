@@ -3,6 +3,7 @@
 // a gem, now and then a drop-table item instead.
 #include "engine/core/Component.h"
 #include "game/flow/Pooled.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class SpriteRenderer;
@@ -11,7 +12,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class Box : public ember::Component, public Pooled {
+class Box : public ember::Component, public Pooled, public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Box;
 
@@ -29,6 +30,8 @@ public:
     void SetColor();
     void Crack();
 
+    // The sword and daggers crack it; the dead end clears it.
+    bool OnHit(const Hit& hit) override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
     void OnBecameVisible() override;
     void OnBecameInvisible() override;

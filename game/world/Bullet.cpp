@@ -1,5 +1,4 @@
 #include "game/world/Bullet.h"
-#include "game/flow/Tags.h"
 
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -115,6 +115,12 @@ void Bullet::Parry() {
     ember::GameObject* oldShooter = Shooter;
     ember::GameObject* oldTarget = Target;
     SetFire(fireType, Size, Speed * 3, remaingTime, true, false, oldTarget, oldShooter, bulletSprite);
+}
+
+bool Bullet::OnHit(const Hit& hit) {
+    if (hit.by != HitBy::Sword) return false;
+    Parry();
+    return true;
 }
 
 void Bullet::Step() {

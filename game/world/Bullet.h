@@ -4,6 +4,7 @@
 // time, along its own negative x axis.
 #include "engine/core/Component.h"
 #include "game/flow/Pooled.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class CircleCollider2D;
@@ -16,7 +17,7 @@ namespace emberstep {
 
 enum class FireType { Aiming = 0, Guided = 1 };
 
-class Bullet : public ember::Component, public Pooled {
+class Bullet : public ember::Component, public Pooled, public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Bullet;
 
@@ -53,6 +54,8 @@ public:
                  float degree, const ember::Sprite* sprite);
     void SetCollider(float radius);
     void Parry();
+    // The sword parries an enemy shot.
+    bool OnHit(const Hit& hit) override;
     void AimShooting();
     void GuidedShooting();
 

@@ -1,5 +1,4 @@
 #include "game/world/DropItems.h"
-#include "game/flow/Tags.h"
 
 #include <cmath>
 
@@ -9,6 +8,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -144,7 +144,12 @@ void DropItems::GoToPlayer() {
 }
 
 void DropItems::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag(tag::DeadEnd)) gameObject()->SetActive(false);
+    HitByContact(other);
+}
+
+bool DropItems::OnHit(const Hit& hit) {
+    if (hit.by == HitBy::DeadEnd) gameObject()->SetActive(false);
+    return false;
 }
 
 void DropItems::OnDisable() {

@@ -4,6 +4,7 @@
 // bubble, float up and must be touched.
 #include "engine/core/Component.h"
 #include "game/flow/Pooled.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class CircleCollider2D;
@@ -16,7 +17,7 @@ namespace emberstep {
 
 enum class ItemType { Heart = 0, Special = 1, Gem = 2, SuperGem = 3, MegaGem = 4 };
 
-class DropItems : public ember::Component, public Pooled {
+class DropItems : public ember::Component, public Pooled, public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Item;
 
@@ -46,6 +47,8 @@ public:
     void Floating();
     void GoToPlayer();
 
+    // Only the dead end takes an item away.
+    bool OnHit(const Hit& hit) override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
     // Cancels its steps; back to GameManager::ItemPool unless hand-placed.
     void OnDisable() override;

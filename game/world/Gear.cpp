@@ -1,5 +1,4 @@
 #include "game/world/Gear.h"
-#include "game/flow/Tags.h"
 
 #include <algorithm>
 
@@ -10,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/WorldCalls.h"
 
@@ -122,7 +122,24 @@ void Gear::BreakNow() {
 }
 
 void Gear::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag(tag::DeadEnd)) gameObject()->SetActive(false);
+    HitByContact(other);
+}
+
+bool Gear::OnHit(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            if (hit.inFlight) {
+                BreakNow();
+                return false;
+            }
+            TakeDamage();
+            return true;
+        case HitBy::DeadEnd:
+            gameObject()->SetActive(false);
+            return false;
+        default:
+            return false;
+    }
 }
 
 void Gear::OnDisable() {

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "game/flow/Pooled.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class BoxCollider2D;
@@ -14,7 +15,7 @@ class SpriteRenderer;
 
 namespace emberstep {
 
-class Gear : public ember::Component, public Pooled {
+class Gear : public ember::Component, public Pooled, public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Gear;
 
@@ -50,6 +51,8 @@ public:
     void Moving();
     void ReActive();
 
+    // The sword darkens it for its gems (in flight breaks it); the dead end clears it.
+    bool OnHit(const Hit& hit) override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
     // Cancels its steps; back to GameManager::GearPool unless hand-placed.
     void OnDisable() override;

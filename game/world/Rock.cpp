@@ -1,5 +1,4 @@
 #include "game/world/Rock.h"
-#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -8,6 +7,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -49,12 +49,24 @@ void Rock::Crack() {
 }
 
 void Rock::OnTriggerEnter2D(ember::Collider2D& other) {
-    const ember::GameObject* o = other.gameObject();
-    // A dagger breaks a rock whatever its durability.
-    if (o->CompareTag(tag::PlayerSpecial) && !Destroyed)
-        Crack();
-    else if (o->CompareTag(tag::DeadEnd))
-        gameObject()->SetActive(false);
+    HitByContact(other);
+}
+
+bool Rock::OnHit(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            TakeDamage(hit.damage);
+            return true;
+        case HitBy::Dagger:
+            // A dagger breaks a rock whatever its durability.
+            if (!Destroyed) Crack();
+            return true;
+        case HitBy::DeadEnd:
+            gameObject()->SetActive(false);
+            return false;
+        default:
+            return false;
+    }
 }
 
 void Rock::OnCollisionEnter2D(const ember::Collision2D& collision) {

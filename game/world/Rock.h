@@ -3,6 +3,7 @@
 // and pays a large score and a drop-table item.
 #include "engine/core/Component.h"
 #include "game/flow/Pooled.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class Animator;
@@ -13,7 +14,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class Rock : public ember::Component, public Pooled {
+class Rock : public ember::Component, public Pooled, public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Rock;
 
@@ -37,6 +38,8 @@ public:
     void TakeDamage(int damage);
     void Crack();
 
+    // The sword wears it down, a dagger breaks it at once, the dead end clears it.
+    bool OnHit(const Hit& hit) override;
     void OnTriggerEnter2D(ember::Collider2D& other) override;
     void OnCollisionEnter2D(const ember::Collision2D& collision) override;
     void OnBecameVisible() override;

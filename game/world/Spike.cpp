@@ -1,10 +1,10 @@
 #include "game/world/Spike.h"
-#include "game/flow/Tags.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 
 namespace emberstep {
 

@@ -8,6 +8,7 @@ namespace emberstep {
 class AlienEnemy : public BaseEnemy {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Alien;
+    static constexpr int kScorePerLevel = 300;
     static constexpr float kTick = 0.1f;      // seconds between AI ticks
     static constexpr float kChainGap = 0.5f;  // seconds between shots of a chain
     static constexpr float kBulletTime = 10;

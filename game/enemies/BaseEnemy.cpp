@@ -107,6 +107,13 @@ void BaseEnemy::SetColor() {
         if (r) r->color = enemyColor.min;
 }
 
+void BaseEnemy::StartLife(float level, int scorePerLevel) {
+    Level = level;
+    Gem = 2 * int(std::trunc(level));
+    Score = scorePerLevel * int(std::trunc(level));
+    Showed = false;
+}
+
 void BaseEnemy::WarnUnknownLevel(std::string_view kindWord) const {
     std::string line = gameObject()->name();
     line += kindWord;

@@ -2,6 +2,7 @@
 // Base of every hostile actor (common enemies, elites, bosses): the stats a level
 // gives, the flags the camera keeps, and the virtual contract through which the
 // generator, the hero's attacks, the dead end and the pools handle any enemy.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -71,6 +72,18 @@ protected:
     // The common kinds' death: credit (when seen), sound, burst, gems and the drop
     // roll, then switch off. `itemChance` is in percent.
     void CommonDeath(const ember::Sprite* icon, bool credit, float itemChance);
+    // The start of every common set-up: the level, its gems (two a level) and
+    // score, and a life not yet seen.
+    void StartLife(float level, int scorePerLevel);
+    // The row of a kind's level table for levels 1..N; null, with the
+    // development-log line, for a level the kind does not know.
+    template <class Row, std::size_t N>
+    const Row* LevelRow(const Row (&rows)[N], std::string_view kindWord) const {
+        for (std::size_t i = 0; i < N; ++i)
+            if (Level == float(i + 1)) return &rows[i];
+        WarnUnknownLevel(kindWord);
+        return nullptr;
+    }
     // The development-log line for a level a kind does not know.
     void WarnUnknownLevel(std::string_view kindWord) const;
     bool HeroActive() const;

@@ -7,6 +7,7 @@ namespace emberstep {
 class SparkEnemy : public BaseEnemy {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Spark;
+    static constexpr int kScorePerLevel = 300;
     static constexpr float kTick = 0.1f;         // seconds between AI ticks
     static constexpr float kAttackDelay = 0.5f;  // seconds from readiness to the attack
     static constexpr float kBulletSpeed = 2;

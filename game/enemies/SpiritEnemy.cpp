@@ -13,10 +13,7 @@
 namespace emberstep {
 
 void SpiritEnemy::SetEnemy(float level) {
-    Level = level;
-    Gem = 2 * int(std::trunc(level));
-    Score = 200 * int(std::trunc(level));
-    Showed = false;
+    StartLife(level, kScorePerLevel);
     ember::Random& rng = random().gameplay;
     auto headTo = [this](float degrees) {
         if (Head) Head->transform()->SetLocalRotation(degrees);

@@ -9,6 +9,7 @@ namespace emberstep {
 class SpiritEnemy : public BaseEnemy {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Spirit;
+    static constexpr int kScorePerLevel = 200;
     static constexpr float kStepRate = 320;  // per-step moves are scaled to this many steps a second
     static constexpr float kTurnRate = 24;   // degrees turned per unit of Move and step
     static constexpr float kHomingAcceleration = 0.005f;

@@ -88,7 +88,7 @@ void Block::OnTriggerEnter2D(ember::Collider2D& other) {
     }
 }
 
-bool Block::OnHit(const Hit& hit) {
+bool Block::Struck(const Hit& hit) {
     switch (hit.by) {
         case HitBy::Sword:
             if (hit.inFlight) {
@@ -98,26 +98,9 @@ bool Block::OnHit(const Hit& hit) {
             if (!isDestructible) return false;
             TakeDamage();
             return true;
-        case HitBy::DeadEnd:
-            gameObject()->SetActive(false);
-            return false;
         default:
             return false;
     }
-}
-
-void Block::OnBecameVisible() {
-    Visible = true;
-    Showed = true;
-}
-
-void Block::OnBecameInvisible() {
-    Visible = false;
-}
-
-void Block::OnDisable() {
-    Visible = false;
-    ReturnToPool();
 }
 
 }  // namespace emberstep

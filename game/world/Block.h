@@ -1,9 +1,7 @@
 #pragma once
 // The pooled stage block: iron (indestructible) or glass (breaks at one hit and
 // releases its gems). Scores only when it has been on screen since its set-up.
-#include "engine/core/Component.h"
-#include "game/flow/Pooled.h"
-#include "game/world/Hittable.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class Rigidbody2D;
@@ -13,7 +11,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class Block : public ember::Component, public Pooled, public Hittable {
+class Block : public StagePiece {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Block;
 
@@ -28,22 +26,18 @@ public:
     ember::Rigidbody2D* rigidbody = nullptr;
     float gemDrop = 0;
     bool isDestructible = false;
-    bool Visible = false;
-    bool Showed = false;
 
     // amount 0 makes an iron block; any other value a glass block holding that many gems.
     void SetBlock(float amount);
     void TakeDamage();
     void BreakNow();
 
-    // The sword breaks glass (in flight iron too); the dead end clears any block.
-    bool OnHit(const Hit& hit) override;
+    // The flight glow knocks a seen block loose and clears an unseen one.
     void OnTriggerEnter2D(ember::Collider2D& other) override;
-    void OnBecameVisible() override;
-    void OnBecameInvisible() override;
-    // Puts the block back at the tail of GameManager::BlockPool.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
+
+protected:
+    // The sword breaks glass, and in flight iron too.
+    bool Struck(const Hit& hit) override;
 };
 
 }  // namespace emberstep

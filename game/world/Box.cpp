@@ -40,11 +40,7 @@ void Box::Crack() {
     gameObject()->SetActive(false);
 }
 
-void Box::OnTriggerEnter2D(ember::Collider2D& other) {
-    HitByContact(other);
-}
-
-bool Box::OnHit(const Hit& hit) {
+bool Box::Struck(const Hit& hit) {
     switch (hit.by) {
         case HitBy::Sword:
             Crack();
@@ -52,26 +48,9 @@ bool Box::OnHit(const Hit& hit) {
         case HitBy::Dagger:
             if (!Destroyed) Crack();
             return true;
-        case HitBy::DeadEnd:
-            gameObject()->SetActive(false);
-            return false;
         default:
             return false;
     }
-}
-
-void Box::OnBecameVisible() {
-    Visible = true;
-    Showed = true;
-}
-
-void Box::OnBecameInvisible() {
-    Visible = false;
-}
-
-void Box::OnDisable() {
-    Visible = false;
-    ReturnToPool();
 }
 
 }  // namespace emberstep

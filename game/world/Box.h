@@ -1,9 +1,7 @@
 #pragma once
 // A crate scattered over the rows: one sword hit or dagger cracks it for score and
 // a gem, now and then a drop-table item instead.
-#include "engine/core/Component.h"
-#include "game/flow/Pooled.h"
-#include "game/world/Hittable.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class SpriteRenderer;
@@ -12,7 +10,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class Box : public ember::Component, public Pooled, public Hittable {
+class Box : public StagePiece {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Box;
 
@@ -23,23 +21,14 @@ public:
     ember::SpriteRenderer* Sprite = nullptr;
     const ember::Sprite* boxIcon = nullptr;
     bool Destroyed = false;
-    bool Showed = false;
-    bool Visible = false;
 
     void SetBox();
     void SetColor();
     void Crack();
 
-    // The sword and daggers crack it; the dead end clears it.
-    bool OnHit(const Hit& hit) override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    void OnBecameVisible() override;
-    void OnBecameInvisible() override;
-    // Back to GameManager::BoxPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
-
 protected:
+    // The sword and daggers crack it.
+    bool Struck(const Hit& hit) override;
     bool HandPlaced() const override { return isMapObject; }
 };
 

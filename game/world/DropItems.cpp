@@ -143,18 +143,4 @@ void DropItems::GoToPlayer() {
     Invoke("GoToPlayer", kStepPeriod);
 }
 
-void DropItems::OnTriggerEnter2D(ember::Collider2D& other) {
-    HitByContact(other);
-}
-
-bool DropItems::OnHit(const Hit& hit) {
-    if (hit.by == HitBy::DeadEnd) gameObject()->SetActive(false);
-    return false;
-}
-
-void DropItems::OnDisable() {
-    CancelInvoke();
-    ReturnToPool();
-}
-
 }  // namespace emberstep

@@ -2,9 +2,7 @@
 // The collectible left by blocks, boxes, gears, enemies and drop tables: gems fly
 // to the hero by themselves; hearts, special charges and mega gems appear in a
 // bubble, float up and must be touched.
-#include "engine/core/Component.h"
-#include "game/flow/Pooled.h"
-#include "game/world/Hittable.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class CircleCollider2D;
@@ -17,7 +15,7 @@ namespace emberstep {
 
 enum class ItemType { Heart = 0, Special = 1, Gem = 2, SuperGem = 3, MegaGem = 4 };
 
-class DropItems : public ember::Component, public Pooled, public Hittable {
+class DropItems : public StagePiece {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Item;
 
@@ -46,13 +44,6 @@ public:
     void ItemAppear();
     void Floating();
     void GoToPlayer();
-
-    // Only the dead end takes an item away.
-    bool OnHit(const Hit& hit) override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its steps; back to GameManager::ItemPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
 protected:
     bool HandPlaced() const override { return MapObject; }

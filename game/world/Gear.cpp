@@ -121,11 +121,7 @@ void Gear::BreakNow() {
     gameObject()->SetActive(false);
 }
 
-void Gear::OnTriggerEnter2D(ember::Collider2D& other) {
-    HitByContact(other);
-}
-
-bool Gear::OnHit(const Hit& hit) {
+bool Gear::Struck(const Hit& hit) {
     switch (hit.by) {
         case HitBy::Sword:
             if (hit.inFlight) {
@@ -134,17 +130,9 @@ bool Gear::OnHit(const Hit& hit) {
             }
             TakeDamage();
             return true;
-        case HitBy::DeadEnd:
-            gameObject()->SetActive(false);
-            return false;
         default:
             return false;
     }
-}
-
-void Gear::OnDisable() {
-    CancelInvoke();
-    ReturnToPool();
 }
 
 }  // namespace emberstep

@@ -1,10 +1,8 @@
 #pragma once
 // A moving platform: a gear wheel carrying up to three blocks back and forth while
 // it turns. Its centre releases five gems a hit, up to five hits, one second apart.
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "game/flow/Pooled.h"
-#include "game/world/Hittable.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class BoxCollider2D;
@@ -15,7 +13,7 @@ class SpriteRenderer;
 
 namespace emberstep {
 
-class Gear : public ember::Component, public Pooled, public Hittable {
+class Gear : public StagePiece {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Gear;
 
@@ -51,14 +49,9 @@ public:
     void Moving();
     void ReActive();
 
-    // The sword darkens it for its gems (in flight breaks it); the dead end clears it.
-    bool OnHit(const Hit& hit) override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its steps; back to GameManager::GearPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
-
 protected:
+    // The sword darkens it for its gems, and in flight breaks it.
+    bool Struck(const Hit& hit) override;
     bool HandPlaced() const override { return isMapObject; }
 };
 

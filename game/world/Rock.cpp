@@ -48,11 +48,7 @@ void Rock::Crack() {
     gameObject()->SetActive(false);
 }
 
-void Rock::OnTriggerEnter2D(ember::Collider2D& other) {
-    HitByContact(other);
-}
-
-bool Rock::OnHit(const Hit& hit) {
+bool Rock::Struck(const Hit& hit) {
     switch (hit.by) {
         case HitBy::Sword:
             TakeDamage(hit.damage);
@@ -61,9 +57,6 @@ bool Rock::OnHit(const Hit& hit) {
             // A dagger breaks a rock whatever its durability.
             if (!Destroyed) Crack();
             return true;
-        case HitBy::DeadEnd:
-            gameObject()->SetActive(false);
-            return false;
         default:
             return false;
     }
@@ -80,20 +73,6 @@ void Rock::OnCollisionEnter2D(const ember::Collision2D& collision) {
     p.y -= 0.5f * transform()->lossyScale().y;
     world::Effect(p, 1, 0.5f, world::Solid(gm->PlayerColor.max), 5, rockIcon, true, 1, false);
     gm->PlayRockSound(1);
-}
-
-void Rock::OnBecameVisible() {
-    Visible = true;
-    Showed = true;
-}
-
-void Rock::OnBecameInvisible() {
-    Visible = false;
-}
-
-void Rock::OnDisable() {
-    Visible = false;
-    ReturnToPool();
 }
 
 }  // namespace emberstep

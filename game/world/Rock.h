@@ -1,9 +1,7 @@
 #pragma once
 // A heavy falling rock: lands on the blocks with a thud, takes several sword hits
 // and pays a large score and a drop-table item.
-#include "engine/core/Component.h"
-#include "game/flow/Pooled.h"
-#include "game/world/Hittable.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class Animator;
@@ -14,7 +12,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class Rock : public ember::Component, public Pooled, public Hittable {
+class Rock : public StagePiece {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Rock;
 
@@ -29,8 +27,6 @@ public:
     const ember::Sprite* rockIcon = nullptr;
     bool Destroyed = false;
     int Durability = kDurability;
-    bool Visible = false;
-    bool Showed = false;
 
     void Awake() override;
     void SetRock();
@@ -38,17 +34,11 @@ public:
     void TakeDamage(int damage);
     void Crack();
 
-    // The sword wears it down, a dagger breaks it at once, the dead end clears it.
-    bool OnHit(const Hit& hit) override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
     void OnCollisionEnter2D(const ember::Collision2D& collision) override;
-    void OnBecameVisible() override;
-    void OnBecameInvisible() override;
-    // Back to GameManager::RockPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
 
 protected:
+    // The sword wears it down, a dagger breaks it at once.
+    bool Struck(const Hit& hit) override;
     bool HandPlaced() const override { return isMapObject; }
 };
 

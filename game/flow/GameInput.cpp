@@ -361,7 +361,7 @@ float GameInput::ShakeScaleFor(int reducedShake) {
 
 void GameInput::ApplyReducedShake(const ember::SettingsStore& settings) {
     if (FollowingCamera* rig = FollowingCamera::instance)
-        rig->shakeScale = ShakeScaleFor(settings.GetInt("ReducedShake", 1));
+        rig->shakeScale = ShakeScaleFor(settings.GetInt(settings_key::ReducedShake, 1));
 }
 
 void GameInput::DumpState(nlohmann::json& out) const {

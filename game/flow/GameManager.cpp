@@ -425,7 +425,7 @@ void GameManager::Load() {
     specialData = 0;
     flyingData = 0;
     stageData = 1;
-    starDatas.assign(999, 0);
+    starDatas.assign(SaveData::kStarSlots, 0);
     playerColorData = "Blue";
     enemyColorData = "Red";
     easyData = 1;
@@ -435,7 +435,11 @@ void GameManager::Load() {
     normalScoreData = 0;
     hardScoreData = 0;
 }
-void GameManager::LoadOptions() {}  // volumes and hand option
+void GameManager::Save() {}                        // the record's storage
+void GameManager::GameOver() {}                    // defeat, revive and results
+void GameManager::SpawnObjectItem(ember::Vec3) {}  // drop table of objects
+void GameManager::SpawnEnemyItem(ember::Vec3) {}   // drop table of enemies
+void GameManager::LoadOptions() {}                 // volumes and hand option
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }
@@ -473,6 +477,19 @@ void GameManager::FocusCameraOnHero() {
 const ember::Sprite* GameManager::HeroCircleSprite() const {
     if (auto* r = scene().GetSystem<ember::Renderer>()) return r->atlas().Find("circle");
     return nullptr;
+}
+
+std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* data) {
+    if (!ForLoad) {
+        SaveData record;
+        SaveData::ForEachField<GameManager>(
+            [&](const char*, auto field, auto live) { record.*field = this->*live; });
+        return record;
+    }
+    if (data)
+        SaveData::ForEachField<GameManager>(
+            [&](const char*, auto field, auto live) { this->*live = data->*field; });
+    return std::nullopt;
 }
 
 // ---- observable state ----

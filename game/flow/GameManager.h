@@ -5,6 +5,7 @@
 // GameManager::instance.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "game/flow/ObjectPool.h"
 #include "game/flow/PoolKind.h"
 #include "game/flow/Stages.h"
+#include "game/meta/SaveData.h"
 
 namespace ember {
 class AudioSource;
@@ -322,9 +324,20 @@ public:
     // The palette entry of a theme colour name; null for any other name.
     const ember::ColorGradient* PaletteColor(const std::string& name) const;
 
+    // ---- saved progress ----
+    // Saving (ForLoad false): a new record of the live fields; `data` is not read.
+    // Loading (ForLoad true): the live fields from `data` when there is one. The
+    // star list is copied, never shared, both ways.
+    std::optional<SaveData> MigrateData(bool ForLoad, const SaveData* data = nullptr);
+
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();
     void Load();
+    void Save();      // keeping the record in the settings store
+    void GameOver();  // the defeat: revive offer and results
+    // The drop tables: an item for a broken object, and for a defeated enemy.
+    void SpawnObjectItem(ember::Vec3 point);
+    void SpawnEnemyItem(ember::Vec3 point);
     void LoadOptions();
     void SetPad();
     void ShowMainMenu();

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace emberstep_app {
@@ -21,6 +22,7 @@ const char* HelpText() {
            "  --frame-time S      seconds per frame (headless default 1/121)\n"
            "  --seed N            seed of the random sources\n"
            "  --stage NAME        start a stage at once, e.g. story:3\n"
+           "  --gems N            start with N gems in the wallet (0..99999999)\n"
            "  --frames N          run N frames, then quit\n"
            "  --screenshot PATH   write the last frame as a PNG, then quit\n"
            "  --size WxH          window size (default 1280x720)\n"
@@ -69,6 +71,13 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         } else if (arg == "--frames") {
             if (!takeValue()) return false;
             if (!ReadNumber(value, o.frames) || o.frames < 0) return bad("expected a frame count, got");
+        } else if (arg == "--gems") {
+            if (!takeValue()) return false;
+            if (!ReadNumber(value, o.gems) || o.gems < 0 || o.gems > kMaxWallet) {
+                const std::string what =
+                    "expected a gem count from 0 to " + std::to_string(kMaxWallet) + ", got";
+                return bad(what.c_str());
+            }
         } else if (arg == "--size") {
             if (!takeValue()) return false;
             size_t x = value.find('x');
@@ -90,6 +99,12 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             error = "unknown option '" + std::string(arg) + "' (see --help)";
             return false;
         }
+    }
+    // A replay file keeps the seed and the stage but not the wallet: a recorded run
+    // with a wallet of its own would replay to another state.
+    if (o.gems >= 0 && (!o.record.empty() || !o.replay.empty())) {
+        error = "--gems cannot be recorded or replayed";
+        return false;
     }
     if (!o.record.empty() && !o.replay.empty() && o.record == o.replay) {
         error = "--record and --replay name the same file";

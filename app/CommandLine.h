@@ -12,6 +12,9 @@ struct AppOptions {
     uint64_t seed = 0;
     long frames = -1;  // run this many frames, then quit; -1 for no limit
     std::string stage;
+    // The wallet a run starts with, until the saved record is read; -1 keeps the
+    // record's own (see kMaxWallet).
+    long gems = -1;
     std::string screenshot;
     std::string scenario;
     std::string record;
@@ -19,6 +22,8 @@ struct AppOptions {
     int width = 1280, height = 720;
     bool help = false;
 };
+
+constexpr long kMaxWallet = 99999999;
 
 // Fills `options`; on a bad argument returns false with a message in `error`.
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::string& error);

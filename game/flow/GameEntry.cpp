@@ -21,6 +21,10 @@ void RegisterGameScenes(ember::Scene& scene) {
     scene.RegisterSceneBuilder(1, [](ember::Scene&) {});
 }
 
+void SetWallet(ember::Scene& scene, int32_t gems) {
+    if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->gemData = gems;
+}
+
 bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std::string& error) {
     constexpr std::string_view kStory = "story:";
     if (stage.substr(0, kStory.size()) != kStory) {

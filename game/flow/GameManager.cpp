@@ -436,7 +436,7 @@ void GameManager::Load() {
     hardScoreData = 0;
 }
 void GameManager::Save() {}                        // the record's storage
-void GameManager::GameOver() {}                    // defeat, revive and results
+void GameManager::ShowResult(bool) {}              // result panel and booking of the run
 void GameManager::SpawnObjectItem(ember::Vec3) {}  // drop table of objects
 void GameManager::SpawnEnemyItem(ember::Vec3) {}   // drop table of enemies
 void GameManager::LoadOptions() {}                 // volumes and hand option
@@ -514,6 +514,9 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["gemAmount"] = gemAmount;
     g["currentAlgorithm"] = int(currentAlgorithm);
     g["allowInput"] = allowInput;
+    g["CanRevive"] = CanRevive;
+    g["revivePrice"] = RevivePrice(Level);
+    g["gemData"] = gemData;
     g["remainingTime"] = remainingTime;
     g["respawnPoint"] = {respawnPoint.x, respawnPoint.y};
     if (mapCursor) {

@@ -558,6 +558,9 @@ void Player::EndWingTime() {
 // ---------------------------------------------------------------- damage
 
 void Player::TakeDamage(int Damage, bool ignoreInvincibility) {
+    // Two killing contacts can arrive in one step; the first one's defeat is the
+    // only one, and a defeated hero takes no more harm until he is set up again.
+    if (Health <= 0 || !gameObject()->activeInHierarchy()) return;
     if (Wingged) return;
     if (!ignoreInvincibility && isInvincible) return;
     RecoverJump();

@@ -10,10 +10,14 @@ class Player;
 
 class PlayerHeartTrigger : public ember::Component, public Hittable {
 public:
+    static constexpr int kFoeDamage = 1;
+
     Player* player = nullptr;
 
-    // A spike under his foot costs a heart; the other attackers join with the enemies.
+    // A spike under his foot or a foe on his heart costs a heart.
     bool OnHit(const Hit& hit) override;
+    // Enemies, their melee reach and their bullets arrive here as foe hits.
+    void OnTriggerEnter2D(ember::Collider2D& other) override;
     bool WantsUpdate() const override { return false; }
 };
 

@@ -32,6 +32,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.scenario, "a.scn");
     EXPECT_EQ(o.record, "r.rep");
     EXPECT_EQ(o.screenshot, "s.png");
+    ASSERT_TRUE(Parse({"--gems=99999999"}, o, error)) << error;
+    EXPECT_EQ(o.gems, 99999999);
 }
 
 TEST(CommandLine, RejectsBadArguments) {
@@ -50,6 +52,9 @@ TEST(CommandLine, RejectsBadArguments) {
         {{"--headless=yes"}, "--headless: takes no value, got 'yes'"},
         {{"--fly"}, "unknown option '--fly' (see --help)"},
         {{"--record", "a", "--replay", "a"}, "--record and --replay name the same file"},
+        {{"--gems", "-1"}, "--gems: expected a gem count from 0 to 99999999, got '-1'"},
+        {{"--gems", "100000000"}, "--gems: expected a gem count from 0 to 99999999, got '100000000'"},
+        {{"--gems", "500", "--record", "r.rep"}, "--gems cannot be recorded or replayed"},
     };
     for (auto& r : rows) {
         AppOptions o;

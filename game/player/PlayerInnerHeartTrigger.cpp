@@ -1,0 +1,96 @@
+#include "game/player/PlayerInnerHeartTrigger.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider2D.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
+#include "game/player/Player.h"
+#include "game/world/FollowingCamera.h"
+
+namespace emberstep {
+
+namespace {
+void FocusMainCamera(GameManager& gm) {
+    if (gm.mainCamera) gm.mainCamera->FocusCamera();
+}
+}  // namespace
+
+bool PlayerInnerHeartTrigger::InPlay() const {
+    // A defeated hero is switched off at the end of his defeat, but contacts of the
+    // same step may still arrive: only a hero with hearts can be hurt again.
+    return player && player->gameObject()->activeInHierarchy() && player->Health > 0;
+}
+
+void PlayerInnerHeartTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
+    if (!InPlay()) return;
+    const ember::GameObject* o = other.gameObject();
+    if (o->CompareTag(tag::Block) || o->CompareTag(tag::GearBlock) || o->CompareTag(tag::BlackBlock)) {
+        // Crushed inside a solid piece.
+        if (player->Health >= 2)
+            if (GameManager* gm = GameManager::instance) {
+                gm->Respawn();
+                FocusMainCamera(*gm);
+            }
+        player->TakeDamage(kCrushDamage, false);
+    } else if (o->CompareTag(tag::DeadEnd)) {
+        touchingDeadEnd_ = true;
+        DeadEndHit();
+        lastDeadEndDamageTime = float(time().time);
+    }
+    // The goal's contact joins with the goal itself.
+}
+
+void PlayerInnerHeartTrigger::OnTriggerStay2D(ember::Collider2D& other) {
+    if (!other.gameObject()->CompareTag(tag::DeadEnd)) return;
+    touchingDeadEnd_ = true;
+    if (InPlay()) RepeatedDeadEndHit();
+}
+
+void PlayerInnerHeartTrigger::OnTriggerExit2D(ember::Collider2D& other) {
+    if (other.gameObject()->CompareTag(tag::DeadEnd)) touchingDeadEnd_ = false;
+}
+
+void PlayerInnerHeartTrigger::RepeatedDeadEndHit() {
+    const float now = float(time().time);
+    if (now - lastDeadEndDamageTime < deadEndDamageCooldown) return;
+    DeadEndHit();
+    lastDeadEndDamageTime = now;
+}
+
+void PlayerInnerHeartTrigger::FixedUpdate() {
+    if (touchingDeadEnd_ || !InPlay()) return;
+    GameManager* gm = GameManager::instance;
+    if (!gm || gm->CurrentGameMode == GameMode::Ready || !gm->deadEnd || !gm->deadEnd->activeInHierarchy())
+        return;
+    // The dead end's position is its top edge; everything below it is inside.
+    if (player->transform()->position().y < gm->deadEnd->transform()->position().y) RepeatedDeadEndHit();
+}
+
+void PlayerInnerHeartTrigger::OnDisable() {
+    // The exit of a contact cut short by switching off never arrives.
+    touchingDeadEnd_ = false;
+}
+
+void PlayerInnerHeartTrigger::DeadEndHit() {
+    GameManager* gm = GameManager::instance;
+    if (player->Wingged) {
+        if (gm) {
+            gm->Respawn();
+            FocusMainCamera(*gm);
+        }
+        if (FollowingCamera* rig = FollowingCamera::instance) rig->StopCamera();
+        if (gm) gm->StopLongVibration();
+        // The flight ends at its next frame.
+        player->flyingGauage = 0;
+        return;
+    }
+    if (player->Health >= 2 && gm) {
+        gm->Respawn();
+        FocusMainCamera(*gm);
+    }
+    // The dead end hurts through invincibility.
+    player->TakeDamage(kDeadEndDamage, true);
+}
+
+}  // namespace emberstep

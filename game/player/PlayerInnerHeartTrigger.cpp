@@ -35,8 +35,12 @@ void PlayerInnerHeartTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
         player->TakeDamage(kCrushDamage, false);
     } else if (o->CompareTag(tag::DeadEnd)) {
         touchingDeadEnd_ = true;
+        // Caught from below in this very frame, and put back inside it: that was
+        // this touch's hit.
+        if (lastHitFrame_ == time().frameCount) return;
         DeadEndHit();
         lastDeadEndDamageTime = float(time().time);
+        lastHitFrame_ = time().frameCount;
     }
     // The goal's contact joins with the goal itself.
 }
@@ -56,6 +60,7 @@ void PlayerInnerHeartTrigger::RepeatedDeadEndHit() {
     if (now - lastDeadEndDamageTime < deadEndDamageCooldown) return;
     DeadEndHit();
     lastDeadEndDamageTime = now;
+    lastHitFrame_ = time().frameCount;
 }
 
 void PlayerInnerHeartTrigger::FixedUpdate() {

@@ -32,6 +32,7 @@ private:
     bool InPlay() const;
     void RepeatedDeadEndHit();
     bool touchingDeadEnd_ = false;
+    long lastHitFrame_ = -1;
 };
 
 }  // namespace emberstep

@@ -238,7 +238,10 @@ TEST_F(Defeat, DeadEndHitsRepeatAtMostEveryTenthOfASecond) {
     int last = hero->Health;
     for (int i = 0; i < 121; ++i) {
         Frame();
-        if (hero->Health != last) hits.push_back(Now());
+        if (hero->Health != last) {
+            hits.push_back(Now());
+            EXPECT_EQ(last - hero->Health, 1) << "one hit a frame at most, at " << Now();
+        }
         last = hero->Health;
     }
     ASSERT_GE(hits.size(), 8u);
@@ -259,6 +262,21 @@ TEST_F(Defeat, TwoKillingContactsInOneStepDefeatHimOnce) {
     PutHero(0, -19.95f);
     Frames(3);
     EXPECT_FALSE(hero->gameObject()->activeSelf());
+    EXPECT_EQ(hero->Health, 0);
+    EXPECT_EQ(Live("GameOverAnimation"), 1);
+
+    // Two hits through invincibility in one step (the dead end and another).
+    Seconds(1.5f);
+    gm->GameOverAnimator->gameObject()->SetActive(false);
+    hero->gameObject()->SetActive(true);
+    hero->Health = 1;
+    auto* core = hero->gameObject()
+                     ->transform()
+                     ->Find("InnerHeart")
+                     ->gameObject()
+                     ->GetComponent<PlayerInnerHeartTrigger>();
+    core->DeadEndHit();
+    core->DeadEndHit();
     EXPECT_EQ(hero->Health, 0);
     EXPECT_EQ(Live("GameOverAnimation"), 1);
 }

@@ -63,6 +63,8 @@ void Player::DumpState(nlohmann::json& out) const {
     h["isUpBlocked"] = isUpBlocked;
     h["isDownBlocked"] = isDownBlocked;
     h["isInvincible"] = isInvincible;
+    // Shown invincibility: a parry's window does not blink.
+    h["blinking"] = animator && animator->GetBool("isInvincible");
     h["isHalted"] = isHalted;
     h["gemBonus"] = gemBonus;
     h["walkingSpeed"] = walkingSpeed;

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Text.h"
+#include "game/enemies/SpiritEnemy.h"
 #include "game/flow/GameOverPanel.h"
 #include "game/player/PlayerGameOver.h"
 #include "game/player/PlayerInnerHeartTrigger.h"
@@ -457,4 +458,16 @@ TEST_F(Revival, TheBlockSearchTakesTheLowestBandThatHoldsABlock) {
         EXPECT_NEAR(HeroAt().x, r.at.x, 1e-4) << r.name;
         EXPECT_NEAR(HeroAt().y, r.at.y, 1e-4) << r.name;
     }
+}
+
+TEST_F(Defeat, ASpiritOfTheStageHurtsHimOnContact) {
+    ClearStage();
+    hero->Health = 3;
+    SpiritEnemy* spirit = gm->SpawnSpirit({30, 10});
+    ASSERT_NE(spirit, nullptr);
+    spirit->SetEnemy(1);
+    Frames(2);
+    PutHero(30, 10);
+    Frames(3);
+    EXPECT_EQ(hero->Health, 2);
 }

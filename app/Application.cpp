@@ -33,6 +33,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using ember::InputFrame;
 
+constexpr std::chrono::milliseconds kSettingsLockWait{3000};
+
 // Where the player's own files live (controller mappings among them).
 std::string PrefFolder() {
     if (const char* home = std::getenv("EMBERSTEP_HOME"); home && *home) return home;
@@ -49,6 +51,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    emberstep::FinishGameAssets();
     recorder_.Close();
     scene_.reset();
     sdlInput_.reset();
@@ -128,11 +131,23 @@ bool Application::Init(std::string& error, bool wantPixels) {
     scene_->AddSystem<ember::Vibrator>(!options_.headless);
     // Headless runs (tests, replays) get a private settings folder unless one is named,
     // so they neither read nor change the player's record.
+    // A folder that cannot be made is an error: falling back to a shared folder
+    // would let the run read, change or clear what is not its own.
     const char* home = std::getenv("EMBERSTEP_HOME");
     bool privateFolder = options_.headless && !(home && *home);
-    scene_->AddSystem<ember::Services>(
-        privateFolder ? ember::Services::MakeTemporaryFolder() : ember::SettingsStore::DefaultFolder(),
-        privateFolder);
+    std::string folder;
+    if (!privateFolder) {
+        folder = ember::SettingsStore::DefaultFolder();
+    } else if (!ember::Services::MakeTemporaryFolder(folder, error)) {
+        error = "cannot make a private settings folder: " + error;
+        return false;
+    }
+    // A game that is closing gives the folder up within moments; one still running keeps it.
+    auto* services = scene_->AddSystem<ember::Services>(folder, privateFolder, kSettingsLockWait);
+    if (services->settings().folderInUse()) {
+        error = "cannot start: " + services->settings().saveRefusal();
+        return false;
+    }
     events_ = &ember::EventSystem::Get(*scene_);
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
@@ -150,7 +165,11 @@ void Application::RunFrame(const InputFrame& frame) {
 
     // Live windowed frames take the real clock, scripted ones the fixed frame time.
     float dt = frame.dt > 0 ? frame.dt : frameTime_;
-    if (recorder_.isOpen()) recorder_.Record(frame);
+    if (recorder_.isOpen() && !recorder_.Record(frame)) {
+        // A replay with a hole in it is worth nothing: stop rather than play on unrecorded.
+        std::fprintf(stderr, "%s\n", recorder_.error().c_str());
+        quit_ = true;
+    }
 
     if (input_->GetKeyDown(SDL_SCANCODE_F11) ||
         (input_->GetKeyDown(SDL_SCANCODE_RETURN) &&
@@ -415,7 +434,13 @@ int Application::Run() {
         std::fprintf(stderr, "%s\n", error.c_str());
         status = 1;
     }
-    recorder_.Close();
+    if (!options_.record.empty()) {
+        const bool toldAlready = recorder_.failed();
+        if (!recorder_.Close()) {
+            if (!toldAlready) std::fprintf(stderr, "%s\n", recorder_.error().c_str());
+            if (status == 0) status = 1;
+        }
+    }
     return status;
 }
 

@@ -39,16 +39,27 @@ namespace {
 struct AssetWarmup {
     std::thread atlas, sounds;
     AssetWarmup() : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { GameSounds(); }) {}
-    ~AssetWarmup() {
-        atlas.join();
-        sounds.join();
+    ~AssetWarmup() { Join(); }
+    void Join() {
+        if (atlas.joinable()) atlas.join();
+        if (sounds.joinable()) sounds.join();
     }
 };
+
+// The assets finish their construction after the warm-up's own, so at exit they
+// would be destroyed first, under a worker still building them: a run that ends
+// early (a start-up error) waits for the workers through FinishGameAssets instead.
+AssetWarmup* startedWarmup = nullptr;
 
 }  // namespace
 
 void PrepareGameAssets() {
     static AssetWarmup warmup;
+    startedWarmup = &warmup;
+}
+
+void FinishGameAssets() {
+    if (startedWarmup) startedWarmup->Join();
 }
 
 namespace {

@@ -18,6 +18,8 @@ void BuildGameScene(ember::Scene& scene);
 // so start-up overlaps them with opening the window and the devices. Whoever needs
 // them first simply waits for them. Safe to call more than once.
 void PrepareGameAssets();
+// Waits for the workers PrepareGameAssets started; the program calls it before it ends.
+void FinishGameAssets();
 
 // The game's clips, made on first use (or by PrepareGameAssets) and shared by every scene.
 const SoundBank& GameSounds();

@@ -1,7 +1,8 @@
 #pragma once
 // The few calls that differ between operating systems. Each group is implemented
-// in one file (PosixFiles.cpp, PosixOpenUrl.cpp, PosixLocalTime.cpp) so that a
-// Windows or phone build replaces those files and nothing else.
+// in one file (PosixFiles.cpp, PosixFolderLock.cpp, PosixOpenUrl.cpp,
+// PosixLocalTime.cpp) so that a Windows or phone build replaces those files and
+// nothing else.
 #include <chrono>
 #include <cstddef>
 #include <ctime>

@@ -92,8 +92,9 @@ public:
     // folder, or a settings file there could not be read.
     const std::string& saveRefusal() const { return saveRefusal_; }
     bool folderInUse() const { return folderInUse_; }
-    // The names of every file a store may create in its folder, for whoever must
-    // clear a folder the game made for itself.
+    // The names of the files a store makes in its folder, for whoever must clear a
+    // folder the game made for itself. (Damaged files moved aside are not among
+    // them: they came from someone else.)
     static std::vector<std::string> OwnFileNames();
 
 private:

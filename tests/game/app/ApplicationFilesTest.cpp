@@ -14,6 +14,7 @@
 #include "app/Scenario.h"
 #include "engine/core/Log.h"
 #include "engine/input/Replay.h"
+#include "engine/services/SettingsStore.h"
 #include "tests/engine/services/DeepFolder.h"
 #include "tests/engine/services/FifoFeeder.h"
 #include "tests/engine/services/TempFolder.h"
@@ -116,6 +117,24 @@ TEST(ApplicationFiles, CutReplayPlaysWhatItHoldsAndSaysItWasCut) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(app.scene().time.frameCount, 10);
     EXPECT_TRUE(AnyLineHas(log, "cut short")) << ::testing::PrintToString(log);
+}
+
+// A second game on the player's settings folder does not start: it would save its
+// own old values over the first game's progress.
+TEST(ApplicationFiles, ASecondGameOnTheSameSettingsFolderStopsWithAClearMessage) {
+    TempFolder home;
+    ember::Log::SetQuiet(true);
+    ember::SettingsStore running(home.path());
+    ::setenv("EMBERSTEP_HOME", home.path().c_str(), 1);
+    std::string error;
+    {
+        Application app(Headless(1));
+        EXPECT_FALSE(app.Init(error));
+    }
+    ::unsetenv("EMBERSTEP_HOME");
+    ember::Log::SetQuiet(false);
+    EXPECT_NE(error.find("is in use by another Emberstep"), std::string::npos) << error;
+    EXPECT_NE(error.find(home.path()), std::string::npos) << error;
 }
 
 // Scripts and replays named on the command line are read only when they are

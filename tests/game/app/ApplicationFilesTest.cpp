@@ -85,7 +85,12 @@ TEST(ApplicationFiles, RecordingThatCannotBeWrittenFailsTheRun) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
         AppOptions o = Headless(400);
         o.record = path;
-        ::_exit(Application(o).Run());
+        int result = 0;
+        {
+            Application app(o);  // closed before _exit, which would skip its clean-up
+            result = app.Run();
+        }
+        ::_exit(result);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
-#include "app/TitleScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
+#include "game/menus/TitleScene.h"
 #include "game/templates/GameScene.h"
 
 namespace emberstep_app {
@@ -347,7 +347,7 @@ int Application::Run() {
     scene_->LoadSceneNow(0);
     // Until the game has its menus, a title screen stands in for them whenever no
     // stage is started from the command line.
-    if (stage.empty()) TitleScene::Build(*scene_);
+    if (stage.empty()) emberstep::TitleScene::Build(*scene_);
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {

@@ -4,13 +4,13 @@
 
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
-#include "app/TitleScene.h"
 #include "engine/core/Component.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIFactory.h"
+#include "game/menus/TitleScene.h"
 
 using namespace emberstep_app;
 
@@ -197,7 +197,7 @@ TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
     };
     for (auto& r : rows) {
         SetUp();
-        TitleScene* title = TitleScene::Build(app->scene());
+        emberstep::TitleScene* title = emberstep::TitleScene::Build(app->scene());
         std::string error;
         ASSERT_EQ(RunScript((std::string("wait 5\n") + r.script + "wait 2\n").c_str(), error), 0) << error;
         EXPECT_EQ(title->pulses(), 1) << r.source;

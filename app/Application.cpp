@@ -183,15 +183,16 @@ std::string Application::DumpLine() const {
 }
 
 bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const {
-    if (!events_->ButtonCenter(name, point)) {
+    ember::GameObject* target = events_->PressTarget(name, point);
+    if (!target) {
         error = "no shown button named '" + name + "'";
         return false;
     }
-    // What a pointer pressing there would hit must be that button (or a part of it).
+    // What a pointer pressing there would hit must be that button or pad (or a part of it).
     ember::GameObject* hit = events_->Raycast(point);
     for (ember::GameObject* g = hit; g;
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
-        if (g->name() == name && g->GetComponent<ember::Button>()) return true;
+        if (g == target) return true;
     }
     error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
     return false;

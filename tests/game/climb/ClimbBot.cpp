@@ -67,6 +67,15 @@ const char* ControlsName(Controls c) {
     return "?";
 }
 
+bool ControlsFromName(const std::string& name, Controls& out) {
+    for (Controls c : {Controls::Keys, Controls::Pad, Controls::Touch})
+        if (name == ControlsName(c)) {
+            out = c;
+            return true;
+        }
+    return false;
+}
+
 // ---------------------------------------------------------------- decisions
 
 bool Climber::Free(float x0, float y0, float x1, float y1) const {

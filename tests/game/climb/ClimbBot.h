@@ -21,6 +21,12 @@ namespace climb {
 enum class Controls { Keys, Pad, Touch };
 
 const char* ControlsName(Controls c);
+// The controls of a name ControlsName gives; false for any other name.
+bool ControlsFromName(const std::string& name, Controls& out);
+
+// Two minutes of play at the headless frame time; the bot climbs a stage of two
+// batches in 40 to 50 seconds.
+constexpr long kFrameLimit = 121 * 120;
 
 // What the bot wants this frame.
 struct Intent {

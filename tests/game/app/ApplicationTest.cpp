@@ -141,6 +141,9 @@ TEST_F(HeadlessApp, ClickFailsOnACoveredOrMissingButton) {
     } rows[] = {
         {true, "wait 1\nclick Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
         {false, "click Nope\n", "t.scn:1: no shown button named 'Nope'"},
+        // A touch by name finds its point the same way.
+        {true, "wait 1\ntouch down 4 Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
+        {false, "touch down 1 Nope\n", "t.scn:1: no shown button named 'Nope'"},
     };
     for (auto& r : rows) {
         SetUp();

@@ -129,6 +129,37 @@ TEST(ScenarioParser, MissingFileIsAClearError) {
     EXPECT_EQ(error, "cannot open scenario file '/nonexistent/x.scn'");
 }
 
+TEST(ScenarioParser, TouchesLandOnPixelsOrOnANamedButton) {
+    struct Row {
+        const char* text;
+        Kind kind;
+        const char* name;  // "" for a touch at pixels
+        float x, y;
+    } rows[] = {
+        {"touch down 1 Jump", Kind::TouchDown, "Jump", 0, 0},
+        {"touch move 2   Left Pad ", Kind::TouchMove, "Left Pad", 0, 0},
+        {"touch up 3 -4 5.5", Kind::TouchUp, "", -4, 5.5f},
+        {"touch down 1 .5 2", Kind::TouchDown, "", 0.5f, 2},
+    };
+    for (const Row& r : rows) {
+        Scenario s;
+        std::string error;
+        ASSERT_TRUE(ParseScenario(r.text, "t.scn", s, error)) << r.text << ": " << error;
+        const ScenarioCommand& c = s.commands.at(0);
+        EXPECT_EQ(c.kind, r.kind) << r.text;
+        EXPECT_EQ(c.text, r.name) << r.text;
+        EXPECT_EQ(c.x, r.x) << r.text;
+        EXPECT_EQ(c.y, r.y) << r.text;
+    }
+    // What starts like a number is a position, and must be a whole one.
+    for (const char* bad :
+         {"touch down 1 10\n", "touch down 1 -5 up\n", "touch down 1\n", "touch up 1 1 2 3\n"}) {
+        Scenario s;
+        std::string error;
+        EXPECT_FALSE(ParseScenario(bad, "t.scn", s, error)) << bad;
+    }
+}
+
 TEST(ScenarioParser, PadButtonsCanBeHeldAndReleased) {
     Scenario s;
     std::string error;

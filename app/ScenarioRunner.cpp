@@ -101,6 +101,10 @@ int ScenarioRunner::RunCommand(const ScenarioCommand& c, std::string& error) {
                 break;
             case Kind::Dump: {
                 std::string line = app_.DumpLine();
+                if (onDump) {
+                    onDump(line);
+                    break;
+                }
                 std::fwrite(line.data(), 1, line.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);

@@ -130,7 +130,7 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             else if (dir == "up")
                 c.kind = Kind::TouchUp;
             else
-                return fail("expected 'touch down|move|up ID X Y'");
+                return fail("expected 'touch down|move|up ID X Y' or 'touch down|move|up ID NAME'");
             std::string_view id = NextWord(rest);
             if (!ReadNumber(id, c.id)) return fail("bad number '" + std::string(id) + "'");
             // A name (which never starts like a number) stands for the centre of

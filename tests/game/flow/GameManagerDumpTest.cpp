@@ -1,0 +1,76 @@
+// What the controller's dump says about the objects in play and the stage's rules.
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Transform.h"
+#include "tests/game/flow/GameFixture.h"
+
+using namespace emberstep;
+using namespace emberstep::testing;
+
+namespace {
+
+nlohmann::json DumpOf(const GameManager& gm) {
+    nlohmann::json j = nlohmann::json::object();
+    gm.Dump(j);
+    return j;
+}
+
+TEST_F(GameFixture, TheDumpListsEachPooledObjectInPlayOnceByItsPool) {
+    struct Row {
+        const char* kind;
+        std::function<ember::Component*(ember::Vec2)> spawn;
+    } rows[] = {
+        {"Block", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnBlock(p, 0, 1); }},
+        {"Spike", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpike(p, 0, 1); }},
+        {"Gear", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnGear(p, 0, 1); }},
+        {"Box", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnBox(p); }},
+        {"Rock", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnRock(p); }},
+        {"Item", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnItem(p); }},
+        {"Spirit", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpirit(p); }},
+        {"Spark", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpark(p); }},
+        {"Alien", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnAlien(p); }},
+        {"Chaser", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnChaser(p); }},
+        {"Spiral", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpiral(p); }},
+        {"Cloud", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnCloud(p); }},
+        {"Bullet", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnBullet(p); }},
+    };
+    std::vector<ember::GameObject*> spawned;
+    for (const Row& r : rows) {
+        const float i = float(spawned.size());
+        ember::Component* c = r.spawn({i, -i});
+        ASSERT_NE(c, nullptr) << r.kind;
+        spawned.push_back(c->gameObject());
+    }
+    // Back in its pool, the spike is no longer in play; a block listed a second
+    // time (handed out again) is still one block.
+    spawned[1]->SetActive(false);
+    gm->enabledObjects.push_back(spawned[0]);
+
+    const nlohmann::json pooled = DumpOf(*gm)["pooled"];
+    std::vector<std::string> kinds;
+    for (const nlohmann::json& p : pooled) kinds.push_back(p["kind"]);
+    std::vector<std::string> want;
+    for (std::size_t i = 2; i < std::size(rows); ++i) want.push_back(rows[i].kind);
+    want.push_back("Block");  // where it was handed out last
+    EXPECT_EQ(kinds, want);
+    ASSERT_EQ(pooled.size(), want.size());
+    EXPECT_EQ(pooled[0]["x"], 2.0);
+    EXPECT_EQ(pooled[0]["y"], -2.0);
+    EXPECT_EQ(pooled.back()["x"], 0.0);
+}
+
+TEST_F(GameFixture, TheDumpHoldsTheStagesRuleListsWhole) {
+    Start(StoryStage(1, {BlockRule(1, 80, 20), {ObjectType::Spirit, {2}}, {ObjectType::Chaser, {}}}));
+    const nlohmann::json g = DumpOf(*gm)["game"];
+    EXPECT_EQ(g["MapObjects"], nlohmann::json::parse(R"([{"Type": 0, "Params": [1, 80, 20, 0, 0, 0, 0]}])"));
+    EXPECT_EQ(g["MapEnemies"], nlohmann::json::parse(R"([{"Type": 2, "Params": [2]}])"));
+    EXPECT_EQ(g["MapElites"], nlohmann::json::parse(R"([{"Type": 5, "Params": []}])"));
+    // The run fields the start sets, under their own names.
+    EXPECT_EQ(g["CanRevive"], true);
+    EXPECT_EQ(g["allowPause"], true);
+    EXPECT_EQ(g["cameraFocus"], 3.0);
+}
+
+}  // namespace

@@ -12,6 +12,8 @@ namespace emberstep_app {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
+// As many frames as the longest wait.
+constexpr long kMaxRepeat = 100000000;
 
 using Kind = ScenarioCommand::Kind;
 
@@ -91,6 +93,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
         ScenarioCommand c;
         c.line = lineNo;
         std::string_view cmd = NextWord(rest);
+        if (cmd == "repeat") {
+            std::string_view n = NextWord(rest);
+            if (!ReadNumber(n, c.repeat) || c.repeat < 1 || c.repeat > kMaxRepeat)
+                return fail("bad repeat count '" + std::string(n) + "' (1 to " + std::to_string(kMaxRepeat) +
+                            ")");
+            cmd = NextWord(rest);
+            if (cmd.empty() || cmd == "repeat") return fail("expected 'repeat N COMMAND'");
+        }
         // Reads "X Y" (and nothing after) into c.x, c.y.
         auto readXY = [&](std::string_view& r) -> bool {
             std::string_view xs = NextWord(r), ys = NextWord(r);

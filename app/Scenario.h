@@ -11,6 +11,7 @@
 //   pad BUTTON                  press and release a controller button ("a", "start")
 //   pad down|up BUTTON          hold or release a controller button
 //   seed N | dump | screenshot PATH | move NAME X Y | quit
+//   repeat N COMMAND            the command N times, as N lines of it would
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ struct ScenarioCommand {
     };
     Kind kind = Kind::Wait;
     int line = 0;
+    long repeat = 1;      // times the command runs ("repeat N COMMAND")
     long frames = 0;      // Wait in frames
     double seconds = -1;  // Wait in seconds (>= 0 when given so)
     int code = 0;         // scancode or controller button

@@ -28,7 +28,9 @@ int ScenarioRunner::Run(std::string& error) {
 }
 
 int ScenarioRunner::RunCommand(const ScenarioCommand& c, std::string& error) {
-    {
+    for (long r = 0; r < c.repeat; ++r) {
+        // A repeat stops where the whole script would: at a quit.
+        if (r > 0 && app_.quitRequested()) break;
         switch (c.kind) {
             case Kind::Wait: {
                 long n = WaitFrames(c, app_.frameTime());

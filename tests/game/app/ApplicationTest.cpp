@@ -57,6 +57,27 @@ TEST_F(HeadlessApp, PressIsDownForExactlyOneFrame) {
     EXPECT_EQ(watcher->spaceHeld, (std::vector<int>{0, 1, 0, 0}));
 }
 
+TEST_F(HeadlessApp, ARepeatRunsAsThatManyLinesWould) {
+    struct Row {
+        const char* repeated;
+        const char* written;
+    } rows[] = {
+        {"repeat 3 press Space\nwait 1\n", "press Space\npress Space\npress Space\nwait 1\n"},
+        {"repeat 2 pad a\nrepeat 2 wait 2\n", "pad a\npad a\nwait 2\nwait 2\n"},
+        {"key down Space\nrepeat 2 wait 1\nkey up Space\n", "key down Space\nwait 2\nkey up Space\n"},
+    };
+    for (const Row& r : rows) {
+        std::string error;
+        SetUp();
+        ASSERT_EQ(RunScript(r.repeated, error), 0) << error;
+        const std::vector<int> down = watcher->spaceDown, pad = watcher->padDown;
+        SetUp();
+        ASSERT_EQ(RunScript(r.written, error), 0) << error;
+        EXPECT_EQ(down, watcher->spaceDown) << r.repeated;
+        EXPECT_EQ(pad, watcher->padDown) << r.repeated;
+    }
+}
+
 TEST_F(HeadlessApp, PadPressReachesGameCodeThroughTheVirtualPad) {
     std::string error;
     ASSERT_EQ(RunScript("pad a\nwait 1\n", error), 0) << error;

@@ -95,6 +95,13 @@ TEST(ScenarioParser, ErrorsNameTheFileLine) {
         {"move Hero 1\n", "s.scn:1: expected 'move NAME X Y'"},
         {"move Hero x 1\n", "s.scn:1: bad number 'x'"},
         {"move 1 2\n", "s.scn:1: expected 'move NAME X Y'"},
+        {"repeat 0 wait 1\n", "s.scn:1: bad repeat count '0'"},
+        {"repeat x wait 1\n", "s.scn:1: bad repeat count 'x'"},
+        {"repeat 100000001 wait 1\n", "s.scn:1: bad repeat count '100000001' (1 to 100000000)"},
+        {"repeat 2\n", "s.scn:1: expected 'repeat N COMMAND'"},
+        {"repeat 2 repeat 2 wait 1\n", "s.scn:1: expected 'repeat N COMMAND'"},
+        {"repeat 2 jump\n", "s.scn:1: unknown command 'jump'"},
+        {"repeat 2 press Spcae\n", "s.scn:1: unknown key 'Spcae'"},
     };
     for (auto& r : rows) {
         Scenario s;
@@ -158,6 +165,21 @@ TEST(ScenarioParser, TouchesLandOnPixelsOrOnANamedButton) {
         std::string error;
         EXPECT_FALSE(ParseScenario(bad, "t.scn", s, error)) << bad;
     }
+}
+
+TEST(ScenarioParser, RepeatTakesACountAndOneCommand) {
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(
+        ParseScenario("repeat 3 pad dpright\nrepeat 1 touch down 1 Jump\nwait 2\n", "t.scn", s, error))
+        << error;
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Pad);
+    EXPECT_EQ(s.commands[0].repeat, 3);
+    EXPECT_EQ(s.commands[1].kind, Kind::TouchDown);
+    EXPECT_EQ(s.commands[1].text, "Jump");
+    EXPECT_EQ(s.commands[1].repeat, 1);
+    EXPECT_EQ(s.commands[2].repeat, 1);
 }
 
 TEST(ScenarioParser, PadButtonsCanBeHeldAndReleased) {

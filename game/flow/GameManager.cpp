@@ -488,7 +488,7 @@ void GameManager::Dump(nlohmann::json& out) const {
     nlohmann::json& g = out["game"];
     g["CurrentGameMode"] = int(CurrentGameMode);
     g["Level"] = Level;
-    g["stage"] = currentStage ? currentStage->OtherName : std::string();
+    g["currentStage"] = currentStage ? currentStage->OtherName : std::string();
     g["RunScore"] = RunScore;
     g["RunGems"] = RunGems;
     g["TotalStars"] = TotalStars;

@@ -4,6 +4,19 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Transform.h"
+#include "game/enemies/AlienEnemy.h"
+#include "game/enemies/ChaserEnemy.h"
+#include "game/enemies/CloudEnemy.h"
+#include "game/enemies/SparkEnemy.h"
+#include "game/enemies/SpiralEnemy.h"
+#include "game/enemies/SpiritEnemy.h"
+#include "game/world/Block.h"
+#include "game/world/Box.h"
+#include "game/world/Bullet.h"
+#include "game/world/DropItems.h"
+#include "game/world/Gear.h"
+#include "game/world/Rock.h"
+#include "game/world/Spike.h"
 #include "tests/game/flow/GameFixture.h"
 
 using namespace emberstep;
@@ -22,19 +35,19 @@ TEST_F(GameFixture, TheDumpListsEachPooledObjectInPlayOnceByItsPool) {
         const char* kind;
         std::function<ember::Component*(ember::Vec2)> spawn;
     } rows[] = {
-        {"Block", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnBlock(p, 0, 1); }},
-        {"Spike", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpike(p, 0, 1); }},
-        {"Gear", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnGear(p, 0, 1); }},
-        {"Box", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnBox(p); }},
-        {"Rock", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnRock(p); }},
-        {"Item", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnItem(p); }},
-        {"Spirit", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpirit(p); }},
-        {"Spark", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpark(p); }},
-        {"Alien", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnAlien(p); }},
-        {"Chaser", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnChaser(p); }},
-        {"Spiral", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnSpiral(p); }},
-        {"Cloud", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnCloud(p); }},
-        {"Bullet", [&](ember::Vec2 p) { return (ember::Component*)gm->SpawnBullet(p); }},
+        {"Block", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnBlock(p, 0, 1); }},
+        {"Spike", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnSpike(p, 0, 1); }},
+        {"Gear", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnGear(p, 0, 1); }},
+        {"Box", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnBox(p); }},
+        {"Rock", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnRock(p); }},
+        {"Item", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnItem(p); }},
+        {"Spirit", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnSpirit(p); }},
+        {"Spark", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnSpark(p); }},
+        {"Alien", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnAlien(p); }},
+        {"Chaser", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnChaser(p); }},
+        {"Spiral", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnSpiral(p); }},
+        {"Cloud", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnCloud(p); }},
+        {"Bullet", [&](ember::Vec2 p) -> ember::Component* { return gm->SpawnBullet(p); }},
     };
     std::vector<ember::GameObject*> spawned;
     for (const Row& r : rows) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "app/Scenario.h"
 
@@ -180,6 +183,45 @@ TEST(ScenarioParser, RepeatTakesACountAndOneCommand) {
     EXPECT_EQ(s.commands[1].text, "Jump");
     EXPECT_EQ(s.commands[1].repeat, 1);
     EXPECT_EQ(s.commands[2].repeat, 1);
+}
+
+namespace {
+// Runs `read` with standard input coming from a pipe that holds `text`.
+template <class F>
+void WithPipedStdin(const std::string& text, F read) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+    close(fds[1]);
+    const int saved = dup(STDIN_FILENO);
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    clearerr(stdin);
+    read();
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    clearerr(stdin);
+}
+}  // namespace
+
+TEST(ScenarioParser, ADashReadsTheScriptFromAPipe) {
+    struct Row {
+        const char* text;
+        bool ok;
+        const char* error;
+    } rows[] = {
+        {"wait 2\npress Space\n", true, ""},
+        {"", true, ""},
+        {"wait 1\n\npress Spcae\n", false, "stdin:3: unknown key 'Spcae'"},
+    };
+    for (const Row& r : rows) {
+        Scenario s;
+        std::string error;
+        bool ok = false;
+        WithPipedStdin(r.text, [&] { ok = LoadScenarioFile("-", s, error); });
+        EXPECT_EQ(ok, r.ok) << r.text << ": " << error;
+        EXPECT_EQ(error, r.error) << r.text;
+    }
 }
 
 TEST(ScenarioParser, PadButtonsCanBeHeldAndReleased) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/services/ContentJson.h"
 #include "engine/services/ContentPath.h"
 #include "engine/services/Platform.h"
 
@@ -64,14 +65,18 @@ const Localization::Table* Localization::TableFor(const std::string& code) {
     std::string text;
     if (IsLanguageCode(code) &&
         platform::ReadWholeFile(path, text, kMaxTableBytes) == platform::ReadStatus::Ok) {
-        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_object()) {
+        nlohmann::json doc;
+        std::string error;
+        if (!ContentJson::Parse(text, doc, error)) {
+            Log::Warning("localisation: " + path + " is refused: " + error);
+        } else if (doc.is_object()) {
             ok = true;
             for (auto it = doc.begin(); it != doc.end(); ++it) {
                 if (it.value().is_string())
                     table.emplace(it.key(), NormaliseLineBreaks(it.value().get_ref<const std::string&>()));
                 else
-                    Log::Warning("localisation: " + path + ": the term " + it.key() + " is not a text");
+                    Log::Warning("localisation: " + path + ": the term \"" + ContentJson::Excerpt(it.key()) +
+                                 "\" is " + ContentJson::Describe(it.value()) + ", not a text");
             }
         } else {
             Log::Warning("localisation: " + path + " is not a JSON object of texts");

@@ -154,14 +154,21 @@ void WireTemplates(GameManager& gm) {
     gm.EffectTemplate = templates::Effect;
 }
 
-// One object per chapter, holding one Stages per stage of the content.
+// One object per story chapter, holding one Stages per stage of the content; the
+// alternative list's stages sit together under one object of their own.
 void BuildChapters(ember::Scene& scene) {
     StageCatalog catalog;
     catalog.LoadDirectory(StageCatalog::DefaultDirectory());
-    ember::GameObject* root = scene.CreateObject("Chapters");
+    ember::GameObject* root = scene.CreateObject(kChaptersObject);
+    ember::GameObject* alternative = nullptr;
     for (const ChapterData& chapter : catalog.chapters) {
-        ember::GameObject* c =
-            scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+        ember::GameObject* c = nullptr;
+        if (chapter.list == StageList::Story) {
+            c = scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+        } else {
+            if (!alternative) alternative = scene.CreateObject(kAlterStagesObject);
+            c = alternative;
+        }
         for (const StageData& data : chapter.stages) {
             ember::GameObject* s = scene.CreateObject("Stage" + std::to_string(data.Level), c->transform());
             Stages* stage = s->AddComponent<Stages>(data);
@@ -218,11 +225,33 @@ void BuildGameScene(ember::Scene& scene) {
     });
 }
 
+namespace {
+
+Stages* FindNumbered(ember::GameObject* holder, int level) {
+    if (!holder) return nullptr;
+    for (ember::Transform* t : holder->transform()->children())
+        if (Stages* s = t->gameObject()->GetComponent<Stages>();
+            s && s->Level == level && SharesStoryNumbering(s->StageType))
+            return s;
+    return nullptr;
+}
+
+}  // namespace
+
 Stages* FindChapterStage(ember::Scene& scene, int chapter, int level) {
-    ember::GameObject* c = scene.Find("Chapter" + std::to_string(chapter));
-    if (!c) return nullptr;
-    for (ember::Transform* t : c->transform()->children())
-        if (Stages* s = t->gameObject()->GetComponent<Stages>(); s && s->Level == level) return s;
+    ember::GameObject* root = scene.Find(kChaptersObject);
+    if (!root) return nullptr;
+    const std::string name = "Chapter" + std::to_string(chapter);
+    for (ember::Transform* c : root->transform()->children())
+        if (c->gameObject()->name() == name) return FindNumbered(c->gameObject(), level);
+    return nullptr;
+}
+
+Stages* FindStoryStage(ember::Scene& scene, int level) {
+    ember::GameObject* root = scene.Find(kChaptersObject);
+    if (!root) return nullptr;
+    for (ember::Transform* c : root->transform()->children())
+        if (Stages* s = FindNumbered(c->gameObject(), level)) return s;
     return nullptr;
 }
 

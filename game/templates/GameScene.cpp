@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
@@ -66,21 +67,10 @@ ember::AudioSource* MakeSource(ember::Scene& scene, ember::Transform* parent, co
     return s;
 }
 
-ember::ColorGradient Gradient(int r0, int g0, int b0, int r1, int g1, int b1) {
-    return {ember::Color::FromBytes(r0, g0, b0), ember::Color::FromBytes(r1, g1, b1)};
-}
-
 void SetPalette(GameManager& gm) {
-    gm.Blue = Gradient(64, 140, 255, 140, 205, 255);
-    gm.Red = Gradient(255, 64, 80, 255, 140, 128);
-    gm.Green = Gradient(76, 230, 102, 153, 255, 153);
-    gm.Yellow = Gradient(255, 217, 51, 255, 242, 140);
-    gm.Purple = Gradient(153, 89, 255, 204, 153, 255);
-    gm.Pink = Gradient(255, 115, 204, 255, 179, 230);
-    gm.Orange = Gradient(255, 140, 38, 255, 191, 102);
-    gm.White = Gradient(235, 235, 242, 255, 255, 255);
-    gm.Grey = Gradient(140, 140, 153, 191, 191, 204);
-    gm.Black = Gradient(20, 20, 26, 51, 51, 56);
+    ColorPalette palette;
+    palette.LoadDefault();
+    palette.ApplyTo(gm);
     // The scene's theme colours until the stored names are read.
     gm.PlayerColor = gm.Blue;
     gm.EnemyColor = gm.Red;

@@ -442,15 +442,21 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
 
 int StageCatalog::LoadDirectory(const std::string& directory) {
     const std::string indexPath = directory + "/index.json";
-    std::string text, error;
+    std::string text;
     if (ember::platform::ReadWholeFile(indexPath, text, kMaxChapterBytes) !=
         ember::platform::ReadStatus::Ok) {
         Warn(indexPath,
              "cannot be read (missing, not a regular file, or larger than 4 MiB); no stages loaded");
         return 0;
     }
+    return LoadIndexText(text, directory);
+}
+
+int StageCatalog::LoadIndexText(std::string_view indexText, const std::string& directory) {
+    const std::string indexPath = directory + "/index.json";
+    std::string text, error;
     json index;
-    if (!ContentJson::Parse(text, index, error) || !index.is_object() || !index.contains("chapters") ||
+    if (!ContentJson::Parse(indexText, index, error) || !index.is_object() || !index.contains("chapters") ||
         !index["chapters"].is_array()) {
         Warn(indexPath, "expected {\"chapters\": [file names]}; no stages loaded");
         return 0;

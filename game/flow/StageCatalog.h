@@ -29,6 +29,8 @@ public:
     // Reads index.json of a stages folder and every file it lists: "chapters" for the
     // story, "alternative" (optional) for the hard-mode list. Returns the stages accepted.
     int LoadDirectory(const std::string& directory);
+    // The same from the index's text, reading the files it names from `directory`.
+    int LoadIndexText(std::string_view indexText, const std::string& directory);
     // Parses one chapter file's text; `source` names it in warnings. False (with a
     // warning) when the text is not a chapter at all; a chapter with refused stages
     // is still added.

@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
-#include "app/TitleScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
@@ -25,6 +24,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
+#include "game/menus/TitleScene.h"
 #include "game/templates/GameScene.h"
 
 namespace emberstep_app {
@@ -183,15 +183,16 @@ std::string Application::DumpLine() const {
 }
 
 bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const {
-    if (!events_->ButtonCenter(name, point)) {
+    ember::GameObject* target = events_->PressTarget(name, point);
+    if (!target) {
         error = "no shown button named '" + name + "'";
         return false;
     }
-    // What a pointer pressing there would hit must be that button (or a part of it).
+    // What a pointer pressing there would hit must be that button or pad (or a part of it).
     ember::GameObject* hit = events_->Raycast(point);
     for (ember::GameObject* g = hit; g;
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
-        if (g->name() == name && g->GetComponent<ember::Button>()) return true;
+        if (g == target) return true;
     }
     error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
     return false;
@@ -347,7 +348,7 @@ int Application::Run() {
     scene_->LoadSceneNow(0);
     // Until the game has its menus, a title screen stands in for them whenever no
     // stage is started from the command line.
-    if (stage.empty()) TitleScene::Build(*scene_);
+    if (stage.empty()) emberstep::TitleScene::Build(*scene_);
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {

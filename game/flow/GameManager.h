@@ -259,6 +259,9 @@ public:
     Particles* SpawnEffect(ember::Vec3 point);
     void DisableEnabledObjects();
     void SetPool();
+    // The kind of a pooled object, named after its pool ("Block" for BlockPool);
+    // null for an object no pool made.
+    const char* PooledKind(const ember::GameObject& object) const;
 
     // ---- sound and vibration ----
     void PlayMain1Bgm();

@@ -216,14 +216,8 @@ void GameManager::GameSeedSet(Stages& stage) {
             CurrentGameMode = GameMode::Story;
             break;
     }
-    auroraSpeed = stage.AuroraSpeed;
+    CopyStageParameters(stage);
     maxMapRepeatAmount = mapRepeatAmount = stage.mapRepeatCount;
-    enemyOccur = stage.enemyOccur;
-    eliteOccur = stage.eliteOccur;
-    blockInterval = stage.blockInterval;
-    gemAmount = stage.gemAmount;
-    currentAlgorithm = stage.StageAlgorithm;
-    SortStageRules(stage.Datas, MapObjects, MapEnemies, MapElites);
     --mapRepeatAmount;
     StageGenerate();
 }
@@ -402,13 +396,17 @@ void GameManager::PickEndlessStage() {
     const int pick = scene().random.generation.Range(0, int(selectedEndlessStages.size()));
     Stages* s = selectedEndlessStages[size_t(pick)];
     currentStage = s;
-    auroraSpeed = s->AuroraSpeed;
-    enemyOccur = s->enemyOccur;
-    eliteOccur = s->eliteOccur;
-    blockInterval = s->blockInterval;
-    gemAmount = s->gemAmount;
-    currentAlgorithm = s->StageAlgorithm;
-    SortStageRules(s->Datas, MapObjects, MapEnemies, MapElites);
+    CopyStageParameters(*s);
+}
+
+void GameManager::CopyStageParameters(const Stages& stage) {
+    auroraSpeed = stage.AuroraSpeed;
+    enemyOccur = stage.enemyOccur;
+    eliteOccur = stage.eliteOccur;
+    blockInterval = stage.blockInterval;
+    gemAmount = stage.gemAmount;
+    currentAlgorithm = stage.StageAlgorithm;
+    SortStageRules(stage.Datas, MapObjects, MapEnemies, MapElites);
 }
 
 // ---- steps of features that are not in the game yet ----

@@ -341,6 +341,9 @@ private:
     void MoveDeadEndTowardHero(float heroX, float heroY);
     void FocusCameraOnHero();
     void PickEndlessStage();
+    // The one place a stage's generation parameters and sorted rules enter the controller,
+    // at a stage's start and at each endless re-choice; the batch counters are the caller's.
+    void CopyStageParameters(const Stages& stage);
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
     void ShowBackGround(int index);
     void ShowBackParticles(int index);

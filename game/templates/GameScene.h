@@ -24,7 +24,13 @@ void FinishGameAssets();
 // The game's clips, made on first use (or by PrepareGameAssets) and shared by every scene.
 const SoundBank& GameSounds();
 
-// The stage of a chapter in the scene built above; null when there is none.
+// The objects that hold the story chapters' stage buttons and the alternative list's.
+inline constexpr const char* kChaptersObject = "Chapters";
+inline constexpr const char* kAlterStagesObject = "AlterStages";
+
+// The story, bonus or boss stage `level` of a chapter in the scene built above; null when none.
 Stages* FindChapterStage(ember::Scene& scene, int chapter, int level);
+// Story, bonus or boss stage `level` of the story list, in whichever chapter holds it.
+Stages* FindStoryStage(ember::Scene& scene, int level);
 
 }  // namespace emberstep

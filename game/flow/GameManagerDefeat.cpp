@@ -48,7 +48,7 @@ void GameManager::GameOver() {
             if (GameOverGem) GameOverGem->SetText(std::to_string(gemData));
             if (GameOverAnimator) {
                 GameOverAnimator->gameObject()->SetActive(true);
-                GameOverAnimator->SetTrigger(CanRevive ? "Appear" : "Again");
+                GameOverAnimator->SetTrigger(CanRevive ? GameOverPanel::kAppear : GameOverPanel::kAgain);
             }
             if (RevivePriceText) RevivePriceText->SetText("- " + std::to_string(RevivePrice(Level)));
             if (gameOverPanel) gameOverPanel->SelectFirst(CanRevive);

@@ -21,6 +21,9 @@ public:
     static constexpr const char* kReviveName = "Revive";
     static constexpr const char* kGiveUpName = "GiveUp";
     static constexpr const char* kPanelName = "GameOver";
+    // Triggers of its animation: with the revive offer, and without it.
+    static constexpr const char* kAppear = "Appear";
+    static constexpr const char* kAgain = "Again";
 
     ember::Button* reviveButton = nullptr;
     ember::Button* giveUpButton = nullptr;

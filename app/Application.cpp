@@ -210,6 +210,9 @@ bool Application::Screenshot(const std::string& path, std::string& error) {
 }
 
 void Application::Draw() {
+    // Nobody sees a headless frame: drawing one would only cost time. A screenshot
+    // renders the frame it captures on its own.
+    if (options_.headless) return;
     renderer_->Draw();
 }
 

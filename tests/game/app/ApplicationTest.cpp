@@ -1,3 +1,6 @@
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -240,4 +243,29 @@ TEST_F(HeadlessApp, RecordedResizeSetsTheHeadlessOutput) {
     app->RunFrame(f);
     EXPECT_EQ(app->renderer().device().width(), 800);
     EXPECT_EQ(app->renderer().device().height(), 450);
+}
+
+TEST_F(HeadlessApp, DrawsOnlyTheFramesItCaptures) {
+    TitleScene::Build(app->scene());
+    for (int i = 0; i < 3; ++i) app->RunFrame({});
+    EXPECT_EQ(app->renderer().stats().cameras, 0);
+    EXPECT_EQ(app->renderer().stats().drawCalls, 0);
+
+    // A run that writes pictures draws into memory, but only when it takes one.
+    app.reset();
+    AppOptions o;
+    o.headless = true;
+    app = std::make_unique<Application>(o);
+    std::string error;
+    ASSERT_TRUE(app->Init(error, true)) << error;
+    app->scene().LoadSceneNow(0);
+    TitleScene::Build(app->scene());
+    for (int i = 0; i < 3; ++i) app->RunFrame({});
+    EXPECT_EQ(app->renderer().stats().cameras, 0);
+    const char* tmp = std::getenv("EMBERSTEP_TEST_TMP");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/headless_capture.png";
+    ASSERT_TRUE(app->Screenshot(path, error)) << error;
+    EXPECT_GT(app->renderer().stats().cameras, 0);
+    EXPECT_GT(app->renderer().stats().drawCalls, 0);
+    std::remove(path.c_str());
 }

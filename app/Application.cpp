@@ -217,9 +217,12 @@ void Application::Draw() {
 }
 
 void Application::ResizeOutput(int width, int height) {
-    // A window follows its own size; a replay without one takes the size it recorded.
+    // A window follows its own drawable size, read now so this frame's layout fits it;
+    // a replay without one takes the size it recorded.
     if (auto* null = dynamic_cast<ember::NullRenderDevice*>(&renderer_->device()))
         null->SetOutputSize(width, height);
+    else if (auto* sdl = dynamic_cast<ember::SdlRenderDevice*>(&renderer_->device()); sdl && window_)
+        sdl->RefreshSize();
 }
 
 void Application::FeedUi(const ember::InputFrame& frame) {

@@ -66,6 +66,16 @@ bool Application::Init(std::string& error, bool wantPixels) {
             return false;
         }
         sdlStarted_ = true;
+        // Without a display SDL falls back to drawing into memory, and the game would
+        // run on with no window to show. That is only wanted when asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* requested = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+            error =
+                "cannot open a window: no display was found (run with --headless, or set "
+                "SDL_VIDEODRIVER=offscreen to draw without one)";
+            return false;
+        }
         ember::WindowSettings ws;
         ws.width = options_.width;
         ws.height = options_.height;

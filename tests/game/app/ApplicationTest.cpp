@@ -1,5 +1,9 @@
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -268,4 +272,53 @@ TEST_F(HeadlessApp, DrawsOnlyTheFramesItCaptures) {
     EXPECT_GT(app->renderer().stats().cameras, 0);
     EXPECT_GT(app->renderer().stats().drawCalls, 0);
     std::remove(path.c_str());
+}
+
+namespace {
+// Sets environment variables for one test and puts the old values back.
+struct ScopedEnv {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+};
+}  // namespace
+
+// A windowed run that cannot show a window says why in one line and does not start.
+TEST(WindowedApp, RefusesToRunWithoutAWindowItCanShow) {
+    struct Row {
+        const char* name;
+        const char* driver;  // SDL_VIDEODRIVER, or null for SDL's own choice
+        const char* error;
+    } rows[] = {
+        {"unknown driver", "bogus", "cannot start SDL: bogus not available"},
+        {"no display", nullptr,
+         "cannot open a window: no display was found (run with --headless, or set "
+         "SDL_VIDEODRIVER=offscreen to draw without one)"},
+    };
+    for (const Row& r : rows) {
+        ScopedEnv env;
+        env.Set("DISPLAY", nullptr);
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        env.Set("SDL_VIDEODRIVER", r.driver);
+        AppOptions o;
+        Application app(o);
+        std::string error;
+        EXPECT_FALSE(app.Init(error)) << r.name;
+        EXPECT_EQ(error, r.error) << r.name;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << r.name;
+    }
 }

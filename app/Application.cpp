@@ -17,6 +17,7 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
 #include "engine/services/App.h"
 #include "engine/services/Services.h"
@@ -49,6 +50,13 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    // The shared art and sounds are made on worker threads from Init on. A run that
+    // stops early must not leave them half made while the process ends and tears
+    // down what they write into: asking for them waits until they are done.
+    if (assetsStarted_) {
+        ember::SpriteAtlas::Default();
+        emberstep::GameSounds();
+    }
     recorder_.Close();
     scene_.reset();
     sdlInput_.reset();
@@ -58,6 +66,7 @@ Application::~Application() {
 
 bool Application::Init(std::string& error, bool wantPixels) {
     emberstep::PrepareGameAssets();
+    assetsStarted_ = true;
     frameTime_ = options_.frameTime > 0 ? options_.frameTime : ember::kHeadlessFrameTime;
     std::unique_ptr<ember::RenderDevice> device;
     if (!options_.headless) {

@@ -82,6 +82,7 @@ private:
     ember::InputFrame frame_;
     float frameTime_ = ember::kHeadlessFrameTime;
     bool sdlStarted_ = false;
+    bool assetsStarted_ = false;
     bool quit_ = false;
     bool paused_ = false;
     std::chrono::steady_clock::time_point lastFrame_{};

@@ -12,6 +12,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderDevice.h"
@@ -203,7 +204,7 @@ std::string Application::DumpLine() const {
 
 bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const {
     if (!events_->ButtonCenter(name, point)) {
-        error = "no shown button named '" + name + "'";
+        error = "no shown button named " + ember::Quoted(name);
         return false;
     }
     // What a pointer pressing there would hit must be that button (or a part of it).
@@ -212,7 +213,8 @@ bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, st
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         if (g->name() == name && g->GetComponent<ember::Button>()) return true;
     }
-    error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
+    error = "button " + ember::Quoted(name) + " is covered by " +
+            ember::Quoted(hit ? hit->name() : std::string("nothing"));
     return false;
 }
 
@@ -432,7 +434,7 @@ int Application::Run() {
             float dt = std::chrono::duration<float>(now - lastFrame_).count();
             lastFrame_ = now;
             // A stall (a dragged window, a debugger) must not become one giant step.
-            frame_.dt = std::min(std::max(dt, 1e-4f), 0.1f);
+            frame_.dt = std::min(std::max(dt, kMinFrameTime), kMaxFrameTime);
         }
         RunFrame(frame_);
     }

@@ -73,7 +73,7 @@ TEST(ScenarioParser, ErrorsNameTheFileLine) {
         {"jump\n", "s.scn:1: unknown command 'jump'"},
         {"wait x\n", "s.scn:1: bad number 'x'"},
         {"wait -1\n", "s.scn:1: bad number '-1'"},
-        {"wait 1.5\n", "s.scn:1: bad number '1.5'"},
+        {"wait 1.5\n", "s.scn:1: bad frame count '1.5' (for seconds write '1.5s')"},
         {"wait s\n", "s.scn:1: bad number 's'"},
         {"wait 2 3\n", "s.scn:1: unexpected '3' after wait"},
         {"wait\n", "s.scn:1: bad number ''"},
@@ -95,6 +95,12 @@ TEST(ScenarioParser, ErrorsNameTheFileLine) {
         {"move Hero 1\n", "s.scn:1: expected 'move NAME X Y'"},
         {"move Hero x 1\n", "s.scn:1: bad number 'x'"},
         {"move 1 2\n", "s.scn:1: expected 'move NAME X Y'"},
+        // Quoted back short and printable, whatever the file holds.
+        {"\x7f\x01"
+         "ELF\x02\n",
+         "s.scn:1: unknown command '\\x7f\\x01ELF\\x02'"},
+        {"press Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n",
+         "s.scn:1: unknown key 'Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'"},
     };
     for (auto& r : rows) {
         Scenario s;

@@ -109,7 +109,6 @@ void Renderer::Render() {
     int w = device_->width(), h = device_->height();
     device_->SetViewport(nullptr);
     device_->SetClipRect(nullptr);
-    device_->Clear({0, 0, 0, 255});
 
     cameraScratch_.clear();
     for (Camera* c : Camera::All()) {
@@ -121,6 +120,7 @@ void Renderer::Render() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->serial() < b->serial();
     });
+    ClearOutput();
     stats_ = {};
     for (Camera* c : cameraScratch_) DrawCamera(*c);
 
@@ -134,6 +134,25 @@ void Renderer::Render() {
     }
     stats_.drawCalls = device_->drawCalls;
     stats_.triangles = device_->trianglesDrawn;
+}
+
+void Renderer::ClearOutput() {
+    const Color32 black{0, 0, 0, 255};
+    const Camera* first = cameraScratch_.empty() ? nullptr : cameraScratch_.front();
+    if (!first || !first->clearBackground || first->backgroundColor.a < 1.0f) {
+        device_->Clear(black);
+        return;
+    }
+    // The first camera paints its whole viewport opaque, so only the bars around it
+    // are cleared: a software renderer would otherwise fill the screen twice.
+    const int w = device_->width(), h = device_->height();
+    const IntRect v = first->PixelRect(w, h);
+    const IntRect bars[] = {{0, 0, w, v.y},
+                            {0, v.y + v.h, w, h - v.y - v.h},
+                            {0, v.y, v.x, v.h},
+                            {v.x + v.w, v.y, w - v.x - v.w, v.h}};
+    for (const IntRect& b : bars)
+        if (b.w > 0 && b.h > 0) device_->FillRect(b, black, BlendMode::None);
 }
 
 void Renderer::DrawCamera(Camera& cam) {

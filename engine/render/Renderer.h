@@ -1,7 +1,8 @@
 #pragma once
 // The scene system that draws. Owns the render device (SDL or null) and uploads the
 // sprite atlas to it. The app calls Draw() after Scene::Frame: the output is
-// cleared to black, then every enabled camera draws in depth order (its viewport
+// cleared to black (only the bars, when the first camera paints its whole viewport
+// opaque), then every enabled camera draws in depth order (its viewport
 // cleared to its colour, its culling mask applied), drawables sorted by
 // sortingOrder, then farther z first, then creation order; then the overlays (the UI canvas) run with the
 // game view rectangle.
@@ -95,6 +96,7 @@ public:
 
 private:
     void Render();
+    void ClearOutput();
     void UploadAtlas();
     void DrawCamera(Camera& cam);
     bool Belongs(const GameObject* obj) const;

@@ -1,9 +1,9 @@
 // How many pixels a played stage's frame fills, against the output's own: the
 // overdraw that decides whether a software renderer (software GL at 1280x720 on
-// one core) keeps 121 frames a second. Plays a climb recorded by the climbing bot
-// with every frame drawn into the null device, whose fill meter clips each
-// triangle as a graphics card would. Reports the median, p99 and worst frame of
-// the climb; the timed loop is one draw of the final frame.
+// one core) keeps 121 frames a second. Plays the climbing bot's climb of stage 1-1
+// (and a stage script from the tests) with every frame drawn into the null device,
+// whose fill meter clips each triangle as a graphics card would. Reports the
+// median, p99 and worst frame; the timed loop is one draw of the final frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "game/flow/GameEntry.h"
+#include "tests/game/climb/ClimbBot.h"
 
 using namespace emberstep_app;
 
@@ -27,14 +28,28 @@ double Quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
+// `script` names a file of tests/scenarios, or is empty for the bot's climb.
 void StageFill(benchmark::State& state, const char* stage, const char* script) {
+    std::string error;
+    Scenario scenario;
+    if (*script) {
+        const std::string path = std::string(EMBERSTEP_SOURCE_DIR) + "/tests/scenarios/" + script;
+        if (!LoadScenarioFile(path, scenario, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    } else {
+        // The bot plays in a game of its own, gone before ours starts.
+        const climb::ClimbResult climbed = climb::Climb(stage, 1, climb::Controls::Keys, climb::kFrameLimit);
+        if (!climbed.reached || !ParseScenario(climbed.script, "climb", scenario, error)) {
+            state.SkipWithError(climbed.reached ? error.c_str() : climbed.why.c_str());
+            return;
+        }
+    }
     AppOptions o;
     o.headless = true;
     Application app(o);
-    std::string error;
-    Scenario scenario;
-    const std::string path = std::string(EMBERSTEP_SOURCE_DIR) + "/tests/scenarios/" + script;
-    if (!app.Init(error) || !LoadScenarioFile(path, scenario, error)) {
+    if (!app.Init(error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -76,9 +91,7 @@ void StageFill(benchmark::State& state, const char* stage, const char* script) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(StageFill, climb_story1_keys, "story:1", "climb_story1_keys.scn")
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(50);
+BENCHMARK_CAPTURE(StageFill, climb_story1_keys, "story:1", "")->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK_CAPTURE(StageFill, stage_story9_batches, "story:9", "stage_story9_batches.scn")
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(50);

@@ -11,6 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/templates/GameScene.h"
 
@@ -33,6 +34,8 @@ constexpr std::string_view kStory = "story:";
 // Why the command line cannot start this stage; empty when it can.
 std::string Refusal(const Stages& s, const std::string& quoted) {
     if (s.Locked) return "stage " + quoted + " is locked";
+    if (s.StageType == Stages::Type::Bonus)
+        return "stage " + quoted + " is a bonus stage, and bonus runs are not in the game yet";
     if (s.StageType == Stages::Type::Boss && !s.stageTemplate)
         return "stage " + quoted + " is a boss stage whose arena is not in the game yet";
     return {};
@@ -41,10 +44,12 @@ std::string Refusal(const Stages& s, const std::string& quoted) {
 // The stages the command line can start, as "story:1-4, story:6-14".
 std::string PlayableStages(ember::Scene& scene) {
     std::vector<int> levels;
-    if (ember::GameObject* c = scene.Find("Chapter1"))
-        for (ember::Transform* t : c->transform()->children())
-            if (Stages* s = t->gameObject()->GetComponent<Stages>(); s && Refusal(*s, {}).empty())
-                levels.push_back(s->Level);
+    if (ember::GameObject* root = scene.Find(kChaptersObject))
+        for (ember::Transform* chapter : root->transform()->children())
+            for (ember::Transform* t : chapter->children())
+                if (Stages* s = t->gameObject()->GetComponent<Stages>();
+                    s && SharesStoryNumbering(s->StageType) && Refusal(*s, {}).empty())
+                    levels.push_back(s->Level);
     std::sort(levels.begin(), levels.end());
     levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
     std::string out;
@@ -79,8 +84,8 @@ bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std:
         error = "no game controller in the scene";
         return false;
     }
-    Stages* s = FindChapterStage(scene, 1, level);
-    if (!s) return refuse("no stage named " + quoted + " in chapter 1");
+    Stages* s = FindStoryStage(scene, level);
+    if (!s) return refuse("no stage named " + quoted + " in the story");
     if (std::string why = Refusal(*s, quoted); !why.empty()) return refuse(why);
     gm->GameSeedSet(*s);
     // The menu's start transition calls GameStart once it has played; from the

@@ -55,8 +55,8 @@ b2BodyType ToB2(RigidbodyType2D t) {
     return b2_staticBody;
 }
 
-uint32_t LayerBit(const b2Fixture* f) {
-    return 1u << ColliderOf(f)->builtLayer();
+bool Passes(const QueryFilter& filter, const b2Fixture* f) {
+    return filter.Accepts(ColliderOf(f)->builtLayer(), f->IsSensor());
 }
 
 int ClampLayer(int layer) {
@@ -204,12 +204,11 @@ namespace {
 
 class ShapeQuery : public b2QueryCallback {
 public:
-    ShapeQuery(const b2Shape& shape, const b2Transform& xf, uint32_t mask, bool triggers,
-               std::vector<Collider2D*>& out, bool firstOnly)
-        : shape_(shape), xf_(xf), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
+    ShapeQuery(const b2Shape& shape, const b2Transform& xf, QueryFilter filter, std::vector<Collider2D*>& out,
+               bool firstOnly)
+        : shape_(shape), xf_(xf), filter_(filter), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
-        if ((LayerBit(f) & mask_) == 0) return true;
-        if (f->IsSensor() && !triggers_) return true;
+        if (!Passes(filter_, f)) return true;
         if (!ShapesOverlap(shape_, xf_, *f->GetShape(), f->GetBody()->GetTransform())) return true;
         out_.push_back(ColliderOf(f));
         return !firstOnly_;
@@ -218,19 +217,17 @@ public:
 private:
     const b2Shape& shape_;
     const b2Transform& xf_;
-    uint32_t mask_;
-    bool triggers_;
+    QueryFilter filter_;
     std::vector<Collider2D*>& out_;
     bool firstOnly_;
 };
 
 class PointQuery : public b2QueryCallback {
 public:
-    PointQuery(b2Vec2 p, uint32_t mask, bool triggers, std::vector<Collider2D*>& out, bool firstOnly)
-        : p_(p), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
+    PointQuery(b2Vec2 p, QueryFilter filter, std::vector<Collider2D*>& out, bool firstOnly)
+        : p_(p), filter_(filter), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
-        if ((LayerBit(f) & mask_) == 0) return true;
-        if (f->IsSensor() && !triggers_) return true;
+        if (!Passes(filter_, f)) return true;
         if (!f->TestPoint(p_)) return true;
         out_.push_back(ColliderOf(f));
         return !firstOnly_;
@@ -238,8 +235,7 @@ public:
 
 private:
     b2Vec2 p_;
-    uint32_t mask_;
-    bool triggers_;
+    QueryFilter filter_;
     std::vector<Collider2D*>& out_;
     bool firstOnly_;
 };
@@ -255,10 +251,9 @@ public:
 
 class NearestRay : public b2RayCastCallback {
 public:
-    NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
+    explicit NearestRay(QueryFilter filter) : filter_(filter) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        if ((LayerBit(f) & mask_) == 0) return -1;
-        if (f->IsSensor() && !triggers_) return -1;
+        if (!Passes(filter_, f)) return -1;
         hit.collider = ColliderOf(f);
         hit.point = FromB2(point);
         hit.normal = FromB2(normal);
@@ -268,8 +263,7 @@ public:
     RaycastHit2D hit;
 
 private:
-    uint32_t mask_;
-    bool triggers_;
+    QueryFilter filter_;
 };
 
 }  // namespace
@@ -997,58 +991,58 @@ void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, con
 
 // --- queries ---
 
-int PhysicsWorld::Query(const b2Shape& shape, const b2Transform& xf, uint32_t layerMask,
+int PhysicsWorld::Query(const b2Shape& shape, const b2Transform& xf, QueryFilter filter,
                         std::vector<Collider2D*>& out, bool firstOnly) {
     if (autoSyncTransforms) SyncTransforms();
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
-    ShapeQuery q(shape, xf, layerMask, queriesHitTriggers, out, firstOnly);
+    ShapeQuery q(shape, xf, filter, out, firstOnly);
     world_->QueryAABB(&q, box);
     return int(out.size());
 }
 
-int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask,
+int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, QueryFilter filter,
                              std::vector<Collider2D*>& results) {
     results.clear();
     b2PolygonShape box;
     box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
                  std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
-    return Query(box, xf, layerMask, results, false);
+    return Query(box, xf, filter, results, false);
 }
 
-Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) {
+Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, QueryFilter filter) {
     queryScratch_.clear();
     b2PolygonShape box;
     box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
                  std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
-    Query(box, xf, layerMask, queryScratch_, true);
+    Query(box, xf, filter, queryScratch_, true);
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, QueryFilter filter,
                                 std::vector<Collider2D*>& results) {
     results.clear();
     b2CircleShape circle;
     circle.m_radius = std::max(std::fabs(radius), kMinExtent);
     b2Transform xf(ToB2(center), b2Rot(0));
-    return Query(circle, xf, layerMask, results, false);
+    return Query(circle, xf, filter, results, false);
 }
 
-Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, QueryFilter filter) {
     queryScratch_.clear();
     b2CircleShape circle;
     circle.m_radius = std::max(std::fabs(radius), kMinExtent);
     b2Transform xf(ToB2(center), b2Rot(0));
-    Query(circle, xf, layerMask, queryScratch_, true);
+    Query(circle, xf, filter, queryScratch_, true);
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-int PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask, std::vector<Collider2D*>& results) {
+int PhysicsWorld::OverlapPoint(Vec2 point, QueryFilter filter, std::vector<Collider2D*>& results) {
     results.clear();
     if (autoSyncTransforms) SyncTransforms();
-    PointQuery q(ToB2(point), layerMask, queriesHitTriggers, results, false);
+    PointQuery q(ToB2(point), filter, results, false);
     b2AABB box;
     box.lowerBound = ToB2(point);
     box.upperBound = ToB2(point);
@@ -1056,10 +1050,10 @@ int PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask, std::vector<Colli
     return int(results.size());
 }
 
-Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, QueryFilter filter) {
     queryScratch_.clear();
     if (autoSyncTransforms) SyncTransforms();
-    PointQuery q(ToB2(point), layerMask, queriesHitTriggers, queryScratch_, true);
+    PointQuery q(ToB2(point), filter, queryScratch_, true);
     b2AABB box;
     box.lowerBound = ToB2(point);
     box.upperBound = ToB2(point);
@@ -1067,14 +1061,25 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, QueryFilter filter) {
     Vec2 d = direction.Normalized();
     if (d.SqrLength() == 0 || !(distance > 0)) return {};
     if (autoSyncTransforms) SyncTransforms();
-    NearestRay ray(layerMask, queriesHitTriggers);
+    NearestRay ray(filter);
     world_->RayCast(&ray, ToB2(origin), ToB2(origin + d * distance));
     ray.hit.distance = ray.hit.fraction * distance;
     return ray.hit;
+}
+
+bool PhysicsWorld::SolidHit(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal) {
+    const Vec2 d = to - from;
+    const float length = d.Length();
+    if (length <= 0) return false;
+    const RaycastHit2D h = Raycast(from, d, length, QueryFilter::Solids());
+    if (!h) return false;
+    hitPoint = h.point;
+    normal = h.normal;
+    return true;
 }
 
 // --- scene hooks ---

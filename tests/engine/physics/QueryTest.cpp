@@ -68,10 +68,12 @@ TEST_F(Queries, LayerMasksAndTriggers) {
     EXPECT_EQ(world->OverlapPoint({0, 0}, 1u << Layers::kDefault, found), 1);
     EXPECT_TRUE(Found(plain));
 
-    world->queriesHitTriggers = false;
-    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::kEverything, found), 2);
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, QueryFilter::Solids(), found), 2);
     EXPECT_FALSE(Found(sensor));
-    world->queriesHitTriggers = true;
+    // The filter belongs to its query: the next one sees triggers again.
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::kEverything, found), 3);
+    EXPECT_EQ(world->OverlapPoint({0, 0}, QueryFilter::Solids(Layers::Mask("PlayerOnlyFilter"))), nullptr);
+    EXPECT_EQ(world->OverlapPoint({0, 0}, Layers::Mask("PlayerOnlyFilter")), sensor.collider);
 
     // A layer change applies to the next query.
     plain.go->SetLayer(other);
@@ -103,6 +105,20 @@ TEST_F(Queries, RaycastReturnsTheNearestHitOnTheMask) {
     EXPECT_EQ(masked.collider->gameObject()->name(), "far");
     EXPECT_FALSE(world->Raycast({0, 0}, {1, 0}, 2));
     EXPECT_FALSE(world->Raycast({0, 0}, {0, 1}, 10));
+}
+
+TEST_F(Queries, SolidHitPassesThroughTriggers) {
+    // What particles bounce off: a trigger in front of a wall lets the segment through.
+    Make(s, {.name = "zone", .position = {2, 0}, .trigger = true});
+    Make(s, {.name = "wall", .position = {5, 0}});
+    Vec2 point, normal;
+    ASSERT_TRUE(world->SolidHit({0, 0}, {8, 0}, point, normal));
+    EXPECT_NEAR(point.x, 4.5f, 1e-4);
+    EXPECT_NEAR(normal.x, -1, 1e-4);
+    EXPECT_FALSE(world->SolidHit({0, 0}, {4, 0}, point, normal));
+    EXPECT_FALSE(world->SolidHit({0, 0}, {0, 0}, point, normal));
+    // A plain ray still stops at the trigger.
+    EXPECT_EQ(world->Raycast({0, 0}, {1, 0}, 8).collider->gameObject()->name(), "zone");
 }
 
 TEST_F(Queries, QueriesSeeTransformsMovedThisFrame) {

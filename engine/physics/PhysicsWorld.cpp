@@ -975,18 +975,27 @@ void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Col
 void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, const Collision2D* col,
                                 bool trigger) {
     // Index loops: a handler may add components to the object.
+    // Components that showed they do not take this event are skipped.
     const auto& comps = go->components();
     if (trigger) {
         void (Component::*call)(Collider2D&) = ev == Event::Enter  ? &Component::OnTriggerEnter2D
                                                : ev == Event::Stay ? &Component::OnTriggerStay2D
                                                                    : &Component::OnTriggerExit2D;
-        for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*other);
+        const Component::ContactHook hook = ev == Event::Enter  ? Component::kTriggerEnter
+                                            : ev == Event::Stay ? Component::kTriggerStay
+                                                                : Component::kTriggerExit;
+        for (size_t k = 0; k < comps.size(); ++k)
+            if (Component* c = comps[k].get(); c->TakesContact(hook)) (c->*call)(*other);
         return;
     }
     void (Component::*call)(const Collision2D&) = ev == Event::Enter  ? &Component::OnCollisionEnter2D
                                                   : ev == Event::Stay ? &Component::OnCollisionStay2D
                                                                       : &Component::OnCollisionExit2D;
-    for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*col);
+    const Component::ContactHook hook = ev == Event::Enter  ? Component::kCollisionEnter
+                                        : ev == Event::Stay ? Component::kCollisionStay
+                                                            : Component::kCollisionExit;
+    for (size_t k = 0; k < comps.size(); ++k)
+        if (Component* c = comps[k].get(); c->TakesContact(hook)) (c->*call)(*col);
 }
 
 // --- queries ---

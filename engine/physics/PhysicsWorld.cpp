@@ -1093,6 +1093,12 @@ bool PhysicsWorld::SolidHit(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal) {
 
 // --- scene hooks ---
 
+Vec2 PhysicsWorld::DrawnLead(const GameObject& obj, float lead) const {
+    const Rigidbody2D* rb = obj.GetComponentInParent<Rigidbody2D>();
+    if (!rb || !rb->body_ || rb->world_ != this || rb->type_ == RigidbodyType2D::Static) return {};
+    return FromB2(rb->body_->GetLinearVelocity()) * lead;
+}
+
 int PhysicsWorld::bodyCount() const {
     return world_->GetBodyCount();
 }

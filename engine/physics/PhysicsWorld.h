@@ -111,6 +111,11 @@ public:
     // Pushes transforms moved by game code into their bodies now.
     void SyncTransforms();
 
+    // Drawing only: how far ahead of its body's pose an object is drawn `lead` seconds
+    // after the step that left it there, by the body's velocity. The object's own body
+    // or its nearest parent's decides; zero without one and for a static body.
+    Vec2 DrawnLead(const GameObject& obj, float lead) const;
+
     int bodyCount() const;
     int touchingPairCount() const;
     long stepCount() const { return long(stepCounter_); }

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Drawable.h"
@@ -158,11 +159,31 @@ void Renderer::DrawCamera(Camera& cam) {
         return a.serial < b.serial;
     });
     CameraView view = cam.View(w, h);
+    if (interpolate) view.position = view.position + cam.drawnOffset;
     DrawContext ctx{view, batch_, *atlas_, pages_.data(), int(pages_.size())};
-    for (const Item& it : items_) it.drawable->Draw(ctx);
+    for (const Item& it : items_) {
+        ctx.offset = DrawnOffset(*it.drawable->gameObject());
+        it.drawable->Draw(ctx);
+    }
     batch_.Flush();
     stats_.drawables += int(items_.size());
     device_->SetClipRect(nullptr);
+}
+
+Vec2 Renderer::DrawnOffset(const GameObject& obj) const {
+    if (!interpolate) return {};
+    const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>();
+    return physics ? physics->DrawnLead(obj, float(scene_.fixedStepLead())) : Vec2{};
+}
+
+Vec3 Renderer::DrawnPosition(const Transform& t) const {
+    Vec3 p = t.position();
+    if (const GameObject* g = t.gameObject()) {
+        const Vec2 d = DrawnOffset(*g);
+        p.x += d.x;
+        p.y += d.y;
+    }
+    return p;
 }
 
 void Renderer::PostLateUpdate(Scene&) {

@@ -71,6 +71,15 @@ public:
 
     ParticleCollisionQuery particleCollision;
 
+    // Bodies move only at physics steps (50 a second) while frames come 121 a second;
+    // drawn, each body is shown ahead of its last step by the time the clock has run
+    // since, so motion is smooth at any frame rate. Drawing only: game state, the
+    // visibility pass and dumps never see it.
+    bool interpolate = true;
+    // Where the object of this transform is drawn this frame.
+    Vec3 DrawnPosition(const Transform& t) const;
+    Vec2 DrawnOffset(const GameObject& obj) const;
+
     // Device texture holding a sprite of this renderer's atlas, for screen-space
     // drawers (UI images) that build their own quads from the sprite's uvs.
     TextureHandle SpriteTexture(const Sprite& sprite);

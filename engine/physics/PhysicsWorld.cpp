@@ -1093,10 +1093,48 @@ bool PhysicsWorld::SolidHit(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal) {
 
 // --- scene hooks ---
 
+namespace {
+Vec2 LeadOfBody(const Rigidbody2D& rb, float lead) {
+    if (rb.bodyType() == RigidbodyType2D::Static) return {};
+    return FromB2(rb.body()->GetLinearVelocity()) * lead;
+}
+const GameObject* ParentObject(const GameObject* g) {
+    const Transform* p = g->transform()->parent();
+    return p ? p->gameObject() : nullptr;
+}
+}  // namespace
+
 Vec2 PhysicsWorld::DrawnLead(const GameObject& obj, float lead) const {
-    const Rigidbody2D* rb = obj.GetComponentInParent<Rigidbody2D>();
-    if (!rb || !rb->body_ || rb->world_ != this || rb->type_ == RigidbodyType2D::Static) return {};
-    return FromB2(rb->body_->GetLinearVelocity()) * lead;
+    for (const GameObject* g = &obj; g; g = ParentObject(g)) {
+        const Rigidbody2D* rb = g->GetComponent<Rigidbody2D>();
+        if (rb && rb->body_ && rb->world_ == this) return LeadOfBody(*rb, lead);
+    }
+    return {};
+}
+
+void PhysicsWorld::CollectLeads(float lead, std::vector<BodyLead>& out) const {
+    out.clear();
+    bool moving = false;
+    for (const Rigidbody2D* rb : bodies_) {
+        const Vec2 d = LeadOfBody(*rb, lead);
+        moving = moving || d.x != 0 || d.y != 0;
+        out.push_back({rb->gameObject(), d});
+    }
+    // Nothing moves: every object stands where it is (the common paused or resting frame).
+    if (!moving) {
+        out.clear();
+        return;
+    }
+    std::sort(out.begin(), out.end());
+}
+
+Vec2 PhysicsWorld::LeadOf(const GameObject& obj, const std::vector<BodyLead>& leads) {
+    if (leads.empty()) return {};
+    for (const GameObject* g = &obj; g; g = ParentObject(g)) {
+        auto it = std::lower_bound(leads.begin(), leads.end(), BodyLead{g, {}});
+        if (it != leads.end() && it->object == g) return it->lead;
+    }
+    return {};
 }
 
 int PhysicsWorld::bodyCount() const {

@@ -112,9 +112,19 @@ public:
     void SyncTransforms();
 
     // Drawing only: how far ahead of its body's pose an object is drawn `lead` seconds
-    // after the step that left it there, by the body's velocity. The object's own body
-    // or its nearest parent's decides; zero without one and for a static body.
+    // after the step that left it there, by the body's velocity. The nearest body in
+    // the world on the object or up its parents decides; zero without one and for a
+    // static body.
     Vec2 DrawnLead(const GameObject& obj, float lead) const;
+    // The same for every object of a frame: each body's object and its lead, sorted
+    // by object, then asked per object without looking at components.
+    struct BodyLead {
+        const GameObject* object;
+        Vec2 lead;
+        bool operator<(const BodyLead& o) const { return object < o.object; }
+    };
+    void CollectLeads(float lead, std::vector<BodyLead>& out) const;
+    static Vec2 LeadOf(const GameObject& obj, const std::vector<BodyLead>& leads);
 
     int bodyCount() const;
     int touchingPairCount() const;
@@ -140,6 +150,8 @@ public:
     void Forget(Collider2D& c);
     void Forget(Rigidbody2D& rb);
     void OnContactBegin(b2Contact* contact);
+    // The Box2D world itself, for benchmarks that compare a bare copy of it.
+    const b2World& box2d() const { return *world_; }
     void OnContactEnd(b2Contact* contact);
 
 private:

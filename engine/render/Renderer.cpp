@@ -28,6 +28,7 @@ Renderer::Renderer(Scene& scene, std::unique_ptr<RenderDevice> device, SpriteAtl
       atlas_(atlas ? atlas : &SpriteAtlas::Default()),
       batch_(device_.get()) {
     items_.reserve(1024);
+    leads_.reserve(1024);
     cameraScratch_.reserve(8);
 }
 
@@ -112,6 +113,12 @@ void Renderer::Render() {
     device_->SetClipRect(nullptr);
     device_->Clear({0, 0, 0, 255});
 
+    // The null device shows nothing, so its frames need no drawn poses.
+    leads_.clear();
+    if (interpolate && !device_->headless())
+        if (const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>())
+            physics->CollectLeads(float(scene_.fixedStepLead()), leads_);
+
     cameraScratch_.clear();
     for (Camera* c : Camera::All()) {
         if (!Belongs(c->gameObject()) || !c->isActiveAndEnabled()) continue;
@@ -162,7 +169,7 @@ void Renderer::DrawCamera(Camera& cam) {
     if (interpolate) view.position = view.position + cam.drawnOffset;
     DrawContext ctx{view, batch_, *atlas_, pages_.data(), int(pages_.size())};
     for (const Item& it : items_) {
-        ctx.offset = DrawnOffset(*it.drawable->gameObject());
+        ctx.offset = PhysicsWorld::LeadOf(*it.drawable->gameObject(), leads_);
         it.drawable->Draw(ctx);
     }
     batch_.Flush();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteAtlas.h"
@@ -129,6 +130,7 @@ private:
         uint64_t serial;
     };
     std::vector<Item> items_;
+    std::vector<PhysicsWorld::BodyLead> leads_;  // this frame's, while interpolating
     std::vector<Drawable*> primaries_;
     Stats stats_;
 };

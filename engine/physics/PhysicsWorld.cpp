@@ -655,6 +655,42 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies(bool forStep, float dt) {
+    // A query's sync has nothing to do when no transform and no layer changed since
+    // the last sync: the hero's probes ask three times a frame.
+    const uint64_t changes = Transform::changeCount();
+    const uint64_t layers = GameObject::layerChangeCount();
+    const bool moved = forStep || changes != syncedChanges_;
+    const bool relayered = forStep || layers != syncedLayers_;
+    syncedChanges_ = changes;
+    syncedLayers_ = layers;
+    if (moved) SyncPoses(forStep, dt);
+    if (!relayered) return;
+    // Layer changes made by game code; shape changes (scale, a child collider moved
+    // on its body) only before a step, as they cost more to look for.
+    const size_t mark = scratch_.size();
+    for (Collider2D* c : colliders_) {
+        GameObject* go = c->gameObject();
+        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
+        if (!forStep) continue;
+        Transform* t = go->transform();
+        bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
+        if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
+            // Recomputed from world poses, so allow for rounding as the body moves.
+            Transform* bt = c->rb_->gameObject()->transform();
+            float bodyRot = bt->rotation();
+            Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
+            float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
+            rebuild =
+                (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
+                std::fabs(turn) > kShapeTurnTolerance;
+        }
+        if (rebuild) scratch_.push_back(c);
+    }
+    for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
+    scratch_.resize(mark);
+}
+
+void PhysicsWorld::SyncPoses(bool forStep, float dt) {
     for (Rigidbody2D* rb : bodies_) {
         b2Body* body = rb->body_;
         Transform* t = rb->gameObject()->transform();
@@ -705,29 +741,6 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
             c->syncedRot_ = r;
         }
     }
-    // Layer changes made by game code; shape changes (scale, a child collider moved
-    // on its body) only before a step, as they cost more to look for.
-    const size_t mark = scratch_.size();
-    for (Collider2D* c : colliders_) {
-        GameObject* go = c->gameObject();
-        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
-        if (!forStep) continue;
-        Transform* t = go->transform();
-        bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
-        if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
-            // Recomputed from world poses, so allow for rounding as the body moves.
-            Transform* bt = c->rb_->gameObject()->transform();
-            float bodyRot = bt->rotation();
-            Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
-            float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
-            rebuild =
-                (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
-                std::fabs(turn) > kShapeTurnTolerance;
-        }
-        if (rebuild) scratch_.push_back(c);
-    }
-    for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
-    scratch_.resize(mark);
 }
 
 void PhysicsWorld::WakeAround(b2Body* body) {

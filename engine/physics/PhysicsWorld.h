@@ -174,6 +174,7 @@ private:
     void ReattachHierarchy(Rigidbody2D& rb);
     void RefreshFilter(Collider2D& c);
     void SyncBodies(bool forStep, float dt);
+    void SyncPoses(bool forStep, float dt);
     void WriteBack();
     void WakeAround(b2Body* body);
     void OverlapPass();
@@ -205,6 +206,8 @@ private:
     uint32_t lastPass_ = 0;              // step of the last overlap pass
     float lastDt_ = 0.02f;
     uint32_t stepCounter_ = 0;
+    uint64_t syncedChanges_ = ~uint64_t(0);  // Transform::changeCount() at the last sync
+    uint64_t syncedLayers_ = ~uint64_t(0);   // GameObject::layerChangeCount() then
     bool inStep_ = false;
     bool dispatching_ = false;
     bool clearing_ = false;  // the scene is freeing everything: no more handler calls

@@ -107,6 +107,54 @@ TEST_F(Queries, RaycastReturnsTheNearestHitOnTheMask) {
     EXPECT_FALSE(world->Raycast({0, 0}, {0, 1}, 10));
 }
 
+TEST_F(Queries, EveryKindOfMoveBetweenTwoQueriesIsSeenByTheSecond) {
+    // Queries skip their sync while no transform changed since the last one; each
+    // way of moving a collider, with or without a body, must still reach the next query.
+    struct Row {
+        const char* name;
+        bool body;
+        void (*move)(GameObject* thing, GameObject* holder);
+    } rows[] = {
+        {"SetPosition", false,
+         [](GameObject* g, GameObject*) {
+             g->transform()->SetPosition(Vec2{4, 0});
+         }},
+        {"SetLocalPosition", true,
+         [](GameObject* g, GameObject*) {
+             g->transform()->SetLocalPosition(Vec3{4, 0, 0});
+         }},
+        {"the holder moves", false,
+         [](GameObject*, GameObject* h) {
+             h->transform()->SetLocalPosition(Vec3{4, 0, 0});
+         }},
+        {"the holder turns", true, [](GameObject*, GameObject* h) { h->transform()->Rotate(180); }},
+        {"a new holder", false,
+         [](GameObject* g, GameObject* h) {
+             h->transform()->SetParent(nullptr);
+             GameObject* moved = g->scene().CreateObject("moved");
+             moved->transform()->SetPosition(Vec2{6, 0});
+             g->transform()->SetParent(moved->transform(), false);
+         }},
+    };
+    for (const Row& r : rows) {
+        GameObject* holder = s.CreateObject("holder");
+        // The thing sits 2 to the left of its holder: turning the holder half round puts it at 2.
+        Thing t = Make(s, {.name = r.name,
+                           .position = {-2, 0},
+                           .body = r.body ? std::optional(RigidbodyType2D::Kinematic) : std::nullopt});
+        t.go->transform()->SetParent(holder->transform());
+        holder->transform()->SetPosition(Vec2{2, 0});
+        ASSERT_EQ(world->OverlapPoint({0, 0}), t.collider) << r.name;
+        ASSERT_EQ(world->OverlapPoint({0, 0}), t.collider) << r.name;  // nothing moved in between
+        r.move(t.go, holder);
+        const Vec2 now = t.go->transform()->position().xy();
+        EXPECT_EQ(world->OverlapPoint(now), t.collider) << r.name;
+        EXPECT_EQ(world->OverlapPoint({0, 0}), nullptr) << r.name;
+        s.DestroyImmediate(t.go);
+        s.DestroyImmediate(holder);
+    }
+}
+
 TEST_F(Queries, SolidHitPassesThroughTriggers) {
     // What particles bounce off: a trigger in front of a wall lets the segment through.
     Make(s, {.name = "zone", .position = {2, 0}, .trigger = true});

@@ -22,6 +22,7 @@
 #include "game/flow/GameManager.h"
 
 #include "bench/StageSetups.h"
+#include "tests/game/climb/ClimbBot.h"
 
 namespace {
 
@@ -71,9 +72,9 @@ void BM_AppHeadlessFrameHeaviestStage(benchmark::State& state) {
 }
 BENCHMARK(BM_AppHeadlessFrameHeaviestStage)->Unit(benchmark::kMicrosecond)->Iterations(6050);
 
-// The climb is recorded once per process, by the program's own --record, from the
-// keyboard script the scenario tests climb stage 1-1 with; EMBERSTEP_BENCH_REPLAY
-// names another replay instead.
+// The climb is recorded once per process: the tests' climbing bot climbs stage 1-1
+// (seed 1) by keys, and the program replays its script under its own --record.
+// EMBERSTEP_BENCH_REPLAY names another replay instead.
 const ember::Replay& Climb() {
     static ember::Replay replay = [] {
         ember::Replay r;
@@ -85,24 +86,36 @@ const ember::Replay& Climb() {
             }
             return r;
         }
-        char path[] = "/tmp/emberstep-bench-climb-XXXXXX";
-        const int fd = mkstemp(path);
-        if (fd < 0) std::abort();
-        close(fd);
+        const climb::ClimbResult bot = climb::Climb("story:1", 1, climb::Controls::Keys, climb::kFrameLimit);
+        if (!bot.reached) {
+            std::fprintf(stderr, "the climbing bot did not reach the goal: %s\n", bot.why.c_str());
+            std::abort();
+        }
+        char script[] = "/tmp/emberstep-bench-climb-XXXXXX";
+        char path[] = "/tmp/emberstep-bench-replay-XXXXXX";
+        const int scriptFd = mkstemp(script);
+        const int pathFd = mkstemp(path);
+        if (scriptFd < 0 || pathFd < 0) std::abort();
+        const bool written =
+            write(scriptFd, bot.script.data(), bot.script.size()) == ssize_t(bot.script.size());
+        close(scriptFd);
+        close(pathFd);
         AppOptions o;
         o.headless = true;
         o.stage = "story:1";
         o.seedGiven = true;
         o.seed = 1;
-        o.scenario = std::string(EMBERSTEP_SOURCE_DIR) + "/tests/scenarios/climb_story1_keys.scn";
+        o.scenario = script;
         o.record = path;
         int status = 0;
-        {
+        if (written) {
             Application recorder(o);
             status = recorder.Run();
         }
-        const bool loaded = status == 0 && ember::LoadReplayFile(path, r, error);
-        std::remove(path);  // made by mkstemp above
+        const bool loaded = written && status == 0 && ember::LoadReplayFile(path, r, error);
+        // Both made by mkstemp above.
+        std::remove(script);
+        std::remove(path);
         if (!loaded) {
             std::fprintf(stderr, "recording the climb failed (status %d) %s\n", status, error.c_str());
             std::abort();

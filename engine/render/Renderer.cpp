@@ -113,9 +113,8 @@ void Renderer::Render() {
     device_->SetClipRect(nullptr);
     device_->Clear({0, 0, 0, 255});
 
-    // The null device shows nothing, so its frames need no drawn poses.
     leads_.clear();
-    if (interpolate && !device_->headless())
+    if (drawsPoses())
         if (const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>())
             physics->CollectLeads(float(scene_.fixedStepLead()), leads_);
 
@@ -178,7 +177,7 @@ void Renderer::DrawCamera(Camera& cam) {
 }
 
 Vec2 Renderer::DrawnOffset(const GameObject& obj) const {
-    if (!interpolate) return {};
+    if (!drawsPoses()) return {};
     const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>();
     return physics ? physics->DrawnLead(obj, float(scene_.fixedStepLead())) : Vec2{};
 }

@@ -77,6 +77,8 @@ public:
     // since, so motion is smooth at any frame rate. Drawing only: game state, the
     // visibility pass and dumps never see it.
     bool interpolate = true;
+    // Whether frames show drawn poses at all: the null device shows nothing.
+    bool drawsPoses() const { return interpolate && !device_->headless(); }
     // Where the object of this transform is drawn this frame.
     Vec3 DrawnPosition(const Transform& t) const;
     Vec2 DrawnOffset(const GameObject& obj) const;

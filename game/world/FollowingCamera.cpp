@@ -48,7 +48,7 @@ void FollowingCamera::FollowDrawnTarget(Vec3 focus) {
     if (!camera) return;
     const ember::Renderer* renderer = scene().GetSystem<ember::Renderer>();
     Vec3 offset{};
-    if (renderer && renderer->interpolate) {
+    if (renderer && renderer->drawsPoses()) {
         const float drawnY = renderer->DrawnPosition(*Target->transform()).y;
         float y = focus.y;
         if (std::fabs(y - drawnY) > kBandY) y = y >= drawnY ? drawnY + kBandY : drawnY - kBandY;

@@ -116,12 +116,26 @@ TEST_F(Interpolation, OffDrawsTheStateAndSoDoStillAndBodilessObjects) {
     EXPECT_EQ(renderer->DrawnOffset(*child).x, 0);
 }
 
+TEST(InterpolationHeadless, TheNullDeviceShowsTheStateItself) {
+    // Nothing is shown headless, so no frame there pays for drawn poses.
+    Scene scene;
+    scene.AddSystem<PhysicsWorld>(Vec2{0, 0});
+    Renderer* renderer = scene.AddSystem<Renderer>(scene, std::make_unique<NullRenderDevice>(1280, 720));
+    GameObject* box = scene.CreateObject("box");
+    box->AddComponent<Rigidbody2D>(RigidbodyType2D::Dynamic)->SetVelocity({3, 0});
+    box->AddComponent<BoxCollider2D>(Vec2{1, 1});
+    for (int i = 0; i < 3; ++i) scene.Frame(kHeadlessFrameTime);
+    ASSERT_GT(scene.fixedStepLead(), 0);
+    EXPECT_FALSE(renderer->drawsPoses());
+    EXPECT_EQ(renderer->DrawnOffset(*box).x, 0);
+}
+
 TEST_F(Interpolation, StateAndDumpsDoNotDependOnIt) {
     // The same scene twice, drawn with and without interpolation: identical dumps every frame.
     Interpolation& on = *this;
     Scene other;
     other.AddSystem<PhysicsWorld>(Vec2{0, 0});
-    Renderer* plain = other.AddSystem<Renderer>(other, std::make_unique<NullRenderDevice>(1280, 720));
+    Renderer* plain = other.AddSystem<Renderer>(other, std::make_unique<QuadDevice>());
     plain->interpolate = false;
     GameObject* c = other.CreateObject("camera");
     c->SetTag("MainCamera");

@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
@@ -27,6 +28,29 @@ namespace {
 using emberstep::FollowingCamera;
 using emberstep::GameManager;
 
+// Draws nowhere, but is not the null device: the renderer shows drawn poses on it.
+class ScreenDevice : public ember::RenderDevice {
+public:
+    int width() const override { return 1280; }
+    int height() const override { return 720; }
+    void Clear(ember::Color32) override {}
+    void SetViewport(const ember::IntRect*) override {}
+    void SetClipRect(const ember::IntRect*) override {}
+    ember::TextureHandle CreateTexture(int, int, ember::TextureFilter, const uint8_t*) override {
+        return {++textures_};
+    }
+    void UpdateTexture(ember::TextureHandle, const ember::IntRect*, const uint8_t*) override {}
+    void DestroyTexture(ember::TextureHandle) override {}
+    void DrawGeometry(ember::TextureHandle, ember::BlendMode, const ember::Vertex*, int, const int*,
+                      int) override {}
+    void FillRect(const ember::IntRect&, ember::Color32, ember::BlendMode) override {}
+    void Present() override {}
+    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+
+private:
+    uint32_t textures_ = 0;
+};
+
 // What one frame showed and what it was.
 struct Shot {
     std::string dump;
@@ -39,7 +63,7 @@ std::vector<Shot> Jump(bool interpolate) {
     ember::Log::SetQuiet(true);
     ember::Scene scene;
     scene.AddSystem<ember::PhysicsWorld>();
-    auto* renderer = scene.AddSystem<ember::Renderer>(scene);
+    auto* renderer = scene.AddSystem<ember::Renderer>(scene, std::make_unique<ScreenDevice>());
     renderer->interpolate = interpolate;
     ember::MixerDef def;
     def.device = ember::MixerDef::Device::Null;

@@ -125,17 +125,7 @@ bool Application::Init(std::string& error, bool wantPixels) {
     // Particles that collide bounce off what the physics world holds (triggers are not solid).
     renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit,
                                              ember::Vec2& normal) {
-        ember::Vec2 d = to - from;
-        float length = d.Length();
-        if (length <= 0) return false;
-        bool triggers = physics->queriesHitTriggers;
-        physics->queriesHitTriggers = false;
-        ember::RaycastHit2D h = physics->Raycast(from, d, length);
-        physics->queriesHitTriggers = triggers;
-        if (!h) return false;
-        hit = h.point;
-        normal = h.normal;
-        return true;
+        return physics->SolidHit(from, to, hit, normal);
     };
     ember::MixerDef mixerDef;
     mixerDef.device = options_.headless ? ember::MixerDef::Device::Null : ember::MixerDef::Device::Auto;

@@ -55,6 +55,10 @@ public:
     // When set, rect is refitted every frame to this aspect (width / height) inside the
     // whole output, with bars at the sides or above and below. 0 leaves rect alone.
     float keepAspect = 0;
+    // Drawing only: added to the camera's position when the renderer draws through
+    // it, so a camera that follows a body can follow where that body is drawn.
+    // Projections asked of the camera (View, WorldToScreen) leave it out.
+    Vec3 drawnOffset{};
 
     // Visible height of the z = 0 plane for a camera `distance` units in front of it.
     static float VisibleHeight(float distance, float fieldOfViewDegrees);

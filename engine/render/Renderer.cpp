@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Drawable.h"
@@ -27,6 +28,7 @@ Renderer::Renderer(Scene& scene, std::unique_ptr<RenderDevice> device, SpriteAtl
       atlas_(atlas ? atlas : &SpriteAtlas::Default()),
       batch_(device_.get()) {
     items_.reserve(1024);
+    leads_.reserve(1024);
     cameraScratch_.reserve(8);
 }
 
@@ -110,6 +112,11 @@ void Renderer::Render() {
     device_->SetViewport(nullptr);
     device_->SetClipRect(nullptr);
 
+    leads_.clear();
+    if (drawsPoses())
+        if (const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>())
+            physics->CollectLeads(float(scene_.fixedStepLead()), leads_);
+
     cameraScratch_.clear();
     for (Camera* c : Camera::All()) {
         if (!Belongs(c->gameObject()) || !c->isActiveAndEnabled()) continue;
@@ -177,11 +184,31 @@ void Renderer::DrawCamera(Camera& cam) {
         return a.serial < b.serial;
     });
     CameraView view = cam.View(w, h);
+    if (interpolate) view.position = view.position + cam.drawnOffset;
     DrawContext ctx{view, batch_, *atlas_, pages_.data(), int(pages_.size())};
-    for (const Item& it : items_) it.drawable->Draw(ctx);
+    for (const Item& it : items_) {
+        ctx.offset = PhysicsWorld::LeadOf(*it.drawable->gameObject(), leads_);
+        it.drawable->Draw(ctx);
+    }
     batch_.Flush();
     stats_.drawables += int(items_.size());
     device_->SetClipRect(nullptr);
+}
+
+Vec2 Renderer::DrawnOffset(const GameObject& obj) const {
+    if (!drawsPoses()) return {};
+    const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>();
+    return physics ? physics->DrawnLead(obj, float(scene_.fixedStepLead())) : Vec2{};
+}
+
+Vec3 Renderer::DrawnPosition(const Transform& t) const {
+    Vec3 p = t.position();
+    if (const GameObject* g = t.gameObject()) {
+        const Vec2 d = DrawnOffset(*g);
+        p.x += d.x;
+        p.y += d.y;
+    }
+    return p;
 }
 
 void Renderer::PostLateUpdate(Scene&) {

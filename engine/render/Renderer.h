@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteAtlas.h"
@@ -72,6 +73,17 @@ public:
 
     ParticleCollisionQuery particleCollision;
 
+    // Bodies move only at physics steps (50 a second) while frames come 121 a second;
+    // drawn, each body is shown ahead of its last step by the time the clock has run
+    // since, so motion is smooth at any frame rate. Drawing only: game state, the
+    // visibility pass and dumps never see it.
+    bool interpolate = true;
+    // Whether frames show drawn poses at all: the null device shows nothing.
+    bool drawsPoses() const { return interpolate && !device_->headless(); }
+    // Where the object of this transform is drawn this frame.
+    Vec3 DrawnPosition(const Transform& t) const;
+    Vec2 DrawnOffset(const GameObject& obj) const;
+
     // Device texture holding a sprite of this renderer's atlas, for screen-space
     // drawers (UI images) that build their own quads from the sprite's uvs.
     TextureHandle SpriteTexture(const Sprite& sprite);
@@ -122,6 +134,7 @@ private:
         uint64_t serial;
     };
     std::vector<Item> items_;
+    std::vector<PhysicsWorld::BodyLead> leads_;  // this frame's, while interpolating
     std::vector<Drawable*> primaries_;
     Stats stats_;
 };

@@ -5,6 +5,16 @@
 
 namespace emberstep_app {
 
+// Limits of the numbers the command line takes. Frame times are those a live frame
+// is held to as well: a stall longer than the longest is cut, a shorter frame than
+// the shortest is stretched.
+inline constexpr float kMinFrameTime = 0.0001f;
+inline constexpr float kMaxFrameTime = 0.1f;
+inline constexpr long kMaxFrames = 100000000;  // about nine days at 121 frames a second
+inline constexpr int kMinWindowSide = 16;
+inline constexpr int kMaxWindowSide = 16384;
+inline constexpr long kMaxWallet = 99999999;  // gems --gems can put in the wallet
+
 struct AppOptions {
     bool headless = false;
     float frameTime = 0;  // 0: real clock when windowed, 1/121 s when headless
@@ -22,8 +32,6 @@ struct AppOptions {
     int width = 1280, height = 720;
     bool help = false;
 };
-
-constexpr long kMaxWallet = 99999999;
 
 // Fills `options`; on a bad argument returns false with a message in `error`.
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::string& error);

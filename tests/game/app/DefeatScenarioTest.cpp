@@ -84,7 +84,8 @@ TEST_F(DefeatScenario, LostRevivedAndLostForGood) {
     std::string error;
     EXPECT_EQ(Run("click Revive\n", error), 2) << "no second revival is offered";
     EXPECT_EQ(error, "defeat.scn:1: no shown button named 'Revive'");
-    Play("click GiveUp\nwait 2\n");
+    // Without the offer, keyboard and pad start on the give-up button.
+    Play("press Return\nwait 2\n");
     EXPECT_FALSE(gm->GameOverShown());
     EXPECT_FALSE(HeroActive());
     EXPECT_EQ(gm->gemData, 100);

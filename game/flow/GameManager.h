@@ -80,19 +80,22 @@ public:
     ember::Template otherManagers;
 
     ember::Template PlayerTemplate;
-    ember::Template BlockTemplate;
-    ember::Template SpikeTemplate;
-    ember::Template RockTemplate;
-    ember::Template BoxTemplate;
-    ember::Template GearTemplate;
-    ember::Template itemTemplate;
-    ember::Template SpiritTemplate;
-    ember::Template SparkTemplate;
-    ember::Template AlienTemplate;
-    ember::Template ChaserTemplate;
-    ember::Template SpiralTemplate;
-    ember::Template CloudTemplate;
-    ember::Template BulletTemplate;
+    // The template of every pooled kind, by PoolKind; the named ones below are views.
+    std::array<ember::Template, kPoolKinds> poolTemplates;
+    ember::Template& PoolTemplate(PoolKind k) { return poolTemplates[std::size_t(k)]; }
+    ember::Template& BlockTemplate = PoolTemplate(PoolKind::Block);
+    ember::Template& SpikeTemplate = PoolTemplate(PoolKind::Spike);
+    ember::Template& RockTemplate = PoolTemplate(PoolKind::Rock);
+    ember::Template& BoxTemplate = PoolTemplate(PoolKind::Box);
+    ember::Template& GearTemplate = PoolTemplate(PoolKind::Gear);
+    ember::Template& itemTemplate = PoolTemplate(PoolKind::Item);
+    ember::Template& SpiritTemplate = PoolTemplate(PoolKind::Spirit);
+    ember::Template& SparkTemplate = PoolTemplate(PoolKind::Spark);
+    ember::Template& AlienTemplate = PoolTemplate(PoolKind::Alien);
+    ember::Template& ChaserTemplate = PoolTemplate(PoolKind::Chaser);
+    ember::Template& SpiralTemplate = PoolTemplate(PoolKind::Spiral);
+    ember::Template& CloudTemplate = PoolTemplate(PoolKind::Cloud);
+    ember::Template& BulletTemplate = PoolTemplate(PoolKind::Bullet);
     ember::Template EffectTemplate;
 
     // ---- mode and run ----

@@ -34,7 +34,7 @@ constexpr ember::Vec2 kPoolParking{0, -10000};
 // Makes one more object of a kind and parks it, inactive, at the tail of its pool.
 ember::Component* GameManager::MakeInto(PoolKind kind) {
     const PoolRow& row = PoolRowOf(kind);
-    const ember::Template& tpl = this->*row.tpl;
+    const ember::Template& tpl = PoolTemplate(kind);
     if (!tpl) {
         ember::Log::WarningOnce(std::string("GameManager.template.") + row.name,
                                 std::string("GameManager: no template for ") + row.name);

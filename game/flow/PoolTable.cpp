@@ -20,7 +20,7 @@ namespace emberstep {
 
 namespace {
 template <class T>
-ember::Component* Find(ember::GameObject& g) {
+Pooled* Find(ember::GameObject& g) {
     return g.GetComponentInChildren<T>(true);
 }
 template <class T>

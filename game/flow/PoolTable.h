@@ -13,6 +13,7 @@ class GameObject;
 namespace emberstep {
 
 class GameManager;
+class Pooled;
 
 struct PoolRow {
     PoolKind kind;
@@ -26,7 +27,7 @@ struct PoolRow {
     // For kinds of which one instance only may ever exist: the flag set when it is made.
     bool GameManager::*single;
     // The kind's component on a new object, and the colouring applied on creation (or null).
-    ember::Component* (*find)(ember::GameObject&);
+    Pooled* (*find)(ember::GameObject&);
     void (*tint)(ember::Component&);
 };
 

@@ -8,7 +8,7 @@ namespace emberstep {
 
 void Pooled::ReturnToPool() {
     // A controller that has gone (a scene being torn down) keeps no pools.
-    if (!owner_ || owner_ != GameManager::instance || self_->gameObject()->destroyed()) return;
+    if (!owner_ || owner_ != GameManager::instance || gameObject()->destroyed()) return;
     owner_->TakeBack(*this, !HandPlaced());
 }
 

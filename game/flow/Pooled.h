@@ -1,22 +1,18 @@
 #pragma once
-// What makes a component poolable: the controller's pool table ties it to its
-// pool when the pool makes it, and the object gives itself back through
+// The base of every pooled component: the controller's pool table ties it to
+// its pool when the pool makes it, and the object gives itself back through
 // ReturnToPool from its deactivation hook. Objects placed by hand never had a
-// pool, or say so through HandPlaced, and stay out.
+// pool, or say so through HandPlaced, and stay out. Every pooled kind can be
+// struck (most ignore it).
 #include "game/flow/PoolKind.h"
-
-namespace ember {
-class Component;
-}
+#include "game/world/Hittable.h"
 
 namespace emberstep {
 
 class GameManager;
 
-class Pooled {
+class Pooled : public Hittable {
 public:
-    virtual ~Pooled() = default;
-
     // Off the controller's hand-out list and back to the tail of its own pool.
     void ReturnToPool();
     // True once a pool has made this object.
@@ -30,8 +26,8 @@ protected:
 private:
     friend class GameManager;
     GameManager* owner_ = nullptr;
-    ember::Component* self_ = nullptr;
     PoolKind kind_ = PoolKind::Block;
+    bool listed_ = false;  // on the controller's hand-out list
 };
 
 }  // namespace emberstep

@@ -22,8 +22,7 @@ Hittable* HittableOf(const ember::Collider2D& collider) {
         if (const ember::Rigidbody2D* rb = collider.attachedRigidbody())
             h = rb->gameObject()->GetComponent<Hittable>();
     if (!h) h = g->GetComponentInParent<Hittable>();
-    const auto* c = dynamic_cast<const ember::Component*>(h);
-    return c && c->gameObject()->activeInHierarchy() ? h : nullptr;
+    return h && h->gameObject()->activeInHierarchy() ? h : nullptr;
 }
 
 }  // namespace emberstep

@@ -3,7 +3,11 @@
 // rock, a box, a bullet, the hero) decides itself what a hit does to it; the
 // sword and the foot call OnHit with what they know, and a contact with the dead
 // end or one of the hero's shots is sorted into a hit once, by HitByContact.
+// It is a component base (not a second base beside Component), so finding a
+// component stays a single-inheritance cast.
 #include <cstdint>
+
+#include "engine/core/Component.h"
 
 namespace ember {
 class Collider2D;
@@ -27,13 +31,11 @@ struct Hit {
     bool inFlight = false;
 };
 
-class Hittable {
+class Hittable : public ember::Component {
 public:
-    virtual ~Hittable() = default;
-
-    // What the hit does to this object; true when the blow landed, which gives the
-    // hero his jumps back after a swing.
-    virtual bool OnHit(const Hit& hit) = 0;
+    // What the hit does to this object (nothing, unless the kind says so); true
+    // when the blow landed, which gives the hero his jumps back after a swing.
+    virtual bool OnHit(const Hit& /*hit*/) { return false; }
 
     // A contact that is a hit (the dead end, the hero's shots) goes to OnHit;
     // false when the toucher strikes nothing.

@@ -287,6 +287,9 @@ public:
     // A pooled object switched off: off the hand-out list, and into its pool unless
     // it was placed by hand. Called by Pooled::ReturnToPool only.
     void TakeBack(Pooled& object, bool intoPool);
+    // The kind of a pooled object, named after its pool ("Block" for BlockPool);
+    // null for an object no pool made.
+    const char* PooledKind(const ember::GameObject& object) const;
 
     // ---- sound and vibration ----
     void PlayMain1Bgm();
@@ -377,6 +380,9 @@ private:
     void MoveDeadEndTowardHero(float heroX, float heroY);
     void FocusCameraOnHero();
     void PickEndlessStage();
+    // The one place a stage's generation parameters and sorted rules enter the controller,
+    // at a stage's start and at each endless re-choice; the batch counters are the caller's.
+    void CopyStageParameters(const Stages& stage);
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
     void ShowBackGround(int index);
     void ShowBackParticles(int index);

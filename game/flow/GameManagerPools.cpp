@@ -196,6 +196,11 @@ void GameManager::SetPool() {
     if (physics) physics->EndBatch();
 }
 
+const char* GameManager::PooledKind(const ember::GameObject& object) const {
+    const Pooled* p = object.GetComponent<Pooled>();
+    return p && p->HasPool() ? PoolRowOf(p->poolKind()).name : nullptr;
+}
+
 GameManager::BlockCounts GameManager::CountBlocks() const {
     BlockCounts n;
     for (ember::GameObject* g : scene().objects()) {

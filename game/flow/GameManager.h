@@ -45,7 +45,8 @@ class Bullet;
 class Particles;
 class Player;
 class FollowingCamera;
-class Pooled;
+class Hittable;
+using Pooled = Hittable;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 

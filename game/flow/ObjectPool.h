@@ -7,7 +7,8 @@
 
 namespace emberstep {
 
-class Pooled;
+class Hittable;
+using Pooled = Hittable;
 
 class PoolQueue {
 public:

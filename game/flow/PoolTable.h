@@ -13,7 +13,8 @@ class GameObject;
 namespace emberstep {
 
 class GameManager;
-class Pooled;
+class Hittable;
+using Pooled = Hittable;
 
 struct PoolRow {
     PoolKind kind;

@@ -17,7 +17,7 @@ namespace emberstep {
 
 enum class FireType { Aiming = 0, Guided = 1 };
 
-class Bullet : public Pooled {
+class Bullet : public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Bullet;
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
 
 namespace emberstep {
@@ -23,6 +24,12 @@ Hittable* HittableOf(const ember::Collider2D& collider) {
             h = rb->gameObject()->GetComponent<Hittable>();
     if (!h) h = g->GetComponentInParent<Hittable>();
     return h && h->gameObject()->activeInHierarchy() ? h : nullptr;
+}
+
+void Hittable::ReturnToPool() {
+    // A controller that has gone (a scene being torn down) keeps no pools.
+    if (!owner_ || owner_ != GameManager::instance || gameObject()->destroyed()) return;
+    owner_->TakeBack(*this, !HandPlaced());
 }
 
 }  // namespace emberstep

@@ -27,9 +27,10 @@ Hittable* HittableOf(const ember::Collider2D& collider) {
 }
 
 void Hittable::ReturnToPool() {
-    // A controller that has gone (a scene being torn down) keeps no pools.
-    if (!owner_ || owner_ != GameManager::instance || gameObject()->destroyed()) return;
-    owner_->TakeBack(*this, !HandPlaced());
+    // A controller that has gone (a scene being torn down) keeps no pools. An object
+    // being freed still leaves the hand-out list, but never enters its pool.
+    if (!owner_ || owner_ != GameManager::instance) return;
+    owner_->TakeBack(*this, !HandPlaced() && !gameObject()->destroyed());
 }
 
 }  // namespace emberstep

@@ -105,16 +105,8 @@ void GameManager::SetRatio(int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0 || !gameCamera) return;
     fittedWidth_ = screenWidth;
     fittedHeight_ = screenHeight;
-    const float r = (float(screenWidth) / float(screenHeight)) / 1.7777778f;
-    ember::Rect rect = gameCamera->rect;
-    if (r >= 1.0f) {
-        rect.x = (1.0f - 1.0f / r) * 0.5f;
-        rect.w = 1.0f / r;
-    } else {
-        rect.y = (1.0f - r) * 0.5f;
-        rect.h = r;
-    }
-    gameCamera->rect = rect;
+    // Each fit starts from the whole output, so no bar of an earlier shape stays behind.
+    gameCamera->rect = ember::Camera::LetterboxRect(float(screenWidth), float(screenHeight));
 }
 
 void GameManager::GameSeedSet(Stages& stage) {

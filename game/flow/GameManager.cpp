@@ -476,12 +476,12 @@ std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* d
     if (!ForLoad) {
         SaveData record;
         SaveData::ForEachField<GameManager>(
-            [&](const char*, auto field, auto live) { record.*field = this->*live; });
+            [&](const char*, const char*, auto field, auto live) { record.*field = this->*live; });
         return record;
     }
     if (data)
         SaveData::ForEachField<GameManager>(
-            [&](const char*, auto field, auto live) { this->*live = data->*field; });
+            [&](const char*, const char*, auto field, auto live) { this->*live = data->*field; });
     return std::nullopt;
 }
 
@@ -546,40 +546,9 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["batchesMade"] = batchesMade;
 
     // The live copy of the saved record, by the controller's field names.
-    out["record"] = {
-        {"firstLaunchData", firstLaunchData},
-        {"hardModeSwitched", hardModeSwitched},
-        {"Subscribed", Subscribed},
-        {"GuardianBossReward", GuardianBossReward},
-        {"CopyBossReward", CopyBossReward},
-        {"endingData", endingData},
-        {"gemData", gemData},
-        {"stageData", stageData},
-        {"starDatas", starDatas},
-        {"healthData", healthData},
-        {"powerData", powerData},
-        {"specialData", specialData},
-        {"flyingData", flyingData},
-        {"easyData", easyData},
-        {"normalData", normalData},
-        {"hardData", hardData},
-        {"bonusCoolDownData", bonusCoolDownData},
-        {"colorButtonData", colorButtonData},
-        {"endlessButtonData", endlessButtonData},
-        {"extrasButtonData", extrasButtonData},
-        {"infoButtonData", infoButtonData},
-        {"subscribeButtonData", subscribeButtonData},
-        {"startButtonData", startButtonData},
-        {"RunGems", RunGems},
-        {"TotalStars", TotalStars},
-        {"easyScoreData", easyScoreData},
-        {"normalScoreData", normalScoreData},
-        {"hardScoreData", hardScoreData},
-        {"playerColorData", playerColorData},
-        {"enemyColorData", enemyColorData},
-        {"speicialTutorialData", speicialTutorialData},
-        {"flyingTutorialData", flyingTutorialData},
-    };
+    nlohmann::json& record = out["record"];
+    SaveData::ForEachField<GameManager>(
+        [&](const char*, const char* liveName, auto, auto live) { record[liveName] = this->*live; });
 
     nlohmann::json& pools = out["pools"];
     for (const PoolRow& row : kPoolTable) pools[row.poolName] = Queue(row.kind).Count();

@@ -48,7 +48,8 @@ class Bullet;
 class Particles;
 class Player;
 class FollowingCamera;
-class Pooled;
+class Hittable;
+using Pooled = Hittable;
 class GameOverPanel;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
@@ -85,19 +86,22 @@ public:
     uint32_t BlockOnly = 0;  // the physics layers that hold blocks, for the respawn search
 
     ember::Template PlayerTemplate;
-    ember::Template BlockTemplate;
-    ember::Template SpikeTemplate;
-    ember::Template RockTemplate;
-    ember::Template BoxTemplate;
-    ember::Template GearTemplate;
-    ember::Template itemTemplate;
-    ember::Template SpiritTemplate;
-    ember::Template SparkTemplate;
-    ember::Template AlienTemplate;
-    ember::Template ChaserTemplate;
-    ember::Template SpiralTemplate;
-    ember::Template CloudTemplate;
-    ember::Template BulletTemplate;
+    // The template of every pooled kind, by PoolKind; the named ones below are views.
+    std::array<ember::Template, kPoolKinds> poolTemplates;
+    ember::Template& PoolTemplate(PoolKind k) { return poolTemplates[std::size_t(k)]; }
+    ember::Template& BlockTemplate = PoolTemplate(PoolKind::Block);
+    ember::Template& SpikeTemplate = PoolTemplate(PoolKind::Spike);
+    ember::Template& RockTemplate = PoolTemplate(PoolKind::Rock);
+    ember::Template& BoxTemplate = PoolTemplate(PoolKind::Box);
+    ember::Template& GearTemplate = PoolTemplate(PoolKind::Gear);
+    ember::Template& itemTemplate = PoolTemplate(PoolKind::Item);
+    ember::Template& SpiritTemplate = PoolTemplate(PoolKind::Spirit);
+    ember::Template& SparkTemplate = PoolTemplate(PoolKind::Spark);
+    ember::Template& AlienTemplate = PoolTemplate(PoolKind::Alien);
+    ember::Template& ChaserTemplate = PoolTemplate(PoolKind::Chaser);
+    ember::Template& SpiralTemplate = PoolTemplate(PoolKind::Spiral);
+    ember::Template& CloudTemplate = PoolTemplate(PoolKind::Cloud);
+    ember::Template& BulletTemplate = PoolTemplate(PoolKind::Bullet);
     ember::Template EffectTemplate;
 
     // ---- mode and run ----

@@ -170,11 +170,11 @@ void EnsureBulletLayers(ember::Scene& scene) {
 }
 
 int EnsureItemLayer(ember::Scene& scene) {
-    const int items = ember::Layers::NameToLayer("Item");
+    const int items = ember::Layers::NameToLayer(layer::Item);
     auto* world = scene.GetSystem<ember::PhysicsWorld>();
     // Each pooled item asks again; the matrix is set by the first.
     if (!world || items < 0 || !world->GetLayerCollision(items, items)) return items;
-    const int hero = ember::Layers::NameToLayer("Player");
+    const int hero = ember::Layers::NameToLayer(layer::Player);
     for (int layer = 0; layer < 32; ++layer)
         if (layer != hero && layer != ember::Layers::kDefault) world->SetLayerCollision(items, layer, false);
     return items;

@@ -6,15 +6,10 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
 #include "game/player/Player.h"
-#include "game/world/FollowingCamera.h"
+#include "game/player/PlayerHeartTrigger.h"
+#include "game/world/Hittable.h"
 
 namespace emberstep {
-
-namespace {
-void FocusMainCamera(GameManager& gm) {
-    if (gm.mainCamera) gm.mainCamera->FocusCamera();
-}
-}  // namespace
 
 bool PlayerInnerHeartTrigger::InPlay() const {
     // A defeated hero is switched off at the end of his defeat, but contacts of the
@@ -27,12 +22,7 @@ void PlayerInnerHeartTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
     if (o->CompareTag(tag::Block) || o->CompareTag(tag::GearBlock) || o->CompareTag(tag::BlackBlock)) {
         // Crushed inside a solid piece.
-        if (player->Health >= 2)
-            if (GameManager* gm = GameManager::instance) {
-                gm->Respawn();
-                FocusMainCamera(*gm);
-            }
-        player->TakeDamage(kCrushDamage, false);
+        if (player->heart) player->heart->OnHit({HitBy::Crush, kCrushDamage});
     } else if (o->CompareTag(tag::DeadEnd)) {
         touchingDeadEnd_ = true;
         // Caught from below in this very frame, and put back inside it: that was
@@ -78,24 +68,7 @@ void PlayerInnerHeartTrigger::OnDisable() {
 }
 
 void PlayerInnerHeartTrigger::DeadEndHit() {
-    GameManager* gm = GameManager::instance;
-    if (player->Wingged) {
-        if (gm) {
-            gm->Respawn();
-            FocusMainCamera(*gm);
-        }
-        if (FollowingCamera* rig = FollowingCamera::instance) rig->StopCamera();
-        if (gm) gm->StopLongVibration();
-        // The flight ends at its next frame.
-        player->flyingGauage = 0;
-        return;
-    }
-    if (player->Health >= 2 && gm) {
-        gm->Respawn();
-        FocusMainCamera(*gm);
-    }
-    // The dead end hurts through invincibility.
-    player->TakeDamage(kDeadEndDamage, true);
+    if (player->heart) player->heart->OnHit({HitBy::DeadEnd, kDeadEndDamage});
 }
 
 }  // namespace emberstep

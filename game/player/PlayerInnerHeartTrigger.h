@@ -1,7 +1,7 @@
 #pragma once
 // The hero's small core: it tells being crushed inside a solid piece and being
-// caught by the rising dead end, both of which put him back on safe ground while
-// he has hearts to spare.
+// caught by the rising dead end (paced while the touch lasts, and from below its
+// reach), and hands both to his heart as hits.
 #include "engine/core/Component.h"
 
 namespace emberstep {
@@ -25,7 +25,7 @@ public:
     void FixedUpdate() override;
     void OnDisable() override;
 
-    // One hit of the dead end: a respawn, and a heart unless he flies.
+    // One hit of the dead end, handed to his heart.
     void DeadEndHit();
 
 private:

@@ -30,6 +30,7 @@ enum class HitBy : uint8_t {
     DeadEnd,  // the rising dead end reached it
     Spike,    // a spike under the hero's foot
     Foe,      // an enemy, its melee reach or its bullet touching the hero's heart
+    Crush,    // a solid piece closing on the hero's inner core
 };
 
 struct Hit {

@@ -98,6 +98,8 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Scheduler;
+    friend class RoutineRunner;
     struct Binding {
         std::string name;
         std::function<void()> fn;
@@ -107,6 +109,15 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool ownsDumper_ = false;
+    // Where the scene lists this component, so a destroy unhooks it without a search.
+    size_t sceneSlot_ = 0;
+    size_t updateSlot_ = 0;
+    int startsQueued_ = 0;
+    // Live scheduled calls and routines: an owner with none is skipped when it is
+    // cancelled or stopped, which keeps tearing down a crowded scene linear.
+    int scheduledCalls_ = 0;
+    int liveRoutines_ = 0;
     std::vector<Binding> bindings_;
 };
 

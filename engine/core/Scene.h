@@ -96,8 +96,12 @@ public:
     int sceneIndex() const { return sceneIndex_; }
     void Clear();
 
-    // Extra fields of the dump, added by game code.
-    void AddDumper(std::function<void(nlohmann::json&)> dumper) { dumpers_.push_back(std::move(dumper)); }
+    // Extra fields of the dump, added by game code. A writer without an owner lasts
+    // as long as this Scene; one owned by a component goes when that component is
+    // freed (its object destroyed or the scene cleared), so a reload adds no copies.
+    void AddDumper(std::function<void(nlohmann::json&)> dumper);
+    void AddDumper(Component* owner, std::function<void(nlohmann::json&)> dumper);
+    size_t dumperCount() const { return dumpers_.size(); }
     void Dump(nlohmann::json& out) const;
 
     Scheduler& scheduler() { return scheduler_; }
@@ -114,9 +118,13 @@ private:
     void DisableHierarchy(GameObject* obj);
     void DestroyHooks(GameObject* obj);
     void ReleaseHierarchy(GameObject* obj);
+    void Sweep();
+    void RemoveDumpers(const Component* owner);
     template <class F>
     void ForEachComponent(F&& f);
 
+    // Parallel lists: an object's slot_ indexes both. Released objects stay listed
+    // (flagged destroyed) until the end-of-frame sweep frees them.
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objectList_;
     std::vector<Component*> components_;  // null where a component was freed
@@ -127,6 +135,8 @@ private:
     std::vector<GameObject*> constructing_;
     int constructionDepth_ = 0;
     bool componentsDirty_ = false;
+    bool objectsDirty_ = false;  // released objects wait for Sweep
+    int flushDepth_ = 0;
     bool clearing_ = false;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     Scheduler scheduler_;
@@ -135,7 +145,11 @@ private:
     std::vector<std::function<void(Scene&)>> builders_;
     int sceneIndex_ = 0;
     int pendingLoad_ = -1;
-    std::vector<std::function<void(nlohmann::json&)>> dumpers_;
+    struct Dumper {
+        const Component* owner;
+        std::function<void(nlohmann::json&)> write;
+    };
+    std::vector<Dumper> dumpers_;
 
     friend class GameObject;
 };

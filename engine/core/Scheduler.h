@@ -44,6 +44,7 @@ private:
         bool repeating;
         bool alive;
     };
+    static void Kill(Entry& e);
     std::vector<Entry> entries_;
     bool running_ = false;
 };
@@ -69,6 +70,7 @@ private:
         bool executing;
     };
     void Resume(size_t index);
+    static void Kill(Entry& e);
     void Compact();
     const Time* time_;
     std::vector<Entry> entries_;

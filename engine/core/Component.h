@@ -93,7 +93,15 @@ public:
 
     // Engine side.
     void RunBinding(int index);
+    // The only ways in and out of the enabled state: OnEnable / OnDisable run here.
+    void EnterEnabled();
+    void LeaveEnabled();
     int FindBinding(std::string_view name) const;
+
+protected:
+    // Engine modules that keep lists of live components hear every change of the
+    // enabled state here, before OnEnable and before OnDisable (game code uses those).
+    virtual void EnabledStateChanged(bool /*enabled*/) {}
 
 private:
     friend class GameObject;

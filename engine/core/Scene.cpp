@@ -95,11 +95,7 @@ void Scene::DisableHierarchy(GameObject* obj) {
     obj->activeInHierarchy_ = false;
     for (size_t i = 0; i < obj->components_.size(); ++i) {
         Component* c = obj->components_[i].get();
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            routines_.StopAll(c);
-            c->OnDisable();
-        }
+        if (c->enabledCalled_) c->LeaveEnabled();
     }
     for (size_t i = 0; i < obj->transform()->children().size(); ++i)
         DisableHierarchy(obj->transform()->children()[i]->gameObject());

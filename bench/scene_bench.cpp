@@ -28,6 +28,7 @@
 #include "game/world/Box.h"
 #include "game/world/Bullet.h"
 #include "game/world/DropItems.h"
+#include "game/world/FollowingCamera.h"
 #include "game/world/Gear.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
@@ -84,9 +85,17 @@ int FillStage(GameManager& gm, int limit) {
 }
 
 // A played stage: the last story stage of chapter 1, three batches in.
+// The game keeps its controller and camera in globals; each stage puts its own
+// back before it plays a frame, so two stages can take turns.
 struct PlayedStage {
     std::unique_ptr<ember::Scene> scene;
     GameManager* gm = nullptr;
+    emberstep::FollowingCamera* camera = nullptr;
+    void Frame() {
+        GameManager::instance = gm;
+        emberstep::FollowingCamera::instance = camera;
+        scene->Frame(ember::kHeadlessFrameTime);
+    }
     explicit PlayedStage(int parked) {
         scene = MakeGameScene();
         gm = GameManager::instance;
@@ -104,11 +113,12 @@ struct PlayedStage {
             g->AddComponent<ember::BoxCollider2D>()->SetSize({1, 1});
             g->AddComponent<emberstep::Gear>();
         }
+        camera = emberstep::FollowingCamera::instance;
         for (int i = 0; i < 3; ++i) {
             gm->playerObject->transform()->SetPosition(ember::Vec3{0, gm->nextLevelHeightCache + 1, 0});
-            scene->Frame(ember::kHeadlessFrameTime);
+            Frame();
         }
-        for (int i = 0; i < 240; ++i) scene->Frame(ember::kHeadlessFrameTime);
+        for (int i = 0; i < 240; ++i) Frame();
     }
 };
 
@@ -119,18 +129,26 @@ void BM_FrameWithParkedObjects(benchmark::State& state) {
     a.reserve(1 << 16);
     b.reserve(1 << 16);
     for (auto _ : state) {
+        GameManager::instance = base.gm;
+        emberstep::FollowingCamera::instance = base.camera;
         auto t0 = Clock::now();
         base.scene->Frame(ember::kHeadlessFrameTime);
         auto t1 = Clock::now();
-        parked.scene->Frame(ember::kHeadlessFrameTime);
+        GameManager::instance = parked.gm;
+        emberstep::FollowingCamera::instance = parked.camera;
         auto t2 = Clock::now();
+        parked.scene->Frame(ember::kHeadlessFrameTime);
+        auto t3 = Clock::now();
         a.push_back(Micros(t0, t1));
-        b.push_back(Micros(t1, t2));
+        b.push_back(Micros(t2, t3));
     }
     Percentiles(state, a, "N_");
     Percentiles(state, b, "N+1000_");
     state.counters["objects_N"] = double(base.scene->objects().size());
     state.counters["objects_N+1000"] = double(parked.scene->objects().size());
+    // The same game in both: only the parked objects differ.
+    state.counters["active_N"] = double(base.gm->enabledObjects.size());
+    state.counters["active_N+1000"] = double(parked.gm->enabledObjects.size());
 }
 BENCHMARK(BM_FrameWithParkedObjects)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
@@ -173,7 +191,7 @@ BENCHMARK(BM_RunTeardown)->Unit(benchmark::kMillisecond)->Iterations(15);
 // Heap allocations of 10,000 played frames after a warm-up.
 void BM_PlayedFrameAllocations(benchmark::State& state) {
     PlayedStage stage(0);
-    for (int i = 0; i < 2000; ++i) stage.scene->Frame(ember::kHeadlessFrameTime);
+    for (int i = 0; i < 2000; ++i) stage.Frame();
     long allocations = 0;
     long framesWithAllocations = 0;
     for (auto _ : state) {

@@ -197,7 +197,7 @@ void BM_PlayedFrameAllocations(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < 10000; ++i) {
             const long before = gAllocations.load(std::memory_order_relaxed);
-            stage.scene->Frame(ember::kHeadlessFrameTime);
+            stage.Frame();
             const long n = gAllocations.load(std::memory_order_relaxed) - before;
             allocations += n;
             framesWithAllocations += n > 0;

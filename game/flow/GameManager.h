@@ -14,6 +14,7 @@
 #include "game/flow/ObjectData.h"
 #include "game/flow/ObjectPool.h"
 #include "game/flow/Stages.h"
+#include "game/world/EffectPool.h"
 
 namespace ember {
 class AudioSource;
@@ -90,6 +91,7 @@ public:
     ember::Template CloudTemplate;
     ember::Template BulletTemplate;
     ember::Template EffectTemplate;
+    EffectPool effectPool;  // finished effects, handed out again by SpawnEffect
 
     // ---- mode and run ----
     GameMode CurrentGameMode = GameMode::Ready;

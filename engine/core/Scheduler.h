@@ -28,6 +28,8 @@ struct Time;
 
 class Scheduler {
 public:
+    // Room for a crowded stage's calls, so steady play never grows the list.
+    Scheduler() { entries_.reserve(2048); }
     void Schedule(Component* c, int binding, double due, float period, bool repeating);
     void Cancel(Component* c, int binding);  // binding < 0: every call of c
     bool IsScheduled(const Component* c, int binding) const;
@@ -51,7 +53,10 @@ private:
 
 class RoutineRunner {
 public:
-    explicit RoutineRunner(const Time* time) : time_(time) {}
+    explicit RoutineRunner(const Time* time) : time_(time) {
+        entries_.reserve(1024);
+        dead_.reserve(256);
+    }
     ~RoutineRunner();
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(RoutineHandle h);

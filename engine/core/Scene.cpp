@@ -79,8 +79,9 @@ void Scene::DestroyImmediate(GameObject* obj) {
     if (!obj || obj->released_) return;
     obj->destroyed_ = true;
     FreeObject(obj);
-    // The caller expects the memory gone now, not at the end of the frame.
-    if (flushDepth_ == 0) Sweep();
+    // The caller expects the memory gone now, not at the end of the frame. The
+    // component lists keep their holes until then: a frame pass may be walking them.
+    if (flushDepth_ == 0) SweepObjects();
 }
 
 void Scene::FreeObject(GameObject* obj) {
@@ -145,6 +146,11 @@ void Scene::ReleaseHierarchy(GameObject* obj) {
 void Scene::Sweep() {
     // One order-keeping pass per frame however many objects went, so a destroy costs
     // a constant share and the update order (and so the game) does not change.
+    SweepObjects();
+    CompactComponents();
+}
+
+void Scene::SweepObjects() {
     if (objectsDirty_) {
         size_t out = 0;
         for (size_t i = 0; i < owned_.size(); ++i) {
@@ -160,6 +166,9 @@ void Scene::Sweep() {
         objectList_.resize(out);
         objectsDirty_ = false;
     }
+}
+
+void Scene::CompactComponents() {
     if (componentsDirty_) {
         size_t out = 0;
         for (Component* c : components_)

@@ -119,6 +119,8 @@ private:
     void DestroyHooks(GameObject* obj);
     void ReleaseHierarchy(GameObject* obj);
     void Sweep();
+    void SweepObjects();
+    void CompactComponents();
     void RemoveDumpers(const Component* owner);
     template <class F>
     void ForEachComponent(F&& f);

@@ -233,4 +233,27 @@ TEST_F(SceneTest, DestroyedObjectsLeaveEveryListInOrder) {
               (std::vector<std::string>{"r1.Update", "r3.Update", "r4.Update", "r6.Update", "r7.Update"}));
 }
 
+struct Freer : Component {
+    GameObject* victim = nullptr;
+    void Update() override {
+        if (victim) scene().DestroyImmediate(victim);
+        victim = nullptr;
+    }
+};
+
+TEST_F(SceneTest, AnObjectFreedDuringUpdateCostsNoLaterComponentItsUpdate) {
+    GameObject* first = scene.CreateObject("first");
+    first->AddComponent<Recorder>("first");
+    Freer* freer = scene.CreateObject("freer")->AddComponent<Freer>();
+    scene.CreateObject("last")->AddComponent<Recorder>("last");
+    scene.Frame(kDt);
+    freer->victim = first;  // already updated in this pass, listed before the freer
+    gLog.clear();
+    scene.Frame(kDt);
+    std::vector<std::string> updates;
+    for (const std::string& l : gLog)
+        if (l.find(".Update") != std::string::npos) updates.push_back(l);
+    EXPECT_EQ(updates, (std::vector<std::string>{"first.Update", "last.Update"}));
+}
+
 }  // namespace

@@ -39,12 +39,14 @@ void Component::SetEnabled(bool e) {
 
 void Component::EnterEnabled() {
     enabledCalled_ = true;
+    if (wantsUpdate_) scene().SetUpdateLive(this, true);
     EnabledStateChanged(true);
     OnEnable();
 }
 
 void Component::LeaveEnabled() {
     enabledCalled_ = false;
+    if (wantsUpdate_) scene().SetUpdateLive(this, false);
     scene().routines().StopAll(this);
     EnabledStateChanged(false);
     OnDisable();

@@ -121,6 +121,7 @@ private:
     // Where the scene lists this component, so a destroy unhooks it without a search.
     size_t sceneSlot_ = 0;
     size_t updateSlot_ = 0;
+    bool wantsUpdate_ = false;  // WantsUpdate(), asked once when added
     int startsQueued_ = 0;
     // Live scheduled calls and routines: an owner with none is skipped when it is
     // cancelled or stopped, which keeps tearing down a crowded scene linear.

@@ -12,6 +12,7 @@ namespace ember {
 Scene::Scene() {
     components_.reserve(4096);
     updatables_.reserve(4096);
+    updateLive_.reserve(4096);
     pendingStart_.reserve(1024);
     startScratch_.reserve(1024);
     pendingDestroy_.reserve(256);
@@ -59,9 +60,15 @@ void Scene::RegisterComponent(Component* c) {
     // Most components (colliders, renderers, bodies) need no per-frame hooks; the
     // frame passes walk only the others.
     if (c->WantsUpdate()) {
+        c->wantsUpdate_ = true;
         c->updateSlot_ = updatables_.size();
         updatables_.push_back(c);
+        updateLive_.push_back(0);
     }
+}
+
+void Scene::SetUpdateLive(const Component* c, bool live) {
+    updateLive_[c->updateSlot_] = live ? 1 : 0;
 }
 
 void Scene::QueueStart(Component* c) {
@@ -120,7 +127,10 @@ void Scene::ReleaseHierarchy(GameObject* obj) {
             scheduler_.Cancel(raw, -1);
             routines_.StopAll(raw);
             components_[raw->sceneSlot_] = nullptr;
-            if (raw->WantsUpdate()) updatables_[raw->updateSlot_] = nullptr;
+            if (raw->wantsUpdate_) {
+                updatables_[raw->updateSlot_] = nullptr;
+                updateLive_[raw->updateSlot_] = 0;
+            }
             if (raw->startsQueued_ > 0) {
                 std::replace(pendingStart_.begin(), pendingStart_.end(), raw,
                              static_cast<Component*>(nullptr));
@@ -178,12 +188,14 @@ void Scene::CompactComponents() {
             }
         components_.resize(out);
         out = 0;
-        for (Component* c : updatables_)
-            if (c) {
+        for (size_t i = 0; i < updatables_.size(); ++i)
+            if (Component* c = updatables_[i]) {
                 c->updateSlot_ = out;
+                updateLive_[out] = updateLive_[i];
                 updatables_[out++] = c;
             }
         updatables_.resize(out);
+        updateLive_.resize(out);
         componentsDirty_ = false;
     }
 }
@@ -242,6 +254,7 @@ void Scene::ForEachComponent(F&& f) {
     // the scene shrinks the list under the pass; what a new scene adds is not started.
     const size_t count = updatables_.size();
     for (size_t i = 0; i < count && i < updatables_.size(); ++i) {
+        if (!updateLive_[i]) continue;
         Component* c = updatables_[i];
         if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) f(c);
     }
@@ -335,6 +348,7 @@ void Scene::Clear() {
     pendingDestroy_.clear();
     components_.clear();
     updatables_.clear();
+    updateLive_.clear();
     pendingStart_.clear();
     startScratch_.clear();
     componentsDirty_ = false;

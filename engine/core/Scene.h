@@ -7,6 +7,7 @@
 // systems' PreUpdate -> Update -> scheduled calls -> routines -> systems'
 // PostUpdate -> LateUpdate -> systems' PostLateUpdate -> end-of-frame destroys
 // and scene loads. Input is read before Frame and drawing happens after it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -110,6 +111,9 @@ public:
     // Engine side.
     void RegisterComponent(Component* c);
     void QueueStart(Component* c);
+    // Whether an updatable component is enabled on an active object: the frame passes
+    // skip the others by a flag alone, without reaching into parked objects.
+    void SetUpdateLive(const Component* c, bool live);
 
 private:
     void FlushStarts();
@@ -131,6 +135,7 @@ private:
     std::vector<GameObject*> objectList_;
     std::vector<Component*> components_;  // null where a component was freed
     std::vector<Component*> updatables_;  // the ones whose WantsUpdate() is true; null where freed
+    std::vector<uint8_t> updateLive_;     // per updatable: OnEnable ran and OnDisable has not
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
     std::vector<GameObject*> pendingDestroy_;

@@ -14,6 +14,7 @@
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -187,6 +188,63 @@ void BM_RunTeardown(benchmark::State& state) {
     state.counters["handedOut"] = handedOut;
 }
 BENCHMARK(BM_RunTeardown)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+// What a plain object of play carries: a per-frame hook, a repeating call and a routine.
+struct Busy : ember::Component {
+    int ticks = 0;
+    Busy() { Bind("Tick", &Busy::Tick); }
+    void Start() override {
+        InvokeRepeating("Tick", 0.1f, 0.1f);
+        StartRoutine(Wait());
+    }
+    void Update() override { ++ticks; }
+    void Tick() { ++ticks; }
+    ember::Routine Wait() {
+        for (;;) co_await ember::WaitSeconds{0.05f};
+    }
+};
+
+// 900 objects (each with a child, a sprite, a body, a collider and the hooks above)
+// torn down at once: the scene cleared, or every object destroyed in one frame.
+void BM_TeardownOf900Objects(benchmark::State& state) {
+    const bool clear = state.range(0) == 0;
+    std::vector<double> us;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ember::Log::SetQuiet(true);
+        auto scene = std::make_unique<ember::Scene>();
+        scene->AddSystem<ember::PhysicsWorld>();
+        scene->AddSystem<ember::Renderer>(*scene);
+        std::vector<ember::GameObject*> made;
+        for (int i = 0; i < 900; ++i) {
+            ember::GameObject* g = scene->CreateObject("Busy");
+            g->transform()->SetPosition(ember::Vec3{float(i % 30), float(i / 30), 0});
+            g->AddComponent<ember::SpriteRenderer>();
+            g->AddComponent<ember::Rigidbody2D>();
+            g->AddComponent<ember::BoxCollider2D>()->SetSize({0.5f, 0.5f});
+            g->AddComponent<Busy>();
+            scene->CreateObject("Part", g->transform())->AddComponent<ember::SpriteRenderer>();
+            made.push_back(g);
+        }
+        for (int i = 0; i < 30; ++i) scene->Frame(ember::kHeadlessFrameTime);
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        if (clear) {
+            scene->Clear();
+        } else {
+            for (ember::GameObject* g : made) scene->Destroy(g);
+            scene->Frame(ember::kHeadlessFrameTime);
+        }
+        auto t1 = Clock::now();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+        us.push_back(Micros(t0, t1));
+    }
+    Percentiles(state, us, "");
+}
+// 0: the scene cleared; 1: every object destroyed in one frame (the frame included).
+BENCHMARK(BM_TeardownOf900Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 // Heap allocations of 10,000 played frames after a warm-up.
 void BM_PlayedFrameAllocations(benchmark::State& state) {

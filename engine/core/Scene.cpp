@@ -204,11 +204,13 @@ void Scene::FlushDestroyed() {
     // Destroy hooks may destroy more objects; keep going until the list is empty.
     // An object already released with its parent is skipped (it is not freed yet).
     ++flushDepth_;
+    routines_.BeginBatch();
     while (!pendingDestroy_.empty()) {
         GameObject* obj = pendingDestroy_.back();
         pendingDestroy_.pop_back();
         if (!obj->released_) FreeObject(obj);
     }
+    routines_.EndBatch();
     --flushDepth_;
     if (flushDepth_ == 0) Sweep();
 }
@@ -327,6 +329,7 @@ void Scene::Clear() {
     std::vector<GameObject*> roots;
     for (GameObject* g : objectList_)
         if (!g->released_ && !g->transform()->parent()) roots.push_back(g);
+    routines_.BeginBatch();
     for (GameObject* g : roots) {
         g->destroyed_ = true;
         DisableHierarchy(g);
@@ -336,6 +339,7 @@ void Scene::Clear() {
     for (GameObject* g : roots) ReleaseHierarchy(g);
     scheduler_.Clear();
     routines_.Clear();
+    routines_.EndBatch();
     // Hooks may have created objects while the scene was being cleared; they go too.
     objectList_.clear();
     constructing_.clear();

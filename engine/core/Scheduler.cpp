@@ -125,8 +125,10 @@ void RoutineRunner::Stop(RoutineHandle hnd) {
 
 void RoutineRunner::StopAll(const Component* owner) {
     if (owner && owner->liveRoutines_ == 0) return;
-    for (auto& e : entries_)
+    for (auto& e : entries_) {
         if (e.owner == owner) Kill(e);
+        if (owner && owner->liveRoutines_ == 0) break;
+    }
     if (depth_ == 0) Compact();
 }
 

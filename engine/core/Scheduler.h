@@ -65,6 +65,12 @@ public:
     void ResumeDue();
     void Clear();
     size_t running() const;
+    // Between these, stopped routines are only marked; their frames go together at
+    // the end, so tearing down many owners does not sweep the list once per owner.
+    void BeginBatch() { ++depth_; }
+    void EndBatch() {
+        if (--depth_ == 0) Compact();
+    }
 
 private:
     struct Entry {

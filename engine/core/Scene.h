@@ -105,6 +105,10 @@ public:
     size_t dumperCount() const { return dumpers_.size(); }
     void Dump(nlohmann::json& out) const;
 
+    // Scaled seconds the clock has run since the last fixed step: bodies stand where
+    // that step left them, this far behind. Drawing may show them ahead by it.
+    double fixedStepLead() const { return fixedAccumulator_; }
+
     Scheduler& scheduler() { return scheduler_; }
     RoutineRunner& routines() { return routines_; }
 

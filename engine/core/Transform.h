@@ -65,6 +65,10 @@ public:
 
     Transform* Find(std::string_view childName) const;
 
+    // Grows with every change to any transform (pose, scale, parent): a system that
+    // mirrors poses, such as the physics world, skips its pass while it stands still.
+    static uint64_t changeCount() { return changes_; }
+
 private:
     friend class GameObject;
     void MarkWorldDirty();
@@ -78,6 +82,7 @@ private:
     mutable World world_;
     mutable bool worldDirty_ = true;
     uint32_t worldRevision_ = 0;
+    static inline uint64_t changes_ = 0;
 };
 
 }  // namespace ember

@@ -17,6 +17,7 @@
 #include "game/flow/PoolKind.h"
 #include "game/flow/Stages.h"
 #include "game/meta/SaveData.h"
+#include "game/world/EffectPool.h"
 
 namespace ember {
 class Animator;
@@ -103,6 +104,7 @@ public:
     ember::Template& CloudTemplate = PoolTemplate(PoolKind::Cloud);
     ember::Template& BulletTemplate = PoolTemplate(PoolKind::Bullet);
     ember::Template EffectTemplate;
+    EffectPool effectPool;  // finished effects, handed out again by SpawnEffect
 
     // ---- mode and run ----
     GameMode CurrentGameMode = GameMode::Ready;

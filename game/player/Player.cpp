@@ -38,9 +38,9 @@ void Player::Awake() {
         if (!gm->player) gm->player = this;
         if (!gm->playerObject) gm->playerObject = gameObject();
     }
-    // The dumper finds the hero through the controller each time, so it outlives a
-    // hero that is gone; a second one (after a scene reload) writes the same fields.
-    scene().AddDumper([](nlohmann::json& out) {
+    // The dumper goes with this hero; it finds the hero through the controller, which
+    // names the hero that is in play.
+    scene().AddDumper(this, [](nlohmann::json& out) {
         GameManager* gm = GameManager::instance;
         if (gm && gm->player) gm->player->DumpState(out);
     });

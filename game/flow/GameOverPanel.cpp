@@ -70,10 +70,7 @@ GameOverPanel* GameOverPanel::Build(ember::Scene& scene, GameManager& gm) {
         root->AddComponent<ember::Animator>(ember::AnimatorController::Load("gameover_panel"));
     root->SetActive(false);
 
-    scene.AddDumper([](nlohmann::json& out) {
-        GameManager* g = GameManager::instance;
-        if (g && g->gameOverPanel) g->gameOverPanel->DumpState(out);
-    });
+    scene.AddDumper(panel, [panel](nlohmann::json& out) { panel->DumpState(out); });
     return panel;
 }
 

@@ -167,6 +167,10 @@ TEST_P(RockHits, DurabilityThreeTakesHitsByPower) {
     for (int hit = 1; hit < c.hitsToCrack; ++hit) {
         r->TakeDamage(c.power);
         ASSERT_TRUE(r->gameObject()->activeSelf()) << "survives hit " << hit;
+        Frames(1);
+        EXPECT_TRUE(r->animator->IsInState("Hit")) << "a hit it survives makes it flinch";
+        Frames(40);
+        EXPECT_TRUE(r->animator->IsInState("Idle")) << "and it settles again";
     }
     r->TakeDamage(c.power);
     EXPECT_FALSE(r->gameObject()->activeSelf());

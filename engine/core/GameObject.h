@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,6 +37,17 @@ public:
     // OnEnable / OnDisable of every affected component run before this returns.
     void SetActive(bool active);
     bool destroyed() const { return destroyed_; }
+
+    // What weak handles (ObjectHandle) share with the object: it outlives the object,
+    // which clears `object` when freed, and `use` moves on each time the object is
+    // switched off, ending the use that a handle was taken in.
+    struct Life {
+        GameObject* object = nullptr;
+        std::uint32_t use = 0;
+    };
+    std::uint32_t use() const { return life_ ? life_->use : 0; }
+    // Made on the first handle taken, so objects nobody refers to cost nothing.
+    const std::shared_ptr<Life>& life();
 
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
@@ -97,6 +109,7 @@ private:
     bool pendingWake_ = false;  // built by a template that has not finished yet
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<Life> life_;
 };
 
 }  // namespace ember

@@ -134,7 +134,7 @@ TEST_F(EnemyFixture, HigherSparksFireEvenRings) {
         for (size_t i = 0; i < shots.size(); ++i) {
             EXPECT_FLOAT_EQ(shots[i]->transform()->rotation(), r.step * float(i));
             EXPECT_FLOAT_EQ(shots[i]->Size, r.size);
-            EXPECT_EQ(shots[i]->Shooter, s->gameObject());
+            EXPECT_EQ(shots[i]->Shooter.Get(), s->gameObject());
             EXPECT_EQ(shots[i]->gameObject()->tag(), "EnemyBullet");
         }
         for (Bullet* b : shots) b->gameObject()->SetActive(false);
@@ -178,7 +178,7 @@ TEST_F(EnemyFixture, ALevelThreeAlienFiresAChainOfThreeGuidedShotsHalfASecondApa
     EXPECT_NEAR(fired[2] - fired[1], 0.5, 0.02);
     for (Bullet* b : Shots()) {
         EXPECT_EQ(b->fireType, FireType::Guided);
-        EXPECT_EQ(b->Target, hero());
+        EXPECT_EQ(b->Target.Get(), hero());
     }
     EXPECT_FLOAT_EQ(a->transform()->localScale().x, 2) << "it faces the hero on its right";
 }

@@ -1,11 +1,9 @@
 #include "game/templates/TemplateParts.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -154,19 +152,6 @@ void JudgedBy(ember::GameObject* part, ember::Component* target) {
 ember::GameObject* Park(ember::GameObject* root) {
     root->SetActive(false);
     return root;
-}
-
-void EnsureBulletLayers(ember::Scene& scene) {
-    auto* world = scene.GetSystem<ember::PhysicsWorld>();
-    if (!world) return;
-    const int enemyShots = ember::Layers::NameToLayer(layer::OtherFilter);
-    const int heroShots = ember::Layers::NameToLayer(layer::PlayerOnlyFilter);
-    const int enemies = ember::Layers::NameToLayer(layer::Enemy);
-    const int hero = ember::Layers::NameToLayer(layer::Player);
-    world->SetLayerCollision(enemyShots, enemies, false);
-    world->SetLayerCollision(enemyShots, enemyShots, false);
-    world->SetLayerCollision(heroShots, hero, false);
-    world->SetLayerCollision(heroShots, heroShots, false);
 }
 
 }  // namespace emberstep::templates::parts

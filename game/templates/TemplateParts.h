@@ -101,8 +101,4 @@ void JudgedBy(ember::GameObject* part, ember::Component* target);
 // Parks a pooled template: inactive, so the pool queues it before its first life.
 ember::GameObject* Park(ember::GameObject* root);
 
-// The layer rules the bullets rely on (set once per scene): enemy shots pass
-// through enemies and each other, the hero's shots through the hero.
-void EnsureBulletLayers(ember::Scene& scene);
-
 }  // namespace emberstep::templates::parts

@@ -228,4 +228,26 @@ TEST_F(EnemyFixture, EnemiesFreezeWhileTheHeroIsAway) {
     EXPECT_EQ(s->transform()->position(), at);
 }
 
+TEST_F(EnemyFixture, AnEnemyShotNeverBurstsOnItsShooterNorOnAnotherEnemy) {
+    // The ring leaves from inside the spark's own body, and one shot crosses an alien.
+    HeroAt(0, kClear - 6);
+    SparkEnemy* s = gm->SpawnSpark({0, kClear});
+    s->SetEnemy(3);
+    AlienEnemy* a = gm->SpawnAlien({2, kClear});
+    a->SetEnemy(1);
+    s->BulletAttack();
+    const std::vector<Bullet*> ring = Shots();
+    ASSERT_EQ(ring.size(), 8u);
+    Bullet* crossing = ring[4];
+    ASSERT_FLOAT_EQ(crossing->transform()->rotation(), 180) << "the shot that flies right, at the alien";
+    Step();
+    for (Bullet* b : ring) EXPECT_TRUE(b->gameObject()->activeSelf());
+    Frames(2 * 121);
+    EXPECT_TRUE(crossing->gameObject()->activeSelf());
+    EXPECT_GT(crossing->transform()->position().x, 3) << "through the alien and on";
+    EXPECT_TRUE(s->gameObject()->activeSelf());
+    EXPECT_TRUE(a->gameObject()->activeSelf());
+    EXPECT_TRUE(Effects().empty());
+}
+
 }  // namespace

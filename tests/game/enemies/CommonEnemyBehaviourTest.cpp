@@ -250,4 +250,24 @@ TEST_F(EnemyFixture, AnEnemyShotNeverBurstsOnItsShooterNorOnAnotherEnemy) {
     EXPECT_TRUE(Effects().empty());
 }
 
+TEST_F(EnemyFixture, AShooterHitDuringItsWindUpStillFiresAndKeepsAttacking) {
+    // A flinch that cut the wind-up short would skip the firing frame and leave the
+    // shooter waiting for it for ever.
+    HeroAt(5, kClear);
+    SparkEnemy* s = gm->SpawnSpark({0, kClear});
+    s->SetEnemy(2);
+    s->OnBecameVisible();
+    s->Attack();
+    Frames(12);  // inside the wind-up, before its firing frame
+    ASSERT_EQ(s->animator->currentStateName(), "Attack");
+    ASSERT_TRUE(Shots().empty());
+    s->TakeDamage(1);
+    Frames(60);
+    EXPECT_EQ(Shots().size(), 4u);
+    EXPECT_FALSE(s->isAttacking);
+    for (Bullet* b : Shots()) b->gameObject()->SetActive(false);
+    Frames(int(1.6f * 121));
+    EXPECT_EQ(Shots().size(), 4u) << "and the next volley comes";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Scene.h"
+#include "game/enemies/EnemyDump.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Stages.h"
 #include "game/templates/GameScene.h"
@@ -15,7 +16,10 @@ void RegisterGameScenes(ember::Scene& scene) {
     scene.RegisterSceneBuilder(0, BuildGameScene);
     // Once per scene: the controller of whichever game scene is loaded adds its state.
     scene.AddDumper([&scene](nlohmann::json& out) {
-        if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->Dump(out);
+        if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) {
+            gm->Dump(out);
+            DumpEnemies(*gm, out);
+        }
     });
     // The reset scene arrives with the progress reset; it is empty until then.
     scene.RegisterSceneBuilder(1, [](ember::Scene&) {});

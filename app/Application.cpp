@@ -8,15 +8,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
-#include "app/TitleScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
 #include "engine/services/App.h"
 #include "engine/services/Services.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
+#include "game/menus/TitleScene.h"
 #include "game/templates/GameScene.h"
 
 namespace emberstep_app {
@@ -32,6 +34,8 @@ namespace emberstep_app {
 namespace {
 using Clock = std::chrono::steady_clock;
 using ember::InputFrame;
+
+constexpr std::chrono::milliseconds kSettingsLockWait{3000};
 
 // Where the player's own files live (controller mappings among them).
 std::string PrefFolder() {
@@ -49,6 +53,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    emberstep::FinishGameAssets();
     recorder_.Close();
     scene_.reset();
     sdlInput_.reset();
@@ -66,6 +71,16 @@ bool Application::Init(std::string& error, bool wantPixels) {
             return false;
         }
         sdlStarted_ = true;
+        // Without a display SDL falls back to drawing into memory, and the game would
+        // run on with no window to show. That is only wanted when asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* requested = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+            error =
+                "cannot open a window: no display was found (run with --headless, or set "
+                "SDL_VIDEODRIVER=offscreen to draw without one)";
+            return false;
+        }
         ember::WindowSettings ws;
         ws.width = options_.width;
         ws.height = options_.height;
@@ -110,17 +125,7 @@ bool Application::Init(std::string& error, bool wantPixels) {
     // Particles that collide bounce off what the physics world holds (triggers are not solid).
     renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit,
                                              ember::Vec2& normal) {
-        ember::Vec2 d = to - from;
-        float length = d.Length();
-        if (length <= 0) return false;
-        bool triggers = physics->queriesHitTriggers;
-        physics->queriesHitTriggers = false;
-        ember::RaycastHit2D h = physics->Raycast(from, d, length);
-        physics->queriesHitTriggers = triggers;
-        if (!h) return false;
-        hit = h.point;
-        normal = h.normal;
-        return true;
+        return physics->SolidHit(from, to, hit, normal);
     };
     ember::MixerDef mixerDef;
     mixerDef.device = options_.headless ? ember::MixerDef::Device::Null : ember::MixerDef::Device::Auto;
@@ -128,11 +133,23 @@ bool Application::Init(std::string& error, bool wantPixels) {
     scene_->AddSystem<ember::Vibrator>(!options_.headless);
     // Headless runs (tests, replays) get a private settings folder unless one is named,
     // so they neither read nor change the player's record.
+    // A folder that cannot be made is an error: falling back to a shared folder
+    // would let the run read, change or clear what is not its own.
     const char* home = std::getenv("EMBERSTEP_HOME");
     bool privateFolder = options_.headless && !(home && *home);
-    scene_->AddSystem<ember::Services>(
-        privateFolder ? ember::Services::MakeTemporaryFolder() : ember::SettingsStore::DefaultFolder(),
-        privateFolder);
+    std::string folder;
+    if (!privateFolder) {
+        folder = ember::SettingsStore::DefaultFolder();
+    } else if (!ember::Services::MakeTemporaryFolder(folder, error)) {
+        error = "cannot make a private settings folder: " + error;
+        return false;
+    }
+    // A game that is closing gives the folder up within moments; one still running keeps it.
+    auto* services = scene_->AddSystem<ember::Services>(folder, privateFolder, kSettingsLockWait);
+    if (services->settings().folderInUse()) {
+        error = "cannot start: " + services->settings().saveRefusal();
+        return false;
+    }
     events_ = &ember::EventSystem::Get(*scene_);
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
@@ -150,7 +167,11 @@ void Application::RunFrame(const InputFrame& frame) {
 
     // Live windowed frames take the real clock, scripted ones the fixed frame time.
     float dt = frame.dt > 0 ? frame.dt : frameTime_;
-    if (recorder_.isOpen()) recorder_.Record(frame);
+    if (recorder_.isOpen() && !recorder_.Record(frame)) {
+        // A replay with a hole in it is worth nothing: stop rather than play on unrecorded.
+        std::fprintf(stderr, "%s\n", recorder_.error().c_str());
+        quit_ = true;
+    }
 
     if (input_->GetKeyDown(SDL_SCANCODE_F11) ||
         (input_->GetKeyDown(SDL_SCANCODE_RETURN) &&
@@ -183,17 +204,19 @@ std::string Application::DumpLine() const {
 }
 
 bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const {
-    if (!events_->ButtonCenter(name, point)) {
-        error = "no shown button named '" + name + "'";
+    ember::GameObject* target = events_->PressTarget(name, point);
+    if (!target) {
+        error = "no shown button named " + ember::Quoted(name);
         return false;
     }
-    // What a pointer pressing there would hit must be that button (or a part of it).
+    // What a pointer pressing there would hit must be that button or pad (or a part of it).
     ember::GameObject* hit = events_->Raycast(point);
     for (ember::GameObject* g = hit; g;
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
-        if (g->name() == name && g->GetComponent<ember::Button>()) return true;
+        if (g == target) return true;
     }
-    error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
+    error = "button " + ember::Quoted(name) + " is covered by " +
+            ember::Quoted(hit ? hit->name() : std::string("nothing"));
     return false;
 }
 
@@ -210,13 +233,19 @@ bool Application::Screenshot(const std::string& path, std::string& error) {
 }
 
 void Application::Draw() {
+    // Nobody sees a headless frame: drawing one would only cost time. A screenshot
+    // renders the frame it captures on its own.
+    if (options_.headless) return;
     renderer_->Draw();
 }
 
 void Application::ResizeOutput(int width, int height) {
-    // A window follows its own size; a replay without one takes the size it recorded.
+    // A window follows its own drawable size, read now so this frame's layout fits it;
+    // a replay without one takes the size it recorded.
     if (auto* null = dynamic_cast<ember::NullRenderDevice*>(&renderer_->device()))
         null->SetOutputSize(width, height);
+    else if (auto* sdl = dynamic_cast<ember::SdlRenderDevice*>(&renderer_->device()); sdl && window_)
+        sdl->RefreshSize();
 }
 
 void Application::FeedUi(const ember::InputFrame& frame) {
@@ -347,7 +376,7 @@ int Application::Run() {
     scene_->LoadSceneNow(0);
     // Until the game has its menus, a title screen stands in for them whenever no
     // stage is started from the command line.
-    if (stage.empty()) TitleScene::Build(*scene_);
+    if (stage.empty()) emberstep::TitleScene::Build(*scene_);
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {
@@ -407,7 +436,7 @@ int Application::Run() {
             float dt = std::chrono::duration<float>(now - lastFrame_).count();
             lastFrame_ = now;
             // A stall (a dragged window, a debugger) must not become one giant step.
-            frame_.dt = std::min(std::max(dt, 1e-4f), 0.1f);
+            frame_.dt = std::min(std::max(dt, kMinFrameTime), kMaxFrameTime);
         }
         RunFrame(frame_);
     }
@@ -415,7 +444,13 @@ int Application::Run() {
         std::fprintf(stderr, "%s\n", error.c_str());
         status = 1;
     }
-    recorder_.Close();
+    if (!options_.record.empty()) {
+        const bool toldAlready = recorder_.failed();
+        if (!recorder_.Close()) {
+            if (!toldAlready) std::fprintf(stderr, "%s\n", recorder_.error().c_str());
+            if (status == 0) status = 1;
+        }
+    }
     return status;
 }
 

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
+#include "engine/core/ErrorText.h"
 #include "engine/input/Input.h"
 #include "engine/services/Platform.h"
 
@@ -11,6 +13,8 @@ namespace emberstep_app {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
+// As many frames as the longest wait.
+constexpr long kMaxRepeat = 100000000;
 
 using Kind = ScenarioCommand::Kind;
 
@@ -30,6 +34,19 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
+// A pipe has no size to check up front: it is read in pieces until it ends or
+// passes the bound.
+bool ReadStandardInput(std::string& out) {
+    out.clear();
+    char buffer[65536];
+    while (true) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        out.append(buffer, n);
+        if (out.size() > kMaxFileBytes) return false;
+        if (n < sizeof buffer) return !std::ferror(stdin);
+    }
+}
+
 template <class T>
 bool ReadNumber(std::string_view s, T& v) {
     if (s.empty()) return false;
@@ -37,6 +54,11 @@ bool ReadNumber(std::string_view s, T& v) {
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
     if constexpr (std::is_floating_point_v<T>) return std::isfinite(v);
     return true;
+}
+
+bool StartsLikeNumber(std::string_view s) {
+    const char c = s.front();
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
 }  // namespace
@@ -72,6 +94,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
         ScenarioCommand c;
         c.line = lineNo;
         std::string_view cmd = NextWord(rest);
+        if (cmd == "repeat") {
+            std::string_view n = NextWord(rest);
+            if (!ReadNumber(n, c.repeat) || c.repeat < 1 || c.repeat > kMaxRepeat)
+                return fail("bad repeat count '" + std::string(n) + "' (1 to " + std::to_string(kMaxRepeat) +
+                            ")");
+            cmd = NextWord(rest);
+            if (cmd.empty() || cmd == "repeat") return fail("expected 'repeat N COMMAND'");
+        }
         // Reads "X Y" (and nothing after) into c.x, c.y.
         auto readXY = [&](std::string_view& r) -> bool {
             std::string_view xs = NextWord(r), ys = NextWord(r);
@@ -80,18 +110,23 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
         auto readKey = [&](std::string_view name) -> bool {
             if (name.empty()) return fail("missing key name");
             c.code = ember::Input::KeyFromName(name);
-            if (c.code < 0) return fail("unknown key '" + std::string(name) + "'");
+            if (c.code < 0) return fail("unknown key " + ember::Quoted(name));
             return true;
         };
 
         if (cmd == "wait") {
             std::string_view n = NextWord(rest);
-            if (!rest.empty()) return fail("unexpected '" + std::string(rest) + "' after wait");
+            if (!rest.empty()) return fail("unexpected " + ember::Quoted(rest) + " after wait");
             if (!n.empty() && n.back() == 's') {
                 if (!ReadNumber(n.substr(0, n.size() - 1), c.seconds) || c.seconds < 0 || c.seconds > 86400)
-                    return fail("bad number '" + std::string(n) + "'");
+                    return fail("bad number " + ember::Quoted(n));
             } else if (!ReadNumber(n, c.frames) || c.frames < 0 || c.frames > 100000000) {
-                return fail("bad number '" + std::string(n) + "'");
+                // A fraction can only mean seconds.
+                double seconds = 0;
+                if (n.find('.') != std::string_view::npos && ReadNumber(n, seconds) && seconds >= 0)
+                    return fail("bad frame count " + ember::Quoted(n) + " (for seconds write " +
+                                ember::Quoted(std::string(n) + "s") + ")");
+                return fail("bad number " + ember::Quoted(n));
             }
             c.kind = Kind::Wait;
         } else if (cmd == "key") {
@@ -111,11 +146,17 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             else if (dir == "up")
                 c.kind = Kind::TouchUp;
             else
-                return fail("expected 'touch down|move|up ID X Y'");
+                return fail("expected 'touch down|move|up ID X Y' or 'touch down|move|up ID NAME'");
             std::string_view id = NextWord(rest);
-            if (!ReadNumber(id, c.id)) return fail("bad number '" + std::string(id) + "'");
-            if (!readXY(rest) || !rest.empty())
-                return fail("expected 'touch " + std::string(dir) + " ID X Y'");
+            if (!ReadNumber(id, c.id)) return fail("bad number " + ember::Quoted(id));
+            // A name (which never starts like a number) stands for the centre of
+            // the shown button or pad of that name when the command runs.
+            if (!rest.empty() && !StartsLikeNumber(rest)) {
+                c.text = std::string(rest);
+            } else if (!readXY(rest) || !rest.empty()) {
+                return fail("expected 'touch " + std::string(dir) + " ID X Y' or 'touch " + std::string(dir) +
+                            " ID NAME'");
+            }
         } else if (cmd == "mouse") {
             std::string_view dir = NextWord(rest);
             if (dir != "down" && dir != "up") return fail("expected 'mouse down|up X Y'");
@@ -134,14 +175,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             }
             if (name.empty() || !rest.empty()) return fail("expected 'pad BUTTON' or 'pad down|up BUTTON'");
             c.code = ember::Input::PadButtonFromName(name);
-            if (c.code < 0) return fail("unknown button '" + std::string(name) + "'");
+            if (c.code < 0) return fail("unknown button " + ember::Quoted(name));
         } else if (cmd == "seed") {
             std::string_view n = NextWord(rest);
-            if (!ReadNumber(n, c.seed) || !rest.empty()) return fail("bad number '" + std::string(n) + "'");
+            if (!ReadNumber(n, c.seed) || !rest.empty()) return fail("bad number " + ember::Quoted(n));
             c.kind = Kind::Seed;
         } else if (cmd == "dump" || cmd == "quit") {
             if (!rest.empty())
-                return fail("unexpected '" + std::string(rest) + "' after " + std::string(cmd));
+                return fail("unexpected " + ember::Quoted(rest) + " after " + std::string(cmd));
             c.kind = cmd == "dump" ? Kind::Dump : Kind::Quit;
         } else if (cmd == "screenshot") {
             if (rest.empty()) return fail("missing screenshot path");
@@ -157,13 +198,13 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
                 return fail("expected 'move NAME X Y'");
             std::string_view xs = Trim(head.substr(midSpace)), ys = Trim(rest.substr(lastSpace));
             std::string_view name = Trim(head.substr(0, midSpace));
-            if (!ReadNumber(xs, c.x)) return fail("bad number '" + std::string(xs) + "'");
-            if (!ReadNumber(ys, c.y)) return fail("bad number '" + std::string(ys) + "'");
+            if (!ReadNumber(xs, c.x)) return fail("bad number " + ember::Quoted(xs));
+            if (!ReadNumber(ys, c.y)) return fail("bad number " + ember::Quoted(ys));
             if (name.empty()) return fail("expected 'move NAME X Y'");
             c.kind = Kind::Move;
             c.text = std::string(name);
         } else {
-            return fail("unknown command '" + std::string(cmd) + "'");
+            return fail("unknown command " + ember::Quoted(cmd));
         }
         out.commands.push_back(std::move(c));
     }
@@ -173,6 +214,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
 bool LoadScenarioFile(const std::string& path, Scenario& out, std::string& error) {
     // Scripts and replays are small text files; anything huge is a mistake.
     std::string text;
+    if (path == kStandardInput) {
+        if (!ReadStandardInput(text)) {
+            error = "cannot read the scenario from standard input (at most " + std::to_string(kMaxFileBytes) +
+                    " bytes)";
+            return false;
+        }
+        return ParseScenario(text, "stdin", out, error);
+    }
     if (ember::platform::ReadWholeFile(path, text, kMaxFileBytes) != ember::platform::ReadStatus::Ok) {
         error = "cannot open scenario file '" + path + "'";
         return false;

@@ -23,7 +23,7 @@ namespace emberstep {
 // The kinds an enemy spawner can produce.
 enum class EnemyType { Spark = 0, Alien = 1 };
 
-class BaseEnemy : public ember::Component, public Pooled, public Hittable {
+class BaseEnemy : public Hittable {
 public:
     // Enemies this weak and this low pay the stomp multiplier when stomped.
     static constexpr int kStompBonusMaxHealth = 3;

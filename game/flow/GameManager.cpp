@@ -1,5 +1,8 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
@@ -102,16 +105,8 @@ void GameManager::SetRatio(int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0 || !gameCamera) return;
     fittedWidth_ = screenWidth;
     fittedHeight_ = screenHeight;
-    const float r = (float(screenWidth) / float(screenHeight)) / 1.7777778f;
-    ember::Rect rect = gameCamera->rect;
-    if (r >= 1.0f) {
-        rect.x = (1.0f - 1.0f / r) * 0.5f;
-        rect.w = 1.0f / r;
-    } else {
-        rect.y = (1.0f - r) * 0.5f;
-        rect.h = r;
-    }
-    gameCamera->rect = rect;
+    // Each fit starts from the whole output, so no bar of an earlier shape stays behind.
+    gameCamera->rect = ember::Camera::LetterboxRect(float(screenWidth), float(screenHeight));
 }
 
 void GameManager::GameSeedSet(Stages& stage) {
@@ -214,14 +209,8 @@ void GameManager::GameSeedSet(Stages& stage) {
             CurrentGameMode = GameMode::Story;
             break;
     }
-    auroraSpeed = stage.AuroraSpeed;
+    CopyStageParameters(stage);
     maxMapRepeatAmount = mapRepeatAmount = stage.mapRepeatCount;
-    enemyOccur = stage.enemyOccur;
-    eliteOccur = stage.eliteOccur;
-    blockInterval = stage.blockInterval;
-    gemAmount = stage.gemAmount;
-    currentAlgorithm = stage.StageAlgorithm;
-    SortStageRules(stage.Datas, MapObjects, MapEnemies, MapElites);
     --mapRepeatAmount;
     StageGenerate();
 }
@@ -400,13 +389,17 @@ void GameManager::PickEndlessStage() {
     const int pick = scene().random.generation.Range(0, int(selectedEndlessStages.size()));
     Stages* s = selectedEndlessStages[size_t(pick)];
     currentStage = s;
-    auroraSpeed = s->AuroraSpeed;
-    enemyOccur = s->enemyOccur;
-    eliteOccur = s->eliteOccur;
-    blockInterval = s->blockInterval;
-    gemAmount = s->gemAmount;
-    currentAlgorithm = s->StageAlgorithm;
-    SortStageRules(s->Datas, MapObjects, MapEnemies, MapElites);
+    CopyStageParameters(*s);
+}
+
+void GameManager::CopyStageParameters(const Stages& stage) {
+    auroraSpeed = stage.AuroraSpeed;
+    enemyOccur = stage.enemyOccur;
+    eliteOccur = stage.eliteOccur;
+    blockInterval = stage.blockInterval;
+    gemAmount = stage.gemAmount;
+    currentAlgorithm = stage.StageAlgorithm;
+    SortStageRules(stage.Datas, MapObjects, MapEnemies, MapElites);
 }
 
 // ---- steps of features that are not in the game yet ----
@@ -483,24 +476,33 @@ std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* d
     if (!ForLoad) {
         SaveData record;
         SaveData::ForEachField<GameManager>(
-            [&](const char*, auto field, auto live) { record.*field = this->*live; });
+            [&](const char*, const char*, auto field, auto live) { record.*field = this->*live; });
         return record;
     }
     if (data)
         SaveData::ForEachField<GameManager>(
-            [&](const char*, auto field, auto live) { this->*live = data->*field; });
+            [&](const char*, const char*, auto field, auto live) { this->*live = data->*field; });
     return std::nullopt;
 }
 
 // ---- observable state ----
 
 void GameManager::Dump(nlohmann::json& out) const {
+    auto rules = [](const std::vector<ObjectData>& list) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const ObjectData& d : list) a.push_back({{"Type", int(d.Type)}, {"Params", d.Params}});
+        return a;
+    };
     nlohmann::json& g = out["game"];
     g["CurrentGameMode"] = int(CurrentGameMode);
     g["Level"] = Level;
-    g["stage"] = currentStage ? currentStage->OtherName : std::string();
+    g["currentStage"] = currentStage ? currentStage->OtherName : std::string();
     g["RunScore"] = RunScore;
     g["RunGems"] = RunGems;
+    g["TotalStars"] = TotalStars;
+    g["soulCount"] = soulCount;
+    g["maxSoulCount"] = maxSoulCount;
+    g["CanRevive"] = CanRevive;
     g["playerMaxHeight"] = playerMaxHeight;
     g["nextLevelHeight"] = nextLevelHeight;
     g["nextLevelHeightCache"] = nextLevelHeightCache;
@@ -514,8 +516,13 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["gemAmount"] = gemAmount;
     g["currentAlgorithm"] = int(currentAlgorithm);
     g["allowInput"] = allowInput;
+    g["allowPause"] = allowPause;
     g["remainingTime"] = remainingTime;
     g["respawnPoint"] = {respawnPoint.x, respawnPoint.y};
+    g["cameraFocus"] = cameraFocus;
+    g["ChaserSpawned"] = ChaserSpawned;
+    g["SpiralSpawned"] = SpiralSpawned;
+    g["CloudSpawned"] = CloudSpawned;
     if (mapCursor) {
         const ember::Vec3 c = mapCursor->transform()->position();
         g["cursor"] = {{"x", c.x}, {"y", c.y}, {"rotation", mapCursor->transform()->rotation()}};
@@ -532,14 +539,33 @@ void GameManager::Dump(nlohmann::json& out) const {
         const ember::Vec3 p = playerObject->transform()->position();
         g["hero"] = {{"active", playerObject->activeInHierarchy()}, {"x", p.x}, {"y", p.y}};
     }
-    g["MapObjects"] = MapObjects.size();
-    g["MapEnemies"] = MapEnemies.size();
-    g["MapElites"] = MapElites.size();
+    g["MapObjects"] = rules(MapObjects);
+    g["MapEnemies"] = rules(MapEnemies);
+    g["MapElites"] = rules(MapElites);
     g["batchesMade"] = batchesMade;
+
+    // The live copy of the saved record, by the controller's field names.
+    nlohmann::json& record = out["record"];
+    SaveData::ForEachField<GameManager>(
+        [&](const char*, const char* liveName, auto, auto live) { record[liveName] = this->*live; });
 
     nlohmann::json& pools = out["pools"];
     for (const PoolRow& row : kPoolTable) pools[row.poolName] = Queue(row.kind).Count();
     pools["enabledObjects"] = enabledObjects.size();
+    // Every pooled object in play, once, in hand-out order (a returned object that
+    // was handed out again is listed where it came back).
+    nlohmann::json& live = out["pooled"];
+    live = nlohmann::json::array();
+    std::unordered_set<const ember::GameObject*> seen;
+    for (auto it = enabledObjects.rbegin(); it != enabledObjects.rend(); ++it) {
+        const ember::GameObject* o = *it;
+        if (!o || o->destroyed() || !o->activeInHierarchy() || !seen.insert(o).second) continue;
+        const char* kind = PooledKind(*o);
+        if (!kind) continue;
+        const ember::Vec3 p = o->transform()->position();
+        live.push_back({{"kind", kind}, {"x", p.x}, {"y", p.y}});
+    }
+    std::reverse(live.begin(), live.end());
 
     const BlockCounts b = CountBlocks();
     out["blocks"] = {{"iron", b.iron}, {"glass", b.glass}, {"regen", b.regen}, {"moving", b.moving}};

@@ -45,7 +45,8 @@ class Bullet;
 class Particles;
 class Player;
 class FollowingCamera;
-class Pooled;
+class Hittable;
+using Pooled = Hittable;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -80,19 +81,22 @@ public:
     ember::Template otherManagers;
 
     ember::Template PlayerTemplate;
-    ember::Template BlockTemplate;
-    ember::Template SpikeTemplate;
-    ember::Template RockTemplate;
-    ember::Template BoxTemplate;
-    ember::Template GearTemplate;
-    ember::Template itemTemplate;
-    ember::Template SpiritTemplate;
-    ember::Template SparkTemplate;
-    ember::Template AlienTemplate;
-    ember::Template ChaserTemplate;
-    ember::Template SpiralTemplate;
-    ember::Template CloudTemplate;
-    ember::Template BulletTemplate;
+    // The template of every pooled kind, by PoolKind; the named ones below are views.
+    std::array<ember::Template, kPoolKinds> poolTemplates;
+    ember::Template& PoolTemplate(PoolKind k) { return poolTemplates[std::size_t(k)]; }
+    ember::Template& BlockTemplate = PoolTemplate(PoolKind::Block);
+    ember::Template& SpikeTemplate = PoolTemplate(PoolKind::Spike);
+    ember::Template& RockTemplate = PoolTemplate(PoolKind::Rock);
+    ember::Template& BoxTemplate = PoolTemplate(PoolKind::Box);
+    ember::Template& GearTemplate = PoolTemplate(PoolKind::Gear);
+    ember::Template& itemTemplate = PoolTemplate(PoolKind::Item);
+    ember::Template& SpiritTemplate = PoolTemplate(PoolKind::Spirit);
+    ember::Template& SparkTemplate = PoolTemplate(PoolKind::Spark);
+    ember::Template& AlienTemplate = PoolTemplate(PoolKind::Alien);
+    ember::Template& ChaserTemplate = PoolTemplate(PoolKind::Chaser);
+    ember::Template& SpiralTemplate = PoolTemplate(PoolKind::Spiral);
+    ember::Template& CloudTemplate = PoolTemplate(PoolKind::Cloud);
+    ember::Template& BulletTemplate = PoolTemplate(PoolKind::Bullet);
     ember::Template EffectTemplate;
 
     // ---- mode and run ----
@@ -284,6 +288,9 @@ public:
     // A pooled object switched off: off the hand-out list, and into its pool unless
     // it was placed by hand. Called by Pooled::ReturnToPool only.
     void TakeBack(Pooled& object, bool intoPool);
+    // The kind of a pooled object, named after its pool ("Block" for BlockPool);
+    // null for an object no pool made.
+    const char* PooledKind(const ember::GameObject& object) const;
 
     // ---- sound and vibration ----
     void PlayMain1Bgm();
@@ -374,6 +381,9 @@ private:
     void MoveDeadEndTowardHero(float heroX, float heroY);
     void FocusCameraOnHero();
     void PickEndlessStage();
+    // The one place a stage's generation parameters and sorted rules enter the controller,
+    // at a stage's start and at each endless re-choice; the batch counters are the caller's.
+    void CopyStageParameters(const Stages& stage);
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
     void ShowBackGround(int index);
     void ShowBackParticles(int index);

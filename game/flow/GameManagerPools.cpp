@@ -34,15 +34,15 @@ constexpr ember::Vec2 kPoolParking{0, -10000};
 // Makes one more object of a kind and parks it, inactive, at the tail of its pool.
 ember::Component* GameManager::MakeInto(PoolKind kind) {
     const PoolRow& row = PoolRowOf(kind);
-    const ember::Template& tpl = this->*row.tpl;
+    const ember::Template& tpl = PoolTemplate(kind);
     if (!tpl) {
         ember::Log::WarningOnce(std::string("GameManager.template.") + row.name,
                                 std::string("GameManager: no template for ") + row.name);
         return nullptr;
     }
     ember::GameObject* obj = scene().Instantiate(tpl, ember::Vec3{kPoolParking, 0}, 0);
-    ember::Component* c = obj ? row.find(*obj) : nullptr;
-    Pooled* member = dynamic_cast<Pooled*>(c);
+    Pooled* member = obj ? row.find(*obj) : nullptr;
+    ember::Component* c = member;
     if (!member) {
         ember::Log::WarningOnce(
             std::string("GameManager.component.") + row.name,
@@ -51,13 +51,12 @@ ember::Component* GameManager::MakeInto(PoolKind kind) {
         return nullptr;
     }
     member->owner_ = this;
-    member->self_ = c;
     member->kind_ = kind;
     if (row.tint) row.tint(*c);
     // The new object is awake and active; parking it runs its pool return.
     if (c->gameObject()->activeSelf()) c->gameObject()->SetActive(false);
     PoolQueue& pool = Queue(kind);
-    if (!pool.Contains(c)) pool.Enqueue(c);
+    if (!pool.Contains(member)) pool.Enqueue(member);
     return c;
 }
 
@@ -74,7 +73,8 @@ ember::Component* GameManager::Take(PoolKind kind, ember::Vec2 point, float spaw
         if (!MakeInto(kind)) return nullptr;
         if (row.single) this->*row.single = true;
     }
-    ember::Component* c = pool.Dequeue();
+    Pooled* member = pool.Dequeue();
+    ember::Component* c = member;
     ember::Transform* t = c->transform();
     t->SetPosition(ember::Vec3{point.x, point.y, 0});
     if (row.turned) {
@@ -84,19 +84,23 @@ ember::Component* GameManager::Take(PoolKind kind, ember::Vec2 point, float spaw
     }
     c->gameObject()->SetActive(true);
     enabledObjects.push_back(c->gameObject());
+    member->listed_ = true;
     return c;
 }
 
 void GameManager::TakeBack(Pooled& object, bool intoPool) {
-    ember::GameObject* g = object.self_->gameObject();
+    ember::GameObject* g = object.gameObject();
     // The latest hand-outs go back soonest (shots, gems), so the search runs from the end.
-    for (size_t i = enabledObjects.size(); i-- > 0;) {
-        if (enabledObjects[i] == g) {
-            enabledObjects.erase(enabledObjects.begin() + std::ptrdiff_t(i));
-            break;
+    if (object.listed_) {
+        object.listed_ = false;
+        for (size_t i = enabledObjects.size(); i-- > 0;) {
+            if (enabledObjects[i] == g) {
+                enabledObjects.erase(enabledObjects.begin() + std::ptrdiff_t(i));
+                break;
+            }
         }
     }
-    if (intoPool) Queue(object.kind_).Enqueue(object.self_);
+    if (intoPool) Queue(object.kind_).Enqueue(&object);
 }
 
 Block* GameManager::SpawnBlock(ember::Vec2 point, float spawndegree, float size) {
@@ -190,6 +194,11 @@ void GameManager::SetPool() {
     }
     DisableEnabledObjects();
     if (physics) physics->EndBatch();
+}
+
+const char* GameManager::PooledKind(const ember::GameObject& object) const {
+    const Pooled* p = object.GetComponent<Pooled>();
+    return p && p->HasPool() ? PoolRowOf(p->poolKind()).name : nullptr;
 }
 
 GameManager::BlockCounts GameManager::CountBlocks() const {

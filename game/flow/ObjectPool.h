@@ -5,40 +5,39 @@
 #include <cstddef>
 #include <vector>
 
-namespace ember {
-class Component;
-}
-
 namespace emberstep {
+
+class Hittable;
+using Pooled = Hittable;
 
 class PoolQueue {
 public:
     PoolQueue() { slots_.resize(4); }
 
     // Puts an object at the tail; the buffer doubles when it is full.
-    void Enqueue(ember::Component* item) {
+    void Enqueue(Pooled* item) {
         if (count_ == slots_.size()) Grow();
         slots_[(head_ + count_) % slots_.size()] = item;
         ++count_;
     }
     // Takes the object at the head; null when the queue is empty.
-    ember::Component* Dequeue() {
+    Pooled* Dequeue() {
         if (count_ == 0) return nullptr;
-        ember::Component* item = slots_[head_];
+        Pooled* item = slots_[head_];
         slots_[head_] = nullptr;
         head_ = (head_ + 1) % slots_.size();
         --count_;
         ++taken_;
         return item;
     }
-    ember::Component* Peek() const { return count_ ? slots_[head_] : nullptr; }
+    Pooled* Peek() const { return count_ ? slots_[head_] : nullptr; }
     // The i-th waiting object counted from the head.
-    ember::Component* At(std::size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
+    Pooled* At(std::size_t i) const { return slots_[(head_ + i) % slots_.size()]; }
     int Count() const { return int(count_); }
     bool Empty() const { return count_ == 0; }
     // Objects handed out of this queue since it was made, start-up fill included.
     long Taken() const { return taken_; }
-    bool Contains(const ember::Component* item) const {
+    bool Contains(const Pooled* item) const {
         for (std::size_t i = 0; i < count_; ++i)
             if (At(i) == item) return true;
         return false;
@@ -53,13 +52,13 @@ public:
 
 private:
     void Grow() {
-        std::vector<ember::Component*> bigger(slots_.size() * 2, nullptr);
+        std::vector<Pooled*> bigger(slots_.size() * 2, nullptr);
         for (std::size_t i = 0; i < count_; ++i) bigger[i] = At(i);
         slots_.swap(bigger);
         head_ = 0;
     }
 
-    std::vector<ember::Component*> slots_;
+    std::vector<Pooled*> slots_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;
     long taken_ = 0;

@@ -20,7 +20,8 @@ enum class PoolKind : uint8_t {
     Chaser,
     Spiral,
     Cloud,
+    Count  // not a kind: how many there are
 };
-inline constexpr std::size_t kPoolKinds = std::size_t(PoolKind::Cloud) + 1;
+inline constexpr std::size_t kPoolKinds = std::size_t(PoolKind::Count);
 
 }  // namespace emberstep

@@ -20,7 +20,7 @@ namespace emberstep {
 
 namespace {
 template <class T>
-ember::Component* Find(ember::GameObject& g) {
+Pooled* Find(ember::GameObject& g) {
     return g.GetComponentInChildren<T>(true);
 }
 template <class T>
@@ -37,12 +37,10 @@ struct Shape {
 // Blocks, gears and bullets are coloured by their own set-up, so they get no tint.
 enum Tinted : bool { kUntinted = false, kTinted = true };
 template <class T, Tinted tinted>
-constexpr PoolRow Row(const char* name, const char* poolName, ember::Template GameManager::*tpl, int start,
-                      Shape shape = {}) {
+constexpr PoolRow Row(const char* name, const char* poolName, int start, Shape shape = {}) {
     void (*tint)(ember::Component&) = nullptr;
     if constexpr (tinted) tint = &Tint<T>;
-    return {T::kPoolKind, name,           poolName,     tpl,      start,
-            shape.turned, shape.inRounds, shape.single, &Find<T>, tint};
+    return {T::kPoolKind, name, poolName, start, shape.turned, shape.inRounds, shape.single, &Find<T>, tint};
 }
 constexpr Shape kTurned{true, false, nullptr};
 constexpr Shape kRounds{false, true, nullptr};
@@ -50,22 +48,19 @@ constexpr Shape kRounds{false, true, nullptr};
 
 // Start counts: enough for a normal stage without creating objects in play.
 constexpr std::array<PoolRow, kPoolKinds> kPoolTable{{
-    Row<Block, kUntinted>("Block", "BlockPool", &GameManager::BlockTemplate, 250, kTurned),
-    Row<Spike, kTinted>("Spike", "SpikePool", &GameManager::SpikeTemplate, 50, kTurned),
-    Row<Gear, kUntinted>("Gear", "GearPool", &GameManager::GearTemplate, 50, kTurned),
-    Row<Box, kTinted>("Box", "BoxPool", &GameManager::BoxTemplate, 50),
-    Row<Rock, kTinted>("Rock", "RockPool", &GameManager::RockTemplate, 2),
-    Row<SpiritEnemy, kTinted>("Spirit", "SpiritPool", &GameManager::SpiritTemplate, 15, kRounds),
-    Row<SparkEnemy, kTinted>("Spark", "SparkPool", &GameManager::SparkTemplate, 15, kRounds),
-    Row<AlienEnemy, kTinted>("Alien", "AlienPool", &GameManager::AlienTemplate, 15, kRounds),
-    Row<DropItems, kTinted>("Item", "ItemPool", &GameManager::itemTemplate, 100),
-    Row<Bullet, kUntinted>("Bullet", "BulletPool", &GameManager::BulletTemplate, 300),
-    Row<ChaserEnemy, kTinted>("Chaser", "ChaserPool", &GameManager::ChaserTemplate, 1,
-                              {false, false, &GameManager::ChaserSpawned}),
-    Row<SpiralEnemy, kTinted>("Spiral", "SpiralPool", &GameManager::SpiralTemplate, 1,
-                              {false, false, &GameManager::SpiralSpawned}),
-    Row<CloudEnemy, kTinted>("Cloud", "CloudPool", &GameManager::CloudTemplate, 1,
-                             {false, false, &GameManager::CloudSpawned}),
+    Row<Block, kUntinted>("Block", "BlockPool", 250, kTurned),
+    Row<Spike, kTinted>("Spike", "SpikePool", 50, kTurned),
+    Row<Gear, kUntinted>("Gear", "GearPool", 50, kTurned),
+    Row<Box, kTinted>("Box", "BoxPool", 50),
+    Row<Rock, kTinted>("Rock", "RockPool", 2),
+    Row<SpiritEnemy, kTinted>("Spirit", "SpiritPool", 15, kRounds),
+    Row<SparkEnemy, kTinted>("Spark", "SparkPool", 15, kRounds),
+    Row<AlienEnemy, kTinted>("Alien", "AlienPool", 15, kRounds),
+    Row<DropItems, kTinted>("Item", "ItemPool", 100),
+    Row<Bullet, kUntinted>("Bullet", "BulletPool", 300),
+    Row<ChaserEnemy, kTinted>("Chaser", "ChaserPool", 1, {false, false, &GameManager::ChaserSpawned}),
+    Row<SpiralEnemy, kTinted>("Spiral", "SpiralPool", 1, {false, false, &GameManager::SpiralSpawned}),
+    Row<CloudEnemy, kTinted>("Cloud", "CloudPool", 1, {false, false, &GameManager::CloudSpawned}),
 }};
 
 namespace {

@@ -3,7 +3,6 @@
 // how many it makes at start-up, what it does to a new one, and the limits.
 #include <array>
 
-#include "engine/core/Scene.h"
 #include "game/flow/PoolKind.h"
 
 namespace ember {
@@ -14,13 +13,14 @@ class GameObject;
 namespace emberstep {
 
 class GameManager;
+class Hittable;
+using Pooled = Hittable;
 
 struct PoolRow {
     PoolKind kind;
     const char* name;      // the kind, as warnings name it
     const char* poolName;  // the pool, as the dump names it
-    ember::Template GameManager::*tpl;
-    int startCount;  // made by SetPool
+    int startCount;        // made by SetPool
     // Takes the rotation and size of a spawn (blocks, spikes, gears).
     bool turned;
     // Filled round by round together with its neighbours that say so.
@@ -28,7 +28,7 @@ struct PoolRow {
     // For kinds of which one instance only may ever exist: the flag set when it is made.
     bool GameManager::*single;
     // The kind's component on a new object, and the colouring applied on creation (or null).
-    ember::Component* (*find)(ember::GameObject&);
+    Pooled* (*find)(ember::GameObject&);
     void (*tint)(ember::Component&);
 };
 

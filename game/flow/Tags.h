@@ -44,6 +44,7 @@ namespace layer {
 inline constexpr const char* Block = "Block";  // blocks and gear rows: what the hero's probes find
 inline constexpr const char* Enemy = "Enemy";
 inline constexpr const char* Player = "Player";
+inline constexpr const char* Item = "Item";                          // drop items: they meet the hero only
 inline constexpr const char* OtherFilter = "OtherFilter";            // enemy shots
 inline constexpr const char* PlayerOnlyFilter = "PlayerOnlyFilter";  // the hero's shots
 }  // namespace layer

@@ -65,12 +65,12 @@ void Read(const Json& j, const char* name, std::vector<int32_t>& out) {
 void to_json(Json& j, const SaveData& record) {
     j = Json::object();
     SaveData::ForEachField<GameManager>(
-        [&](const char* name, auto field, auto /*live*/) { j[name] = record.*field; });
+        [&](const char* name, const char*, auto field, auto) { j[name] = record.*field; });
 }
 
 void from_json(const Json& j, SaveData& record) {
     if (!j.is_object()) Refuse(j, SaveData::SaveFileName, "is not a record");
-    SaveData::ForEachField<GameManager>([&](const char* name, auto field, auto /*live*/) {
+    SaveData::ForEachField<GameManager>([&](const char* name, const char*, auto field, auto) {
         const auto it = j.find(name);
         if (it == j.end()) Refuse(j, name, "is missing");
         Read(*it, name, record.*field);

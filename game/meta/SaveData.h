@@ -60,41 +60,46 @@ struct SaveData {
     bool flyingTutorialData = false;
 
     // Every field in declaration order (the order it is written in): its name, the
-    // record's member and the member of the live copy in G that it mirrors.
+    // name of the live field in G that mirrors it, and the two members.
     template <class G, class F>
     static void ForEachField(F&& f) {
-        f("Obs_firstLaunchData", &SaveData::Obs_firstLaunchData, &G::firstLaunchData);
-        f("Obs_alterStorySwitched", &SaveData::Obs_alterStorySwitched, &G::hardModeSwitched);
-        f("Obs_Subscribed", &SaveData::Obs_Subscribed, &G::Subscribed);
-        f("Obs_GuardianBossReward", &SaveData::Obs_GuardianBossReward, &G::GuardianBossReward);
-        f("Obs_CopyBossReward", &SaveData::Obs_CopyBossReward, &G::CopyBossReward);
-        f("Obs_endingData", &SaveData::Obs_endingData, &G::endingData);
-        f("Obs_gemData", &SaveData::Obs_gemData, &G::gemData);
-        f("Obs_stageData", &SaveData::Obs_stageData, &G::stageData);
-        f("Obs_starDatas", &SaveData::Obs_starDatas, &G::starDatas);
-        f("Obs_healthData", &SaveData::Obs_healthData, &G::healthData);
-        f("Obs_powerData", &SaveData::Obs_powerData, &G::powerData);
-        f("Obs_specialData", &SaveData::Obs_specialData, &G::specialData);
-        f("Obs_flyingData", &SaveData::Obs_flyingData, &G::flyingData);
-        f("Obs_easyData", &SaveData::Obs_easyData, &G::easyData);
-        f("Obs_normalData", &SaveData::Obs_normalData, &G::normalData);
-        f("Obs_hardData", &SaveData::Obs_hardData, &G::hardData);
-        f("Obs_bonusCoolDownData", &SaveData::Obs_bonusCoolDownData, &G::bonusCoolDownData);
-        f("colorButtonData", &SaveData::colorButtonData, &G::colorButtonData);
-        f("endlessButtonData", &SaveData::endlessButtonData, &G::endlessButtonData);
-        f("extrasButtonData", &SaveData::extrasButtonData, &G::extrasButtonData);
-        f("infoButtonData", &SaveData::infoButtonData, &G::infoButtonData);
-        f("subscribeButtonData", &SaveData::subscribeButtonData, &G::subscribeButtonData);
-        f("startButtonData", &SaveData::startButtonData, &G::startButtonData);
-        f("Obs_Gems", &SaveData::Obs_Gems, &G::RunGems);
-        f("Obs_Star", &SaveData::Obs_Star, &G::TotalStars);
-        f("Obs_easyScoreData", &SaveData::Obs_easyScoreData, &G::easyScoreData);
-        f("Obs_normalScoreData", &SaveData::Obs_normalScoreData, &G::normalScoreData);
-        f("Obs_hardScoreData", &SaveData::Obs_hardScoreData, &G::hardScoreData);
-        f("playerColorData", &SaveData::playerColorData, &G::playerColorData);
-        f("enemyColorData", &SaveData::enemyColorData, &G::enemyColorData);
-        f("speicialTutorialData", &SaveData::speicialTutorialData, &G::speicialTutorialData);
-        f("flyingTutorialData", &SaveData::flyingTutorialData, &G::flyingTutorialData);
+        f("Obs_firstLaunchData", "firstLaunchData", &SaveData::Obs_firstLaunchData, &G::firstLaunchData);
+        f("Obs_alterStorySwitched", "hardModeSwitched", &SaveData::Obs_alterStorySwitched,
+          &G::hardModeSwitched);
+        f("Obs_Subscribed", "Subscribed", &SaveData::Obs_Subscribed, &G::Subscribed);
+        f("Obs_GuardianBossReward", "GuardianBossReward", &SaveData::Obs_GuardianBossReward,
+          &G::GuardianBossReward);
+        f("Obs_CopyBossReward", "CopyBossReward", &SaveData::Obs_CopyBossReward, &G::CopyBossReward);
+        f("Obs_endingData", "endingData", &SaveData::Obs_endingData, &G::endingData);
+        f("Obs_gemData", "gemData", &SaveData::Obs_gemData, &G::gemData);
+        f("Obs_stageData", "stageData", &SaveData::Obs_stageData, &G::stageData);
+        f("Obs_starDatas", "starDatas", &SaveData::Obs_starDatas, &G::starDatas);
+        f("Obs_healthData", "healthData", &SaveData::Obs_healthData, &G::healthData);
+        f("Obs_powerData", "powerData", &SaveData::Obs_powerData, &G::powerData);
+        f("Obs_specialData", "specialData", &SaveData::Obs_specialData, &G::specialData);
+        f("Obs_flyingData", "flyingData", &SaveData::Obs_flyingData, &G::flyingData);
+        f("Obs_easyData", "easyData", &SaveData::Obs_easyData, &G::easyData);
+        f("Obs_normalData", "normalData", &SaveData::Obs_normalData, &G::normalData);
+        f("Obs_hardData", "hardData", &SaveData::Obs_hardData, &G::hardData);
+        f("Obs_bonusCoolDownData", "bonusCoolDownData", &SaveData::Obs_bonusCoolDownData,
+          &G::bonusCoolDownData);
+        f("colorButtonData", "colorButtonData", &SaveData::colorButtonData, &G::colorButtonData);
+        f("endlessButtonData", "endlessButtonData", &SaveData::endlessButtonData, &G::endlessButtonData);
+        f("extrasButtonData", "extrasButtonData", &SaveData::extrasButtonData, &G::extrasButtonData);
+        f("infoButtonData", "infoButtonData", &SaveData::infoButtonData, &G::infoButtonData);
+        f("subscribeButtonData", "subscribeButtonData", &SaveData::subscribeButtonData,
+          &G::subscribeButtonData);
+        f("startButtonData", "startButtonData", &SaveData::startButtonData, &G::startButtonData);
+        f("Obs_Gems", "RunGems", &SaveData::Obs_Gems, &G::RunGems);
+        f("Obs_Star", "TotalStars", &SaveData::Obs_Star, &G::TotalStars);
+        f("Obs_easyScoreData", "easyScoreData", &SaveData::Obs_easyScoreData, &G::easyScoreData);
+        f("Obs_normalScoreData", "normalScoreData", &SaveData::Obs_normalScoreData, &G::normalScoreData);
+        f("Obs_hardScoreData", "hardScoreData", &SaveData::Obs_hardScoreData, &G::hardScoreData);
+        f("playerColorData", "playerColorData", &SaveData::playerColorData, &G::playerColorData);
+        f("enemyColorData", "enemyColorData", &SaveData::enemyColorData, &G::enemyColorData);
+        f("speicialTutorialData", "speicialTutorialData", &SaveData::speicialTutorialData,
+          &G::speicialTutorialData);
+        f("flyingTutorialData", "flyingTutorialData", &SaveData::flyingTutorialData, &G::flyingTutorialData);
     }
 
     bool operator==(const SaveData&) const = default;

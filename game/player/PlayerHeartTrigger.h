@@ -8,7 +8,7 @@ namespace emberstep {
 
 class Player;
 
-class PlayerHeartTrigger : public ember::Component, public Hittable {
+class PlayerHeartTrigger : public Hittable {
 public:
     Player* player = nullptr;
 

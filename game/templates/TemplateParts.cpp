@@ -1,9 +1,11 @@
 #include "game/templates/TemplateParts.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -152,6 +154,17 @@ void JudgedBy(ember::GameObject* part, ember::Component* target) {
 ember::GameObject* Park(ember::GameObject* root) {
     root->SetActive(false);
     return root;
+}
+
+int EnsureItemLayer(ember::Scene& scene) {
+    const int items = ember::Layers::NameToLayer(layer::Item);
+    auto* world = scene.GetSystem<ember::PhysicsWorld>();
+    // Each pooled item asks again; the matrix is set by the first.
+    if (!world || items < 0 || !world->GetLayerCollision(items, items)) return items;
+    const int hero = ember::Layers::NameToLayer(layer::Player);
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != hero && layer != ember::Layers::kDefault) world->SetLayerCollision(items, layer, false);
+    return items;
 }
 
 }  // namespace emberstep::templates::parts

@@ -101,4 +101,9 @@ void JudgedBy(ember::GameObject* part, ember::Component* target);
 // Parks a pooled template: inactive, so the pool queues it before its first life.
 ember::GameObject* Park(ember::GameObject* root);
 
+// Items live on their own layer, which meets only the hero's body (he takes them)
+// and the default layer (the dead end swallows them): a pile of gems must not pair
+// every gem with every other gem, shot and block. Returns the layer.
+int EnsureItemLayer(ember::Scene& scene);
+
 }  // namespace emberstep::templates::parts

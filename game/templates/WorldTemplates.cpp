@@ -143,6 +143,7 @@ ember::GameObject* Gear(ember::Scene& scene) {
 ember::GameObject* Item(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Item");
     root->SetTag(tag::Item);
+    root->SetLayer(EnsureItemLayer(scene));
     auto* item = root->AddComponent<DropItems>();
     Body(root, RigidbodyType2D::Kinematic);
     item->collider = CircleShape(root, 0.3f, true);

@@ -18,7 +18,7 @@ namespace emberstep {
 
 enum class FireType { Aiming = 0, Guided = 1 };
 
-class Bullet : public ember::Component, public Pooled, public Hittable {
+class Bullet : public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Bullet;
 

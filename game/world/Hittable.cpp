@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
 
 namespace emberstep {
@@ -22,8 +23,14 @@ Hittable* HittableOf(const ember::Collider2D& collider) {
         if (const ember::Rigidbody2D* rb = collider.attachedRigidbody())
             h = rb->gameObject()->GetComponent<Hittable>();
     if (!h) h = g->GetComponentInParent<Hittable>();
-    const auto* c = dynamic_cast<const ember::Component*>(h);
-    return c && c->gameObject()->activeInHierarchy() ? h : nullptr;
+    return h && h->gameObject()->activeInHierarchy() ? h : nullptr;
+}
+
+void Hittable::ReturnToPool() {
+    // A controller that has gone (a scene being torn down) keeps no pools. An object
+    // being freed still leaves the hand-out list, but never enters its pool.
+    if (!owner_ || owner_ != GameManager::instance) return;
+    owner_->TakeBack(*this, !HandPlaced() && !gameObject()->destroyed());
 }
 
 }  // namespace emberstep

@@ -13,7 +13,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class RegenBlock : public ember::Component, public Hittable {
+class RegenBlock : public Hittable {
 public:
     static constexpr float kRegrowDelay = 1.5f;  // seconds before the blinking starts
     static constexpr float kBlinkTime = 0.1f;    // seconds per blink half

@@ -11,7 +11,7 @@ class SpriteRenderer;
 
 namespace emberstep {
 
-class Spike : public ember::Component, public Pooled {
+class Spike : public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Spike;
 

@@ -8,7 +8,7 @@
 
 namespace emberstep {
 
-class StagePiece : public ember::Component, public Pooled, public Hittable {
+class StagePiece : public Hittable {
 public:
     bool Visible = false;
     bool Showed = false;  // seen once since its set-up: only seen pieces pay

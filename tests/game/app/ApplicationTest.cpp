@@ -1,16 +1,23 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
-#include "app/TitleScene.h"
 #include "engine/core/Component.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIFactory.h"
+#include "game/menus/TitleScene.h"
 
 using namespace emberstep_app;
 
@@ -55,6 +62,27 @@ TEST_F(HeadlessApp, PressIsDownForExactlyOneFrame) {
     ASSERT_EQ(RunScript("wait 1\npress Space\nwait 2\n", error), 0) << error;
     EXPECT_EQ(watcher->spaceDown, (std::vector<int>{0, 1, 0, 0}));
     EXPECT_EQ(watcher->spaceHeld, (std::vector<int>{0, 1, 0, 0}));
+}
+
+TEST_F(HeadlessApp, ARepeatRunsAsThatManyLinesWould) {
+    struct Row {
+        const char* repeated;
+        const char* written;
+    } rows[] = {
+        {"repeat 3 press Space\nwait 1\n", "press Space\npress Space\npress Space\nwait 1\n"},
+        {"repeat 2 pad a\nrepeat 2 wait 2\n", "pad a\npad a\nwait 2\nwait 2\n"},
+        {"key down Space\nrepeat 2 wait 1\nkey up Space\n", "key down Space\nwait 2\nkey up Space\n"},
+    };
+    for (const Row& r : rows) {
+        std::string error;
+        SetUp();
+        ASSERT_EQ(RunScript(r.repeated, error), 0) << error;
+        const std::vector<int> down = watcher->spaceDown, pad = watcher->padDown;
+        SetUp();
+        ASSERT_EQ(RunScript(r.written, error), 0) << error;
+        EXPECT_EQ(down, watcher->spaceDown) << r.repeated;
+        EXPECT_EQ(pad, watcher->padDown) << r.repeated;
+    }
 }
 
 TEST_F(HeadlessApp, PadPressReachesGameCodeThroughTheVirtualPad) {
@@ -141,6 +169,9 @@ TEST_F(HeadlessApp, ClickFailsOnACoveredOrMissingButton) {
     } rows[] = {
         {true, "wait 1\nclick Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
         {false, "click Nope\n", "t.scn:1: no shown button named 'Nope'"},
+        // A touch by name finds its point the same way.
+        {true, "wait 1\ntouch down 4 Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
+        {false, "touch down 1 Nope\n", "t.scn:1: no shown button named 'Nope'"},
     };
     for (auto& r : rows) {
         SetUp();
@@ -197,7 +228,7 @@ TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
     };
     for (auto& r : rows) {
         SetUp();
-        TitleScene* title = TitleScene::Build(app->scene());
+        emberstep::TitleScene* title = emberstep::TitleScene::Build(app->scene());
         std::string error;
         ASSERT_EQ(RunScript((std::string("wait 5\n") + r.script + "wait 2\n").c_str(), error), 0) << error;
         EXPECT_EQ(title->pulses(), 1) << r.source;
@@ -240,4 +271,78 @@ TEST_F(HeadlessApp, RecordedResizeSetsTheHeadlessOutput) {
     app->RunFrame(f);
     EXPECT_EQ(app->renderer().device().width(), 800);
     EXPECT_EQ(app->renderer().device().height(), 450);
+}
+
+TEST_F(HeadlessApp, DrawsOnlyTheFramesItCaptures) {
+    emberstep::TitleScene::Build(app->scene());
+    for (int i = 0; i < 3; ++i) app->RunFrame({});
+    EXPECT_EQ(app->renderer().stats().cameras, 0);
+    EXPECT_EQ(app->renderer().stats().drawCalls, 0);
+
+    // A run that writes pictures draws into memory, but only when it takes one.
+    app.reset();
+    AppOptions o;
+    o.headless = true;
+    app = std::make_unique<Application>(o);
+    std::string error;
+    ASSERT_TRUE(app->Init(error, true)) << error;
+    app->scene().LoadSceneNow(0);
+    emberstep::TitleScene::Build(app->scene());
+    for (int i = 0; i < 3; ++i) app->RunFrame({});
+    EXPECT_EQ(app->renderer().stats().cameras, 0);
+    const char* tmp = std::getenv("EMBERSTEP_TEST_TMP");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/headless_capture.png";
+    ASSERT_TRUE(app->Screenshot(path, error)) << error;
+    EXPECT_GT(app->renderer().stats().cameras, 0);
+    EXPECT_GT(app->renderer().stats().drawCalls, 0);
+    std::remove(path.c_str());
+}
+
+namespace {
+// Sets environment variables for one test and puts the old values back.
+struct ScopedEnv {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+};
+}  // namespace
+
+// A windowed run that cannot show a window says why in one line and does not start.
+TEST(WindowedApp, RefusesToRunWithoutAWindowItCanShow) {
+    struct Row {
+        const char* name;
+        const char* driver;  // SDL_VIDEODRIVER, or null for SDL's own choice
+        const char* error;
+    } rows[] = {
+        {"unknown driver", "bogus", "cannot start SDL: bogus not available"},
+        {"no display", nullptr,
+         "cannot open a window: no display was found (run with --headless, or set "
+         "SDL_VIDEODRIVER=offscreen to draw without one)"},
+    };
+    for (const Row& r : rows) {
+        ScopedEnv env;
+        env.Set("DISPLAY", nullptr);
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        env.Set("SDL_VIDEODRIVER", r.driver);
+        AppOptions o;
+        Application app(o);
+        std::string error;
+        EXPECT_FALSE(app.Init(error)) << r.name;
+        EXPECT_EQ(error, r.error) << r.name;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << r.name;
+    }
 }

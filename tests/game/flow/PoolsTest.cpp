@@ -55,6 +55,20 @@ TEST_F(GameFixture, TheHandOutListHoldsEachLiveObjectOnceInHandOutOrder) {
     EXPECT_EQ(gm->BlockPool.Count(), 250);
 }
 
+TEST_F(GameFixture, ADestroyedObjectLeavesTheHandOutList) {
+    // Clearing a run walks the list; a freed object left on it would be touched there.
+    Block* a = gm->SpawnBlock({0, 0}, 0, 1);
+    Block* b = gm->SpawnBlock({1, 0}, 0, 1);
+    ember::GameObject* gone = b->gameObject();
+    scene.Destroy(gone);
+    Frames(1);
+    const std::vector<ember::GameObject*> live{a->gameObject()};
+    EXPECT_EQ(gm->enabledObjects, live);
+    EXPECT_EQ(gm->BlockPool.Count(), 248) << "a freed object does not go back to its pool";
+    gm->DisableEnabledObjects();
+    EXPECT_EQ(gm->BlockPool.Count(), 249);
+}
+
 TEST_F(GameFixture, AnObjectListedTwiceReturnsOnce) {
     Block* b = gm->SpawnBlock({0, 0}, 0, 1);
     gm->enabledObjects.push_back(b->gameObject());

@@ -118,3 +118,17 @@ TEST(SaveDataJson, RefusesWhatNoRecordHolds) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(GameFixture, TheDumpShowsEveryRecordFieldUnderItsLiveName) {
+    gm->gemData = 321;
+    nlohmann::json out;
+    gm->Dump(out);
+    const nlohmann::json& record = out["record"];
+    EXPECT_EQ(record.size(), 32u);
+    EXPECT_EQ(record["gemData"], 321);
+    EXPECT_TRUE(record.contains("hardModeSwitched"));
+    EXPECT_TRUE(record.contains("RunGems"));
+    EXPECT_EQ(record["starDatas"].size(), SaveData::kStarSlots);
+}
+}  // namespace

@@ -1,4 +1,4 @@
-#include "app/TitleScene.h"
+#include "game/menus/TitleScene.h"
 
 #include <cmath>
 
@@ -17,10 +17,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/flow/Tags.h"
 #include "game/meta/SoundBank.h"
 #include "game/templates/GameScene.h"
 
-namespace emberstep_app {
+namespace emberstep {
 
 namespace {
 
@@ -117,7 +118,7 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     AddTitleSprites();
 
     ember::GameObject* camObj = scene.CreateObject("Main Camera");
-    camObj->SetTag("MainCamera");
+    camObj->SetTag(tag::MainCamera);
     camObj->transform()->SetPosition(ember::Vec3{0, 0, -10});
     auto* cam = camObj->AddComponent<ember::Camera>();
     cam->backgroundColor = ember::Color::FromBytes(18, 14, 30);
@@ -160,9 +161,9 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     title->embers_ = emberObj->AddComponent<ember::ParticleSystem>(ps);
 
     // The boss theme, slowed to half pitch, is the menu's music.
-    title->sounds_ = &emberstep::GameSounds();
+    title->sounds_ = &GameSounds();
     title->music_ = root->AddComponent<ember::AudioSource>();
-    title->music_->clip = title->sounds_->Get(emberstep::SoundBank::kBossBgm);
+    title->music_->clip = title->sounds_->Get(SoundBank::kBossBgm);
     title->music_->pitch = 0.5f;
     title->music_->loop = true;
     title->music_->music = true;
@@ -224,7 +225,7 @@ void TitleScene::Pulse(const char* source) {
         },
         ember::Ease::OutBack);
     embers_->Emit(kPulseEmbers);
-    if (const ember::AudioClip* clip = sounds_->Get(emberstep::SoundBank::kJump)) effects_->PlayOneShot(clip);
+    if (const ember::AudioClip* clip = sounds_->Get(SoundBank::kJump)) effects_->PlayOneShot(clip);
 }
 
-}  // namespace emberstep_app
+}  // namespace emberstep

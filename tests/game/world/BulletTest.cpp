@@ -271,4 +271,17 @@ TEST_F(WorldFixture, AGuidedShotDoesNotTakeUpItsTargetAgainInItsNextUse) {
     EXPECT_FLOAT_EQ(b->transform()->rotation(), heading);
 }
 
+TEST_F(WorldFixture, AnEnemyShotVanishesAtTheHerosHeartWithoutABurst) {
+    hero()->SetActive(true);
+    PinHero();
+    PutHero(0, kClear);
+    Bullet* b = gm->SpawnBullet({-1.5f, kClear});
+    b->SetFire(FireType::Aiming, 1, 2, 5, false, true, nullptr, hero(), b->bulletSprite);
+    b->OnBecameVisible();
+    for (int f = 0; f < 3 * 121 && b->gameObject()->activeSelf(); ++f) Frames(1);
+    EXPECT_FALSE(b->gameObject()->activeSelf());
+    EXPECT_LT(b->transform()->position().x, 0) << "stopped at his heart, not at his centre or beyond";
+    EXPECT_TRUE(Effects().empty());
+}
+
 }  // namespace

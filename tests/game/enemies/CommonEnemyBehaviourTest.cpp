@@ -183,6 +183,54 @@ TEST_F(EnemyFixture, ALevelThreeAlienFiresAChainOfThreeGuidedShotsHalfASecondApa
     EXPECT_FLOAT_EQ(a->transform()->localScale().x, 2) << "it faces the hero on its right";
 }
 
+// Game times at which the first `n` shots from now were fired (bullets taken from the pool).
+std::vector<double> ShotTimes(EnemyFixture& f, size_t n, int maxFrames) {
+    std::vector<double> fired;
+    long taken = f.gm->BulletPool.Taken();
+    for (int i = 0; i < maxFrames && fired.size() < n; ++i) {
+        f.Frames(1);
+        for (long now = f.gm->BulletPool.Taken(); taken < now; ++taken) fired.push_back(f.scene.time.time);
+    }
+    return fired;
+}
+
+TEST_F(EnemyFixture, AnAliensNextChainWaitsThirteenSeenTicksAfterItsLastShot) {
+    // The readiness threshold is 12.5 ticks, so the 13th tick after the last shot
+    // starts the next chain, whose first shot leaves at the wind-up's firing frame.
+    HeroAt(6, kClear + 2);
+    AlienEnemy* a = gm->SpawnAlien({0, kClear});
+    a->SetEnemy(3);
+    a->OnBecameVisible();
+    const std::vector<double> fired = ShotTimes(*this, 4, 6 * 121);
+    ASSERT_EQ(fired.size(), 4u);
+    const double windUp = 0.3;  // the "Attack" state's firing frame in content/anim/alien.json
+    EXPECT_GE(fired[3] - fired[2], 1.2 + windUp - 0.01);
+    EXPECT_LE(fired[3] - fired[2], 1.3 + windUp + 0.02);
+}
+
+TEST_F(EnemyFixture, AShooterThatLeavesTheScreenStartsItsReadinessOver) {
+    HeroAt(6, kClear);
+    for (int kind = 0; kind < 2; ++kind) {
+        BaseEnemy* e = kind == 0 ? static_cast<BaseEnemy*>(gm->SpawnSpark({0, kClear}))
+                                 : static_cast<BaseEnemy*>(gm->SpawnAlien({0, kClear}));
+        e->SetEnemy(1);
+        e->OnBecameVisible();
+        Frames(int(0.8f * 121));  // eight of the ten ticks it needs
+        e->OnBecameInvisible();
+        Frames(30);
+        e->OnBecameVisible();
+        const double seenAgain = scene.time.time;
+        const std::vector<double> fired = ShotTimes(*this, 1, 3 * 121);
+        ASSERT_GE(fired.size(), 1u) << "kind " << kind;
+        // Ten fresh ticks, then the spark's half-second delay or none for the alien,
+        // then the firing frame.
+        const double wait = 0.9 + (kind == 0 ? 0.5 : 0) + 0.3;
+        EXPECT_GE(fired[0] - seenAgain, wait - 0.02) << "kind " << kind;
+        e->gameObject()->SetActive(false);
+        for (Bullet* b : Shots()) b->gameObject()->SetActive(false);
+    }
+}
+
 TEST_F(EnemyFixture, ACirclingSpiritKeepsToItsCircleAtAnySpeed) {
     HeroAt(30, kClear);
     SpiritEnemy* s = gm->SpawnSpirit({0, kClear});

@@ -429,7 +429,7 @@ void GameManager::Load() {
     hardScoreData = 0;
 }
 void GameManager::Save() {}                        // the record's storage
-void GameManager::GameOver() {}                    // defeat, revive and results
+void GameManager::ShowResult(bool) {}              // result panel and booking of the run
 void GameManager::SpawnObjectItem(ember::Vec3) {}  // drop table of objects
 void GameManager::SpawnEnemyItem(ember::Vec3) {}   // drop table of enemies
 void GameManager::LoadOptions() {}                 // volumes and hand option
@@ -517,6 +517,7 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["currentAlgorithm"] = int(currentAlgorithm);
     g["allowInput"] = allowInput;
     g["allowPause"] = allowPause;
+    g["revivePrice"] = RevivePrice(Level);
     g["remainingTime"] = remainingTime;
     g["respawnPoint"] = {respawnPoint.x, respawnPoint.y};
     g["cameraFocus"] = cameraFocus;

@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameOverPanel.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/flow/Tags.h"
@@ -236,6 +237,8 @@ void BuildGameScene(ember::Scene& scene) {
         gm->DeadEndSprite = deadEnd ? deadEnd->GetComponentInChildren<ember::SpriteRenderer>(true) : nullptr;
         gm->clearSoul = goal;
         gm->mapCursor = cursor;
+        gm->BlockOnly = ember::Layers::Mask(layer::Block);
+        GameOverPanel::Build(s, *gm);
         gm->BackGrounds = backdrops.backgrounds;
         gm->BackParitcles = backdrops.particles;
         SetPalette(*gm);

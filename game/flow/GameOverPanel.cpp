@@ -70,7 +70,8 @@ GameOverPanel* GameOverPanel::Build(ember::Scene& scene, GameManager& gm) {
         root->AddComponent<ember::Animator>(ember::AnimatorController::Load("gameover_panel"));
     root->SetActive(false);
 
-    scene.AddDumper([](nlohmann::json& out) {
+    // Goes with the panel, so a reloaded game scene keeps one writer.
+    scene.AddDumper(panel, [](nlohmann::json& out) {
         GameManager* g = GameManager::instance;
         if (g && g->gameOverPanel) g->gameOverPanel->DumpState(out);
     });

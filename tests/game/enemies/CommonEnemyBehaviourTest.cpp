@@ -9,6 +9,7 @@
 #include "game/enemies/AlienEnemy.h"
 #include "game/enemies/SparkEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
+#include "game/player/Player.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 using namespace emberstep;
@@ -316,6 +317,17 @@ TEST_F(EnemyFixture, AShooterHitDuringItsWindUpStillFiresAndKeepsAttacking) {
     for (Bullet* b : Shots()) b->gameObject()->SetActive(false);
     Frames(int(1.6f * 121));
     EXPECT_EQ(Shots().size(), 4u) << "and the next volley comes";
+}
+
+TEST_F(EnemyFixture, AHomingSpiritThatReachesTheHeroCostsHimAHeart) {
+    HeroAt(3, kClear);
+    gm->player->Health = 3;
+    const int health = gm->player->Health;
+    SpiritEnemy* s = gm->SpawnSpirit({0, kClear});
+    s->SetEnemy(4);
+    for (int f = 0; f < 2 * 121 && gm->player->Health == health; ++f) Frames(1);
+    EXPECT_EQ(gm->player->Health, health - 1);
+    EXPECT_TRUE(s->gameObject()->activeSelf()) << "touching him does the spirit no harm";
 }
 
 }  // namespace

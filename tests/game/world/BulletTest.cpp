@@ -7,6 +7,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/enemies/SparkEnemy.h"
+#include "game/player/Player.h"
 #include "game/world/Bullet.h"
 #include "tests/game/world/WorldFixture.h"
 
@@ -271,17 +272,22 @@ TEST_F(WorldFixture, AGuidedShotDoesNotTakeUpItsTargetAgainInItsNextUse) {
     EXPECT_FLOAT_EQ(b->transform()->rotation(), heading);
 }
 
-TEST_F(WorldFixture, AnEnemyShotVanishesAtTheHerosHeartWithoutABurst) {
+TEST_F(WorldFixture, AnEnemyShotVanishesAtTheHerosHeartAndCostsHimAHeart) {
     hero()->SetActive(true);
     PinHero();
     PutHero(0, kClear);
+    gm->player->Health = 3;
+    const int health = gm->player->Health;
     Bullet* b = gm->SpawnBullet({-1.5f, kClear});
     b->SetFire(FireType::Aiming, 1, 2, 5, false, true, nullptr, hero(), b->bulletSprite);
     b->OnBecameVisible();
     for (int f = 0; f < 3 * 121 && b->gameObject()->activeSelf(); ++f) Frames(1);
     EXPECT_FALSE(b->gameObject()->activeSelf());
     EXPECT_LT(b->transform()->position().x, 0) << "stopped at his heart, not at his centre or beyond";
-    EXPECT_TRUE(Effects().empty());
+    EXPECT_EQ(gm->player->Health, health - 1) << "and his heart took the hit";
+    for (Particles* fx : Effects())
+        EXPECT_NE(fx->particle->settings.sprite, b->explosionSprite)
+            << "no burst of the shot (his own hit shows)";
 }
 
 }  // namespace

@@ -89,10 +89,12 @@ struct Fight {
             if (ember::GameObject* g = gm->enabledObjects[i]; g->CompareTag(emberstep::tag::Elite))
                 g->SetActive(false);
         // His own motion is switched off (his object stays active, so the enemies act),
-        // and so are his feet: the homing spirits that reach him would be stomped and
-        // bounce him away. He takes every shot without falling.
+        // and so are his feet and his inner heart: the homing spirits that reach him
+        // would be stomped and bounce him away, and a block around the chosen spot
+        // would crush him back to a safe one. He takes every shot without falling.
         gm->player->SetEnabled(false);
-        if (ember::Transform* foot = hero->transform()->Find("Foot")) foot->gameObject()->SetActive(false);
+        for (const char* sensor : {"Foot", "InnerHeart"})
+            if (ember::Transform* t = hero->transform()->Find(sensor)) t->gameObject()->SetActive(false);
         if (auto* rb = hero->GetComponent<ember::Rigidbody2D>()) {
             rb->SetBodyType(ember::RigidbodyType2D::Kinematic);
             rb->SetVelocity({0, 0});

@@ -15,6 +15,7 @@
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/templates/GameScene.h"
+#include "game/world/PropDump.h"
 
 namespace emberstep {
 
@@ -24,6 +25,7 @@ void RegisterGameScenes(ember::Scene& scene) {
     scene.AddDumper([&scene](nlohmann::json& out) {
         if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) {
             gm->Dump(out);
+            DumpProps(*gm, out);
             DumpEnemies(*gm, out);
         }
     });

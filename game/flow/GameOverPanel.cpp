@@ -70,11 +70,7 @@ GameOverPanel* GameOverPanel::Build(ember::Scene& scene, GameManager& gm) {
         root->AddComponent<ember::Animator>(ember::AnimatorController::Load("gameover_panel"));
     root->SetActive(false);
 
-    // Goes with the panel, so a reloaded game scene keeps one writer.
-    scene.AddDumper(panel, [](nlohmann::json& out) {
-        GameManager* g = GameManager::instance;
-        if (g && g->gameOverPanel) g->gameOverPanel->DumpState(out);
-    });
+    scene.AddDumper(panel, [panel](nlohmann::json& out) { panel->DumpState(out); });
     return panel;
 }
 

@@ -21,8 +21,11 @@ void Player::GetGem(int gemAmount) {
     if (gm) gm->PlayGemSound(gemBonus);
     const int flyingData = gm ? gm->flyingData : 0;
     if (!Wingged && flyingGauage < kFullGauge && flyingData >= kGaugeRefillLevel) {
-        const float perGem = kFullGauge / float(GameManager::FlyingGaugeChargeRequired);
-        flyingGauage = ember::mathf::Clamp(flyingGauage + perGem * float(gemAmount), 0.0f, kFullGauge);
+        // Counted in whole gems: a thousand float steps of 0.1 add up to just under
+        // 100, and a gauge short of full never lets him fly.
+        const float gems = float(GameManager::FlyingGaugeChargeRequired);
+        const float charged = std::nearbyint(flyingGauage * gems / kFullGauge) + float(gemAmount);
+        flyingGauage = ember::mathf::Clamp(charged * kFullGauge / gems, 0.0f, kFullGauge);
     }
     if (gm) gm->PlayerUIUpdate();
 }

@@ -27,6 +27,10 @@ void RegisterGameScenes(ember::Scene& scene) {
     scene.RegisterSceneBuilder(1, [](ember::Scene&) {});
 }
 
+void SetWallet(ember::Scene& scene, int32_t gems) {
+    if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->gemData = gems;
+}
+
 namespace {
 
 constexpr std::string_view kStory = "story:";

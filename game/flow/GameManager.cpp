@@ -428,9 +428,9 @@ void GameManager::Load() {
     normalScoreData = 0;
     hardScoreData = 0;
 }
-void GameManager::Save() {}         // the record's storage
-void GameManager::GameOver() {}     // defeat, revive and results
-void GameManager::LoadOptions() {}  // volumes and hand option
+void GameManager::Save() {}            // the record's storage
+void GameManager::ShowResult(bool) {}  // result panel and booking of the run
+void GameManager::LoadOptions() {}     // volumes and hand option
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }
@@ -515,6 +515,7 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["currentAlgorithm"] = int(currentAlgorithm);
     g["allowInput"] = allowInput;
     g["allowPause"] = allowPause;
+    g["revivePrice"] = RevivePrice(Level);
     g["remainingTime"] = remainingTime;
     g["respawnPoint"] = {respawnPoint.x, respawnPoint.y};
     g["cameraFocus"] = cameraFocus;

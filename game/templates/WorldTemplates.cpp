@@ -190,8 +190,9 @@ ember::GameObject* Effect(ember::Scene& scene) {
     s.shapeRadius = 0.35f;
     s.bounce = 0.35f;
     s.lifetimeLoss = 0.1f;
-    // One template for every burst: it removes its own object once the last particle is gone.
-    s.stopAction = ember::StopAction::Destroy;
+    // One template for every burst: it switches its object off once the last particle
+    // is gone, and the controller's effect pool hands it out again.
+    s.stopAction = ember::StopAction::Disable;
     auto* system = root->AddComponent<ember::ParticleSystem>(s);
     system->sortingOrder = order::kEffect;
     root->AddComponent<Particles>()->particle = system;

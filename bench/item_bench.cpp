@@ -7,6 +7,9 @@
 // three piles of warm-up, apart for the frames where the hero takes items (each
 // pickup leaves a burst, and bursts are made per use).
 //
+// The hero stands still for it, out of reach of the dead end and of the stage's foes
+// (which are sent back to their pools), so that no defeat shows in the figures.
+//
 // Goals: the frame's median <= 2x the bare step, its 99th percentile <= 0.8 ms,
 // no allocation in the frames of the flight.
 #include <benchmark/benchmark.h>
@@ -18,7 +21,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/enemies/BaseEnemy.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Player.h"
 #include "game/templates/GameScene.h"
 #include "game/world/DropItems.h"
 
@@ -50,11 +55,21 @@ struct PileStage {
         gm->GameStart();
         if (level == kHeaviestLevel) bench::GenerateEveryBatch(*gm, [this] { Frame(); });
         for (int i = 0; i < 600; ++i) Frame();  // the hero lands and the first drops settle
-        // He waits where he stands, so the mega gems put on him are his to take.
+        // He waits where he stands, so the mega gems put on him are his to take, and
+        // nothing ends his run meanwhile: the dead end stops and hits glance off.
         if (auto* rb = gm->playerObject->GetComponent<ember::Rigidbody2D>()) {
             rb->SetBodyType(ember::RigidbodyType2D::Kinematic);
             rb->SetVelocity({0, 0});
         }
+        gm->auroraSpeed = 0;
+        gm->deadEnd->transform()->SetPosition(
+            ember::Vec3{0, gm->playerObject->transform()->position().y - 100, 0});
+        gm->player->isInvincible = true;
+        // The foes would still reach him: they are sent back to their pools.
+        std::vector<ember::GameObject*> foes;
+        for (ember::GameObject* g : gm->enabledObjects)
+            if (g->activeInHierarchy() && g->GetComponent<emberstep::BaseEnemy>()) foes.push_back(g);
+        for (ember::GameObject* g : foes) g->SetActive(false);
     }
     void Frame() { scene->Frame(ember::kHeadlessFrameTime); }
 

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/EnemyDump.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
@@ -25,6 +26,7 @@ void RegisterGameScenes(ember::Scene& scene) {
         if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) {
             gm->Dump(out);
             DumpProps(*gm, out);
+            DumpEnemies(*gm, out);
         }
     });
     // The reset scene arrives with the progress reset; it is empty until then.

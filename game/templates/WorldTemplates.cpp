@@ -127,7 +127,6 @@ ember::GameObject* Item(ember::Scene& scene) {
 }
 
 ember::GameObject* Bullet(ember::Scene& scene) {
-    EnsureBulletLayers(scene);
     ember::GameObject* root = scene.CreateObject("Bullet");
     root->SetTag(tag::EnemyBullet);
     root->SetLayer(ember::Layers::NameToLayer(layer::OtherFilter));

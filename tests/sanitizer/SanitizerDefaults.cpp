@@ -20,12 +20,15 @@ const char* __lsan_default_suppressions() {
 }
 
 namespace {
-// On Linux SDL probes OpenGL with a throwaway window before it picks how a
-// window's pixels reach the screen, then unloads the drivers again. Their
+// OpenGL drivers are third-party modules that SDL loads and unloads again (for a
+// window's renderer, and on Linux for a throwaway window that probes them). Their
 // allocations are then reported with no module left to name them by, so no
-// suppression can match: leak-checked runs skip the probe. It decides nothing
-// the game draws (the software renderer's pixels are the same either way).
-struct SkipOpenGlProbe {
-    SkipOpenGlProbe() { setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0); }
-} skipOpenGlProbe;
+// suppression can match: leak-checked runs draw with SDL's software renderer,
+// which loads none of them. It also draws the byte-stable pictures the tests compare.
+struct SoftwareRendering {
+    SoftwareRendering() {
+        setenv("SDL_RENDER_DRIVER", "software", 0);
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);  // the probe
+    }
+} softwareRendering;
 }  // namespace

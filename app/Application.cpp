@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
-#include "app/TitleScene.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
@@ -26,6 +25,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
+#include "game/menus/TitleScene.h"
 #include "game/templates/GameScene.h"
 
 namespace emberstep_app {
@@ -33,6 +33,8 @@ namespace emberstep_app {
 namespace {
 using Clock = std::chrono::steady_clock;
 using ember::InputFrame;
+
+constexpr std::chrono::milliseconds kSettingsLockWait{3000};
 
 // Where the player's own files live (controller mappings among them).
 std::string PrefFolder() {
@@ -50,6 +52,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    emberstep::FinishGameAssets();
     recorder_.Close();
     scene_.reset();
     // Every text went with the scene; the fonts go before SDL does.
@@ -131,11 +134,23 @@ bool Application::Init(std::string& error, bool wantPixels) {
     scene_->AddSystem<ember::Vibrator>(!options_.headless);
     // Headless runs (tests, replays) get a private settings folder unless one is named,
     // so they neither read nor change the player's record.
+    // A folder that cannot be made is an error: falling back to a shared folder
+    // would let the run read, change or clear what is not its own.
     const char* home = std::getenv("EMBERSTEP_HOME");
     bool privateFolder = options_.headless && !(home && *home);
-    scene_->AddSystem<ember::Services>(
-        privateFolder ? ember::Services::MakeTemporaryFolder() : ember::SettingsStore::DefaultFolder(),
-        privateFolder);
+    std::string folder;
+    if (!privateFolder) {
+        folder = ember::SettingsStore::DefaultFolder();
+    } else if (!ember::Services::MakeTemporaryFolder(folder, error)) {
+        error = "cannot make a private settings folder: " + error;
+        return false;
+    }
+    // A game that is closing gives the folder up within moments; one still running keeps it.
+    auto* services = scene_->AddSystem<ember::Services>(folder, privateFolder, kSettingsLockWait);
+    if (services->settings().folderInUse()) {
+        error = "cannot start: " + services->settings().saveRefusal();
+        return false;
+    }
     events_ = &ember::EventSystem::Get(*scene_);
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
@@ -153,7 +168,11 @@ void Application::RunFrame(const InputFrame& frame) {
 
     // Live windowed frames take the real clock, scripted ones the fixed frame time.
     float dt = frame.dt > 0 ? frame.dt : frameTime_;
-    if (recorder_.isOpen()) recorder_.Record(frame);
+    if (recorder_.isOpen() && !recorder_.Record(frame)) {
+        // A replay with a hole in it is worth nothing: stop rather than play on unrecorded.
+        std::fprintf(stderr, "%s\n", recorder_.error().c_str());
+        quit_ = true;
+    }
 
     if (input_->GetKeyDown(SDL_SCANCODE_F11) ||
         (input_->GetKeyDown(SDL_SCANCODE_RETURN) &&
@@ -186,15 +205,16 @@ std::string Application::DumpLine() const {
 }
 
 bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const {
-    if (!events_->ButtonCenter(name, point)) {
+    ember::GameObject* target = events_->PressTarget(name, point);
+    if (!target) {
         error = "no shown button named '" + name + "'";
         return false;
     }
-    // What a pointer pressing there would hit must be that button (or a part of it).
+    // What a pointer pressing there would hit must be that button or pad (or a part of it).
     ember::GameObject* hit = events_->Raycast(point);
     for (ember::GameObject* g = hit; g;
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
-        if (g->name() == name && g->GetComponent<ember::Button>()) return true;
+        if (g == target) return true;
     }
     error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
     return false;
@@ -350,7 +370,7 @@ int Application::Run() {
     scene_->LoadSceneNow(0);
     // Until the game has its menus, a title screen stands in for them whenever no
     // stage is started from the command line.
-    if (stage.empty()) TitleScene::Build(*scene_);
+    if (stage.empty()) emberstep::TitleScene::Build(*scene_);
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {
@@ -418,7 +438,13 @@ int Application::Run() {
         std::fprintf(stderr, "%s\n", error.c_str());
         status = 1;
     }
-    recorder_.Close();
+    if (!options_.record.empty()) {
+        const bool toldAlready = recorder_.failed();
+        if (!recorder_.Close()) {
+            if (!toldAlready) std::fprintf(stderr, "%s\n", recorder_.error().c_str());
+            if (status == 0) status = 1;
+        }
+    }
     return status;
 }
 

@@ -45,8 +45,8 @@ public:
     // The state as one JSON object (the scene's dump, which holds the input's).
     void Dump(nlohmann::json& out) const;
     std::string DumpLine() const;
-    // The screen point a pointer must press to click the shown UI button `name`;
-    // false with a reason when there is none or something else covers it.
+    // The screen point a pointer must press to click the shown UI button or
+    // touch pad `name`; false with a reason when there is none or something else covers it.
     bool FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const;
     // Writes the last drawn frame as PNG; false with a reason when no renderer can.
     bool Screenshot(const std::string& path, std::string& error);

@@ -24,7 +24,7 @@ const char* HelpText() {
            "  --frames N          run N frames, then quit\n"
            "  --screenshot PATH   write the last frame as a PNG, then quit\n"
            "  --size WxH          window size (default 1280x720)\n"
-           "  --scenario FILE     run a scenario script\n"
+           "  --scenario FILE     run a scenario script (- reads standard input)\n"
            "  --record FILE       record the seed and each frame's input\n"
            "  --replay FILE       replay a recorded run\n"
            "  --help              this text\n";

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/input/Input.h"
 #include "engine/services/Platform.h"
@@ -11,6 +12,8 @@ namespace emberstep_app {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 64u << 20;
+// As many frames as the longest wait.
+constexpr long kMaxRepeat = 100000000;
 
 using Kind = ScenarioCommand::Kind;
 
@@ -30,6 +33,19 @@ std::string_view NextWord(std::string_view& rest) {
     return word;
 }
 
+// A pipe has no size to check up front: it is read in pieces until it ends or
+// passes the bound.
+bool ReadStandardInput(std::string& out) {
+    out.clear();
+    char buffer[65536];
+    while (true) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        out.append(buffer, n);
+        if (out.size() > kMaxFileBytes) return false;
+        if (n < sizeof buffer) return !std::ferror(stdin);
+    }
+}
+
 template <class T>
 bool ReadNumber(std::string_view s, T& v) {
     if (s.empty()) return false;
@@ -37,6 +53,11 @@ bool ReadNumber(std::string_view s, T& v) {
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
     if constexpr (std::is_floating_point_v<T>) return std::isfinite(v);
     return true;
+}
+
+bool StartsLikeNumber(std::string_view s) {
+    const char c = s.front();
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
 }
 
 }  // namespace
@@ -72,6 +93,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
         ScenarioCommand c;
         c.line = lineNo;
         std::string_view cmd = NextWord(rest);
+        if (cmd == "repeat") {
+            std::string_view n = NextWord(rest);
+            if (!ReadNumber(n, c.repeat) || c.repeat < 1 || c.repeat > kMaxRepeat)
+                return fail("bad repeat count '" + std::string(n) + "' (1 to " + std::to_string(kMaxRepeat) +
+                            ")");
+            cmd = NextWord(rest);
+            if (cmd.empty() || cmd == "repeat") return fail("expected 'repeat N COMMAND'");
+        }
         // Reads "X Y" (and nothing after) into c.x, c.y.
         auto readXY = [&](std::string_view& r) -> bool {
             std::string_view xs = NextWord(r), ys = NextWord(r);
@@ -111,11 +140,17 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             else if (dir == "up")
                 c.kind = Kind::TouchUp;
             else
-                return fail("expected 'touch down|move|up ID X Y'");
+                return fail("expected 'touch down|move|up ID X Y' or 'touch down|move|up ID NAME'");
             std::string_view id = NextWord(rest);
             if (!ReadNumber(id, c.id)) return fail("bad number '" + std::string(id) + "'");
-            if (!readXY(rest) || !rest.empty())
-                return fail("expected 'touch " + std::string(dir) + " ID X Y'");
+            // A name (which never starts like a number) stands for the centre of
+            // the shown button or pad of that name when the command runs.
+            if (!rest.empty() && !StartsLikeNumber(rest)) {
+                c.text = std::string(rest);
+            } else if (!readXY(rest) || !rest.empty()) {
+                return fail("expected 'touch " + std::string(dir) + " ID X Y' or 'touch " + std::string(dir) +
+                            " ID NAME'");
+            }
         } else if (cmd == "mouse") {
             std::string_view dir = NextWord(rest);
             if (dir != "down" && dir != "up") return fail("expected 'mouse down|up X Y'");
@@ -173,6 +208,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
 bool LoadScenarioFile(const std::string& path, Scenario& out, std::string& error) {
     // Scripts and replays are small text files; anything huge is a mistake.
     std::string text;
+    if (path == kStandardInput) {
+        if (!ReadStandardInput(text)) {
+            error = "cannot read the scenario from standard input (at most " + std::to_string(kMaxFileBytes) +
+                    " bytes)";
+            return false;
+        }
+        return ParseScenario(text, "stdin", out, error);
+    }
     if (ember::platform::ReadWholeFile(path, text, kMaxFileBytes) != ember::platform::ReadStatus::Ok) {
         error = "cannot open scenario file '" + path + "'";
         return false;

@@ -28,7 +28,9 @@ int ScenarioRunner::Run(std::string& error) {
 }
 
 int ScenarioRunner::RunCommand(const ScenarioCommand& c, std::string& error) {
-    {
+    for (long r = 0; r < c.repeat; ++r) {
+        // A repeat stops where the whole script would: at a quit.
+        if (r > 0 && app_.quitRequested()) break;
         switch (c.kind) {
             case Kind::Wait: {
                 long n = WaitFrames(c, app_.frameTime());
@@ -47,14 +49,20 @@ int ScenarioRunner::RunCommand(const ScenarioCommand& c, std::string& error) {
                 pending_.Add(InputEventType::KeyUp, c.code);
                 break;
             case Kind::TouchDown:
-                pending_.Add(InputEventType::TouchDown, 0, c.id, c.x, c.y);
-                break;
             case Kind::TouchMove:
-                pending_.Add(InputEventType::TouchMove, 0, c.id, c.x, c.y);
+            case Kind::TouchUp: {
+                ember::Vec2 at{c.x, c.y};
+                std::string why;
+                if (!c.text.empty() && !app_.FindClickPoint(c.text, at, why)) {
+                    error = scenario_.Where(c.line, why);
+                    return 2;
+                }
+                const InputEventType type = c.kind == Kind::TouchDown   ? InputEventType::TouchDown
+                                            : c.kind == Kind::TouchMove ? InputEventType::TouchMove
+                                                                        : InputEventType::TouchUp;
+                pending_.Add(type, 0, c.id, at.x, at.y);
                 break;
-            case Kind::TouchUp:
-                pending_.Add(InputEventType::TouchUp, 0, c.id, c.x, c.y);
-                break;
+            }
             case Kind::MouseDown:
                 pending_.Add(InputEventType::MouseMove, 0, 0, c.x, c.y);
                 pending_.Add(InputEventType::MouseDown, 1, 0, c.x, c.y);
@@ -95,6 +103,10 @@ int ScenarioRunner::RunCommand(const ScenarioCommand& c, std::string& error) {
                 break;
             case Kind::Dump: {
                 std::string line = app_.DumpLine();
+                if (onDump) {
+                    onDump(line);
+                    break;
+                }
                 std::fwrite(line.data(), 1, line.size(), stdout);
                 std::fputc('\n', stdout);
                 std::fflush(stdout);

@@ -2,6 +2,7 @@
 // Plays a parsed scenario against the application: commands between frames,
 // waits as frames at the run's frame time.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "app/Scenario.h"
@@ -21,6 +22,9 @@ public:
     int Run(std::string& error);
     // Runs one command as Run would (for tools that write a script while they play it).
     int RunCommand(const ScenarioCommand& c, std::string& error);
+
+    // Where `dump` lines go; unset, they are printed on stdout.
+    std::function<void(const std::string& line)> onDump;
 
 private:
     void Step();

@@ -8,10 +8,10 @@
 #include <new>
 
 #include "app/Application.h"
-#include "app/TitleScene.h"
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
+#include "game/menus/TitleScene.h"
 
 #include "bench/CountingAllocator.h"
 
@@ -96,7 +96,7 @@ void BM_HeadlessAppFrame(benchmark::State& state) {
         return;
     }
     app.scene().LoadSceneNow(0);
-    emberstep_app::TitleScene::Build(app.scene());
+    emberstep::TitleScene::Build(app.scene());
     ember::InputFrame frame;
     frame.events.reserve(16);
     for (int i = 0; i < 600; ++i) app.RunFrame(frame);

@@ -75,6 +75,8 @@ public:
     int FindParameter(std::string_view n) const;
     int FindState(std::string_view n) const;
 
+    // Parses a controller's text; refuses text nested deeper than content ever is.
+    static std::shared_ptr<AnimatorController> FromText(std::string_view text, std::string& error);
     // Parses a controller; on a fault fills `error` (naming the state or field) and returns null.
     static std::shared_ptr<AnimatorController> FromJson(const nlohmann::json& j, std::string& error);
     // Loads content/anim/<name>.json (cached); logs and returns null when missing or bad.

@@ -1,8 +1,12 @@
 #include "engine/input/Replay.h"
-#include "engine/services/Platform.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/services/Platform.h"
 
 namespace ember {
 
@@ -207,6 +211,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
     std::vector<std::string_view> words;
     bool haveHeader = false, haveSeed = false, haveFrameTime = false, ended = false;
     std::vector<InputTeleport> pendingTeleports;
+    std::size_t events = 0, teleports = 0;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
@@ -259,9 +264,13 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
                 if (i > 1) t.name += ' ';
                 t.name += words[i];
             }
+            if (++teleports > Replay::kMaxTeleports)
+                return fail("more than " + std::to_string(Replay::kMaxTeleports) + " teleports");
             pendingTeleports.push_back(std::move(t));
         } else if (cmd == "f") {
             if (!haveSeed || !haveFrameTime) return fail("frames before 'seed' and 'frame-time'");
+            if (out.frames.size() >= Replay::kMaxFrames)
+                return fail("more than " + std::to_string(Replay::kMaxFrames) + " frames");
             InputFrame frame;
             frame.teleports = std::move(pendingTeleports);
             pendingTeleports.clear();
@@ -278,6 +287,8 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
                 } else {
                     InputEvent e;
                     if (!ParseEvent(w, e)) return fail("bad event '" + std::string(w) + "'");
+                    if (++events > Replay::kMaxEvents)
+                        return fail("more than " + std::to_string(Replay::kMaxEvents) + " events");
                     frame.events.push_back(e);
                 }
             }
@@ -289,6 +300,7 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
                 return fail("the file holds " + std::to_string(out.frames.size()) + " frames, 'end' says " +
                             std::to_string(count) + " (truncated?)");
             ended = true;
+            out.complete = true;
         } else {
             return fail("unknown line '" + std::string(cmd) + "'");
         }
@@ -301,24 +313,30 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
 
 bool LoadReplayFile(const std::string& path, Replay& out, std::string& error) {
     // Scripts and replays are small text files; anything huge is a mistake.
-    std::string text;
-    if (ember::platform::ReadWholeFile(path, text, kMaxFileBytes) != ember::platform::ReadStatus::Ok) {
-        error = "cannot open replay file '" + path + "'";
+    std::string text, why;
+    if (ember::platform::ReadWholeFile(path, text, kMaxFileBytes, &why) != ember::platform::ReadStatus::Ok) {
+        error = "cannot open replay file '" + path + "': " + why;
         return false;
     }
     if (!ParseReplay(text, out, error)) {
         error = path + ": " + error;
         return false;
     }
+    if (!out.complete)
+        Log::Warning(path + ": no 'end' line, the replay was cut short; playing its " +
+                     std::to_string(out.frames.size()) + " frames");
     return true;
 }
 
 bool InputRecorder::Open(const std::string& path, uint64_t seed, float frameTime, const std::string& stage,
                          std::string& error) {
     Close();
+    error_.clear();
+    path_ = path;
+    frames_ = 0;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
-        error = "cannot write replay file '" + path + "'";
+        error = "cannot write replay file '" + path + "': " + std::strerror(errno);
         return false;
     }
     line_.clear();
@@ -336,27 +354,42 @@ bool InputRecorder::Open(const std::string& path, uint64_t seed, float frameTime
         line_ += stage;
         line_ += '\n';
     }
-    std::fwrite(line_.data(), 1, line_.size(), file_);
-    std::fflush(file_);
-    frames_ = 0;
+    if (!Write(line_)) {
+        error = error_;
+        return false;
+    }
     line_.reserve(1024);
     return true;
 }
 
-void InputRecorder::Record(const InputFrame& frame) {
-    if (!file_) return;
-    line_.clear();
-    FormatReplayFrame(frame, line_);
-    std::fwrite(line_.data(), 1, line_.size(), file_);
-    std::fflush(file_);
-    ++frames_;
-}
-
-void InputRecorder::Close() {
-    if (!file_) return;
-    std::fprintf(file_, "end %ld\n", frames_);
+bool InputRecorder::Write(const std::string& text) {
+    if (!file_) return false;
+    if (std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fflush(file_) == 0)
+        return true;
+    error_ = "cannot write replay file '" + path_ + "': " + std::strerror(errno);
     std::fclose(file_);
     file_ = nullptr;
+    return false;
+}
+
+bool InputRecorder::Record(const InputFrame& frame) {
+    if (!file_) return false;
+    line_.clear();
+    FormatReplayFrame(frame, line_);
+    if (!Write(line_)) return false;
+    ++frames_;
+    return true;
+}
+
+bool InputRecorder::Close() {
+    if (!file_) return !failed();
+    line_ = "end " + std::to_string(frames_) + "\n";
+    if (!Write(line_)) return false;
+    // fclose reports what the system could not write back, as on a full disk.
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!closed) error_ = "cannot write replay file '" + path_ + "': " + std::strerror(errno);
+    return closed;
 }
 
 bool ReplaySource::Read(InputFrame& frame) {

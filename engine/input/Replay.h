@@ -27,20 +27,32 @@ namespace ember {
 
 struct Replay {
     static constexpr int kVersion = 1;
+    // Far beyond a real run (about two and a half hours at 121 frames a second):
+    // the limits keep a small file of empty frames from claiming gigabytes.
+    static constexpr std::size_t kMaxFrames = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxEvents = std::size_t(1) << 22;
+    static constexpr std::size_t kMaxTeleports = std::size_t(1) << 16;
     uint64_t seed = 0;
     float frameTime = 0;
     std::string stage;
     std::vector<InputFrame> frames;
+    // The file held its closing "end" line: a file without one was cut short
+    // (a full disk, a killed run) and plays only as far as it goes.
+    bool complete = false;
 };
 
 // Parses a whole replay; on failure returns false with "line N: reason" in `error`.
 bool ParseReplay(std::string_view text, Replay& out, std::string& error);
+// Reads a replay file (refused unless it is a regular file); warns in the log when
+// the file was cut short.
 bool LoadReplayFile(const std::string& path, Replay& out, std::string& error);
 // One frame as its "f ..." line (teleport lines first), with a trailing newline.
 void FormatReplayFrame(const InputFrame& frame, std::string& out);
 
 // Writes a replay as the run goes, one flushed line per frame, so a run that
-// ends badly still leaves its input behind.
+// ends badly still leaves its input behind. Every write is checked: after the
+// first failure the recorder closes the file, keeps the reason in error(), and
+// Record and Close return false.
 class InputRecorder {
 public:
     InputRecorder() = default;
@@ -50,14 +62,20 @@ public:
 
     bool Open(const std::string& path, uint64_t seed, float frameTime, const std::string& stage,
               std::string& error);
-    void Record(const InputFrame& frame);
-    void Close();
+    bool Record(const InputFrame& frame);
+    // Writes the closing line; false when it, or any write before it, failed.
+    bool Close();
     bool isOpen() const { return file_ != nullptr; }
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
     long frames() const { return frames_; }
 
 private:
+    bool Write(const std::string& text);
     std::FILE* file_ = nullptr;
+    std::string path_;
     std::string line_;
+    std::string error_;
     long frames_ = 0;
 };
 

@@ -126,14 +126,16 @@ CloudSyncResult FolderCloudStore::RunPass(const std::string& target) {
 
     std::vector<std::string> names;
     std::map<std::string, std::string, std::less<>> incoming;
-    if (!platform::ListFiles(target, names)) {
+    // Other programs fill this folder: only its own regular files count, and a link
+    // is never followed, so nothing outside the folder is read as an entry.
+    if (!platform::ListFiles(target, names, platform::Links::Refuse)) {
         result = {false, kNoNetwork};
     } else {
         for (const auto& name : names) {
             if (!IsValidKey(name)) continue;
             std::string text;
-            if (platform::ReadWholeFile(target + "/" + name, text, kMaxEntryBytes) ==
-                platform::ReadStatus::Ok)
+            if (platform::ReadWholeFile(target + "/" + name, text, kMaxEntryBytes, nullptr,
+                                        platform::Links::Refuse) == platform::ReadStatus::Ok)
                 incoming.emplace(name, std::move(text));
         }
     }

@@ -2,7 +2,8 @@
 // The cloud store as a folder, for example one that a file-sync tool shares
 // between devices. Each key is one file of that name; keys that could name a
 // path outside the folder are refused. An absent or read-only folder counts as
-// "no network". Writes replace files atomically.
+// "no network". Writes replace files atomically. Only the folder's own regular
+// files are entries: links, FIFOs and devices in it are skipped.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>

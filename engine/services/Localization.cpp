@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/services/ContentJson.h"
 #include "engine/services/ContentPath.h"
 #include "engine/services/Platform.h"
 
@@ -64,22 +65,33 @@ const Localization::Table* Localization::TableFor(const std::string& code) {
     std::string text;
     if (IsLanguageCode(code) &&
         platform::ReadWholeFile(path, text, kMaxTableBytes) == platform::ReadStatus::Ok) {
-        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_object()) {
-            ok = true;
-            for (auto it = doc.begin(); it != doc.end(); ++it) {
-                if (it.value().is_string())
-                    table.emplace(it.key(), NormaliseLineBreaks(it.value().get_ref<const std::string&>()));
-                else
-                    Log::Warning("localisation: " + path + ": the term " + it.key() + " is not a text");
-            }
-        } else {
-            Log::Warning("localisation: " + path + " is not a JSON object of texts");
-        }
+        ok = ParseTable(text, path, table);
     }
     tableLoaded_[code] = ok;
     if (!ok) return nullptr;
-    return &(tables_[code] = std::move(table));
+    return &tables_.insert_or_assign(code, std::move(table)).first->second;
+}
+
+bool Localization::ParseTable(std::string_view text, std::string_view source, Table& out) {
+    nlohmann::json doc;
+    std::string error;
+    if (!ContentJson::Parse(text, doc, error)) {
+        Log::Warning("localisation: " + std::string(source) + " is refused: " + error);
+        return false;
+    }
+    if (!doc.is_object()) {
+        Log::Warning("localisation: " + std::string(source) + " is not a JSON object of texts");
+        return false;
+    }
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        if (it.value().is_string())
+            out.emplace(it.key(), NormaliseLineBreaks(it.value().get_ref<const std::string&>()));
+        else
+            Log::Warning("localisation: " + std::string(source) + ": the term \"" +
+                         ContentJson::Excerpt(it.key()) + "\" is " + ContentJson::Describe(it.value()) +
+                         ", not a text");
+    }
+    return true;
 }
 
 bool Localization::SetLanguage(std::string_view code) {

@@ -62,13 +62,16 @@ public:
     static void ApplyParams(std::string_view text, std::span<const LocParam> params, std::string& out);
     static std::vector<std::string> SplitLines(std::string_view text);
 
-private:
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
     using Table = std::unordered_map<std::string, std::string, Hash, std::equal_to<>>;
+    // Reads a table's text; `source` names it in warnings. Terms that are not texts are
+    // skipped with a warning; false when the text is not a table at all.
+    static bool ParseTable(std::string_view text, std::string_view source, Table& out);
 
+private:
     const Table* TableFor(const std::string& code);
     const std::string* Find(std::string_view term);
 

@@ -1,10 +1,13 @@
-// POSIX file calls behind Platform.h: durable replace, move aside, folder checks.
+// POSIX file calls behind Platform.h: whole-file reads, durable replace, move aside, folders.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/services/Platform.h"
@@ -24,9 +27,20 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Temp files start with a dot so that folder listings (the cloud folder) skip them.
-std::string TempNameFor(const std::string& path) {
-    return ParentOf(path) + "/." + NameOf(path) + ".tmp";
+// Temp files start with a dot so that folder listings (the cloud folder) skip
+// them. The process id and a count make the name one that no other save uses,
+// in this process or another; O_EXCL makes sure of it even so.
+std::atomic<unsigned> tempCount{0};
+
+int CreateTempBeside(const std::string& path, std::string& temp) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = ParentOf(path) + "/." + NameOf(path) + "." + std::to_string(::getpid()) + "-" +
+               std::to_string(tempCount.fetch_add(1)) + ".tmp";
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 std::string Describe(const char* what, const std::string& path) {
@@ -48,24 +62,24 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// Writes and syncs a new file; the caller renames it into place.
-bool WriteSynced(const std::string& path, std::string_view data, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Writes and syncs a new temp file beside `path`; the caller renames it into place.
+bool WriteSyncedTemp(const std::string& path, std::string_view data, std::string& temp, std::string& error) {
+    const int fd = CreateTempBeside(path, temp);
     if (fd < 0) {
-        error = Describe("cannot create", path);
+        error = Describe("cannot create", temp);
         return false;
     }
     bool ok = WriteAll(fd, data);
-    if (!ok) error = Describe("cannot write", path);
+    if (!ok) error = Describe("cannot write", temp);
     if (ok && ::fsync(fd) != 0) {
-        error = Describe("cannot sync", path);
+        error = Describe("cannot sync", temp);
         ok = false;
     }
     if (::close(fd) != 0 && ok) {
-        error = Describe("cannot close", path);
+        error = Describe("cannot close", temp);
         ok = false;
     }
-    if (!ok) ::unlink(path.c_str());
+    if (!ok) ::unlink(temp.c_str());
     return ok;
 }
 
@@ -79,43 +93,66 @@ bool SyncFolder(const std::string& folder) {
     return ok;
 }
 
-// Keeps the current file reachable under backupPath. A hard link costs nothing
-// and is atomic; file systems without links get a synced copy instead.
+// Keeps the current content under backupPath as a file of its own. A hard link
+// would be cheaper, but a kill between linking and replacing the main file leaves
+// both names on one file, and then one damage takes both.
 void KeepBackup(const std::string& path, const std::string& backupPath) {
-    const std::string temp = TempNameFor(backupPath);
-    ::unlink(temp.c_str());
-    if (::link(path.c_str(), temp.c_str()) != 0) {
-        std::string content, ignored;
-        if (ReadWholeFile(path, content, std::size_t(1) << 30) != ReadStatus::Ok) return;
-        if (!WriteSynced(temp, content, ignored)) return;
-    }
+    std::string content, temp, ignored;
+    if (ReadWholeFile(path, content, std::size_t(1) << 30) != ReadStatus::Ok) return;
+    if (!WriteSyncedTemp(backupPath, content, temp, ignored)) return;
     if (::rename(temp.c_str(), backupPath.c_str()) != 0) ::unlink(temp.c_str());
 }
 
 }  // namespace
 
-ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes) {
+ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::size_t maxBytes, std::string* why,
+                         Links links) {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+    auto status = [&](ReadStatus s, const std::string& reason) {
+        if (why) *why = reason;
+        return s;
+    };
+    // The kind of file is checked before it is opened: opening a FIFO waits for a
+    // writer, and opening a device can do things of its own.
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || std::size_t(st.st_size) > maxBytes) {
+    const int statResult = links == Links::Refuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+    if (statResult != 0)
+        return errno == ENOENT ? status(ReadStatus::Missing, "no such file")
+                               : status(ReadStatus::Failed, std::strerror(errno));
+    if (S_ISLNK(st.st_mode)) return status(ReadStatus::NotAFile, "a symbolic link");
+    if (!S_ISREG(st.st_mode)) return status(ReadStatus::NotAFile, "not a regular file");
+    if (std::size_t(st.st_size) > maxBytes) return status(ReadStatus::TooLarge, "larger than expected");
+    // O_NONBLOCK: should the name have become a FIFO since the check, the open
+    // still returns at once (and fstat below refuses it).
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        if (errno == ENOENT) return status(ReadStatus::Missing, "no such file");
+        if (errno == ELOOP) return status(ReadStatus::NotAFile, "a symbolic link");
+        return status(ReadStatus::Failed, std::strerror(errno));
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return ReadStatus::Failed;
+        return status(ReadStatus::NotAFile, "not a regular file");
+    }
+    if (std::size_t(st.st_size) > maxBytes) {
+        ::close(fd);
+        return status(ReadStatus::TooLarge, "larger than expected");
     }
     out.resize(std::size_t(st.st_size));
     std::size_t got = 0;
     while (true) {
         if (got == out.size()) {
             if (out.size() >= maxBytes + 1) break;
-            out.resize(out.size() + 4096);  // the file may have grown since fstat
+            out.resize(std::min(out.size() + 4096, maxBytes + 1));  // the file may have grown since fstat
         }
         const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
         if (n < 0) {
             if (errno == EINTR) continue;
+            const std::string reason = std::strerror(errno);
             ::close(fd);
             out.clear();
-            return ReadStatus::Failed;
+            return status(ReadStatus::Failed, reason);
         }
         if (n == 0) break;
         got += std::size_t(n);
@@ -124,15 +161,15 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::size_t 
     out.resize(got);
     if (got > maxBytes) {
         out.clear();
-        return ReadStatus::Failed;
+        return status(ReadStatus::TooLarge, "larger than expected");
     }
     return ReadStatus::Ok;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, const std::string& backupPath,
                          std::string& error) {
-    const std::string temp = TempNameFor(path);
-    if (!WriteSynced(temp, data, error)) return false;
+    std::string temp;
+    if (!WriteSyncedTemp(path, data, temp, error)) return false;
     if (!backupPath.empty() && FileExists(path)) KeepBackup(path, backupPath);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         error = Describe("cannot rename into", path);
@@ -177,6 +214,10 @@ bool RemoveFile(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
+bool RemoveEmptyFolder(const std::string& path) {
+    return ::rmdir(path.c_str()) == 0;
+}
+
 bool CreateFolders(const std::string& path) {
     if (path.empty()) return false;
     std::string partial;
@@ -191,6 +232,18 @@ bool CreateFolders(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool MakeUniqueFolder(const std::string& base, std::string_view prefix, std::string& made,
+                      std::string& error) {
+    made.clear();
+    std::string pattern = base + "/" + std::string(prefix) + "XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        error = Describe("cannot make a folder in", base);
+        return false;
+    }
+    made = pattern;
+    return true;
+}
+
 bool IsWritableFolder(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
@@ -198,7 +251,7 @@ bool IsWritableFolder(const std::string& path) {
     return ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-bool ListFiles(const std::string& folder, std::vector<std::string>& names) {
+bool ListFiles(const std::string& folder, std::vector<std::string>& names, Links links) {
     names.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) return false;
@@ -206,7 +259,9 @@ bool ListFiles(const std::string& folder, std::vector<std::string>& names) {
         if (entry->d_name[0] == '.') continue;
         const std::string name = entry->d_name;
         struct stat st {};
-        if (::stat((folder + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+        const std::string path = folder + "/" + name;
+        const int result = links == Links::Refuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+        if (result == 0 && S_ISREG(st.st_mode)) names.push_back(name);
     }
     ::closedir(dir);
     return true;

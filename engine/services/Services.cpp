@@ -1,17 +1,18 @@
 #include "engine/services/Services.h"
 
-#include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Log.h"
 #include "engine/services/App.h"
 #include "engine/services/FolderCloudStore.h"
+#include "engine/services/Platform.h"
 
 namespace ember {
 
-Services::Services(std::string folder, bool temporary)
+Services::Services(std::string folder, bool temporary, std::chrono::milliseconds lockWait)
     : folder_(std::move(folder)),
       temporary_(temporary),
-      settings_(std::make_unique<SettingsStore>(folder_)),
+      settings_(std::make_unique<SettingsStore>(folder_, lockWait)),
       serializer_(*settings_),
       cloud_(std::make_unique<FolderCloudStore>(*settings_)) {
     App::Instance().SetCloudStore(cloud_.get());
@@ -23,8 +24,13 @@ Services::~Services() {
     if (settings_) settings_->Flush();
     settings_.reset();
     if (temporary_) {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
+        // Only what the game put there goes: whatever else is found in the folder
+        // was put there by someone else, so the folder stays with it.
+        for (const std::string& name : SettingsStore::OwnFileNames())
+            platform::RemoveFile(folder_ + "/" + name);
+        if (!platform::RemoveEmptyFolder(folder_))
+            Log::Warning("settings: the private folder " + folder_ +
+                         " holds files the game did not make; left");
     }
 }
 
@@ -32,13 +38,15 @@ void Services::PreUpdate(Scene&) {
     cloud_->DeliverCompletions();
 }
 
-std::string Services::MakeTemporaryFolder() {
+bool Services::MakeTemporaryFolder(std::string& folder, std::string& error) {
+    folder.clear();
     std::error_code ec;
-    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
-    std::string pattern = (base / "emberstep-XXXXXX").string();
-    if (char* made = mkdtemp(pattern.data())) return made;
-    return base.string();
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) {
+        error = "no temporary folder: " + ec.message();
+        return false;
+    }
+    return platform::MakeUniqueFolder(base.string(), "emberstep-", folder, error);
 }
 
 }  // namespace ember

@@ -2,6 +2,7 @@
 // The services that outlive scene reloads, reachable from the scene: the settings
 // store with its save serialiser, the cloud store (whose completions are delivered
 // on the main thread at the start of each frame) and the localised texts.
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,8 +17,10 @@ namespace ember {
 class Services : public SceneSystem {
 public:
     // `folder` holds the settings file; the cloud folder is read from the "CloudFolder" setting.
-    // A temporary folder is removed again with the services.
-    explicit Services(std::string folder, bool temporary = false);
+    // A temporary folder (one MakeTemporaryFolder made) is cleared again with the
+    // services: the settings files by name, then the folder if nothing else is in it.
+    // The settings store waits up to `lockWait` for another game to give the folder up.
+    explicit Services(std::string folder, bool temporary = false, std::chrono::milliseconds lockWait = {});
     ~Services() override;
 
     static Services* Of(const Scene& scene) { return scene.GetSystem<Services>(); }
@@ -30,8 +33,9 @@ public:
 
     void PreUpdate(Scene&) override;
 
-    // A fresh private folder for runs that must not read or change the player's data.
-    static std::string MakeTemporaryFolder();
+    // A fresh private folder, in the system's temporary folder, for runs that must
+    // not read or change the player's data. False with a reason when none can be made.
+    static bool MakeTemporaryFolder(std::string& folder, std::string& error);
 
 private:
     std::string folder_;

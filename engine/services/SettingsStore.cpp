@@ -123,9 +123,27 @@ std::string SettingsStore::DefaultFolder() {
     return folder;
 }
 
-SettingsStore::SettingsStore(std::string folder) : folder_(std::move(folder)) {
+SettingsStore::SettingsStore(std::string folder, std::chrono::milliseconds lockWait)
+    : folder_(std::move(folder)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
     if (!platform::CreateFolders(folder_)) Log::Warning("settings: cannot create folder " + folder_);
+    std::string detail;
+    switch (platform::LockFolder(folder_, kLockFileName, lockWait, lock_, detail)) {
+        case platform::LockStatus::Locked:
+            break;
+        case platform::LockStatus::Busy:
+            // Two games saving one folder would each overwrite the other's progress.
+            folderInUse_ = true;
+            lockRefusal_ = "the folder " + folder_ + " is in use by another Emberstep" +
+                           (detail.empty() ? std::string() : " (" + detail + ")");
+            Log::Warning("settings: " + lockRefusal_ + "; this run will not save its settings");
+            break;
+        case platform::LockStatus::Failed:
+            // Without a lock file the folder cannot take a settings file either, or
+            // the file system has no locks: saving (or failing to) tells the rest.
+            Log::Warning("settings: " + detail + "; going on without a lock");
+            break;
+    }
     Reload();
 }
 
@@ -133,6 +151,7 @@ SettingsStore::SettingsStore() : SettingsStore(DefaultFolder()) {}
 
 SettingsStore::~SettingsStore() {
     Flush();
+    platform::UnlockFolder(lock_);
 }
 
 std::string SettingsStore::filePath() const {
@@ -142,44 +161,85 @@ std::string SettingsStore::backupPath() const {
     return filePath() + kBackupSuffix;
 }
 
-bool SettingsStore::TryLoad(const std::string& path, bool& exists) {
-    std::string text;
-    const platform::ReadStatus status = platform::ReadWholeFile(path, text, kMaxFileBytes);
-    exists = status != platform::ReadStatus::Missing;
-    if (status == platform::ReadStatus::Ok && ParseSettingsText(text, values_)) return true;
-    if (!exists) return false;
+std::vector<std::string> SettingsStore::OwnFileNames() {
+    return {kFileName, std::string(kFileName) + kBackupSuffix, kLockFileName};
+}
+
+SettingsStore::TryResult SettingsStore::TryLoad(const std::string& path) {
+    std::string text, why;
+    const platform::ReadStatus status = platform::ReadWholeFile(path, text, kMaxFileBytes, &why);
+    if (status == platform::ReadStatus::Missing) return TryResult::Missing;
+    if (status != platform::ReadStatus::Ok) {
+        // Nothing was read, so nothing says the file is damaged: it may hold the
+        // player's newest progress behind a permission or a passing fault. Moving
+        // it aside or saving over it would lose that.
+        const std::string reason = "cannot read " + path + " (" + why + ")";
+        if (saveRefusal_.empty()) saveRefusal_ = reason;
+        Log::Warning("settings: " + reason + "; it stays as it is and this run will not save its settings");
+        return TryResult::Unreadable;
+    }
+    if (ParseSettingsText(text, values_)) return TryResult::Loaded;
+    if (folderInUse_) {
+        // The game that holds the folder decides what happens to its files.
+        Log::Warning("settings: " + path + " is damaged; left to the game that holds the folder");
+        return TryResult::Damaged;
+    }
     // Keep the damaged file for inspection; it must not be overwritten by the next save.
     const std::string aside = platform::MoveAside(path, CorruptSuffix());
     if (aside.empty()) {
-        Log::Warning("settings: cannot read " + path + " and cannot move it aside");
+        Log::Warning("settings: " + path + " is damaged and cannot be moved aside");
     } else {
-        Log::Warning("settings: cannot read " + path + ", moved to " + aside);
+        Log::Warning("settings: " + path + " is damaged, moved to " + aside);
         movedAside_.push_back(aside);
     }
-    return false;
+    return TryResult::Damaged;
 }
 
 void SettingsStore::Reload() {
     values_.clear();
     movedAside_.clear();
     dirty_ = false;
-    bool mainExists = false, backupExists = false;
-    if (TryLoad(filePath(), mainExists)) {
-        loadSource_ = LoadSource::Main;
-        return;
+    saveRefusal_ = lockRefusal_;
+    refusalTold_ = false;
+    switch (TryLoad(filePath())) {
+        case TryResult::Loaded:
+            loadSource_ = LoadSource::Main;
+            return;
+        case TryResult::Unreadable:
+            // The backup is older than the file that could not be read: loading it
+            // would quietly roll the player's progress back.
+            values_.clear();
+            loadSource_ = LoadSource::Unreadable;
+            return;
+        case TryResult::Missing:
+        case TryResult::Damaged:
+            break;
     }
     // The backup is also the answer when the main file is missing but a backup
     // exists: that only happens when the file was lost, never on a first start.
-    if (TryLoad(backupPath(), backupExists)) {
-        loadSource_ = LoadSource::Backup;
-        Log::Warning("settings: using the backup " + backupPath());
-        return;
+    switch (TryLoad(backupPath())) {
+        case TryResult::Loaded:
+            loadSource_ = LoadSource::Backup;
+            Log::Warning("settings: using the backup " + backupPath());
+            return;
+        case TryResult::Unreadable:
+            values_.clear();
+            loadSource_ = LoadSource::Unreadable;
+            return;
+        case TryResult::Missing:
+        case TryResult::Damaged:
+            break;
     }
     values_.clear();
     loadSource_ = LoadSource::Empty;
 }
 
 bool SettingsStore::Save() {
+    if (!saveRefusal_.empty()) {
+        if (!refusalTold_) Log::Warning("settings: not saved: " + saveRefusal_);
+        refusalTold_ = true;
+        return false;
+    }
     std::string error;
     if (!platform::WriteFileAtomically(filePath(), SerializeSettings(values_), backupPath(), error)) {
         Log::Warning("settings: save failed: " + error);

@@ -2,8 +2,12 @@
 // The device's key-value settings store: int, float and text values by key, kept
 // in one JSON file (settings.json) in the game's preference folder. Saving
 // replaces the file atomically and keeps the previous copy as settings.json.bak;
-// a file that cannot be read is moved aside (settings.json.corrupt-...) and the
-// backup is tried before starting empty. Main thread only.
+// a file that was read but does not parse is moved aside (settings.json.corrupt-...)
+// and the backup is tried before starting empty. A file that cannot be read at all
+// stays where it is and the store does not save over it. A store holds a lock on
+// its folder for its whole life, so a second game on the same folder cannot save.
+// Main thread only.
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,15 +30,21 @@ public:
     static constexpr const char* kFileName = "settings.json";
     static constexpr const char* kBackupSuffix = ".bak";
     static constexpr const char* kCorruptSuffix = ".corrupt";
+    // Hidden, so that a cloud folder set to this same folder never offers it as a key.
+    static constexpr const char* kLockFileName = ".settings.lock";
 
-    enum class LoadSource { Main, Backup, Empty };
+    // Unreadable: a settings file is there but could not be read (permissions, not
+    // a regular file, an I/O error); the store starts empty and saves nothing.
+    enum class LoadSource { Main, Backup, Empty, Unreadable };
 
     // The folder of the player's settings: $EMBERSTEP_HOME when set, else the
     // platform's preference folder for Quorvale/Emberstep.
     static std::string DefaultFolder();
 
-    // Opens the store in `folder` (created if missing) and loads it.
-    explicit SettingsStore(std::string folder);
+    // Opens the store in `folder` (created if missing), takes the folder's lock and
+    // loads it. When another store holds the lock for all of `lockWait`, this one
+    // still loads the values but never saves (see folderInUse()).
+    explicit SettingsStore(std::string folder, std::chrono::milliseconds lockWait = {});
     // Opens the store in DefaultFolder().
     SettingsStore();
     // Writes unsaved changes.
@@ -59,7 +69,8 @@ public:
     void DeleteAll();
 
     // Writes every value to the file now. False when the file could not be
-    // replaced (the values stay in memory and the next Save tries again).
+    // replaced (the values stay in memory and the next Save tries again), and
+    // always while saving is off (see saveRefusal()).
     bool Save();
     // Saves only when something changed since the last save.
     bool Flush();
@@ -77,10 +88,19 @@ public:
     // Where the last load found its values, and the names of files it moved aside.
     LoadSource loadSource() const { return loadSource_; }
     const std::vector<std::string>& movedAside() const { return movedAside_; }
+    // Why this store will not save, or empty when it may: another game holds the
+    // folder, or a settings file there could not be read.
+    const std::string& saveRefusal() const { return saveRefusal_; }
+    bool folderInUse() const { return folderInUse_; }
+    // The names of the files a store makes in its folder, for whoever must clear a
+    // folder the game made for itself. (Damaged files moved aside are not among
+    // them: they came from someone else.)
+    static std::vector<std::string> OwnFileNames();
 
 private:
     void Changed();
-    bool TryLoad(const std::string& path, bool& exists);
+    enum class TryResult { Loaded, Missing, Damaged, Unreadable };
+    TryResult TryLoad(const std::string& path);
 
     std::string folder_;
     SettingsValues values_;
@@ -88,6 +108,11 @@ private:
     bool autoSave_ = false;
     LoadSource loadSource_ = LoadSource::Empty;
     std::vector<std::string> movedAside_;
+    int lock_ = -1;
+    bool folderInUse_ = false;
+    std::string lockRefusal_;
+    std::string saveRefusal_;
+    bool refusalTold_ = false;
 };
 
 }  // namespace ember

@@ -48,6 +48,21 @@ void CollectSubtree(GameObject* obj, std::vector<Selectable*>& out) {
     for (Transform* ch : obj->transform()->children()) CollectSubtree(ch->gameObject(), out);
 }
 
+bool TakesPointers(const GameObject* obj) {
+    for (const auto& c : obj->components())
+        if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget && g->enabled())
+            return true;
+    return false;
+}
+
+GameObject* FindNamedTarget(GameObject* obj, std::string_view name) {
+    if (!obj->activeInHierarchy() || obj->destroyed()) return nullptr;
+    if (obj->name() == name && TakesPointers(obj)) return obj;
+    for (Transform* ch : obj->transform()->children())
+        if (GameObject* found = FindNamedTarget(ch->gameObject(), name)) return found;
+    return nullptr;
+}
+
 Vec2 CentreOf(const GameObject* obj) {
     if (auto* rt = obj->GetComponent<RectTransform>()) return rt->screenCenter();
     return {};
@@ -109,18 +124,30 @@ GameObject* EventSystem::Raycast(Vec2 screen, const Canvas* only) const {
     return nullptr;
 }
 
-bool EventSystem::ButtonCenter(std::string_view name, Vec2& screen) const {
+GameObject* EventSystem::ShownButton(std::string_view name) const {
     for (Canvas* c : canvases_) {
         if (!c->isActiveAndEnabled()) continue;
         selectScratch_.clear();
         CollectSubtree(c->gameObject(), selectScratch_);
-        for (Selectable* s : selectScratch_) {
-            if (s->gameObject()->name() != name || !dynamic_cast<Button*>(s)) continue;
-            screen = CentreOf(s->gameObject());
-            return true;
-        }
+        for (Selectable* s : selectScratch_)
+            if (s->gameObject()->name() == name && dynamic_cast<Button*>(s)) return s->gameObject();
     }
-    return false;
+    return nullptr;
+}
+
+bool EventSystem::ButtonCenter(std::string_view name, Vec2& screen) const {
+    GameObject* button = ShownButton(name);
+    if (!button) return false;
+    screen = CentreOf(button);
+    return true;
+}
+
+GameObject* EventSystem::PressTarget(std::string_view name, Vec2& screen) const {
+    GameObject* target = ShownButton(name);
+    for (auto it = canvases_.begin(); !target && it != canvases_.end(); ++it)
+        if ((*it)->isActiveAndEnabled()) target = FindNamedTarget((*it)->gameObject(), name);
+    if (target) screen = CentreOf(target);
+    return target;
 }
 
 bool EventSystem::Click(std::string_view name) {

@@ -45,6 +45,10 @@ public:
     GameObject* Raycast(Vec2 screen, const Canvas* only = nullptr) const;
     // Screen centre of a shown button by object name; false when there is none.
     bool ButtonCenter(std::string_view name, Vec2& screen) const;
+    // What a pointer pressing `name` must hit: the shown button of that name, or
+    // else the shown element of that name that takes pointers without being a
+    // button (the game's touch pads); null when there is neither.
+    GameObject* PressTarget(std::string_view name, Vec2& screen) const;
     // Presses and releases a named shown button at its centre, as a pointer would.
     bool Click(std::string_view name);
 
@@ -108,6 +112,7 @@ private:
     const Pointer* FindPointer(int id) const;
     Pointer* AddPointer(int id);
     Selectable* SelectableOf(GameObject* hit) const;
+    GameObject* ShownButton(std::string_view name) const;
     void SortCanvases();
     void CollectSelectables(std::vector<Selectable*>& out) const;
     bool Usable(const GameObject* obj) const;

@@ -40,13 +40,17 @@ bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std:
         error = "no game controller in the scene";
         return false;
     }
-    Stages* s = FindChapterStage(scene, 1, level);
+    Stages* s = FindStoryStage(scene, level);
     if (!s) {
-        error = "no stage named '" + std::string(stage) + "' in chapter 1";
+        error = "no stage named '" + std::string(stage) + "' in the story";
         return false;
     }
     if (s->Locked) {
         error = "stage '" + std::string(stage) + "' is locked";
+        return false;
+    }
+    if (s->StageType == Stages::Type::Bonus) {
+        error = "stage '" + std::string(stage) + "' is a bonus stage, and bonus runs are not in the game yet";
         return false;
     }
     if (s->StageType == Stages::Type::Boss && !s->stageTemplate) {

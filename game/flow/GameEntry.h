@@ -13,7 +13,8 @@ namespace emberstep {
 // Registers the builders of scene 0 (the game) and scene 1 (the reset scene).
 void RegisterGameScenes(ember::Scene& scene);
 
-// Starts a stage named on the command line, e.g. "story:3" (chapter stage 3).
+// Starts a stage named on the command line, e.g. "story:3": stage 3 of the story
+// list, in whichever chapter holds it.
 // Returns false and fills `error` when the name does not match a stage.
 bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std::string& error);
 

@@ -1,5 +1,8 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioSource.h"
@@ -7,10 +10,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/StageTemplate.h"
 #include "game/player/Player.h"
@@ -213,14 +216,8 @@ void GameManager::GameSeedSet(Stages& stage) {
             CurrentGameMode = GameMode::Story;
             break;
     }
-    auroraSpeed = stage.AuroraSpeed;
+    CopyStageParameters(stage);
     maxMapRepeatAmount = mapRepeatAmount = stage.mapRepeatCount;
-    enemyOccur = stage.enemyOccur;
-    eliteOccur = stage.eliteOccur;
-    blockInterval = stage.blockInterval;
-    gemAmount = stage.gemAmount;
-    currentAlgorithm = stage.StageAlgorithm;
-    SortStageRules(stage.Datas, MapObjects, MapEnemies, MapElites);
     --mapRepeatAmount;
     StageGenerate();
 }
@@ -399,13 +396,17 @@ void GameManager::PickEndlessStage() {
     const int pick = scene().random.generation.Range(0, int(selectedEndlessStages.size()));
     Stages* s = selectedEndlessStages[size_t(pick)];
     currentStage = s;
-    auroraSpeed = s->AuroraSpeed;
-    enemyOccur = s->enemyOccur;
-    eliteOccur = s->eliteOccur;
-    blockInterval = s->blockInterval;
-    gemAmount = s->gemAmount;
-    currentAlgorithm = s->StageAlgorithm;
-    SortStageRules(s->Datas, MapObjects, MapEnemies, MapElites);
+    CopyStageParameters(*s);
+}
+
+void GameManager::CopyStageParameters(const Stages& stage) {
+    auroraSpeed = stage.AuroraSpeed;
+    enemyOccur = stage.enemyOccur;
+    eliteOccur = stage.eliteOccur;
+    blockInterval = stage.blockInterval;
+    gemAmount = stage.gemAmount;
+    currentAlgorithm = stage.StageAlgorithm;
+    SortStageRules(stage.Datas, MapObjects, MapEnemies, MapElites);
 }
 
 // ---- steps of features that are not in the game yet ----
@@ -477,12 +478,21 @@ const ember::Sprite* GameManager::HeroCircleSprite() const {
 // ---- observable state ----
 
 void GameManager::Dump(nlohmann::json& out) const {
+    auto rules = [](const std::vector<ObjectData>& list) {
+        nlohmann::json a = nlohmann::json::array();
+        for (const ObjectData& d : list) a.push_back({{"Type", int(d.Type)}, {"Params", d.Params}});
+        return a;
+    };
     nlohmann::json& g = out["game"];
     g["CurrentGameMode"] = int(CurrentGameMode);
     g["Level"] = Level;
-    g["stage"] = currentStage ? currentStage->OtherName : std::string();
+    g["currentStage"] = currentStage ? currentStage->OtherName : std::string();
     g["RunScore"] = RunScore;
     g["RunGems"] = RunGems;
+    g["TotalStars"] = TotalStars;
+    g["soulCount"] = soulCount;
+    g["maxSoulCount"] = maxSoulCount;
+    g["CanRevive"] = CanRevive;
     g["playerMaxHeight"] = playerMaxHeight;
     g["nextLevelHeight"] = nextLevelHeight;
     g["nextLevelHeightCache"] = nextLevelHeightCache;
@@ -496,8 +506,13 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["gemAmount"] = gemAmount;
     g["currentAlgorithm"] = int(currentAlgorithm);
     g["allowInput"] = allowInput;
+    g["allowPause"] = allowPause;
     g["remainingTime"] = remainingTime;
     g["respawnPoint"] = {respawnPoint.x, respawnPoint.y};
+    g["cameraFocus"] = cameraFocus;
+    g["ChaserSpawned"] = ChaserSpawned;
+    g["SpiralSpawned"] = SpiralSpawned;
+    g["CloudSpawned"] = CloudSpawned;
     if (mapCursor) {
         const ember::Vec3 c = mapCursor->transform()->position();
         g["cursor"] = {{"x", c.x}, {"y", c.y}, {"rotation", mapCursor->transform()->rotation()}};
@@ -514,10 +529,46 @@ void GameManager::Dump(nlohmann::json& out) const {
         const ember::Vec3 p = playerObject->transform()->position();
         g["hero"] = {{"active", playerObject->activeInHierarchy()}, {"x", p.x}, {"y", p.y}};
     }
-    g["MapObjects"] = MapObjects.size();
-    g["MapEnemies"] = MapEnemies.size();
-    g["MapElites"] = MapElites.size();
+    g["MapObjects"] = rules(MapObjects);
+    g["MapEnemies"] = rules(MapEnemies);
+    g["MapElites"] = rules(MapElites);
     g["batchesMade"] = batchesMade;
+
+    // The live copy of the saved record, by the controller's field names.
+    out["record"] = {
+        {"firstLaunchData", firstLaunchData},
+        {"hardModeSwitched", hardModeSwitched},
+        {"Subscribed", Subscribed},
+        {"GuardianBossReward", GuardianBossReward},
+        {"CopyBossReward", CopyBossReward},
+        {"endingData", endingData},
+        {"gemData", gemData},
+        {"stageData", stageData},
+        {"starDatas", starDatas},
+        {"healthData", healthData},
+        {"powerData", powerData},
+        {"specialData", specialData},
+        {"flyingData", flyingData},
+        {"easyData", easyData},
+        {"normalData", normalData},
+        {"hardData", hardData},
+        {"bonusCoolDownData", bonusCoolDownData},
+        {"colorButtonData", colorButtonData},
+        {"endlessButtonData", endlessButtonData},
+        {"extrasButtonData", extrasButtonData},
+        {"infoButtonData", infoButtonData},
+        {"subscribeButtonData", subscribeButtonData},
+        {"startButtonData", startButtonData},
+        {"RunGems", RunGems},
+        {"TotalStars", TotalStars},
+        {"easyScoreData", easyScoreData},
+        {"normalScoreData", normalScoreData},
+        {"hardScoreData", hardScoreData},
+        {"playerColorData", playerColorData},
+        {"enemyColorData", enemyColorData},
+        {"speicialTutorialData", speicialTutorialData},
+        {"flyingTutorialData", flyingTutorialData},
+    };
 
     nlohmann::json& pools = out["pools"];
     pools["BlockPool"] = BlockPool.Count();
@@ -534,6 +585,20 @@ void GameManager::Dump(nlohmann::json& out) const {
     pools["CloudPool"] = CloudPool.Count();
     pools["BulletPool"] = BulletPool.Count();
     pools["enabledObjects"] = enabledObjects.size();
+    // Every pooled object in play, once, in hand-out order (a returned object that
+    // was handed out again is listed where it came back).
+    nlohmann::json& live = out["pooled"];
+    live = nlohmann::json::array();
+    std::unordered_set<const ember::GameObject*> seen;
+    for (auto it = enabledObjects.rbegin(); it != enabledObjects.rend(); ++it) {
+        const ember::GameObject* o = *it;
+        if (!o || o->destroyed() || !o->activeInHierarchy() || !seen.insert(o).second) continue;
+        const char* kind = PooledKind(*o);
+        if (!kind) continue;
+        const ember::Vec3 p = o->transform()->position();
+        live.push_back({{"kind", kind}, {"x", p.x}, {"y", p.y}});
+    }
+    std::reverse(live.begin(), live.end());
 
     const BlockCounts b = CountBlocks();
     out["blocks"] = {{"iron", b.iron}, {"glass", b.glass}, {"regen", b.regen}, {"moving", b.moving}};

@@ -259,6 +259,9 @@ public:
     Particles* SpawnEffect(ember::Vec3 point);
     void DisableEnabledObjects();
     void SetPool();
+    // The kind of a pooled object, named after its pool ("Block" for BlockPool);
+    // null for an object no pool made.
+    const char* PooledKind(const ember::GameObject& object) const;
 
     // ---- sound and vibration ----
     void PlayMain1Bgm();
@@ -338,6 +341,9 @@ private:
     void MoveDeadEndTowardHero(float heroX, float heroY);
     void FocusCameraOnHero();
     void PickEndlessStage();
+    // The one place a stage's generation parameters and sorted rules enter the controller,
+    // at a stage's start and at each endless re-choice; the batch counters are the caller's.
+    void CopyStageParameters(const Stages& stage);
     void PlaceThemeBackgroundAndMusic(Stages::Theme theme, bool background);
     void ShowBackGround(int index);
     void ShowBackParticles(int index);

@@ -7,6 +7,7 @@
 #include "game/enemies/SparkEnemy.h"
 #include "game/enemies/SpiralEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
+#include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/world/Box.h"
@@ -17,16 +18,7 @@
 namespace emberstep {
 
 const ember::ColorGradient* GameManager::PaletteColor(const std::string& name) const {
-    // Only these eight can be theme colours; White and Black serve other uses.
-    if (name == "Blue") return &Blue;
-    if (name == "Red") return &Red;
-    if (name == "Green") return &Green;
-    if (name == "Yellow") return &Yellow;
-    if (name == "Purple") return &Purple;
-    if (name == "Pink") return &Pink;
-    if (name == "Orange") return &Orange;
-    if (name == "Grey") return &Grey;
-    return nullptr;
+    return ColorPalette::ThemeField(*this, name);
 }
 
 void GameManager::SetAllColor() {

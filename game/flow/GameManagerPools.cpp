@@ -234,6 +234,24 @@ void GameManager::SetPool() {
     if (physics) physics->EndBatch();
 }
 
+const char* GameManager::PooledKind(const ember::GameObject& object) const {
+    // Each pool holds one component type, so the component tells the pool.
+    if (object.GetComponent<Block>()) return "Block";
+    if (object.GetComponent<Spike>()) return "Spike";
+    if (object.GetComponent<Rock>()) return "Rock";
+    if (object.GetComponent<Box>()) return "Box";
+    if (object.GetComponent<Gear>()) return "Gear";
+    if (object.GetComponent<DropItems>()) return "Item";
+    if (object.GetComponent<SpiritEnemy>()) return "Spirit";
+    if (object.GetComponent<SparkEnemy>()) return "Spark";
+    if (object.GetComponent<AlienEnemy>()) return "Alien";
+    if (object.GetComponent<ChaserEnemy>()) return "Chaser";
+    if (object.GetComponent<SpiralEnemy>()) return "Spiral";
+    if (object.GetComponent<CloudEnemy>()) return "Cloud";
+    if (object.GetComponent<Bullet>()) return "Bullet";
+    return nullptr;
+}
+
 GameManager::BlockCounts GameManager::CountBlocks() const {
     BlockCounts n;
     for (ember::GameObject* g : scene().objects()) {

@@ -1,19 +1,21 @@
 #include "game/flow/StageCatalog.h"
 
-#include "engine/services/ContentPath.h"
-
+#include <cfloat>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
+#include <cstdint>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/services/ContentJson.h"
+#include "engine/services/ContentPath.h"
+#include "engine/services/Platform.h"
 
 namespace emberstep {
 namespace {
 
+using ember::ContentJson;
 using nlohmann::json;
 
 constexpr const char* kTypeNames[] = {"Block", "Gear",   "Spirit", "Spark",
@@ -22,11 +24,79 @@ constexpr const char* kStageTypeNames[] = {"Story", "Bonus", "Boss", "Endless"};
 constexpr const char* kThemeNames[] = {"UnderGround", "Tower", "Sky"};
 constexpr const char* kAlgorithmNames[] = {"Default", "UpOnly"};
 
+// A chapter file is a few kilobytes; one far larger is not ours.
+constexpr std::size_t kMaxChapterBytes = std::size_t(4) << 20;
+
+// ---- the limits of every number a stage file gives ----
+
+struct Range {
+    double min, max;
+    bool aboveMin;  // the minimum itself is not allowed
+    bool whole;
+};
+
+constexpr Range kPercent{0, 100, false, false};
+// Story, bonus and boss stages: the star slot of the saved record, which has 999.
+constexpr Range kStoryLevels{1, 999, false, true};
+// Endless stages: 1 Easy, 2 Normal, 3 Hard.
+constexpr Range kEndlessLevels{1, 3, false, true};
+constexpr Range kChapterNumbers{1, 99, false, true};
+// The dead end closes this percentage of its gap to the hero each second; past 100
+// it would only overshoot.
+constexpr Range kAuroraSpeed{0, 100, true, false};
+// Rows further apart than this are beyond any double jump, and the gear legs and the
+// cursor stay well inside the physics' working range.
+constexpr Range kBlockInterval{0, 10, true, false};
+// 100 batches of 15 rows are far more climbing than any stage needs; 0 is unlimited.
+constexpr Range kMapRepeatCount{0, 100, false, true};
+// Each gem of a broken block is an item of its own.
+constexpr Range kGemAmount{0, 50, false, true};
+constexpr Range kPrice{0, 1000000, false, true};
+
+struct ParamLimit {
+    ObjectType type;
+    int index;
+    const char* name;
+    Range range;
+};
+
+// Shapes 1 to 3 are the clusters; 0 and 4 (any other shape) a single block. A gear's
+// turn is clamped to half a circle by the gear itself, and it carries at most three
+// blocks. Enemy levels are those of each kind's table.
+constexpr ParamLimit kParamLimits[] = {
+    {ObjectType::Block, ObjectData::kShape, "shape", {0, 4, false, true}},
+    {ObjectType::Block, ObjectData::kCellChance, "cell chance", kPercent},
+    {ObjectType::Block, ObjectData::kGemChance, "gem chance", kPercent},
+    {ObjectType::Block, ObjectData::kSpikeChance, "spike chance", kPercent},
+    {ObjectType::Block, ObjectData::kTiltChance, "tilt chance", kPercent},
+    {ObjectType::Block, ObjectData::kBoxChance, "box chance", kPercent},
+    {ObjectType::Block, ObjectData::kRockChance, "rock chance", kPercent},
+    {ObjectType::Gear, ObjectData::kDegree, "degree", {-180, 180, false, false}},
+    {ObjectType::Gear, ObjectData::kBlockAmount, "blocks", {0, 3, false, false}},
+    {ObjectType::Spirit, ObjectData::kLevel, "level", {0, 4, false, true}},
+    {ObjectType::Spark, ObjectData::kLevel, "level", {1, 4, false, true}},
+    {ObjectType::Alien, ObjectData::kLevel, "level", {1, 4, false, true}},
+};
+
+bool InRange(double v, const Range& r) {
+    if (r.aboveMin ? !(v > r.min) : !(v >= r.min)) return false;
+    if (!(v <= r.max)) return false;
+    return !r.whole || v == std::floor(v);
+}
+
 // Numbers as a designer wrote them: 150, 0.5, -1.
-std::string Num(float v) {
+std::string Num(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string((long long)v);
     std::ostringstream o;
     o << v;
     return o.str();
+}
+
+// "\"enemyOccur\" 150 is outside 0..100", "\"blockInterval\" must be positive and at most 10, is 0".
+std::string FieldFault(const char* field, double v, const Range& r) {
+    if (r.aboveMin)
+        return std::string("\"") + field + "\" must be positive and at most " + Num(r.max) + ", is " + Num(v);
+    return std::string("\"") + field + "\" " + Num(v) + " is outside " + Num(r.min) + ".." + Num(r.max);
 }
 
 void Warn(std::string_view where, const std::string& what) {
@@ -37,6 +107,11 @@ void Warn(std::string_view where, const std::string& what) {
 // nor a number in range.
 template <size_t N>
 bool ReadEnum(const json& v, const char* const (&names)[N], int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<std::uint64_t>() >= N) return false;
+        out = int(v.get<std::uint64_t>());
+        return true;
+    }
     if (v.is_number_integer()) {
         long long n = v.get<long long>();
         if (n < 0 || n >= static_cast<long long>(N)) return false;
@@ -54,15 +129,22 @@ bool ReadEnum(const json& v, const char* const (&names)[N], int& out) {
     return false;
 }
 
+// A number kept as a float. Values beyond a float's range become an infinity, which
+// every limit refuses with the field's name; converting them would be undefined.
+float ToFloat(double d) {
+    if (std::fabs(d) <= double(FLT_MAX)) return float(d);
+    return d > 0 ? INFINITY : -INFINITY;
+}
+
 bool ReadNumber(const json& obj, const char* key, float& out, std::string_view where, bool& ok) {
     auto it = obj.find(key);
     if (it == obj.end()) return false;
     if (!it->is_number()) {
-        Warn(where, std::string("\"") + key + "\" is not a number");
+        Warn(where, std::string("\"") + key + "\" is " + ContentJson::Describe(*it) + ", not a number");
         ok = false;
         return false;
     }
-    out = it->get<float>();
+    out = ToFloat(it->get<double>());
     return true;
 }
 
@@ -74,13 +156,15 @@ bool ReadInt(const json& obj, const char* key, int32_t& out, std::string_view wh
         ok = false;
         return false;
     }
-    long long v = it->get<long long>();
-    if (v < INT32_MIN || v > INT32_MAX) {
-        Warn(where, std::string("\"") + key + "\" is out of range");
+    const bool fits = it->is_number_unsigned()
+                          ? it->get<std::uint64_t>() <= std::uint64_t(INT32_MAX)
+                          : it->get<long long>() >= INT32_MIN && it->get<long long>() <= INT32_MAX;
+    if (!fits) {
+        Warn(where, std::string("\"") + key + "\" " + it->dump() + " is outside the 32-bit range");
         ok = false;
         return false;
     }
-    out = int32_t(v);
+    out = int32_t(it->get<long long>());
     return true;
 }
 
@@ -90,18 +174,11 @@ std::string RuleLabel(size_t index, int type) {
     return s;
 }
 
-// What each percent parameter of a Block rule decides, by index.
-constexpr const char* kBlockChances[] = {"shape",       "cell chance", "gem chance", "spike chance",
-                                         "tilt chance", "box chance",  "rock chance"};
-
-bool InPercent(float v) {
-    return v >= 0.0f && v <= 100.0f;
-}
-
 // Reads a rule record; false (with a warning) when it cannot become an ObjectData at all.
 bool ReadRule(const json& r, size_t index, std::string_view where, ObjectData& out) {
     if (!r.is_object()) {
-        Warn(where, RuleLabel(index, -1) + " is not an object; rule skipped");
+        Warn(where,
+             RuleLabel(index, -1) + " is " + ContentJson::Describe(r) + ", not an object; rule skipped");
         return false;
     }
     auto t = r.find("Type");
@@ -111,12 +188,15 @@ bool ReadRule(const json& r, size_t index, std::string_view where, ObjectData& o
     }
     if (t->is_number_integer()) {
         // Numbers are kept as they are so that the check below can name a type above 7.
-        long long n = t->get<long long>();
+        const long long n = t->is_number_unsigned()
+                                ? (long long)std::min<std::uint64_t>(t->get<std::uint64_t>(), INT32_MAX)
+                                : t->get<long long>();
         out.Type = ObjectType(int32_t(std::max<long long>(std::min<long long>(n, INT32_MAX), INT32_MIN)));
     } else {
         int type = 0;
         if (!ReadEnum(*t, kTypeNames, type)) {
-            Warn(where, RuleLabel(index, -1) + " has an unknown \"Type\" " + t->dump() + "; rule skipped");
+            Warn(where, RuleLabel(index, -1) + " has an unknown \"Type\" " + ContentJson::Describe(*t) +
+                            "; rule skipped");
             return false;
         }
         out.Type = ObjectType(type);
@@ -129,24 +209,65 @@ bool ReadRule(const json& r, size_t index, std::string_view where, ObjectData& o
         }
         for (const json& v : *p) {
             if (!v.is_number()) {
-                Warn(where, RuleLabel(index, int(out.Type)) + ": parameter " + v.dump() +
+                Warn(where, RuleLabel(index, int(out.Type)) + ": parameter " + ContentJson::Describe(v) +
                                 " is not a number; rule skipped");
                 return false;
             }
-            out.Params.push_back(v.get<float>());
+            const double d = v.get<double>();
+            if (!(std::fabs(d) <= double(FLT_MAX))) {
+                Warn(where, RuleLabel(index, int(out.Type)) + ": parameter " +
+                                std::to_string(out.Params.size()) + " is " + Num(d) +
+                                ", outside the range of a float; rule skipped");
+                return false;
+            }
+            out.Params.push_back(float(d));
         }
     }
     return true;
 }
 
+// The first limit a rule's parameters break, as a warning's text; empty when none.
+std::string RuleFault(const ObjectData& rule) {
+    for (const ParamLimit& l : kParamLimits) {
+        if (l.type != rule.Type) continue;
+        const float v = rule.Params[size_t(l.index)];
+        if (InRange(v, l.range)) continue;
+        std::string s = "parameter " + std::to_string(l.index) + " (" + l.name + ") is " + Num(v);
+        if (l.range.whole && InRange(std::floor(v), l.range))
+            s += ", not a whole number";
+        else
+            s += ", outside " + Num(l.range.min) + ".." + Num(l.range.max);
+        return s;
+    }
+    return {};
+}
+
+bool CheckField(const char* field, double v, const Range& r, std::string_view where) {
+    if (InRange(v, r)) return true;
+    Warn(where, FieldFault(field, v, r) + "; stage refused");
+    return false;
+}
+
+const char* ListName(StageList list) {
+    return list == StageList::Story ? "story" : "alternative";
+}
+
 }  // namespace
+
+bool SharesStoryNumbering(StageData::Type type) {
+    return type != StageData::Type::Endless;
+}
 
 bool ValidateStage(StageData& stage, std::string_view where) {
     bool ok = true;
-    if (stage.Level < 1 || stage.Level > 999) {
-        Warn(where, "\"Level\" " + std::to_string(stage.Level) + " is outside 1..999; stage refused");
+    if (SharesStoryNumbering(stage.StageType)) {
+        ok = CheckField("Level", stage.Level, kStoryLevels, where) && ok;
+    } else if (!InRange(stage.Level, kEndlessLevels)) {
+        Warn(where, FieldFault("Level", stage.Level, kEndlessLevels) +
+                        " (an endless stage's difficulty); stage refused");
         ok = false;
     }
+    ok = CheckField("Price", stage.Price, kPrice, where) && ok;
     const bool boss = stage.StageType == StageData::Type::Boss;
     if (boss) {
         // A boss stage plays its arena; the rule list and speeds are not read.
@@ -156,32 +277,12 @@ bool ValidateStage(StageData& stage, std::string_view where) {
         }
         return ok;
     }
-    if (!(stage.AuroraSpeed > 0) || !std::isfinite(stage.AuroraSpeed)) {
-        Warn(where,
-             "\"AuroraSpeed\" must be positive and finite, is " + Num(stage.AuroraSpeed) + "; stage refused");
-        ok = false;
-    }
-    if (!(stage.blockInterval > 0) || !std::isfinite(stage.blockInterval)) {
-        Warn(where, "\"blockInterval\" must be positive and finite, is " + Num(stage.blockInterval) +
-                        "; stage refused");
-        ok = false;
-    }
-    if (!InPercent(stage.enemyOccur)) {
-        Warn(where, "\"enemyOccur\" " + Num(stage.enemyOccur) + " is outside 0..100; stage refused");
-        ok = false;
-    }
-    if (!InPercent(stage.eliteOccur)) {
-        Warn(where, "\"eliteOccur\" " + Num(stage.eliteOccur) + " is outside 0..100; stage refused");
-        ok = false;
-    }
-    if (stage.mapRepeatCount < 0) {
-        Warn(where, "\"mapRepeatCount\" must be 0 (unlimited) or more; stage refused");
-        ok = false;
-    }
-    if (stage.gemAmount < 0) {
-        Warn(where, "\"gemAmount\" must not be negative; stage refused");
-        ok = false;
-    }
+    ok = CheckField("AuroraSpeed", stage.AuroraSpeed, kAuroraSpeed, where) && ok;
+    ok = CheckField("blockInterval", stage.blockInterval, kBlockInterval, where) && ok;
+    ok = CheckField("enemyOccur", stage.enemyOccur, kPercent, where) && ok;
+    ok = CheckField("eliteOccur", stage.eliteOccur, kPercent, where) && ok;
+    ok = CheckField("mapRepeatCount", stage.mapRepeatCount, kMapRepeatCount, where) && ok;
+    ok = CheckField("gemAmount", stage.gemAmount, kGemAmount, where) && ok;
 
     std::vector<ObjectData> kept;
     kept.reserve(stage.Datas.size());
@@ -199,19 +300,10 @@ bool ValidateStage(StageData& stage, std::string_view where) {
                             " parameters, needs " + std::to_string(need) + "; rule skipped");
             continue;
         }
-        bool ruleOk = true;
-        if (rule.Type == ObjectType::Block) {
-            // Parameters 1 to 6 are percent chances.
-            for (int p = 1; p <= 6; ++p)
-                if (!InPercent(rule.Params[p])) {
-                    Warn(where, RuleLabel(i, type) + ": parameter " + std::to_string(p) + " (" +
-                                    kBlockChances[p] + ") is " + Num(rule.Params[p]) +
-                                    ", outside 0..100; rule skipped");
-                    ruleOk = false;
-                    break;
-                }
+        if (const std::string fault = RuleFault(rule); !fault.empty()) {
+            Warn(where, RuleLabel(i, type) + ": " + fault + "; rule skipped");
+            continue;
         }
-        if (!ruleOk) continue;
         if (rule.Type == ObjectType::Block || rule.Type == ObjectType::Gear) hasLayout = true;
         kept.push_back(rule);
     }
@@ -223,10 +315,11 @@ bool ValidateStage(StageData& stage, std::string_view where) {
     return ok;
 }
 
-bool StageCatalog::LoadChapterText(std::string_view text, std::string_view source) {
-    json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        Warn(source, "not valid JSON; file skipped");
+bool StageCatalog::LoadChapterText(std::string_view text, std::string_view source, StageList list) {
+    json doc;
+    std::string error;
+    if (!ContentJson::Parse(text, doc, error)) {
+        Warn(source, error + "; file skipped");
         return false;
     }
     if (!doc.is_object() || !doc.contains("stages") || !doc["stages"].is_array()) {
@@ -234,18 +327,29 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
         return false;
     }
     ChapterData chapter;
+    chapter.list = list;
     bool headerOk = true;
     int32_t number = 0;
-    ReadInt(doc, "chapter", number, source, headerOk);
+    const bool numbered = ReadInt(doc, "chapter", number, source, headerOk);
+    // Story chapters are found by their number; the alternative list is one list.
+    if ((numbered || list == StageList::Story) && headerOk && !InRange(number, kChapterNumbers)) {
+        Warn(source, FieldFault("chapter", number, kChapterNumbers) + "; file skipped");
+        headerOk = false;
+    }
+    if (!headerOk) return false;
     chapter.number = number;
+    if (list == StageList::Story && FindChapter(number)) {
+        Warn(source, "chapter " + std::to_string(number) + " is already loaded; file skipped");
+        return false;
+    }
     if (auto n = doc.find("name"); n != doc.end() && n->is_string()) chapter.name = n->get<std::string>();
 
-    const json& list = doc["stages"];
-    for (size_t s = 0; s < list.size(); ++s) {
-        const json& st = list[s];
+    const json& stages = doc["stages"];
+    for (size_t s = 0; s < stages.size(); ++s) {
+        const json& st = stages[s];
         std::string where = std::string(source) + " stage " + std::to_string(s + 1);
         if (!st.is_object()) {
-            Warn(where, "is not an object; stage refused");
+            Warn(where, "is " + ContentJson::Describe(st) + ", not an object; stage refused");
             continue;
         }
         StageData stage;
@@ -253,20 +357,20 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
         ReadInt(st, "Level", stage.Level, where, ok);
         if (auto n = st.find("OtherName"); n != st.end() && n->is_string())
             stage.OtherName = n->get<std::string>();
-        where = std::string(source) + " stage \"" + stage.OtherName + "\" (Level " +
+        where = std::string(source) + " stage \"" + ContentJson::Excerpt(stage.OtherName) + "\" (Level " +
                 std::to_string(stage.Level) + ")";
 
         int type = 0, theme = 0, algorithm = 0;
         if (auto v = st.find("StageType"); v != st.end() && !ReadEnum(*v, kStageTypeNames, type)) {
-            Warn(where, "unknown \"StageType\" " + v->dump() + "; stage refused");
+            Warn(where, "unknown \"StageType\" " + ContentJson::Describe(*v) + "; stage refused");
             ok = false;
         }
         if (auto v = st.find("BackGroundTheme"); v != st.end() && !ReadEnum(*v, kThemeNames, theme)) {
-            Warn(where, "unknown \"BackGroundTheme\" " + v->dump() + "; stage refused");
+            Warn(where, "unknown \"BackGroundTheme\" " + ContentJson::Describe(*v) + "; stage refused");
             ok = false;
         }
         if (auto v = st.find("StageAlgorithm"); v != st.end() && !ReadEnum(*v, kAlgorithmNames, algorithm)) {
-            Warn(where, "unknown \"StageAlgorithm\" " + v->dump() + "; stage refused");
+            Warn(where, "unknown \"StageAlgorithm\" " + ContentJson::Describe(*v) + "; stage refused");
             ok = false;
         }
         stage.StageType = StageData::Type(type);
@@ -299,15 +403,37 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
         for (auto it = st.begin(); it != st.end(); ++it) {
             bool known = false;
             for (const char* k : kKnown) known = known || it.key() == k;
-            if (!known) Warn(where, "unknown field \"" + it.key() + "\" ignored");
+            if (!known) Warn(where, "unknown field \"" + ContentJson::Excerpt(it.key()) + "\" ignored");
         }
         if (!ValidateStage(stage, where)) ok = false;
+
+        // One numbering per list and kind: a second stage in the same slot is refused,
+        // whichever chapter of the list holds the first.
+        auto sameSlot = [&](const StageData& other) {
+            return other.Level == stage.Level &&
+                   SharesStoryNumbering(other.StageType) == SharesStoryNumbering(stage.StageType);
+        };
+        const StageData* taken = nullptr;
+        const ChapterData* holder = nullptr;
+        for (const ChapterData& c : chapters)
+            for (const StageData& other : c.stages)
+                if (!taken && c.list == list && sameSlot(other)) {
+                    taken = &other;
+                    holder = &c;
+                }
         for (const StageData& other : chapter.stages)
-            if (other.Level == stage.Level && other.StageType == stage.StageType) {
-                Warn(where, "a stage with this Level is already in the chapter; stage refused");
-                ok = false;
-                break;
-            }
+            if (!taken && sameSlot(other)) taken = &other;
+        if (ok && taken) {
+            const std::string kind =
+                SharesStoryNumbering(stage.StageType) ? "story, bonus or boss" : "endless";
+            const std::string place =
+                holder ? "chapter " + std::to_string(holder->number) + " of the " + ListName(list) + " list"
+                       : std::string("the chapter");
+            Warn(where, "a " + kind + " stage with Level " + std::to_string(stage.Level) + " is already in " +
+                            place + " (\"" + ContentJson::Excerpt(taken->OtherName) + "\", " +
+                            kStageTypeNames[int(taken->StageType)] + "); stage refused");
+            ok = false;
+        }
         if (ok) chapter.stages.push_back(std::move(stage));
     }
     chapters.push_back(std::move(chapter));
@@ -316,46 +442,66 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
 
 int StageCatalog::LoadDirectory(const std::string& directory) {
     const std::string indexPath = directory + "/index.json";
-    std::ifstream in(indexPath, std::ios::binary);
-    if (!in) {
-        Warn(indexPath, "cannot be opened; no stages loaded");
+    std::string text;
+    if (ember::platform::ReadWholeFile(indexPath, text, kMaxChapterBytes) !=
+        ember::platform::ReadStatus::Ok) {
+        Warn(indexPath,
+             "cannot be read (missing, not a regular file, or larger than 4 MiB); no stages loaded");
         return 0;
     }
-    std::stringstream buf;
-    buf << in.rdbuf();
-    json index = json::parse(buf.str(), nullptr, false);
-    if (index.is_discarded() || !index.is_object() || !index.contains("chapters") ||
+    return LoadIndexText(text, directory);
+}
+
+int StageCatalog::LoadIndexText(std::string_view indexText, const std::string& directory) {
+    const std::string indexPath = directory + "/index.json";
+    std::string text, error;
+    json index;
+    if (!ContentJson::Parse(indexText, index, error) || !index.is_object() || !index.contains("chapters") ||
         !index["chapters"].is_array()) {
         Warn(indexPath, "expected {\"chapters\": [file names]}; no stages loaded");
         return 0;
     }
-    for (const json& entry : index["chapters"]) {
-        if (!entry.is_string()) {
-            Warn(indexPath, "chapter entry " + entry.dump() + " is not a file name; skipped");
+    const struct {
+        const char* key;
+        StageList list;
+    } lists[] = {{"chapters", StageList::Story}, {"alternative", StageList::Alternative}};
+    for (const auto& l : lists) {
+        auto files = index.find(l.key);
+        if (files == index.end()) continue;
+        if (!files->is_array()) {
+            Warn(indexPath, std::string("\"") + l.key + "\" is not a list of file names; skipped");
             continue;
         }
-        const std::string name = entry.get<std::string>();
-        // Only plain file names inside the stages folder are read.
-        if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-            name.find("..") != std::string::npos) {
-            Warn(indexPath, "chapter file \"" + name + "\" is not a plain file name; skipped");
-            continue;
+        for (const json& entry : *files) {
+            if (!entry.is_string()) {
+                Warn(indexPath,
+                     "chapter entry " + ContentJson::Describe(entry) + " is not a file name; skipped");
+                continue;
+            }
+            const std::string name = entry.get<std::string>();
+            // Only plain file names inside the stages folder are read.
+            if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
+                name.find("..") != std::string::npos) {
+                Warn(indexPath,
+                     "chapter file \"" + ContentJson::Excerpt(name) + "\" is not a plain file name; skipped");
+                continue;
+            }
+            const std::string path = directory + "/" + name;
+            if (ember::platform::ReadWholeFile(path, text, kMaxChapterBytes) !=
+                ember::platform::ReadStatus::Ok) {
+                Warn(path,
+                     "cannot be read (missing, not a regular file, or larger than 4 MiB); chapter skipped");
+                continue;
+            }
+            LoadChapterText(text, name, l.list);
         }
-        std::ifstream f(directory + "/" + name, std::ios::binary);
-        if (!f) {
-            Warn(directory + "/" + name, "cannot be opened; chapter skipped");
-            continue;
-        }
-        std::stringstream text;
-        text << f.rdbuf();
-        LoadChapterText(text.str(), name);
     }
     return stageCount();
 }
 
 const ChapterData* StageCatalog::FindChapter(int number) const {
     for (const ChapterData& c : chapters)
-        if (c.number == number) return &c;
+        if (c.list == StageList::Story && c.number == number) return &c;
     return nullptr;
 }
 
@@ -363,7 +509,16 @@ const StageData* StageCatalog::FindStage(int chapter, int level) const {
     const ChapterData* c = FindChapter(chapter);
     if (!c) return nullptr;
     for (const StageData& s : c->stages)
-        if (s.Level == level) return &s;
+        if (s.Level == level && SharesStoryNumbering(s.StageType)) return &s;
+    return nullptr;
+}
+
+const StageData* StageCatalog::FindStoryStage(int level) const {
+    for (const ChapterData& c : chapters) {
+        if (c.list != StageList::Story) continue;
+        for (const StageData& s : c.stages)
+            if (s.Level == level && SharesStoryNumbering(s.StageType)) return &s;
+    }
     return nullptr;
 }
 

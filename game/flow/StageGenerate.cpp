@@ -81,7 +81,6 @@ void GameManager::StageGenerate() {
 
         const int pick = rng.Range(0, int(MapObjects.size()));
         const ObjectData& rule = MapObjects[size_t(pick)];
-        const std::vector<float>& P = rule.Params;
 
         if (rule.Type == ObjectType::Gear) {
             const int d = rng.Range(0, 3);
@@ -101,7 +100,8 @@ void GameManager::StageGenerate() {
             }
             const ember::Vec3 c = cursor->position();
             cursor->SetPosition(ember::Vec3{c.x + shift.x, c.y + shift.y, c.z});
-            if (Gear* g = SpawnGear(cursor->position().xy(), 0, 1)) g->SetGear(way, legTime, P[0], P[1]);
+            if (Gear* g = SpawnGear(cursor->position().xy(), 0, 1))
+                g->SetGear(way, legTime, rule.Degree(), rule.BlockAmount());
             rowsFilled = 0;
         } else {
             const ember::Vec3 c = cursor->position();
@@ -112,27 +112,28 @@ void GameManager::StageGenerate() {
                 b->SetBlock(0);
                 b->transform()->SetParent(cursor, true);
                 cl.cell[r][col] = b;
-                cl.iron[r][col] = true;
                 cl.attached[cl.attachedCount++] = b->gameObject();
-                if (rng.Chance(P[2])) {
-                    b->SetBlock(float(gemAmount));
-                    cl.iron[r][col] = false;
-                }
+                // The gem roll is drawn whatever the stage's gem amount; a stage whose gem
+                // blocks hold no gems keeps them iron, and they carry spikes like any iron.
+                const bool gem = rng.Chance(rule.GemChance());
+                if (gem && gemAmount != 0) b->SetBlock(float(gemAmount));
+                cl.iron[r][col] = !b->isDestructible;
             };
 
-            const float shape = P[0];
+            const float shape = rule.Shape();
+            const float cell = rule.CellChance();
             if (shape == 1) {
                 for (int col = 0; col < 3; ++col)
-                    if (rng.Chance(P[1])) place(1, col);
+                    if (rng.Chance(cell)) place(1, col);
                 if (!cl.Any()) place(1, 1);
             } else if (shape == 2) {
                 for (int col = 0; col < 3; ++col) place(0, col);
                 for (int col = 0; col < 3; ++col)
-                    if (rng.Chance(P[1])) place(1, col);
+                    if (rng.Chance(cell)) place(1, col);
             } else if (shape == 3) {
                 for (int r = 0; r < 3; ++r)
                     for (int col = 0; col < 3; ++col)
-                        if (rng.Chance(P[1])) place(r, col);
+                        if (rng.Chance(cell)) place(r, col);
                 if (!cl.Any()) place(1, 1);
             } else {
                 place(1, 1);
@@ -142,7 +143,7 @@ void GameManager::StageGenerate() {
             // Spikes sit on the first iron block from the top of each column.
             for (int col = 0; col < 3; ++col) {
                 const int roll = rng.Range(0, 100);
-                if (!(float(roll) < P[3])) continue;
+                if (!(float(roll) < rule.SpikeChance())) continue;
                 for (int r = 0; r < 3; ++r) {
                     if (!cl.cell[r][col] || !cl.iron[r][col]) continue;
                     const ember::Vec3 at = cl.cell[r][col]->transform()->position();
@@ -154,12 +155,12 @@ void GameManager::StageGenerate() {
                 }
             }
 
-            if (rng.Chance(P[4])) {
+            if (rng.Chance(rule.TiltChance())) {
                 const int s = rng.Range(0, 2);
                 cursor->SetRotation(float(s * 90 - 45));
             }
 
-            if (rng.Chance(P[5])) {
+            if (rng.Chance(rule.BoxChance())) {
                 for (int t = 0; t < 5; ++t) {
                     if (rng.Range(0, 2) != 1) continue;
                     const int dx = rng.Range(-1, 2);
@@ -168,7 +169,7 @@ void GameManager::StageGenerate() {
                 }
             }
 
-            if (!rockPlaced && rng.Chance(P[6])) {
+            if (!rockPlaced && rng.Chance(rule.RockChance())) {
                 const float dx = rng.Range(-0.1f, 0.1f);
                 if (Rock* r = SpawnRock({c.x + dx, c.y + 3})) r->SetRock();
                 rockPlaced = true;
@@ -190,7 +191,7 @@ void GameManager::StageGenerate() {
                 const ember::Vec3 c = cursor->position();
                 const float x = (q == 0 || q == 1) ? c.x + h : c.x - h;
                 const float y = (q == 0 || q == 2) ? c.y + float(v) : c.y - float(v);
-                const float level = e.Params[0];
+                const float level = e.EnemyLevel();
                 switch (e.Type) {
                     case ObjectType::Spirit:
                         if (auto* s = SpawnSpirit({x, y})) s->SetEnemy(level);

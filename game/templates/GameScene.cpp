@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
@@ -39,16 +40,27 @@ namespace {
 struct AssetWarmup {
     std::thread atlas, sounds;
     AssetWarmup() : atlas([] { ember::SpriteAtlas::Default(); }), sounds([] { GameSounds(); }) {}
-    ~AssetWarmup() {
-        atlas.join();
-        sounds.join();
+    ~AssetWarmup() { Join(); }
+    void Join() {
+        if (atlas.joinable()) atlas.join();
+        if (sounds.joinable()) sounds.join();
     }
 };
+
+// The assets finish their construction after the warm-up's own, so at exit they
+// would be destroyed first, under a worker still building them: a run that ends
+// early (a start-up error) waits for the workers through FinishGameAssets instead.
+AssetWarmup* startedWarmup = nullptr;
 
 }  // namespace
 
 void PrepareGameAssets() {
     static AssetWarmup warmup;
+    startedWarmup = &warmup;
+}
+
+void FinishGameAssets() {
+    if (startedWarmup) startedWarmup->Join();
 }
 
 namespace {
@@ -66,21 +78,10 @@ ember::AudioSource* MakeSource(ember::Scene& scene, ember::Transform* parent, co
     return s;
 }
 
-ember::ColorGradient Gradient(int r0, int g0, int b0, int r1, int g1, int b1) {
-    return {ember::Color::FromBytes(r0, g0, b0), ember::Color::FromBytes(r1, g1, b1)};
-}
-
 void SetPalette(GameManager& gm) {
-    gm.Blue = Gradient(64, 140, 255, 140, 205, 255);
-    gm.Red = Gradient(255, 64, 80, 255, 140, 128);
-    gm.Green = Gradient(76, 230, 102, 153, 255, 153);
-    gm.Yellow = Gradient(255, 217, 51, 255, 242, 140);
-    gm.Purple = Gradient(153, 89, 255, 204, 153, 255);
-    gm.Pink = Gradient(255, 115, 204, 255, 179, 230);
-    gm.Orange = Gradient(255, 140, 38, 255, 191, 102);
-    gm.White = Gradient(235, 235, 242, 255, 255, 255);
-    gm.Grey = Gradient(140, 140, 153, 191, 191, 204);
-    gm.Black = Gradient(20, 20, 26, 51, 51, 56);
+    ColorPalette palette;
+    palette.LoadDefault();
+    palette.ApplyTo(gm);
     // The scene's theme colours until the stored names are read.
     gm.PlayerColor = gm.Blue;
     gm.EnemyColor = gm.Red;
@@ -154,14 +155,21 @@ void WireTemplates(GameManager& gm) {
     gm.EffectTemplate = templates::Effect;
 }
 
-// One object per chapter, holding one Stages per stage of the content.
+// One object per story chapter, holding one Stages per stage of the content; the
+// alternative list's stages sit together under one object of their own.
 void BuildChapters(ember::Scene& scene) {
     StageCatalog catalog;
     catalog.LoadDirectory(StageCatalog::DefaultDirectory());
-    ember::GameObject* root = scene.CreateObject("Chapters");
+    ember::GameObject* root = scene.CreateObject(kChaptersObject);
+    ember::GameObject* alternative = nullptr;
     for (const ChapterData& chapter : catalog.chapters) {
-        ember::GameObject* c =
-            scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+        ember::GameObject* c = nullptr;
+        if (chapter.list == StageList::Story) {
+            c = scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+        } else {
+            if (!alternative) alternative = scene.CreateObject(kAlterStagesObject);
+            c = alternative;
+        }
         for (const StageData& data : chapter.stages) {
             ember::GameObject* s = scene.CreateObject("Stage" + std::to_string(data.Level), c->transform());
             Stages* stage = s->AddComponent<Stages>(data);
@@ -218,11 +226,33 @@ void BuildGameScene(ember::Scene& scene) {
     });
 }
 
+namespace {
+
+Stages* FindNumbered(ember::GameObject* holder, int level) {
+    if (!holder) return nullptr;
+    for (ember::Transform* t : holder->transform()->children())
+        if (Stages* s = t->gameObject()->GetComponent<Stages>();
+            s && s->Level == level && SharesStoryNumbering(s->StageType))
+            return s;
+    return nullptr;
+}
+
+}  // namespace
+
 Stages* FindChapterStage(ember::Scene& scene, int chapter, int level) {
-    ember::GameObject* c = scene.Find("Chapter" + std::to_string(chapter));
-    if (!c) return nullptr;
-    for (ember::Transform* t : c->transform()->children())
-        if (Stages* s = t->gameObject()->GetComponent<Stages>(); s && s->Level == level) return s;
+    ember::GameObject* root = scene.Find(kChaptersObject);
+    if (!root) return nullptr;
+    const std::string name = "Chapter" + std::to_string(chapter);
+    for (ember::Transform* c : root->transform()->children())
+        if (c->gameObject()->name() == name) return FindNumbered(c->gameObject(), level);
+    return nullptr;
+}
+
+Stages* FindStoryStage(ember::Scene& scene, int level) {
+    ember::GameObject* root = scene.Find(kChaptersObject);
+    if (!root) return nullptr;
+    for (ember::Transform* c : root->transform()->children())
+        if (Stages* s = FindNumbered(c->gameObject(), level)) return s;
     return nullptr;
 }
 

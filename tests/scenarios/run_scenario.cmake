@@ -1,27 +1,55 @@
-# Runs one scenario headless and checks its last dump against the .expect file.
-#   cmake -DEXE=emberstep -DSCN=foo.scn -DOUT=dir -P run_scenario.cmake
+# Runs one scenario headless and checks its dumps against the .expect file.
+#   cmake -DEXE=emberstep -DCHECK=expect_check -DSCN=foo.scn -DOUT=dir -P run_scenario.cmake
+# Optional: -DEXPECT=file (default: NAME.expect beside the script); -DSTDIN=ON feeds
+# the script through a pipe to `--scenario -`; -DCLIMB=climb_script with
+# -DCLIMB_ARGS="STAGE SEED CONTROLS" has the climbing bot write SCN first.
 #
-# The .expect file is a JSON object; every field it names must be in the last
-# dump line with the same value (objects are matched field by field, arrays
-# element by element, numbers and strings by their JSON text). Two fields are
-# about the run itself: "$status" (exit status, default 0) and "$stderr" (text the
-# error output must contain). A first line "# args: ..." adds command-line
-# arguments to the run and its recording. A scenario that succeeds is also recorded and
-# replayed, and the replay must reach the same dump.
+# The .expect file is one JSON object:
+#   "KEY": VALUE        the last dump line holds KEY with that value
+#   "$dump N": {...}    the N-th dump line of the run holds these fields
+#                       (1 the first, 2 the second, -1 the last, -2 the one before)
+#   "$status": N        the exit status (default 0); a run that must fail is
+#                       checked by its status and error output only
+#   "$stderr": "TEXT"   the error output contains TEXT (a CMake regular expression)
+# Values: objects are matched field by field (the dump may hold more fields),
+# arrays element by element and must have the same length, strings and booleans
+# exactly, numbers by value (3 and 3.0 are equal; no digits are compared as text).
+#   {"$near": 107.47, "$within": 0.001}
+# accepts any number at most 0.001 away from 107.47: golden positions carry a
+# tolerance far below any change that matters, so a float printed one digit
+# differently or a harmless rounding does not break them.
+#
+# A first line "# args: ..." adds command-line arguments to the run and its
+# recording. A scenario that succeeds is also recorded and replayed, and the
+# replay must reach the same dump, to the digit.
 cmake_minimum_required(VERSION 3.20)
-foreach(v EXE SCN OUT)
+foreach(v EXE CHECK SCN OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "run_scenario.cmake needs -D${v}=...")
   endif()
 endforeach()
 get_filename_component(dir "${SCN}" DIRECTORY)
 get_filename_component(name "${SCN}" NAME_WE)
-set(expect_file "${dir}/${name}.expect")
-if(NOT EXISTS "${expect_file}")
-  message(FATAL_ERROR "${SCN}: no ${name}.expect beside it")
+if(NOT DEFINED EXPECT)
+  set(EXPECT "${dir}/${name}.expect")
 endif()
-file(READ "${expect_file}" expect)
+if(NOT EXISTS "${EXPECT}")
+  message(FATAL_ERROR "${SCN}: no ${EXPECT}")
+endif()
+file(READ "${EXPECT}" expect)
 file(MAKE_DIRECTORY "${OUT}")
+
+# A climb too long to read is written by the climbing bot now.
+if(DEFINED CLIMB)
+  separate_arguments(climb_args UNIX_COMMAND "${CLIMB_ARGS}")
+  get_filename_component(scn_dir "${SCN}" DIRECTORY)
+  file(MAKE_DIRECTORY "${scn_dir}")
+  execute_process(COMMAND "${CLIMB}" ${climb_args} "${SCN}"
+    RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 300)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${SCN}: the climbing bot could not write it (${status})\n${err}")
+  endif()
+endif()
 
 function(last_dump text out_var)
   string(REPLACE "\n" ";" lines "${text}")
@@ -33,50 +61,6 @@ function(last_dump text out_var)
     endif()
   endforeach()
   set(${out_var} "${last}" PARENT_SCOPE)
-endfunction()
-
-# Compares the expected JSON value at `path` (a list of keys/indexes) with the dump.
-function(check_value expect dump path label)
-  string(JSON etype TYPE "${expect}" ${path})
-  string(JSON dtype ERROR_VARIABLE err TYPE "${dump}" ${path})
-  if(err)
-    message(SEND_ERROR "${label}: missing in the dump")
-    return()
-  endif()
-  if(etype STREQUAL "OBJECT")
-    if(NOT dtype STREQUAL "OBJECT")
-      message(SEND_ERROR "${label}: expected an object, the dump has ${dtype}")
-      return()
-    endif()
-    string(JSON n LENGTH "${expect}" ${path})
-    if(n GREATER 0)
-      math(EXPR last "${n} - 1")
-      foreach(i RANGE ${last})
-        string(JSON key MEMBER "${expect}" ${path} ${i})
-        check_value("${expect}" "${dump}" "${path};${key}" "${label}.${key}")
-      endforeach()
-    endif()
-  elseif(etype STREQUAL "ARRAY")
-    string(JSON en LENGTH "${expect}" ${path})
-    string(JSON dn ERROR_VARIABLE err LENGTH "${dump}" ${path})
-    if(err OR NOT en EQUAL dn)
-      string(JSON dtext GET "${dump}" ${path})
-      message(SEND_ERROR "${label}: expected ${en} elements, the dump has ${dtext}")
-      return()
-    endif()
-    if(en GREATER 0)
-      math(EXPR last "${en} - 1")
-      foreach(i RANGE ${last})
-        check_value("${expect}" "${dump}" "${path};${i}" "${label}[${i}]")
-      endforeach()
-    endif()
-  else()
-    string(JSON ev GET "${expect}" ${path})
-    string(JSON dv GET "${dump}" ${path})
-    if(NOT etype STREQUAL dtype OR NOT ev STREQUAL dv)
-      message(SEND_ERROR "${label}: expected ${ev} (${etype}), the dump has ${dv} (${dtype})")
-    endif()
-  endif()
 endfunction()
 
 set(want_status 0)
@@ -96,14 +80,15 @@ if(first_line MATCHES "^# args: (.*)$")
   separate_arguments(extra_args UNIX_COMMAND "${CMAKE_MATCH_1}")
 endif()
 
-# The run under test, recorded, with a final frame and dump appended so the
-# replay can be compared with the state the script left.
-set(script "${OUT}/${name}.scn")
-file(READ "${SCN}" body)
-file(WRITE "${script}" "${body}\nwait 1\ndump\n")
-set(replay "${OUT}/${name}.replay")
-execute_process(COMMAND "${EXE}" --headless ${extra_args} --scenario "${SCN}"
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+if(STDIN)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E cat "${SCN}"
+    COMMAND "${EXE}" --headless ${extra_args} --scenario -
+    RESULTS_VARIABLE statuses OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+  list(GET statuses 1 status)
+else()
+  execute_process(COMMAND "${EXE}" --headless ${extra_args} --scenario "${SCN}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+endif()
 if(NOT status STREQUAL "${want_status}")
   message(FATAL_ERROR "${SCN}: exit status ${status}, expected ${want_status}\n${err}")
 endif()
@@ -114,20 +99,19 @@ if(NOT want_status EQUAL 0)
   return()
 endif()
 
-last_dump("${out}" dump)
-if(dump STREQUAL "")
-  message(FATAL_ERROR "${SCN}: no dump line in the output\n${out}\n${err}")
+file(WRITE "${OUT}/${name}.out" "${out}")
+execute_process(COMMAND "${CHECK}" "${EXPECT}" "${OUT}/${name}.out"
+  RESULT_VARIABLE status ERROR_VARIABLE failures)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${SCN}: the dumps do not meet the expectations\n${failures}")
 endif()
-string(JSON n LENGTH "${expect}")
-math(EXPR last "${n} - 1")
-foreach(i RANGE ${last})
-  string(JSON key MEMBER "${expect}" ${i})
-  if(NOT key MATCHES "^\\$")
-    check_value("${expect}" "${dump}" "${key}" "${key}")
-  endif()
-endforeach()
 
-# Replay round trip.
+# Replay round trip: the run under test, recorded, with a final frame and dump
+# appended so the replay can be compared with the state the script left.
+set(script "${OUT}/${name}.scn")
+file(READ "${SCN}" body)
+file(WRITE "${script}" "${body}\nwait 1\ndump\n")
+set(replay "${OUT}/${name}.replay")
 execute_process(COMMAND "${EXE}" --headless ${extra_args} --scenario "${script}" --record "${replay}"
   RESULT_VARIABLE status OUTPUT_VARIABLE out1 ERROR_VARIABLE err TIMEOUT 300)
 if(NOT status EQUAL 0)

@@ -172,12 +172,37 @@ TEST(AnimatorController, BadDefinitionsAreRefusedWithAReason) {
          "unknown property"},
         {R"({"states": [{"name": "A", "tracks": [{"property": "scale", "keys": [[0, 1]]}]}]})", "wrong size"},
         {R"([1, 2])", "not an object"},
+        // Numbers a float cannot hold are refused rather than converted.
+        {R"({"states": [{"name": "A", "length": 1e300}]})",
+         "state 'A' length is 1e+300, outside the range of a float"},
+        {R"({"states": [{"name": "A", "events": [{"time": -1e40, "method": "M"}]}]})", "event time"},
+        {R"({"states": [{"name": "A", "tracks": [{"property": "alpha", "keys": [[0, 1e39]]}]}]})",
+         "key value"},
+        {R"({"states": [{"name": "A", "speed": "fast"}]})",
+         "state 'A' speed is string \"fast\", not a number"},
     };
     for (auto& c : cases) {
         std::string error;
         EXPECT_FALSE(AnimatorController::FromJson(nlohmann::json::parse(c.json), error)) << c.json;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+TEST(AnimatorController, DeepValuesAreRefusedWithoutOverflowingTheStack) {
+    // Events nested a million levels deep: reading the state must not copy or print them.
+    const std::string deep = std::string(1000000, '[') + std::string(1000000, ']');
+    const std::string text = R"({"states": [{"name": "A", "events": )" + deep + "}]}";
+    std::string error;
+    EXPECT_FALSE(AnimatorController::FromJson(nlohmann::json::parse(text), error));
+    EXPECT_LT(error.size(), 200u);
+    EXPECT_FALSE(AnimatorController::FromText(text, error));
+    EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
+    // A state whose name is a page long is quoted by an excerpt.
+    EXPECT_FALSE(AnimatorController::FromText(
+        R"({"states": [{"name": ")" + std::string(5000, 'n') + R"(", "length": -1}]})", error));
+    EXPECT_NE(error.find("needs a positive length"), std::string::npos);
+    EXPECT_LT(error.size(), 200u);
+    EXPECT_TRUE(AnimatorController::FromText(kHero, error)) << error;
 }
 
 }  // namespace

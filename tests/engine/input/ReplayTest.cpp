@@ -1,9 +1,15 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/input/Replay.h"
 
 using namespace ember;
@@ -136,4 +142,97 @@ TEST(Replay, MissingFileIsAClearError) {
     std::string error;
     EXPECT_FALSE(LoadReplayFile(TempPath("does_not_exist.replay"), r, error));
     EXPECT_NE(error.find("cannot open replay file"), std::string::npos);
+}
+
+// A few bytes a frame must not become gigabytes in memory: counts past the limits
+// are refused, a count at the limit is read.
+TEST(Replay, CountsPastTheirLimitsAreRefused) {
+    auto repeat = [](const std::string& piece, std::size_t n) {
+        std::string out;
+        out.reserve(piece.size() * n);
+        for (std::size_t i = 0; i < n; ++i) out += piece;
+        return out;
+    };
+    const struct Row {
+        const char* name;
+        std::string text;
+        const char* error;  // empty: accepted
+    } rows[] = {
+        {"frames at the limit", Header() + repeat("f\n", Replay::kMaxFrames), ""},
+        {"one frame more", Header() + repeat("f\n", Replay::kMaxFrames + 1), "more than 1048576 frames"},
+        {"one event more", Header() + "f" + repeat(" kd:4", Replay::kMaxEvents + 1) + "\n",
+         "more than 4194304 events"},
+        {"one teleport more", Header() + repeat("m Hero 1 2\n", Replay::kMaxTeleports + 1) + "f\n",
+         "more than 65536 teleports"},
+    };
+    for (const Row& r : rows) {
+        Replay replay;
+        std::string error;
+        const bool ok = ParseReplay(r.text, replay, error);
+        if (*r.error == '\0') {
+            EXPECT_TRUE(ok) << r.name << ": " << error;
+            EXPECT_EQ(replay.frames.size(), Replay::kMaxFrames) << r.name;
+        } else {
+            EXPECT_FALSE(ok) << r.name;
+            EXPECT_NE(error.find(r.error), std::string::npos) << r.name << ": got '" << error << "'";
+        }
+    }
+}
+
+TEST(Replay, AFileWithoutItsEndLineIsReadAsCut) {
+    Replay r;
+    std::string error;
+    ASSERT_TRUE(ParseReplay(Header() + "f\nf\nend 2\n", r, error)) << error;
+    EXPECT_TRUE(r.complete);
+    const std::string path = TempPath("cut_test.replay");
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << Header() << "f\nf kd:4\n";
+    }
+    Log::SetQuiet(true);
+    Log::StartCapture();
+    ASSERT_TRUE(LoadReplayFile(path, r, error)) << error;
+    const auto log = Log::StopCapture();
+    Log::SetQuiet(false);
+    EXPECT_FALSE(r.complete);
+    EXPECT_EQ(r.frames.size(), 2u);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("cut short"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find(path), std::string::npos) << log[0];
+}
+
+TEST(Replay, RecorderReportsTheFirstFailedWrite) {
+    {
+        InputRecorder rec;
+        std::string error;
+        EXPECT_FALSE(rec.Open("/dev/full", 1, 0.5f, "", error));
+        EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    }
+    // A disk that fills up during the run: a file size limit does the same to the writes.
+    const std::string path = TempPath("recorder_full.replay");
+    constexpr rlim_t kRoom = 200;
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{kRoom, kRoom};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
+        InputRecorder rec;
+        std::string error;
+        if (!rec.Open(path, 1, 0.5f, "", error)) ::_exit(101);
+        InputFrame f;
+        f.Add(InputEventType::KeyDown, 44);
+        long written = 0;
+        while (written < 1000 && rec.Record(f)) ++written;
+        if (written == 1000) ::_exit(1);  // every write "succeeded"
+        if (!rec.failed() || rec.error().find("File too large") == std::string::npos) ::_exit(2);
+        if (rec.Record(f)) ::_exit(3);  // nothing more after a failure
+        if (rec.Close()) ::_exit(4);    // the closing line cannot make it whole
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: no write failed, 2: no reason kept, 3: wrote after a failure, 4: closed as if whole";
 }

@@ -8,10 +8,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/services/SettingsStore.h"
+#include "tests/engine/services/FifoFeeder.h"
 #include "tests/engine/services/TempFolder.h"
 
 using namespace ember;
 using namespace std::chrono_literals;
+using ember::testing::FifoFeeder;
 using ember::testing::ReadText;
 using ember::testing::TempFolder;
 using ember::testing::WriteText;
@@ -99,6 +101,28 @@ TEST_F(FolderCloudStoreTest, ValueTravelsToAnotherDevice) {
     ASSERT_TRUE(SyncAndDeliver(desktop).at(0).success);
     EXPECT_EQ(desktop.GetString(kKey), record);
     EXPECT_FALSE(desktop.GetString("OtherKey").has_value());
+}
+
+// Anything a sync tool or another program puts in the folder besides plain files
+// is not an entry: a link is not followed out of the folder, a FIFO is not opened.
+TEST_F(FolderCloudStoreTest, OnlyTheFoldersOwnPlainFilesAreEntries) {
+    const std::string cloud = root / "cloud";
+    std::filesystem::create_directories(cloud);
+    WriteText(root / "private.txt", "outside the cloud folder");
+    std::filesystem::create_symlink(root / "private.txt", cloud + "/Linked");
+    WriteText(cloud + "/Plain", "plain entry");
+    FifoFeeder fifo(cloud + "/Pipe", "fed through a FIFO");
+    ASSERT_TRUE(fifo.made());
+    std::filesystem::create_directories(cloud + "/Folder");
+    FolderCloudStore store(cloud);
+    const auto heard = SyncAndDeliver(store);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].success) << heard[0].reason;
+    EXPECT_EQ(store.GetString("Plain"), "plain entry");
+    EXPECT_FALSE(store.GetString("Linked").has_value());
+    EXPECT_FALSE(store.GetString("Pipe").has_value());
+    EXPECT_FALSE(store.GetString("Folder").has_value());
+    EXPECT_FALSE(fifo.fed());
 }
 
 TEST_F(FolderCloudStoreTest, LocalWriteWinsOverOlderCloudContent) {

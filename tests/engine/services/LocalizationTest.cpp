@@ -156,6 +156,30 @@ TEST_F(LocalizationTest, BrokenTableFallsBackWithoutCrashing) {
     EXPECT_EQ(loc.Get("Gems", {{"Amount", "2"}}), "2 gemme");
 }
 
+TEST_F(LocalizationTest, DeeplyNestedTableIsRefusedAndWarningsStayShort) {
+    // A term nested a million levels deep: the table is refused as a whole.
+    WriteText(dir / "lang/de.json", R"({"Levels/Stage1": "Erste Schritte", "Deep": )" +
+                                        std::string(1000000, '[') + std::string(1000000, ']') + "}");
+    // A term whose name is a page long and whose value is not a text.
+    const std::string longName(5000, 'x');
+    WriteText(dir / "lang/nl.json", R"({"Levels/Stage1": "Eerste stappen", ")" + longName + R"(": [1, 2]})");
+    Log::StartCapture();
+    Localization loc(dir.path());
+    EXPECT_FALSE(loc.SetLanguage("de"));
+    EXPECT_EQ(loc.Get("Levels/Stage1"), "First Steps");
+    EXPECT_TRUE(loc.SetLanguage("nl"));
+    EXPECT_EQ(loc.Get("Levels/Stage1"), "Eerste stappen");
+    const auto lines = Log::StopCapture();
+    bool refused = false, named = false;
+    for (const std::string& l : lines) {
+        EXPECT_LT(l.size(), 300u) << l.substr(0, 300);
+        refused = refused || l.find("nested deeper than 64 levels") != std::string::npos;
+        named = named || l.find("is array [1, 2], not a text") != std::string::npos;
+    }
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(named);
+}
+
 TEST_F(LocalizationTest, ContentFolderFromEnvironment) {
     ::setenv("EMBERSTEP_CONTENT", dir.path().c_str(), 1);
     Localization loc;

@@ -1,7 +1,8 @@
 // A writer killed with SIGKILL at random moments must never leave the settings
 // missing or damaged: the next start reads the last finished save, or the one
-// that was being written when the kill came.
+// that was being written when the kill came, and a backup of its own.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ using ember::testing::TempFolder;
 
 namespace {
 
-constexpr int kKills = 250;
+constexpr int kKills = 300;
 
 bool ReadInt(int fd, int& value) {
     std::size_t got = 0;
@@ -92,6 +93,13 @@ TEST(SettingsStoreCrash, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
         ASSERT_LE(loaded, finished + 1) << "after kill " << kill;
         if (loaded > 0) {
             ASSERT_EQ(store.GetString("Text"), "value " + std::to_string(loaded));
+        }
+        // The backup is a file of its own, never a second name of the main file.
+        struct stat mainStat {
+        }, backupStat{};
+        if (::stat(store.filePath().c_str(), &mainStat) == 0 &&
+            ::stat(store.backupPath().c_str(), &backupStat) == 0) {
+            ASSERT_NE(mainStat.st_ino, backupStat.st_ino) << "after kill " << kill;
         }
         if (loaded == finished + 1) ++killedWhileWriting;
         stored = loaded;

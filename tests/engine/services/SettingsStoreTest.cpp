@@ -9,10 +9,19 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
 #include "engine/core/Log.h"
+#include "tests/engine/services/FifoFeeder.h"
 #include "tests/engine/services/TempFolder.h"
 
 using namespace ember;
+using ember::testing::FifoFeeder;
 using ember::testing::ReadText;
 using ember::testing::TempFolder;
 using ember::testing::WriteText;
@@ -84,16 +93,19 @@ TEST_F(SettingsStoreTest, AKeyAnsweredOnlyForItsOwnKind) {
 }
 
 TEST_F(SettingsStoreTest, HasDeleteAndDeleteAll) {
-    SettingsStore store(dir.path());
-    EXPECT_FALSE(store.HasKey("SoundVolume"));
-    EXPECT_EQ(store.GetFloat("SoundVolume", 0.8f), 0.8f);
-    store.SetFloat("SoundVolume", 0.5f);
-    store.SetInt("DailyAdCount", 2);
-    EXPECT_TRUE(store.HasKey("SoundVolume"));
-    store.DeleteKey("SoundVolume");
-    EXPECT_FALSE(store.HasKey("SoundVolume"));
-    EXPECT_TRUE(store.HasKey("DailyAdCount"));
-    ASSERT_TRUE(store.Save());
+    {
+        SettingsStore store(dir.path());
+        EXPECT_FALSE(store.HasKey("SoundVolume"));
+        EXPECT_EQ(store.GetFloat("SoundVolume", 0.8f), 0.8f);
+        store.SetFloat("SoundVolume", 0.5f);
+        store.SetInt("DailyAdCount", 2);
+        EXPECT_TRUE(store.HasKey("SoundVolume"));
+        store.DeleteKey("SoundVolume");
+        EXPECT_FALSE(store.HasKey("SoundVolume"));
+        EXPECT_TRUE(store.HasKey("DailyAdCount"));
+        ASSERT_TRUE(store.Save());
+    }
+    // Closed first: a store holds its folder until it closes.
     {
         SettingsStore reopened(dir.path());
         EXPECT_FALSE(reopened.HasKey("SoundVolume"));
@@ -269,6 +281,249 @@ TEST_F(SettingsStoreTest, HomeFolderFromEnvironment) {
     ::unsetenv("EMBERSTEP_HOME");
     EXPECT_EQ(folder, home);
     EXPECT_TRUE(std::filesystem::exists(home + "/settings.json"));
+}
+
+// What a file is, down to its inode: a file saved over, moved or replaced differs.
+struct FileState {
+    bool exists = false;
+    ino_t inode = 0;
+    mode_t kind = 0;
+    std::string text;
+    bool operator==(const FileState&) const = default;
+};
+FileState StateOf(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return {};
+    FileState s{true, st.st_ino, mode_t(st.st_mode & S_IFMT), {}};
+    if (S_ISREG(st.st_mode)) s.text = ReadText(path);
+    return s;
+}
+
+bool AnyWarningHas(const std::vector<std::string>& log, const std::string& part) {
+    for (const auto& line : log)
+        if (line.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// A main file that cannot be read at all may hold newer progress than anything
+// else: it stays where it is, the older backup is not loaded in its place, no save
+// replaces it, and the log says why.
+TEST_F(SettingsStoreTest, MainFileThatCannotBeReadIsLeftInPlaceAndNeverSavedOver) {
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+    };
+    std::unique_ptr<FifoFeeder> feeder;
+    const Row rows[] = {
+        {"a FIFO",
+         [&](const std::string& path) {
+             feeder = std::make_unique<FifoFeeder>(path, "{}");
+             ASSERT_TRUE(feeder->made());
+         }},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+        {"a file larger than any settings file",
+         [](const std::string& path) { WriteText(path, std::string((16u << 20) + 1, ' ')); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder folder;
+        const std::string main = folder / SettingsStore::kFileName;
+        {
+            SettingsStore store(folder.path());
+            store.SetInt("Counter", 1);
+            ASSERT_TRUE(store.Save());
+            store.SetInt("Counter", 2);
+            ASSERT_TRUE(store.Save());
+        }
+        std::filesystem::remove(main);
+        row.make(main);
+        const FileState mainBefore = StateOf(main), backupBefore = StateOf(main + ".bak");
+        Log::StartCapture();
+        {
+            SettingsStore store(folder.path());
+            EXPECT_EQ(store.loadSource(), SettingsStore::LoadSource::Unreadable);
+            EXPECT_FALSE(store.HasKey("Counter")) << "the older backup was loaded in its place";
+            EXPECT_TRUE(store.movedAside().empty());
+            EXPECT_NE(store.saveRefusal().find(main), std::string::npos) << store.saveRefusal();
+            store.SetInt("Counter", 3);
+            EXPECT_FALSE(store.Save());
+        }
+        const auto log = Log::StopCapture();
+        EXPECT_TRUE(AnyWarningHas(log, "cannot read " + main)) << ::testing::PrintToString(log);
+        EXPECT_EQ(StateOf(main), mainBefore);
+        EXPECT_EQ(StateOf(main + ".bak"), backupBefore);
+        if (feeder) {
+            EXPECT_FALSE(feeder->fed()) << "the FIFO was opened";
+        }
+        feeder.reset();
+    }
+}
+
+// Runs `check` where the settings file cannot be read for want of permission:
+// as root, in a child that gives up root (root reads whatever it likes).
+int RunWhereFileIsUnreadable(const std::string& folder, const std::string& file,
+                             const std::function<int()>& check) {
+    if (::geteuid() != 0) {
+        ::chmod(file.c_str(), 0);
+        return check();
+    }
+    constexpr uid_t kNobody = 65534;
+    if (::chown(folder.c_str(), kNobody, kNobody) != 0 || ::chmod(file.c_str(), 0600) != 0) return 100;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(101);
+        ::_exit(check());
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 102;
+}
+
+TEST_F(SettingsStoreTest, MainFileWithoutReadPermissionIsNotTakenForDamage) {
+    const std::string main = dir / SettingsStore::kFileName;
+    {
+        SettingsStore store(dir.path());
+        store.SetInt("Counter", 1);
+        ASSERT_TRUE(store.Save());
+        store.SetInt("Counter", 2);
+        ASSERT_TRUE(store.Save());
+    }
+    const FileState before = StateOf(main);
+    const int result = RunWhereFileIsUnreadable(dir.path(), main, [&] {
+        SettingsStore store(dir.path());
+        if (store.loadSource() != SettingsStore::LoadSource::Unreadable) return 1;
+        if (!store.movedAside().empty()) return 2;
+        if (store.HasKey("Counter")) return 3;
+        store.SetInt("Counter", 3);
+        if (store.Save()) return 4;
+        return 0;
+    });
+    if (result >= 100) GTEST_SKIP() << "no other user to read as here (" << result << ")";
+    EXPECT_EQ(result, 0) << "1: not reported unreadable, 2: moved aside, 3: backup loaded, 4: saved over";
+    std::filesystem::permissions(main,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(StateOf(main), before);
+    EXPECT_EQ(SettingsStore(dir.path()).GetInt("Counter"), 2);
+}
+
+// Two stores on one folder, as two games would be: the second cannot save, says
+// who holds the folder, and the first's file is never touched by it.
+TEST_F(SettingsStoreTest, ASecondStoreOnTheSameFolderIsRefusedItsSaves) {
+    SettingsStore first(dir.path());
+    first.SetInt("Counter", 1);
+    ASSERT_TRUE(first.Save());
+    {
+        SettingsStore second(dir.path());
+        EXPECT_TRUE(second.folderInUse());
+        EXPECT_EQ(second.GetInt("Counter"), 1) << "a refused store still reads";
+        EXPECT_NE(second.saveRefusal().find(dir.path()), std::string::npos) << second.saveRefusal();
+        EXPECT_NE(second.saveRefusal().find("process " + std::to_string(::getpid())), std::string::npos)
+            << second.saveRefusal();
+        second.SetInt("Counter", 99);
+        EXPECT_FALSE(second.Save());
+    }
+    EXPECT_EQ(SettingsValues(first.values()).at("Counter"), SettingsValue(1));
+    first.SetInt("Counter", 2);
+    EXPECT_TRUE(first.Save());
+    SettingsValues onDisk;
+    ASSERT_TRUE(ParseSettingsText(ReadText(first.filePath()), onDisk));
+    EXPECT_EQ(onDisk.at("Counter"), SettingsValue(2));
+}
+
+// A damaged file seen by a refused store is left for the game that holds the folder.
+TEST_F(SettingsStoreTest, ARefusedStoreMovesNothingAside) {
+    SettingsStore first(dir.path());
+    WriteText(first.filePath(), "damaged");
+    SettingsStore second(dir.path());
+    EXPECT_TRUE(second.folderInUse());
+    EXPECT_TRUE(second.movedAside().empty());
+    EXPECT_EQ(ReadText(first.filePath()), "damaged");
+}
+
+TEST_F(SettingsStoreTest, AnotherProcessHoldsTheFolderUntilItEndsAndTheStoreCanWaitForIt) {
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    ASSERT_EQ(::pipe(fromChild), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log::SetQuiet(true);
+        {
+            SettingsStore store(dir.path());
+            store.SetInt("Owner", 1);
+            if (!store.Save()) ::_exit(2);
+            char c = 'r';
+            if (::write(fromChild[1], &c, 1) != 1) ::_exit(3);
+            if (::read(toChild[0], &c, 1) != 1) ::_exit(4);  // told to go
+            ::usleep(200 * 1000);                            // still closing when the other starts
+        }
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(fromChild[0], &c, 1), 1);
+    {
+        SettingsStore refused(dir.path(), std::chrono::milliseconds(50));
+        EXPECT_TRUE(refused.folderInUse());
+        EXPECT_NE(refused.saveRefusal().find("process " + std::to_string(pid)), std::string::npos)
+            << refused.saveRefusal();
+        EXPECT_FALSE(refused.Save());
+    }
+    ASSERT_EQ(::write(toChild[1], &c, 1), 1);
+    SettingsStore waited(dir.path(), std::chrono::seconds(10));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_FALSE(waited.folderInUse());
+    waited.SetInt("Owner", 2);
+    EXPECT_TRUE(waited.Save());
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+}
+
+// Whatever waits at a temporary name (here a link to a file elsewhere) is never
+// written through: each save makes a new file of its own.
+TEST_F(SettingsStoreTest, ASaveNeverWritesIntoAFileItDidNotMake) {
+    TempFolder elsewhere;
+    const std::string victim = elsewhere / "victim.txt";
+    WriteText(victim, "not the game's");
+    std::filesystem::create_symlink(victim, dir / ".settings.json.tmp");
+    std::filesystem::create_symlink(victim, dir / ".settings.json.bak.tmp");
+    SettingsStore store(dir.path());
+    for (int i = 1; i <= 2; ++i) {
+        store.SetInt("Counter", i);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(ReadText(victim), "not the game's");
+    EXPECT_EQ(StateOf(store.filePath()).kind, mode_t(S_IFREG));
+    EXPECT_EQ(StateOf(store.backupPath()).kind, mode_t(S_IFREG));
+}
+
+// A kill between keeping the backup and renaming the new file once left the backup
+// as a second name of the main file. The next save must leave two separate files
+// and nothing else behind.
+TEST_F(SettingsStoreTest, BackupThatIsTheMainFileIsReplacedByACopy) {
+    const std::string main = dir / SettingsStore::kFileName;
+    {
+        SettingsStore store(dir.path());
+        store.SetInt("Counter", 1);
+        ASSERT_TRUE(store.Save());
+    }
+    ASSERT_EQ(::link(main.c_str(), (main + ".bak").c_str()), 0);
+    {
+        SettingsStore store(dir.path());
+        ASSERT_EQ(store.GetInt("Counter"), 1);
+        store.SetInt("Counter", 2);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_NE(StateOf(main).inode, StateOf(main + ".bak").inode);
+    SettingsValues backup;
+    ASSERT_TRUE(ParseSettingsText(ReadText(main + ".bak"), backup));
+    EXPECT_EQ(backup.at("Counter"), SettingsValue(1));
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names,
+              (std::vector<std::string>{SettingsStore::kLockFileName, "settings.json", "settings.json.bak"}));
 }
 
 TEST(SettingsText, ReaderGivesBackWhatTheWriterWrote) {

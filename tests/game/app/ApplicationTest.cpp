@@ -4,13 +4,13 @@
 
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
-#include "app/TitleScene.h"
 #include "engine/core/Component.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIFactory.h"
+#include "game/menus/TitleScene.h"
 
 using namespace emberstep_app;
 
@@ -55,6 +55,27 @@ TEST_F(HeadlessApp, PressIsDownForExactlyOneFrame) {
     ASSERT_EQ(RunScript("wait 1\npress Space\nwait 2\n", error), 0) << error;
     EXPECT_EQ(watcher->spaceDown, (std::vector<int>{0, 1, 0, 0}));
     EXPECT_EQ(watcher->spaceHeld, (std::vector<int>{0, 1, 0, 0}));
+}
+
+TEST_F(HeadlessApp, ARepeatRunsAsThatManyLinesWould) {
+    struct Row {
+        const char* repeated;
+        const char* written;
+    } rows[] = {
+        {"repeat 3 press Space\nwait 1\n", "press Space\npress Space\npress Space\nwait 1\n"},
+        {"repeat 2 pad a\nrepeat 2 wait 2\n", "pad a\npad a\nwait 2\nwait 2\n"},
+        {"key down Space\nrepeat 2 wait 1\nkey up Space\n", "key down Space\nwait 2\nkey up Space\n"},
+    };
+    for (const Row& r : rows) {
+        std::string error;
+        SetUp();
+        ASSERT_EQ(RunScript(r.repeated, error), 0) << error;
+        const std::vector<int> down = watcher->spaceDown, pad = watcher->padDown;
+        SetUp();
+        ASSERT_EQ(RunScript(r.written, error), 0) << error;
+        EXPECT_EQ(down, watcher->spaceDown) << r.repeated;
+        EXPECT_EQ(pad, watcher->padDown) << r.repeated;
+    }
 }
 
 TEST_F(HeadlessApp, PadPressReachesGameCodeThroughTheVirtualPad) {
@@ -141,6 +162,9 @@ TEST_F(HeadlessApp, ClickFailsOnACoveredOrMissingButton) {
     } rows[] = {
         {true, "wait 1\nclick Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
         {false, "click Nope\n", "t.scn:1: no shown button named 'Nope'"},
+        // A touch by name finds its point the same way.
+        {true, "wait 1\ntouch down 4 Start\n", "t.scn:2: button 'Start' is covered by 'Cover'"},
+        {false, "touch down 1 Nope\n", "t.scn:1: no shown button named 'Nope'"},
     };
     for (auto& r : rows) {
         SetUp();
@@ -197,7 +221,7 @@ TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
     };
     for (auto& r : rows) {
         SetUp();
-        TitleScene* title = TitleScene::Build(app->scene());
+        emberstep::TitleScene* title = emberstep::TitleScene::Build(app->scene());
         std::string error;
         ASSERT_EQ(RunScript((std::string("wait 5\n") + r.script + "wait 2\n").c_str(), error), 0) << error;
         EXPECT_EQ(title->pulses(), 1) << r.source;

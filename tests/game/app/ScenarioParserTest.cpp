@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "app/Scenario.h"
 
@@ -95,6 +98,13 @@ TEST(ScenarioParser, ErrorsNameTheFileLine) {
         {"move Hero 1\n", "s.scn:1: expected 'move NAME X Y'"},
         {"move Hero x 1\n", "s.scn:1: bad number 'x'"},
         {"move 1 2\n", "s.scn:1: expected 'move NAME X Y'"},
+        {"repeat 0 wait 1\n", "s.scn:1: bad repeat count '0'"},
+        {"repeat x wait 1\n", "s.scn:1: bad repeat count 'x'"},
+        {"repeat 100000001 wait 1\n", "s.scn:1: bad repeat count '100000001' (1 to 100000000)"},
+        {"repeat 2\n", "s.scn:1: expected 'repeat N COMMAND'"},
+        {"repeat 2 repeat 2 wait 1\n", "s.scn:1: expected 'repeat N COMMAND'"},
+        {"repeat 2 jump\n", "s.scn:1: unknown command 'jump'"},
+        {"repeat 2 press Spcae\n", "s.scn:1: unknown key 'Spcae'"},
     };
     for (auto& r : rows) {
         Scenario s;
@@ -127,6 +137,91 @@ TEST(ScenarioParser, MissingFileIsAClearError) {
     std::string error;
     EXPECT_FALSE(LoadScenarioFile("/nonexistent/x.scn", s, error));
     EXPECT_EQ(error, "cannot open scenario file '/nonexistent/x.scn'");
+}
+
+TEST(ScenarioParser, TouchesLandOnPixelsOrOnANamedButton) {
+    struct Row {
+        const char* text;
+        Kind kind;
+        const char* name;  // "" for a touch at pixels
+        float x, y;
+    } rows[] = {
+        {"touch down 1 Jump", Kind::TouchDown, "Jump", 0, 0},
+        {"touch move 2   Left Pad ", Kind::TouchMove, "Left Pad", 0, 0},
+        {"touch up 3 -4 5.5", Kind::TouchUp, "", -4, 5.5f},
+        {"touch down 1 .5 2", Kind::TouchDown, "", 0.5f, 2},
+    };
+    for (const Row& r : rows) {
+        Scenario s;
+        std::string error;
+        ASSERT_TRUE(ParseScenario(r.text, "t.scn", s, error)) << r.text << ": " << error;
+        const ScenarioCommand& c = s.commands.at(0);
+        EXPECT_EQ(c.kind, r.kind) << r.text;
+        EXPECT_EQ(c.text, r.name) << r.text;
+        EXPECT_EQ(c.x, r.x) << r.text;
+        EXPECT_EQ(c.y, r.y) << r.text;
+    }
+    // What starts like a number is a position, and must be a whole one.
+    for (const char* bad :
+         {"touch down 1 10\n", "touch down 1 -5 up\n", "touch down 1\n", "touch up 1 1 2 3\n"}) {
+        Scenario s;
+        std::string error;
+        EXPECT_FALSE(ParseScenario(bad, "t.scn", s, error)) << bad;
+    }
+}
+
+TEST(ScenarioParser, RepeatTakesACountAndOneCommand) {
+    Scenario s;
+    std::string error;
+    ASSERT_TRUE(
+        ParseScenario("repeat 3 pad dpright\nrepeat 1 touch down 1 Jump\nwait 2\n", "t.scn", s, error))
+        << error;
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Pad);
+    EXPECT_EQ(s.commands[0].repeat, 3);
+    EXPECT_EQ(s.commands[1].kind, Kind::TouchDown);
+    EXPECT_EQ(s.commands[1].text, "Jump");
+    EXPECT_EQ(s.commands[1].repeat, 1);
+    EXPECT_EQ(s.commands[2].repeat, 1);
+}
+
+namespace {
+// Runs `read` with standard input coming from a pipe that holds `text`.
+template <class F>
+void WithPipedStdin(const std::string& text, F read) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+    close(fds[1]);
+    const int saved = dup(STDIN_FILENO);
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    clearerr(stdin);
+    read();
+    dup2(saved, STDIN_FILENO);
+    close(saved);
+    clearerr(stdin);
+}
+}  // namespace
+
+TEST(ScenarioParser, ADashReadsTheScriptFromAPipe) {
+    struct Row {
+        const char* text;
+        bool ok;
+        const char* error;
+    } rows[] = {
+        {"wait 2\npress Space\n", true, ""},
+        {"", true, ""},
+        {"wait 1\n\npress Spcae\n", false, "stdin:3: unknown key 'Spcae'"},
+    };
+    for (const Row& r : rows) {
+        Scenario s;
+        std::string error;
+        bool ok = false;
+        WithPipedStdin(r.text, [&] { ok = LoadScenarioFile("-", s, error); });
+        EXPECT_EQ(ok, r.ok) << r.text << ": " << error;
+        EXPECT_EQ(error, r.error) << r.text;
+    }
 }
 
 TEST(ScenarioParser, PadButtonsCanBeHeldAndReleased) {

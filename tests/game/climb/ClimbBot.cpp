@@ -15,9 +15,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/RectTransform.h"
 #include "game/flow/GameEntry.h"
-#include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/world/Block.h"
@@ -44,15 +42,6 @@ float Sign(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
 }
 
-ember::Transform* FindChild(ember::Transform* t, const std::string& name) {
-    if (!t) return nullptr;
-    for (ember::Transform* c : t->children()) {
-        if (c->gameObject()->name() == name) return c;
-        if (ember::Transform* f = FindChild(c, name)) return f;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 const char* ControlsName(Controls c) {
@@ -65,6 +54,15 @@ const char* ControlsName(Controls c) {
             return "touch";
     }
     return "?";
+}
+
+bool ControlsFromName(const std::string& name, Controls& out) {
+    for (Controls c : {Controls::Keys, Controls::Pad, Controls::Touch})
+        if (name == ControlsName(c)) {
+            out = c;
+            return true;
+        }
+    return false;
 }
 
 // ---------------------------------------------------------------- decisions
@@ -218,28 +216,8 @@ ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), con
     startFrame_ = app_.scene().time.frameCount;
 }
 
-void ScriptDriver::PlacePads() {
-    // The right-handed pads at the output size, rounded to whole pixels as a script
-    // writes them; they are laid out once the run has shown them.
-    GameManager* gm = GameManager::instance;
-    emberstep::GameInput& gi = emberstep::GameInput::Of(*gm);
-    auto centre = [&](const char* name) {
-        ember::Transform* t = FindChild(gi.RightPad ? gi.RightPad->transform() : nullptr, name);
-        ember::RectTransform* r = t ? t->gameObject()->GetComponent<ember::RectTransform>() : nullptr;
-        if (!r) return ember::Vec2{-1, -1};
-        const ember::Vec2 c = r->screenCenter();
-        return ember::Vec2{std::round(c.x), std::round(c.y)};
-    };
-    left_ = centre("Left");
-    right_ = centre("Right");
-    jump_ = centre("Jump");
-    padsPlaced_ = true;
-}
-
-std::string ScriptDriver::PadLine(const char* verb, int id, ember::Vec2 at) const {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "touch %s %d %d %d", verb, id, int(at.x), int(at.y));
-    return buf;
+std::string ScriptDriver::PadLine(const char* verb, int id, const char* pad) const {
+    return std::string("touch ") + verb + " " + std::to_string(id) + " " + pad;
 }
 
 void ScriptDriver::Run(const std::string& line) {
@@ -276,17 +254,15 @@ void ScriptDriver::Frame(const Intent& intent) {
                 Run("wait 1");
             break;
         case Controls::Touch: {
-            if (!padsPlaced_) {
-                if (frames_ == 0) {
-                    Run("wait 1");
-                    return;
-                }
-                PlacePads();
+            // The pads are laid out once the run has shown them.
+            if (frames_ == 0) {
+                Run("wait 1");
+                return;
             }
             if (intent.move != held_) {
-                const ember::Vec2 to = intent.move < 0 ? left_ : right_;
+                const char* to = intent.move < 0 ? "Left" : "Right";
                 if (intent.move == 0)
-                    Run(PadLine("up", 1, held_ < 0 ? left_ : right_));
+                    Run(PadLine("up", 1, held_ < 0 ? "Left" : "Right"));
                 else if (held_ == 0)
                     Run(PadLine("down", 1, to));
                 else
@@ -294,11 +270,11 @@ void ScriptDriver::Frame(const Intent& intent) {
                 held_ = intent.move;
             }
             if (jumpFinger_) {
-                Run(PadLine("up", 2, jump_));
+                Run(PadLine("up", 2, "Jump"));
                 jumpFinger_ = false;
             }
             if (intent.jump) {
-                Run(PadLine("down", 2, jump_));
+                Run(PadLine("down", 2, "Jump"));
                 jumpFinger_ = true;
             }
             Run("wait 1");
@@ -312,19 +288,25 @@ void ScriptDriver::Note(const std::string& line) {
 }
 
 std::string ScriptDriver::Script(const std::string& header) const {
+    // Frames of waiting become one wait, and a line given on end one repeat.
     std::string out = header;
     long waits = 0;
     auto flush = [&] {
         if (waits > 0) out += "wait " + std::to_string(waits) + "\n";
         waits = 0;
     };
-    for (const std::string& l : lines_) {
+    for (std::size_t i = 0; i < lines_.size();) {
+        const std::string& l = lines_[i];
         if (l == "wait 1") {
             ++waits;
+            ++i;
             continue;
         }
         flush();
-        out += l + "\n";
+        std::size_t n = 1;
+        while (i + n < lines_.size() && lines_[i + n] == l) ++n;
+        out += (n > 1 ? "repeat " + std::to_string(n) + " " : std::string()) + l + "\n";
+        i += n;
     }
     flush();
     return out;

@@ -21,6 +21,12 @@ namespace climb {
 enum class Controls { Keys, Pad, Touch };
 
 const char* ControlsName(Controls c);
+// The controls of a name ControlsName gives; false for any other name.
+bool ControlsFromName(const std::string& name, Controls& out);
+
+// Two minutes of play at the headless frame time; the bot climbs a stage of two
+// batches in 40 to 50 seconds.
+constexpr long kFrameLimit = 121 * 120;
 
 // What the bot wants this frame.
 struct Intent {
@@ -78,14 +84,13 @@ public:
     void Frame(const Intent& intent);
     // Appends a line that runs no frame (a dump, a screenshot).
     void Note(const std::string& line);
-    // The whole script, waits folded together.
+    // The whole script, waits folded together and a line given on end as one repeat.
     std::string Script(const std::string& header) const;
     long frames() const { return frames_; }
 
 private:
     void Run(const std::string& line);
-    void PlacePads();
-    std::string PadLine(const char* verb, int id, ember::Vec2 at) const;
+    std::string PadLine(const char* verb, int id, const char* pad) const;
 
     emberstep_app::Application& app_;
     Controls controls_;
@@ -96,8 +101,6 @@ private:
     long startFrame_ = 0;
     int held_ = 0;  // direction held by the script
     bool jumpFinger_ = false;
-    bool padsPlaced_ = false;
-    ember::Vec2 left_{}, right_{}, jump_{};
 };
 
 struct ClimbResult {

@@ -1,7 +1,7 @@
 // Stages stay climbable: the climbing bot plays the real game headless, with
 // only what a player has (walk and jump), and must reach the goal in time. The
-// scripts it writes are the committed climb_* scenarios; set EMBERSTEP_CLIMB_OUT
-// to a folder to have them written there again.
+// climb_* scenarios are scripts it writes at test time (tests/tools/climb_script);
+// set EMBERSTEP_CLIMB_OUT to a folder to have these cases' scripts written there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,10 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Two minutes of play at the headless frame time; the bot climbs a stage of two
-// batches in 40 to 50 seconds.
-constexpr long kFrameLimit = 121 * 120;
 
 struct Case {
     const char* stage;
@@ -39,7 +35,7 @@ class ClimbsToTheGoal : public testing::TestWithParam<Case> {};
 
 TEST_P(ClimbsToTheGoal, WithinTheTimeLimit) {
     const Case& c = GetParam();
-    const climb::ClimbResult r = climb::Climb(c.stage, c.seed, c.controls, kFrameLimit);
+    const climb::ClimbResult r = climb::Climb(c.stage, c.seed, c.controls, climb::kFrameLimit);
     ASSERT_TRUE(r.reached) << r.why;
     const nlohmann::json d = nlohmann::json::parse(r.finalDump);
     EXPECT_EQ(d["game"]["mapRepeatAmount"], 0);

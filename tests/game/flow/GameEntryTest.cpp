@@ -32,7 +32,8 @@ TEST_P(CommandLineStage, StartsChapterOneStagesByNumberOnly) {
 INSTANTIATE_TEST_SUITE_P(Names, CommandLineStage,
                          ::testing::Values(CommandCase{"story:3", true, ""},
                                            CommandCase{"story:14", true, ""},
-                                           CommandCase{"story:5", false, "arena is not in the game yet"},
+                                           CommandCase{"story:15", false, "arena is not in the game yet"},
+                                           CommandCase{"story:5", false, "is a bonus stage"},
                                            CommandCase{"story:16", false, "no stage named 'story:16'"},
                                            CommandCase{"story:", false, "is not a stage number"},
                                            CommandCase{"story:3x", false, "is not a stage number"},
@@ -43,6 +44,29 @@ INSTANTIATE_TEST_SUITE_P(Names, CommandLineStage,
                                  if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+TEST_F(GameFixture, StoryNumbersReachEveryChapterAndSkipEndlessDifficulties) {
+    // Chapter 2 holds an endless difficulty numbered 16 before chapter 3's story stage 16.
+    ember::GameObject* chapters = scene.Find(kChaptersObject);
+    ASSERT_NE(chapters, nullptr);
+    StageData endless = StoryStage(0, {BlockRule(1, 60)});
+    endless.StageType = StageData::Type::Endless;
+    endless.Level = 16;
+    StageData story = StoryStage(2, {BlockRule(2, 60)});
+    story.Level = 16;
+    story.OtherName = "3-1";
+    ember::GameObject* c2 = scene.CreateObject("Chapter2", chapters->transform());
+    scene.CreateObject("Stage16", c2->transform())->AddComponent<Stages>(endless);
+    ember::GameObject* c3 = scene.CreateObject("Chapter3", chapters->transform());
+    Stages* wanted = scene.CreateObject("Stage16", c3->transform())->AddComponent<Stages>(story);
+
+    EXPECT_EQ(FindStoryStage(scene, 16), wanted);
+    EXPECT_EQ(FindChapterStage(scene, 2, 16), nullptr);
+    std::string error;
+    ASSERT_TRUE(StartStageFromCommandLine(scene, "story:16", error)) << error;
+    EXPECT_EQ(gm->currentStage, wanted);
+    EXPECT_EQ(gm->CurrentGameMode, GameMode::Story);
+}
 
 TEST_F(GameFixture, StageStartedFromTheCommandLineCopiesItsParameters) {
     std::string error;

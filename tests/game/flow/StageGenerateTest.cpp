@@ -193,6 +193,17 @@ TEST_F(GameFixture, GemChanceMakesGlassBlocksThatNeverCarrySpikes) {
     }
 }
 
+TEST_F(GameFixture, WithNoGemsAGemRollLeavesAnIronBlockThatTakesItsSpike) {
+    StageData d = StoryStage(1, {BlockRule(2, 100, 100, 100)});
+    d.gemAmount = 0;
+    Start(d);
+    const std::vector<Block*> b = RowBlocks(*this);
+    ASSERT_EQ(b.size(), 15u * 6);
+    for (Block* block : b) EXPECT_FALSE(block->isDestructible);
+    // Each row's three columns: a spike on the top block of each.
+    EXPECT_EQ(Handed<Spike>().size(), 15u * 3);
+}
+
 TEST_F(GameFixture, SameSeedSameLayout) {
     auto layout = [&](uint64_t seed) {
         scene.random.Seed(seed);

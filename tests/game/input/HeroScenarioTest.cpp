@@ -1,8 +1,7 @@
 // Runs every hero scenario (tests/scenarios/hero_*.scn) in the application, headless,
 // on the stage its first line names ("# args: --stage story:N"), with the input
-// layer polled as the controller's frame loop does, and checks the final dump
-// against the .expect beside it: every field the expectation names must be in the
-// dump with the same value (numbers within a small tolerance).
+// layer polled as the controller's frame loop does, and checks its dumps against
+// the .expect beside it by the same rules as the scenario tests.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,12 +14,13 @@
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
 #include "engine/core/Log.h"
-#include "engine/services/ContentPath.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/services/ContentPath.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
+#include "tests/tools/ExpectCheck.h"
 
 using namespace emberstep_app;
 namespace fs = std::filesystem;
@@ -45,36 +45,6 @@ struct InputDriver : ember::Component {
         if (emberstep::GameManager* gm = emberstep::GameManager::instance) emberstep::GameInput::Poll(*gm);
     }
 };
-
-void Match(const nlohmann::json& want, const nlohmann::json& got, const std::string& path,
-           std::vector<std::string>& faults) {
-    if (want.is_object()) {
-        if (!got.is_object()) {
-            faults.push_back(path + ": expected an object, the dump has " + got.dump());
-            return;
-        }
-        for (auto& [k, v] : want.items()) {
-            if (!got.contains(k)) {
-                faults.push_back(path + "." + k + ": missing in the dump");
-                continue;
-            }
-            Match(v, got.at(k), path + "." + k, faults);
-        }
-    } else if (want.is_array()) {
-        if (!got.is_array() || got.size() != want.size()) {
-            faults.push_back(path + ": expected " + want.dump() + ", the dump has " + got.dump());
-            return;
-        }
-        for (size_t i = 0; i < want.size(); ++i)
-            Match(want[i], got[i], path + "[" + std::to_string(i) + "]", faults);
-    } else if (want.is_number() && got.is_number()) {
-        const double a = want.get<double>(), b = got.get<double>();
-        if (std::fabs(a - b) > 1e-3 * std::max(1.0, std::fabs(a)))
-            faults.push_back(path + ": expected " + want.dump() + ", the dump has " + got.dump());
-    } else if (want != got) {
-        faults.push_back(path + ": expected " + want.dump() + ", the dump has " + got.dump());
-    }
-}
 
 std::vector<std::string> Scenarios() {
     std::vector<std::string> out;
@@ -133,13 +103,13 @@ TEST_P(HeroScenario, ReachesItsExpectedState) {
     Scenario scenario;
     ASSERT_TRUE(ParseScenario(text, scn.filename().string(), scenario, error)) << error;
     ScenarioRunner runner(app, scenario);
+    std::vector<nlohmann::json> dumps;
+    runner.onDump = [&](const std::string& line) { dumps.push_back(nlohmann::json::parse(line)); };
     ASSERT_EQ(runner.Run(error), 0) << error;
 
-    const nlohmann::json got = nlohmann::json::parse(app.DumpLine());
-    std::vector<std::string> faults;
-    Match(want, got, GetParam(), faults);
-    for (const std::string& f : faults) ADD_FAILURE() << f;
-    if (!faults.empty()) ADD_FAILURE() << "dump: " << got.dump();
+    const std::vector<std::string> faults = scenario_check::CheckDumps(want, dumps);
+    for (const std::string& f : faults) ADD_FAILURE() << GetParam() << ": " << f;
+    if (!faults.empty() && !dumps.empty()) ADD_FAILURE() << "last dump: " << dumps.back().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HeroScenario, testing::ValuesIn(Scenarios()),

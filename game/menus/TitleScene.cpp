@@ -1,4 +1,4 @@
-#include "app/TitleScene.h"
+#include "game/menus/TitleScene.h"
 
 #include <cmath>
 
@@ -20,7 +20,7 @@
 #include "game/meta/SoundBank.h"
 #include "game/templates/GameScene.h"
 
-namespace emberstep_app {
+namespace emberstep {
 
 namespace {
 
@@ -160,9 +160,9 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     title->embers_ = emberObj->AddComponent<ember::ParticleSystem>(ps);
 
     // The boss theme, slowed to half pitch, is the menu's music.
-    title->sounds_ = &emberstep::GameSounds();
+    title->sounds_ = &GameSounds();
     title->music_ = root->AddComponent<ember::AudioSource>();
-    title->music_->clip = title->sounds_->Get(emberstep::SoundBank::kBossBgm);
+    title->music_->clip = title->sounds_->Get(SoundBank::kBossBgm);
     title->music_->pitch = 0.5f;
     title->music_->loop = true;
     title->music_->music = true;
@@ -224,7 +224,7 @@ void TitleScene::Pulse(const char* source) {
         },
         ember::Ease::OutBack);
     embers_->Emit(kPulseEmbers);
-    if (const ember::AudioClip* clip = sounds_->Get(emberstep::SoundBank::kJump)) effects_->PlayOneShot(clip);
+    if (const ember::AudioClip* clip = sounds_->Get(SoundBank::kJump)) effects_->PlayOneShot(clip);
 }
 
-}  // namespace emberstep_app
+}  // namespace emberstep

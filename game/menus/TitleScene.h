@@ -16,10 +16,8 @@ class Text;
 }  // namespace ember
 
 namespace emberstep {
-class SoundBank;
-}
 
-namespace emberstep_app {
+class SoundBank;
 
 class TitleScene : public ember::Component {
 public:
@@ -45,7 +43,7 @@ public:
 private:
     void Pulse(const char* source);
 
-    const emberstep::SoundBank* sounds_ = nullptr;
+    const SoundBank* sounds_ = nullptr;
     ember::SpriteRenderer* hero_ = nullptr;
     ember::ParticleSystem* embers_ = nullptr;
     ember::AudioSource* music_ = nullptr;
@@ -57,4 +55,4 @@ private:
     std::string lastInput_ = "none";
 };
 
-}  // namespace emberstep_app
+}  // namespace emberstep

@@ -167,14 +167,9 @@ std::vector<std::string> StoryClimbingStages() {
     std::vector<std::string> names;
     for (const emberstep::ChapterData& c : catalog.chapters) {
         for (const emberstep::StageData& s : c.stages) {
-            if (s.StageType != emberstep::StageData::Type::Story) continue;
-            if (c.number != 1) {
-                std::fprintf(stderr,
-                             "soak: chapter %d stage %d skipped: the command line names chapter 1 only\n",
-                             c.number, s.Level);
-                continue;
-            }
-            names.push_back("story:" + std::to_string(s.Level));
+            // Story stages are numbered across chapters, as the command line names them.
+            if (s.StageType == emberstep::StageData::Type::Story)
+                names.push_back("story:" + std::to_string(s.Level));
         }
     }
     return names;

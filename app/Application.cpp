@@ -11,11 +11,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
+#include "engine/core/ErrorText.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
 #include "engine/services/App.h"
 #include "engine/services/Services.h"
@@ -72,6 +74,16 @@ bool Application::Init(std::string& error, bool wantPixels) {
             return false;
         }
         sdlStarted_ = true;
+        // Without a display SDL falls back to drawing into memory, and the game would
+        // run on with no window to show. That is only wanted when asked for by name.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const char* requested = std::getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy") && !(requested && driver == requested)) {
+            error =
+                "cannot open a window: no display was found (run with --headless, or set "
+                "SDL_VIDEODRIVER=offscreen to draw without one)";
+            return false;
+        }
         ember::WindowSettings ws;
         ws.width = options_.width;
         ws.height = options_.height;
@@ -116,17 +128,7 @@ bool Application::Init(std::string& error, bool wantPixels) {
     // Particles that collide bounce off what the physics world holds (triggers are not solid).
     renderer_->particleCollision = [physics](ember::Vec2 from, ember::Vec2 to, ember::Vec2& hit,
                                              ember::Vec2& normal) {
-        ember::Vec2 d = to - from;
-        float length = d.Length();
-        if (length <= 0) return false;
-        bool triggers = physics->queriesHitTriggers;
-        physics->queriesHitTriggers = false;
-        ember::RaycastHit2D h = physics->Raycast(from, d, length);
-        physics->queriesHitTriggers = triggers;
-        if (!h) return false;
-        hit = h.point;
-        normal = h.normal;
-        return true;
+        return physics->SolidHit(from, to, hit, normal);
     };
     ember::MixerDef mixerDef;
     mixerDef.device = options_.headless ? ember::MixerDef::Device::Null : ember::MixerDef::Device::Auto;
@@ -207,7 +209,7 @@ std::string Application::DumpLine() const {
 bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, std::string& error) const {
     ember::GameObject* target = events_->PressTarget(name, point);
     if (!target) {
-        error = "no shown button named '" + name + "'";
+        error = "no shown button named " + ember::Quoted(name);
         return false;
     }
     // What a pointer pressing there would hit must be that button or pad (or a part of it).
@@ -216,7 +218,8 @@ bool Application::FindClickPoint(const std::string& name, ember::Vec2& point, st
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         if (g == target) return true;
     }
-    error = "button '" + name + "' is covered by '" + (hit ? hit->name() : std::string("nothing")) + "'";
+    error = "button " + ember::Quoted(name) + " is covered by " +
+            ember::Quoted(hit ? hit->name() : std::string("nothing"));
     return false;
 }
 
@@ -233,13 +236,19 @@ bool Application::Screenshot(const std::string& path, std::string& error) {
 }
 
 void Application::Draw() {
+    // Nobody sees a headless frame: drawing one would only cost time. A screenshot
+    // renders the frame it captures on its own.
+    if (options_.headless) return;
     renderer_->Draw();
 }
 
 void Application::ResizeOutput(int width, int height) {
-    // A window follows its own size; a replay without one takes the size it recorded.
+    // A window follows its own drawable size, read now so this frame's layout fits it;
+    // a replay without one takes the size it recorded.
     if (auto* null = dynamic_cast<ember::NullRenderDevice*>(&renderer_->device()))
         null->SetOutputSize(width, height);
+    else if (auto* sdl = dynamic_cast<ember::SdlRenderDevice*>(&renderer_->device()); sdl && window_)
+        sdl->RefreshSize();
 }
 
 void Application::FeedUi(const ember::InputFrame& frame) {
@@ -430,7 +439,7 @@ int Application::Run() {
             float dt = std::chrono::duration<float>(now - lastFrame_).count();
             lastFrame_ = now;
             // A stall (a dragged window, a debugger) must not become one giant step.
-            frame_.dt = std::min(std::max(dt, 1e-4f), 0.1f);
+            frame_.dt = std::min(std::max(dt, kMinFrameTime), kMaxFrameTime);
         }
         RunFrame(frame_);
     }

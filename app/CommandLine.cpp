@@ -2,7 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <set>
+#include <sstream>
 #include <string_view>
+
+#include "engine/core/ErrorText.h"
 
 namespace emberstep_app {
 
@@ -12,6 +19,13 @@ bool ReadNumber(std::string_view s, T& v) {
     if (s.empty()) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// The shortest text that reads back as the same float (0.0001, not 1e-04).
+std::string Number(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
 }
 }  // namespace
 
@@ -32,6 +46,7 @@ const char* HelpText() {
 
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::string& error) {
     o = AppOptions{};
+    std::set<std::string, std::less<>> seen;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
@@ -41,54 +56,68 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
+        const bool known = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--frame-time" ||
+                           arg == "--seed" || arg == "--frames" || arg == "--size" || arg == "--stage" ||
+                           arg == "--screenshot" || arg == "--scenario" || arg == "--record" ||
+                           arg == "--replay";
+        if (!known) {
+            error = "unknown option " + ember::Quoted(arg) + " (see --help)";
+            return false;
+        }
+        const std::string name(arg);
         auto takeValue = [&]() -> bool {
             if (inlineValue) return true;
             if (i + 1 >= argc) {
-                error = std::string(arg) + " needs a value";
+                error = name + " needs a value";
                 return false;
             }
             value = argv[++i];
             return true;
         };
-        auto bad = [&](const char* what) {
-            error = std::string(arg) + ": " + what + " '" + std::string(value) + "'";
+        auto bad = [&](const std::string& what) {
+            error = name + ": " + what + ", got " + ember::Quoted(value);
             return false;
         };
+        // A second value for the same option is a mistake whichever one was meant.
+        if (!seen.emplace(arg == "-h" ? "--help" : std::string(arg)).second) {
+            error = name + " is given more than once";
+            return false;
+        }
         if (arg == "--headless" || arg == "--help" || arg == "-h") {
-            if (inlineValue) return bad("takes no value, got");
+            if (inlineValue) return bad("takes no value");
             (arg == "--headless" ? o.headless : o.help) = true;
         } else if (arg == "--frame-time") {
             if (!takeValue()) return false;
-            if (!ReadNumber(value, o.frameTime) || !std::isfinite(o.frameTime) || o.frameTime <= 0 ||
-                o.frameTime > 1)
-                return bad("expected seconds between 0 and 1, got");
+            if (!ReadNumber(value, o.frameTime) || !std::isfinite(o.frameTime) ||
+                o.frameTime < kMinFrameTime || o.frameTime > kMaxFrameTime)
+                return bad("expected seconds from " + Number(kMinFrameTime) + " to " + Number(kMaxFrameTime));
         } else if (arg == "--seed") {
             if (!takeValue()) return false;
-            if (!ReadNumber(value, o.seed)) return bad("expected a whole number, got");
+            if (!ReadNumber(value, o.seed))
+                return bad("expected a whole number from 0 to " +
+                           std::to_string(std::numeric_limits<uint64_t>::max()));
             o.seedGiven = true;
         } else if (arg == "--frames") {
             if (!takeValue()) return false;
-            if (!ReadNumber(value, o.frames) || o.frames < 0) return bad("expected a frame count, got");
+            if (!ReadNumber(value, o.frames) || o.frames < 0 || o.frames > kMaxFrames)
+                return bad("expected a frame count from 0 to " + std::to_string(kMaxFrames));
         } else if (arg == "--size") {
             if (!takeValue()) return false;
             size_t x = value.find('x');
             if (x == std::string_view::npos || !ReadNumber(value.substr(0, x), o.width) ||
-                !ReadNumber(value.substr(x + 1), o.height) || o.width < 16 || o.height < 16 ||
-                o.width > 16384 || o.height > 16384)
-                return bad("expected WIDTHxHEIGHT, got");
-        } else if (arg == "--stage" || arg == "--screenshot" || arg == "--scenario" || arg == "--record" ||
-                   arg == "--replay") {
+                !ReadNumber(value.substr(x + 1), o.height) || o.width < kMinWindowSide ||
+                o.height < kMinWindowSide || o.width > kMaxWindowSide || o.height > kMaxWindowSide)
+                return bad("expected WIDTHxHEIGHT with each side from " + std::to_string(kMinWindowSide) +
+                           " to " + std::to_string(kMaxWindowSide) + " pixels");
+        } else {
             if (!takeValue()) return false;
-            if (value.empty()) return bad("expected a value, got");
+            if (value.empty()) return bad("expected a value");
             std::string& target = arg == "--stage"        ? o.stage
                                   : arg == "--screenshot" ? o.screenshot
                                   : arg == "--scenario"   ? o.scenario
                                   : arg == "--record"     ? o.record
                                                           : o.replay;
             target = std::string(value);
-        } else {
-            error = "unknown option '" + std::string(arg) + "' (see --help)";
-            return false;
         }
     }
     if (!o.record.empty() && !o.replay.empty() && o.record == o.replay) {

@@ -5,6 +5,15 @@
 
 namespace emberstep_app {
 
+// Limits of the numbers the command line takes. Frame times are those a live frame
+// is held to as well: a stall longer than the longest is cut, a shorter frame than
+// the shortest is stretched.
+inline constexpr float kMinFrameTime = 0.0001f;
+inline constexpr float kMaxFrameTime = 0.1f;
+inline constexpr long kMaxFrames = 100000000;  // about nine days at 121 frames a second
+inline constexpr int kMinWindowSide = 16;
+inline constexpr int kMaxWindowSide = 16384;
+
 struct AppOptions {
     bool headless = false;
     float frameTime = 0;  // 0: real clock when windowed, 1/121 s when headless

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ErrorText.h"
 #include "engine/input/Input.h"
 #include "engine/services/Platform.h"
 
@@ -109,18 +110,23 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
         auto readKey = [&](std::string_view name) -> bool {
             if (name.empty()) return fail("missing key name");
             c.code = ember::Input::KeyFromName(name);
-            if (c.code < 0) return fail("unknown key '" + std::string(name) + "'");
+            if (c.code < 0) return fail("unknown key " + ember::Quoted(name));
             return true;
         };
 
         if (cmd == "wait") {
             std::string_view n = NextWord(rest);
-            if (!rest.empty()) return fail("unexpected '" + std::string(rest) + "' after wait");
+            if (!rest.empty()) return fail("unexpected " + ember::Quoted(rest) + " after wait");
             if (!n.empty() && n.back() == 's') {
                 if (!ReadNumber(n.substr(0, n.size() - 1), c.seconds) || c.seconds < 0 || c.seconds > 86400)
-                    return fail("bad number '" + std::string(n) + "'");
+                    return fail("bad number " + ember::Quoted(n));
             } else if (!ReadNumber(n, c.frames) || c.frames < 0 || c.frames > 100000000) {
-                return fail("bad number '" + std::string(n) + "'");
+                // A fraction can only mean seconds.
+                double seconds = 0;
+                if (n.find('.') != std::string_view::npos && ReadNumber(n, seconds) && seconds >= 0)
+                    return fail("bad frame count " + ember::Quoted(n) + " (for seconds write " +
+                                ember::Quoted(std::string(n) + "s") + ")");
+                return fail("bad number " + ember::Quoted(n));
             }
             c.kind = Kind::Wait;
         } else if (cmd == "key") {
@@ -142,7 +148,7 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             else
                 return fail("expected 'touch down|move|up ID X Y' or 'touch down|move|up ID NAME'");
             std::string_view id = NextWord(rest);
-            if (!ReadNumber(id, c.id)) return fail("bad number '" + std::string(id) + "'");
+            if (!ReadNumber(id, c.id)) return fail("bad number " + ember::Quoted(id));
             // A name (which never starts like a number) stands for the centre of
             // the shown button or pad of that name when the command runs.
             if (!rest.empty() && !StartsLikeNumber(rest)) {
@@ -169,14 +175,14 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
             }
             if (name.empty() || !rest.empty()) return fail("expected 'pad BUTTON' or 'pad down|up BUTTON'");
             c.code = ember::Input::PadButtonFromName(name);
-            if (c.code < 0) return fail("unknown button '" + std::string(name) + "'");
+            if (c.code < 0) return fail("unknown button " + ember::Quoted(name));
         } else if (cmd == "seed") {
             std::string_view n = NextWord(rest);
-            if (!ReadNumber(n, c.seed) || !rest.empty()) return fail("bad number '" + std::string(n) + "'");
+            if (!ReadNumber(n, c.seed) || !rest.empty()) return fail("bad number " + ember::Quoted(n));
             c.kind = Kind::Seed;
         } else if (cmd == "dump" || cmd == "quit") {
             if (!rest.empty())
-                return fail("unexpected '" + std::string(rest) + "' after " + std::string(cmd));
+                return fail("unexpected " + ember::Quoted(rest) + " after " + std::string(cmd));
             c.kind = cmd == "dump" ? Kind::Dump : Kind::Quit;
         } else if (cmd == "screenshot") {
             if (rest.empty()) return fail("missing screenshot path");
@@ -192,13 +198,13 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
                 return fail("expected 'move NAME X Y'");
             std::string_view xs = Trim(head.substr(midSpace)), ys = Trim(rest.substr(lastSpace));
             std::string_view name = Trim(head.substr(0, midSpace));
-            if (!ReadNumber(xs, c.x)) return fail("bad number '" + std::string(xs) + "'");
-            if (!ReadNumber(ys, c.y)) return fail("bad number '" + std::string(ys) + "'");
+            if (!ReadNumber(xs, c.x)) return fail("bad number " + ember::Quoted(xs));
+            if (!ReadNumber(ys, c.y)) return fail("bad number " + ember::Quoted(ys));
             if (name.empty()) return fail("expected 'move NAME X Y'");
             c.kind = Kind::Move;
             c.text = std::string(name);
         } else {
-            return fail("unknown command '" + std::string(cmd) + "'");
+            return fail("unknown command " + ember::Quoted(cmd));
         }
         out.commands.push_back(std::move(c));
     }

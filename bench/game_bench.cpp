@@ -1,10 +1,11 @@
 // The game controller's costs: one generation batch, the start-up that fills the
-// pools, and a steady frame of a stage with every pooled object in play next to a
-// bare Box2D step over the same bodies. Also counts heap allocations in a steady
-// frame (the goal is none).
+// pools, and the heaviest frame a player can reach (stage 1-14 with every batch
+// alive) interleaved with a bare Box2D copy of that frame's world (same bodies,
+// shapes, velocities), at the game's frames of 1/121 s. Also counts heap
+// allocations in those frames (the goal is none).
 //
-// Goals: a batch <= 0.3 ms, start-up <= 100 ms, a frame <= 2x the bare step and
-// <= 0.8 ms at the 99th percentile.
+// Goals: a batch <= 0.3 ms, start-up <= 100 ms, the heaviest frame's median <= 2x
+// the bare step and its 99th percentile <= 0.8 ms.
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -20,29 +21,16 @@
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Renderer.h"
-#include "game/enemies/AlienEnemy.h"
-#include "game/enemies/ChaserEnemy.h"
-#include "game/enemies/CloudEnemy.h"
-#include "game/enemies/SparkEnemy.h"
-#include "game/enemies/SpiralEnemy.h"
-#include "game/enemies/SpiritEnemy.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
 #include "game/templates/GameScene.h"
-#include "game/world/Block.h"
-#include "game/world/Box.h"
-#include "game/world/Bullet.h"
-#include "game/world/DropItems.h"
-#include "game/world/Gear.h"
-#include "game/world/Rock.h"
-#include "game/world/Spike.h"
 
 #include "bench/CountingAllocator.h"
+#include "bench/StageSetups.h"
 
 namespace {
 
@@ -136,144 +124,140 @@ void BM_GameSceneStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSceneStartUp)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// ---- a steady frame with every pooled object in play ----
+// ---- the heaviest reachable frame beside a bare Box2D copy of its world ----
 
-// Hands out everything the pools hold, spread over a grid above the stage, each
-// with its set-up call, as a crowded stage would have them.
-void FillStage(GameManager& gm) {
-    int n = 0;
-    auto spot = [&n] {
-        const int i = n++;
-        return ember::Vec2{float(i % 40) * 3.0f - 60, 10 + float(i / 40) * 3.0f};
-    };
-    while (gm.BlockPool.Count() > 0) gm.SpawnBlock(spot(), 0, 1)->SetBlock(float(n % 3 == 0));
-    while (gm.SpikePool.Count() > 0) gm.SpawnSpike(spot(), 0, 1);
-    while (gm.GearPool.Count() > 0) gm.SpawnGear(spot(), 0, 1)->SetGear({3, 0}, 3, 45, 2);
-    while (gm.BoxPool.Count() > 0) gm.SpawnBox(spot())->SetBox();
-    while (gm.RockPool.Count() > 0) gm.SpawnRock(spot())->SetRock();
-    while (gm.ItemPool.Count() > 0) gm.SpawnItem(spot())->SetItem(emberstep::ItemType::Gem);
-    while (gm.SpiritPool.Count() > 0) gm.SpawnSpirit(spot())->SetEnemy(1);
-    while (gm.SparkPool.Count() > 0) gm.SpawnSpark(spot())->SetEnemy(1);
-    while (gm.AlienPool.Count() > 0) gm.SpawnAlien(spot())->SetEnemy(1);
-    if (gm.ChaserPool.Count() > 0) gm.SpawnChaser(spot())->SetEnemy(5);
-    if (gm.SpiralPool.Count() > 0) gm.SpawnSpiral(spot())->SetEnemy(5);
-    if (gm.CloudPool.Count() > 0) gm.SpawnCloud(spot())->SetEnemy(5);
-    while (gm.BulletPool.Count() > 0)
-        gm.SpawnBullet(spot())->SetFire(0.3f, 0, 1e6f, true, nullptr, 0, nullptr);
-}
-
-struct CrowdedStage {
+// Stage 1-14 with every batch alive and the hero on top, after the start-up work
+// and the first rush of drops have settled.
+struct HeaviestStage {
     std::unique_ptr<ember::Scene> scene;
     GameManager* gm = nullptr;
-    CrowdedStage() {
+    explicit HeaviestStage(int warmUpFrames = 1210) {
         scene = MakeGameScene();
         gm = GameManager::instance;
         gm->GameSeedSet(*HardStage(*scene));
         gm->GameStart();
-        FillStage(*gm);
-        // Let start-up work (first steps, visibility, scheduled set-ups) settle.
-        for (int i = 0; i < 240; ++i) scene->Frame(ember::kHeadlessFrameTime);
+        bench::GenerateEveryBatch(*gm, [this] { scene->Frame(ember::kHeadlessFrameTime); });
+        for (int i = 0; i < warmUpFrames; ++i) scene->Frame(ember::kHeadlessFrameTime);
     }
 };
 
-// Frames of 0.02 s, so each one holds exactly one physics step beside all game work.
-void BM_CrowdedStageFrame(benchmark::State& state) {
-    CrowdedStage stage;
-    std::vector<double> us;
-    us.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        stage.scene->Frame(0.02f);
-        const auto t1 = Clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+// The game's layer matrix for the copy: each copied fixture keeps its collider's
+// layer in its user data.
+class CopiedLayers : public b2ContactFilter {
+public:
+    explicit CopiedLayers(const ember::PhysicsWorld& w) : w_(w) {}
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        return w_.LayersCollide(int(a->GetUserData().pointer), int(b->GetUserData().pointer));
     }
-    ReportPercentiles(state, us);
-    state.counters["bodies"] = double(stage.scene->GetSystem<ember::PhysicsWorld>()->bodyCount());
-    state.counters["active"] = double(stage.gm->enabledObjects.size());
-}
-BENCHMARK(BM_CrowdedStageFrame)->Unit(benchmark::kMicrosecond);
 
-// For scale: the last story stage as played, three batches in, frames of 0.02 s.
-void BM_StageFrame(benchmark::State& state) {
-    auto scene = MakeGameScene();
-    GameManager* gm = GameManager::instance;
-    gm->GameSeedSet(*HardStage(*scene));
-    gm->GameStart();
-    for (int i = 0; i < 3; ++i) {
-        gm->playerObject->transform()->SetPosition(ember::Vec3{0, gm->nextLevelHeightCache + 1, 0});
-        scene->Frame(ember::kHeadlessFrameTime);
-    }
-    for (int i = 0; i < 240; ++i) scene->Frame(ember::kHeadlessFrameTime);
-    std::vector<double> us;
-    us.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        scene->Frame(0.02f);
-        const auto t1 = Clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    }
-    ReportPercentiles(state, us);
-    state.counters["bodies"] = double(scene->GetSystem<ember::PhysicsWorld>()->bodyCount());
-}
-BENCHMARK(BM_StageFrame)->Unit(benchmark::kMicrosecond);
+private:
+    const ember::PhysicsWorld& w_;
+};
 
-// The same bodies and shapes in a bare Box2D world, stepped as the engine steps.
-void BM_BareBox2DStep(benchmark::State& state) {
-    CrowdedStage stage;
-    b2World world(b2Vec2(0, -9.81f));
-    std::vector<ember::Collider2D*> colliders;
-    for (ember::GameObject* g : stage.scene->objects()) {
-        if (!g->activeInHierarchy()) continue;
-        auto* rb = g->GetComponent<ember::Rigidbody2D>();
-        if (!rb || !rb->enabled()) continue;
+// Every body of the game's Box2D world with its pose, velocities, mass and shapes,
+// in a world of its own that nothing else touches.
+void CopyWorld(const b2World& from, b2World& to) {
+    for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
         b2BodyDef def;
-        def.type = rb->bodyType() == ember::RigidbodyType2D::Dynamic     ? b2_dynamicBody
-                   : rb->bodyType() == ember::RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                                         : b2_staticBody;
-        const ember::Vec3 p = g->transform()->position();
-        def.position.Set(p.x, p.y);
-        def.angle = g->transform()->rotation() * ember::kDeg2Rad;
-        b2Body* body = world.CreateBody(&def);
-        colliders.clear();
-        g->GetComponentsInChildren<ember::Collider2D>(colliders, false);
-        for (ember::Collider2D* c : colliders) {
-            if (!c->enabled()) continue;
+        def.type = b->GetType();
+        def.position = b->GetPosition();
+        def.angle = b->GetAngle();
+        def.linearVelocity = b->GetLinearVelocity();
+        def.angularVelocity = b->GetAngularVelocity();
+        def.linearDamping = b->GetLinearDamping();
+        def.angularDamping = b->GetAngularDamping();
+        def.allowSleep = b->IsSleepingAllowed();
+        def.awake = b->IsAwake();
+        def.fixedRotation = b->IsFixedRotation();
+        def.bullet = b->IsBullet();
+        def.enabled = b->IsEnabled();
+        def.gravityScale = b->GetGravityScale();
+        b2Body* copy = to.CreateBody(&def);
+        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
             b2FixtureDef fd;
-            fd.isSensor = c->isTrigger();
-            fd.density = 1;
-            b2PolygonShape box;
-            b2CircleShape circle;
-            if (auto* bc = dynamic_cast<ember::BoxCollider2D*>(c)) {
-                box.SetAsBox(bc->size().x * 0.5f, bc->size().y * 0.5f, b2Vec2(c->offset().x, c->offset().y),
-                             0);
-                fd.shape = &box;
-            } else if (auto* cc = dynamic_cast<ember::CircleCollider2D*>(c)) {
-                circle.m_radius = cc->radius();
-                circle.m_p.Set(c->offset().x, c->offset().y);
-                fd.shape = &circle;
-            } else {
-                continue;
-            }
-            body->CreateFixture(&fd);
+            fd.shape = f->GetShape();
+            fd.friction = f->GetFriction();
+            fd.restitution = f->GetRestitution();
+            fd.density = f->GetDensity();
+            fd.isSensor = f->IsSensor();
+            fd.filter = f->GetFilterData();
+            const auto* c =
+                reinterpret_cast<const ember::Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+            fd.userData.pointer = uintptr_t(c ? c->builtLayer() : 0);
+            copy->CreateFixture(&fd);
+        }
+        if (def.type == b2_dynamicBody) {
+            b2MassData md;
+            b->GetMassData(&md);
+            copy->SetMassData(&md);
         }
     }
-    for (int i = 0; i < 60; ++i) world.Step(0.02f, 8, 3);
-    std::vector<double> us;
-    us.reserve(1 << 16);
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        world.Step(0.02f, 8, 3);
-        const auto t1 = Clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-    }
-    ReportPercentiles(state, us);
-    state.counters["bodies"] = double(world.GetBodyCount());
 }
-BENCHMARK(BM_BareBox2DStep)->Unit(benchmark::kMicrosecond);
 
-// Frames at the game's rate (a physics step in about every other one), and their heap allocations.
-void BM_CrowdedStageFrameAllocations(benchmark::State& state) {
-    CrowdedStage stage;
+// Frames of 1/121 s, as the game runs, interleaved one by one: a game frame, then the
+// copy advanced by the same frame time (a 0.02 s step whenever its accumulator holds
+// one, as the scene steps). Reported: the game frame over all frames and over those
+// holding a physics step, the copy's step alone, and Box2D's own clock of the game
+// world's step (the copy drifts from the game: nothing steers its bodies).
+void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
+    HeaviestStage stage;
+    auto* physics = stage.scene->GetSystem<ember::PhysicsWorld>();
+    b2World raw(physics->box2d().GetGravity());
+    CopiedLayers layers(*physics);
+    raw.SetContactFilter(&layers);
+    CopyWorld(physics->box2d(), raw);
+    double rawClock = 0;
+    const double step = stage.scene->time.fixedDeltaTime;
+    // The copy's own warm-up: its first steps build every contact.
+    for (int i = 0; i < 50; ++i)
+        raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
+    std::vector<double> game, gameWithStep, rawStep, box2dInGame;
+    box2dInGame.reserve(1 << 16);
+    game.reserve(1 << 16);
+    gameWithStep.reserve(1 << 16);
+    rawStep.reserve(1 << 16);
+    for (auto _ : state) {
+        const long before = physics->stepCount();
+        const auto t0 = Clock::now();
+        stage.scene->Frame(ember::kHeadlessFrameTime);
+        const auto t1 = Clock::now();
+        const double us = bench::Microseconds(t0, t1);
+        game.push_back(us);
+        if (physics->stepCount() != before) {
+            gameWithStep.push_back(us);
+            // Box2D's own clock of the game world's last step.
+            box2dInGame.push_back(1000.0 * double(physics->box2d().GetProfile().step));
+        }
+        rawClock += ember::kHeadlessFrameTime;
+        while (rawClock + 1e-9 >= step) {
+            rawClock -= step;
+            const auto r0 = Clock::now();
+            raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
+            const auto r1 = Clock::now();
+            rawStep.push_back(bench::Microseconds(r0, r1));
+        }
+    }
+    const bench::Spread g = bench::SpreadOf(game), gs = bench::SpreadOf(gameWithStep),
+                        r = bench::SpreadOf(rawStep), b = bench::SpreadOf(box2dInGame);
+    state.counters["frame_median_us"] = g.median;
+    state.counters["frame_p99_us"] = g.p99;
+    state.counters["stepframe_median_us"] = gs.median;
+    state.counters["stepframe_p99_us"] = gs.p99;
+    state.counters["raw_step_median_us"] = r.median;
+    state.counters["raw_step_p99_us"] = r.p99;
+    state.counters["box2d_in_game_median_us"] = b.median;
+    state.counters["box2d_in_game_p99_us"] = b.p99;
+    state.counters["frame_over_raw"] = r.median > 0 ? g.median / r.median : 0;
+    state.counters["bodies"] = double(physics->bodyCount());
+    state.counters["raw_contacts"] = double(raw.GetContactCount());
+    state.counters["game_contacts"] = double(physics->box2d().GetContactCount());
+    state.counters["active"] = double(stage.gm->enabledObjects.size());
+}
+BENCHMARK(BM_HeaviestFrameBesideRawBox2D)->Unit(benchmark::kMicrosecond)->Iterations(12100);
+
+// Frames at the game's rate on the heaviest stage, and their heap allocations.
+void BM_HeaviestFrameAllocations(benchmark::State& state) {
+    HeaviestStage stage;
     long frames = 0;
     long allocations = 0;
     std::vector<double> us;
@@ -290,7 +274,7 @@ void BM_CrowdedStageFrameAllocations(benchmark::State& state) {
     ReportPercentiles(state, us);
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
 }
-BENCHMARK(BM_CrowdedStageFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_HeaviestFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 }  // namespace
 

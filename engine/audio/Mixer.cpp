@@ -58,7 +58,6 @@ float Clamp01(float v) {
 Mixer::Mixer(MixerDef def) : def_(def) {
     def_.recentSounds = std::clamp(def_.recentSounds, 1, kMaxRecent);
     def_.bufferFrames = std::clamp(def_.bufferFrames, 64, 8192);
-    scratch_.resize(2 * 1024);
     switch (def_.device) {
         case MixerDef::Device::Auto:
             OpenDevice();
@@ -205,7 +204,9 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
             g *= float(v.fadeLeft) / float(kDeclickFrames);
             if (--v.fadeLeft <= 0) v.active = false;
         }
-        if (stereo) {
+        if (!out) {
+            // Heard by no one: the voice moves exactly as when mixed, without the samples.
+        } else if (stereo) {
             const float l0 = data[2 * i0], r0 = data[2 * i0 + 1];
             const float l1 = hasNext ? data[2 * i1] : 0.0f;
             const float r1 = hasNext ? data[2 * i1 + 1] : 0.0f;
@@ -233,6 +234,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
 void Mixer::Render(float* out, int frames) {
     if (frames <= 0) return;
     std::memset(out, 0, sizeof(float) * size_t(frames) * 2);
+    framesMixed_.fetch_add(uint64_t(frames), std::memory_order_relaxed);
     {
         std::lock_guard lock(mutex_);
         for (Voice& v : voices_)
@@ -242,12 +244,10 @@ void Mixer::Render(float* out, int frames) {
 }
 
 void Mixer::Advance(int frames) {
-    const int chunk = int(scratch_.size() / 2);
-    while (frames > 0) {
-        const int n = std::min(frames, chunk);
-        Render(scratch_.data(), n);
-        frames -= n;
-    }
+    if (frames <= 0) return;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.active) MixVoice(v, nullptr, frames);
 }
 
 int Mixer::activeVoices() const {

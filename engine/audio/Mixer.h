@@ -9,6 +9,7 @@
 // fields under it, and the callback holds it for one small buffer. All voices are
 // preallocated, so neither side allocates while playing.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -65,8 +66,10 @@ public:
 
     // The callback path: overwrites `frames` interleaved stereo frames of `out`.
     void Render(float* out, int frames);
-    // Moves every voice on by `frames` as if they had been heard.
+    // Moves every voice on by `frames` as if they had been heard, without mixing them.
     void Advance(int frames);
+    // Frames mixed into an output buffer so far (a run without a device mixes none).
+    uint64_t framesMixed() const { return framesMixed_.load(std::memory_order_relaxed); }
     int activeVoices() const;
 
     // What the dump shows: the music source playing now (the latest started, if
@@ -130,6 +133,7 @@ private:
     int AllocateVoice();  // under the lock
     void FadeVoice(Voice& v);
     float GainOf(const Voice& v) const;
+    // Adds the voice into `out`; a null `out` only moves the voice on.
     void MixVoice(Voice& v, float* out, int frames);
     void SyncLocked(int slot);
     void Remember(const AudioClip* clip, float pitch);
@@ -149,7 +153,7 @@ private:
     bool ownsAudioSubsystem_ = false;
     std::string deviceName_;
     double advanceCarry_ = 0;
-    std::vector<float> scratch_;
+    std::atomic<uint64_t> framesMixed_{0};  // counted on the audio thread
 };
 
 }  // namespace ember

@@ -7,6 +7,7 @@
 // active), then the spawner's own set-up call, and Start runs before the
 // component's first FixedUpdate or Update. OnEnable / OnDisable run at once inside
 // SetActive and SetEnabled.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,12 +54,14 @@ public:
     virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
-    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
-    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
-    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
-    virtual void OnCollisionStay2D(const Collision2D& /*collision*/) {}
-    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) {}
+    // The contact hooks' own bodies only note that the component does not take that
+    // event, so the physics world stops calling it: an override must not call them.
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) { ignoredContacts_ |= kTriggerEnter; }
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) { ignoredContacts_ |= kTriggerStay; }
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) { ignoredContacts_ |= kTriggerExit; }
+    virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) { ignoredContacts_ |= kCollisionEnter; }
+    virtual void OnCollisionStay2D(const Collision2D& /*collision*/) { ignoredContacts_ |= kCollisionStay; }
+    virtual void OnCollisionExit2D(const Collision2D& /*collision*/) { ignoredContacts_ |= kCollisionExit; }
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -92,6 +95,16 @@ public:
     bool IsRoutineRunning(RoutineHandle handle) const;
 
     // Engine side.
+    // One bit per contact hook, set once the component showed it does not take it.
+    enum ContactHook : uint8_t {
+        kTriggerEnter = 1,
+        kTriggerStay = 2,
+        kTriggerExit = 4,
+        kCollisionEnter = 8,
+        kCollisionStay = 16,
+        kCollisionExit = 32,
+    };
+    bool TakesContact(ContactHook hook) const { return (ignoredContacts_ & hook) == 0; }
     void RunBinding(int index);
     int FindBinding(std::string_view name) const;
 
@@ -106,7 +119,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+    bool enabledCalled_ = false;   // OnEnable ran and OnDisable has not yet
+    uint8_t ignoredContacts_ = 0;  // ContactHook bits
     std::vector<Binding> bindings_;
 };
 

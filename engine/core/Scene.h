@@ -100,6 +100,10 @@ public:
     void AddDumper(std::function<void(nlohmann::json&)> dumper) { dumpers_.push_back(std::move(dumper)); }
     void Dump(nlohmann::json& out) const;
 
+    // Scaled seconds the clock has run since the last fixed step: bodies stand where
+    // that step left them, this far behind. Drawing may show them ahead by it.
+    double fixedStepLead() const { return fixedAccumulator_; }
+
     Scheduler& scheduler() { return scheduler_; }
     RoutineRunner& routines() { return routines_; }
 

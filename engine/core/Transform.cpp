@@ -16,6 +16,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    ++changes_;
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(worldPos);
@@ -59,6 +60,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    ++changes_;
 }
 
 float Transform::rotation() const {
@@ -69,6 +71,7 @@ float Transform::rotation() const {
 
 void Transform::SetRotation(float degrees) {
     localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
+    ++changes_;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation about z and scale of a scene object, with a parent and
 // children. A negative x scale mirrors the object and everything under it.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -24,18 +25,30 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        ++changes_;
+    }
     float localRotation() const { return localRotation_; }  // degrees about z
-    void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+    void SetLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        ++changes_;
+    }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        ++changes_;
+    }
 
     Vec3 position() const;
     void SetPosition(Vec3 p);
     void SetPosition(Vec2 p) { SetPosition(Vec3{p.x, p.y, position().z}); }
     float rotation() const;  // world degrees about z
     void SetRotation(float degrees);
-    void Rotate(float degrees) { localRotation_ += degrees; }
+    void Rotate(float degrees) {
+        localRotation_ += degrees;
+        ++changes_;
+    }
     Vec3 lossyScale() const;
     void Translate(Vec3 d) { SetPosition(position() + d); }
 
@@ -48,6 +61,10 @@ public:
 
     Transform* Find(std::string_view childName) const;
 
+    // Grows with every change to any transform (pose, scale, parent): a system that
+    // mirrors poses, such as the physics world, skips its pass while it stands still.
+    static uint64_t changeCount() { return changes_; }
+
 private:
     friend class GameObject;
     GameObject* owner_;
@@ -56,6 +73,7 @@ private:
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    static inline uint64_t changes_ = 0;
 };
 
 }  // namespace ember

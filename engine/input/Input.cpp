@@ -140,6 +140,7 @@ void Input::Apply(const InputFrame& frame) {
     });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::Stationary;
+        t.pressedThisFrame = false;
         t.deltaPosition = {};
     }
 
@@ -163,6 +164,7 @@ void Input::Apply(const InputFrame& frame) {
                 if (e.type == InputEventType::MouseDown && MouseInRange(e.code)) {
                     if (!(mouseButtons_[e.code] & kHeld)) anyKeyDown_ = true;
                     Press(mouseButtons_[e.code]);
+                    if (primary) mousePress_ = mouse_;
                     if (primary && mouseAsTouch_)
                         TouchEvent(InputEventType::TouchDown, kMouseFingerId, mouse_);
                 } else if (e.type == InputEventType::MouseUp && MouseInRange(e.code)) {

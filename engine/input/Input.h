@@ -24,6 +24,8 @@ struct Touch {
     Vec2 position;       // window pixels, y down
     Vec2 deltaPosition;  // since the previous frame
     TouchPhase phase = TouchPhase::Began;
+    // Put down since the last frame, even if it has already lifted (phase Ended).
+    bool pressedThisFrame = true;
 };
 
 class Input : public SceneSystem {
@@ -56,6 +58,9 @@ public:
 
     // --- mouse ---
     Vec2 mousePosition() const { return mouse_; }
+    // Where the primary button last went down: a click that is pressed and released
+    // within one frame is still a press there, though the button is no longer held.
+    Vec2 mousePressPosition() const { return mousePress_; }
     bool mousePresent() const { return mousePresent_; }
     bool GetMouseButton(int button = 1) const {
         return MouseInRange(button) && mouseButtons_[button] & kHeld;
@@ -118,6 +123,7 @@ private:
     std::array<uint8_t, kKeyCount> keys_{};
     std::array<uint8_t, kMouseButtons + 1> mouseButtons_{};
     Vec2 mouse_{};
+    Vec2 mousePress_{};
     bool mousePresent_ = false;
     bool mouseAsTouch_ = false;
     bool anyKeyDown_ = false;

@@ -55,8 +55,8 @@ b2BodyType ToB2(RigidbodyType2D t) {
     return b2_staticBody;
 }
 
-uint32_t LayerBit(const b2Fixture* f) {
-    return 1u << ColliderOf(f)->builtLayer();
+bool Passes(const QueryFilter& filter, const b2Fixture* f) {
+    return filter.Accepts(ColliderOf(f)->builtLayer(), f->IsSensor());
 }
 
 int ClampLayer(int layer) {
@@ -204,12 +204,11 @@ namespace {
 
 class ShapeQuery : public b2QueryCallback {
 public:
-    ShapeQuery(const b2Shape& shape, const b2Transform& xf, uint32_t mask, bool triggers,
-               std::vector<Collider2D*>& out, bool firstOnly)
-        : shape_(shape), xf_(xf), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
+    ShapeQuery(const b2Shape& shape, const b2Transform& xf, QueryFilter filter, std::vector<Collider2D*>& out,
+               bool firstOnly)
+        : shape_(shape), xf_(xf), filter_(filter), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
-        if ((LayerBit(f) & mask_) == 0) return true;
-        if (f->IsSensor() && !triggers_) return true;
+        if (!Passes(filter_, f)) return true;
         if (!ShapesOverlap(shape_, xf_, *f->GetShape(), f->GetBody()->GetTransform())) return true;
         out_.push_back(ColliderOf(f));
         return !firstOnly_;
@@ -218,19 +217,17 @@ public:
 private:
     const b2Shape& shape_;
     const b2Transform& xf_;
-    uint32_t mask_;
-    bool triggers_;
+    QueryFilter filter_;
     std::vector<Collider2D*>& out_;
     bool firstOnly_;
 };
 
 class PointQuery : public b2QueryCallback {
 public:
-    PointQuery(b2Vec2 p, uint32_t mask, bool triggers, std::vector<Collider2D*>& out, bool firstOnly)
-        : p_(p), mask_(mask), triggers_(triggers), out_(out), firstOnly_(firstOnly) {}
+    PointQuery(b2Vec2 p, QueryFilter filter, std::vector<Collider2D*>& out, bool firstOnly)
+        : p_(p), filter_(filter), out_(out), firstOnly_(firstOnly) {}
     bool ReportFixture(b2Fixture* f) override {
-        if ((LayerBit(f) & mask_) == 0) return true;
-        if (f->IsSensor() && !triggers_) return true;
+        if (!Passes(filter_, f)) return true;
         if (!f->TestPoint(p_)) return true;
         out_.push_back(ColliderOf(f));
         return !firstOnly_;
@@ -238,8 +235,7 @@ public:
 
 private:
     b2Vec2 p_;
-    uint32_t mask_;
-    bool triggers_;
+    QueryFilter filter_;
     std::vector<Collider2D*>& out_;
     bool firstOnly_;
 };
@@ -255,10 +251,9 @@ public:
 
 class NearestRay : public b2RayCastCallback {
 public:
-    NearestRay(uint32_t mask, bool triggers) : mask_(mask), triggers_(triggers) {}
+    explicit NearestRay(QueryFilter filter) : filter_(filter) {}
     float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        if ((LayerBit(f) & mask_) == 0) return -1;
-        if (f->IsSensor() && !triggers_) return -1;
+        if (!Passes(filter_, f)) return -1;
         hit.collider = ColliderOf(f);
         hit.point = FromB2(point);
         hit.normal = FromB2(normal);
@@ -268,8 +263,7 @@ public:
     RaycastHit2D hit;
 
 private:
-    uint32_t mask_;
-    bool triggers_;
+    QueryFilter filter_;
 };
 
 }  // namespace
@@ -661,6 +655,42 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies(bool forStep, float dt) {
+    // A query's sync has nothing to do when no transform and no layer changed since
+    // the last sync: the hero's probes ask three times a frame.
+    const uint64_t changes = Transform::changeCount();
+    const uint64_t layers = GameObject::layerChangeCount();
+    const bool moved = forStep || changes != syncedChanges_;
+    const bool relayered = forStep || layers != syncedLayers_;
+    syncedChanges_ = changes;
+    syncedLayers_ = layers;
+    if (moved) SyncPoses(forStep, dt);
+    if (!relayered) return;
+    // Layer changes made by game code; shape changes (scale, a child collider moved
+    // on its body) only before a step, as they cost more to look for.
+    const size_t mark = scratch_.size();
+    for (Collider2D* c : colliders_) {
+        GameObject* go = c->gameObject();
+        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
+        if (!forStep) continue;
+        Transform* t = go->transform();
+        bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
+        if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
+            // Recomputed from world poses, so allow for rounding as the body moves.
+            Transform* bt = c->rb_->gameObject()->transform();
+            float bodyRot = bt->rotation();
+            Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
+            float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
+            rebuild =
+                (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
+                std::fabs(turn) > kShapeTurnTolerance;
+        }
+        if (rebuild) scratch_.push_back(c);
+    }
+    for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
+    scratch_.resize(mark);
+}
+
+void PhysicsWorld::SyncPoses(bool forStep, float dt) {
     for (Rigidbody2D* rb : bodies_) {
         b2Body* body = rb->body_;
         Transform* t = rb->gameObject()->transform();
@@ -711,29 +741,6 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
             c->syncedRot_ = r;
         }
     }
-    // Layer changes made by game code; shape changes (scale, a child collider moved
-    // on its body) only before a step, as they cost more to look for.
-    const size_t mark = scratch_.size();
-    for (Collider2D* c : colliders_) {
-        GameObject* go = c->gameObject();
-        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
-        if (!forStep) continue;
-        Transform* t = go->transform();
-        bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
-        if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
-            // Recomputed from world poses, so allow for rounding as the body moves.
-            Transform* bt = c->rb_->gameObject()->transform();
-            float bodyRot = bt->rotation();
-            Vec2 localPos = mathf::Rotate(t->position().xy() - bt->position().xy(), -bodyRot);
-            float turn = mathf::DeltaAngle(c->builtLocalRot_, t->rotation() - bodyRot);
-            rebuild =
-                (localPos - c->builtLocalPos_).SqrLength() > kShapeMoveTolerance * kShapeMoveTolerance ||
-                std::fabs(turn) > kShapeTurnTolerance;
-        }
-        if (rebuild) scratch_.push_back(c);
-    }
-    for (size_t i = mark; i < scratch_.size(); ++i) RebuildCollider(*scratch_[i]);
-    scratch_.resize(mark);
 }
 
 void PhysicsWorld::WakeAround(b2Body* body) {
@@ -981,74 +988,83 @@ void PhysicsWorld::Send(Collider2D* self, Collider2D* other, Event ev, const Col
 void PhysicsWorld::SendToObject(GameObject* go, Collider2D* other, Event ev, const Collision2D* col,
                                 bool trigger) {
     // Index loops: a handler may add components to the object.
+    // Components that showed they do not take this event are skipped.
     const auto& comps = go->components();
     if (trigger) {
         void (Component::*call)(Collider2D&) = ev == Event::Enter  ? &Component::OnTriggerEnter2D
                                                : ev == Event::Stay ? &Component::OnTriggerStay2D
                                                                    : &Component::OnTriggerExit2D;
-        for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*other);
+        const Component::ContactHook hook = ev == Event::Enter  ? Component::kTriggerEnter
+                                            : ev == Event::Stay ? Component::kTriggerStay
+                                                                : Component::kTriggerExit;
+        for (size_t k = 0; k < comps.size(); ++k)
+            if (Component* c = comps[k].get(); c->TakesContact(hook)) (c->*call)(*other);
         return;
     }
     void (Component::*call)(const Collision2D&) = ev == Event::Enter  ? &Component::OnCollisionEnter2D
                                                   : ev == Event::Stay ? &Component::OnCollisionStay2D
                                                                       : &Component::OnCollisionExit2D;
-    for (size_t k = 0; k < comps.size(); ++k) (comps[k].get()->*call)(*col);
+    const Component::ContactHook hook = ev == Event::Enter  ? Component::kCollisionEnter
+                                        : ev == Event::Stay ? Component::kCollisionStay
+                                                            : Component::kCollisionExit;
+    for (size_t k = 0; k < comps.size(); ++k)
+        if (Component* c = comps[k].get(); c->TakesContact(hook)) (c->*call)(*col);
 }
 
 // --- queries ---
 
-int PhysicsWorld::Query(const b2Shape& shape, const b2Transform& xf, uint32_t layerMask,
+int PhysicsWorld::Query(const b2Shape& shape, const b2Transform& xf, QueryFilter filter,
                         std::vector<Collider2D*>& out, bool firstOnly) {
     if (autoSyncTransforms) SyncTransforms();
     b2AABB box;
     shape.ComputeAABB(&box, xf, 0);
-    ShapeQuery q(shape, xf, layerMask, queriesHitTriggers, out, firstOnly);
+    ShapeQuery q(shape, xf, filter, out, firstOnly);
     world_->QueryAABB(&q, box);
     return int(out.size());
 }
 
-int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask,
+int PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, QueryFilter filter,
                              std::vector<Collider2D*>& results) {
     results.clear();
     b2PolygonShape box;
     box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
                  std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
-    return Query(box, xf, layerMask, results, false);
+    return Query(box, xf, filter, results, false);
 }
 
-Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask) {
+Collider2D* PhysicsWorld::OverlapBox(Vec2 center, Vec2 size, float angleDegrees, QueryFilter filter) {
     queryScratch_.clear();
     b2PolygonShape box;
     box.SetAsBox(std::max(std::fabs(size.x) * 0.5f, kMinExtent),
                  std::max(std::fabs(size.y) * 0.5f, kMinExtent));
     b2Transform xf(ToB2(center), b2Rot(angleDegrees * kDeg2Rad));
-    Query(box, xf, layerMask, queryScratch_, true);
+    Query(box, xf, filter, queryScratch_, true);
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-int PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask,
+int PhysicsWorld::OverlapCircle(Vec2 center, float radius, QueryFilter filter,
                                 std::vector<Collider2D*>& results) {
     results.clear();
     b2CircleShape circle;
     circle.m_radius = std::max(std::fabs(radius), kMinExtent);
     b2Transform xf(ToB2(center), b2Rot(0));
-    return Query(circle, xf, layerMask, results, false);
+    return Query(circle, xf, filter, results, false);
 }
 
-Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, uint32_t layerMask) {
+Collider2D* PhysicsWorld::OverlapCircle(Vec2 center, float radius, QueryFilter filter) {
     queryScratch_.clear();
     b2CircleShape circle;
     circle.m_radius = std::max(std::fabs(radius), kMinExtent);
     b2Transform xf(ToB2(center), b2Rot(0));
-    Query(circle, xf, layerMask, queryScratch_, true);
+    Query(circle, xf, filter, queryScratch_, true);
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-int PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask, std::vector<Collider2D*>& results) {
+int PhysicsWorld::OverlapPoint(Vec2 point, QueryFilter filter, std::vector<Collider2D*>& results) {
     results.clear();
     if (autoSyncTransforms) SyncTransforms();
-    PointQuery q(ToB2(point), layerMask, queriesHitTriggers, results, false);
+    PointQuery q(ToB2(point), filter, results, false);
     b2AABB box;
     box.lowerBound = ToB2(point);
     box.upperBound = ToB2(point);
@@ -1056,10 +1072,10 @@ int PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask, std::vector<Colli
     return int(results.size());
 }
 
-Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, QueryFilter filter) {
     queryScratch_.clear();
     if (autoSyncTransforms) SyncTransforms();
-    PointQuery q(ToB2(point), layerMask, queriesHitTriggers, queryScratch_, true);
+    PointQuery q(ToB2(point), filter, queryScratch_, true);
     b2AABB box;
     box.lowerBound = ToB2(point);
     box.upperBound = ToB2(point);
@@ -1067,17 +1083,72 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, uint32_t layerMask) {
     return queryScratch_.empty() ? nullptr : queryScratch_.front();
 }
 
-RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) {
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, QueryFilter filter) {
     Vec2 d = direction.Normalized();
     if (d.SqrLength() == 0 || !(distance > 0)) return {};
     if (autoSyncTransforms) SyncTransforms();
-    NearestRay ray(layerMask, queriesHitTriggers);
+    NearestRay ray(filter);
     world_->RayCast(&ray, ToB2(origin), ToB2(origin + d * distance));
     ray.hit.distance = ray.hit.fraction * distance;
     return ray.hit;
 }
 
+bool PhysicsWorld::SolidHit(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal) {
+    const Vec2 d = to - from;
+    const float length = d.Length();
+    if (length <= 0) return false;
+    const RaycastHit2D h = Raycast(from, d, length, QueryFilter::Solids());
+    if (!h) return false;
+    hitPoint = h.point;
+    normal = h.normal;
+    return true;
+}
+
 // --- scene hooks ---
+
+namespace {
+Vec2 LeadOfBody(const Rigidbody2D& rb, float lead) {
+    if (rb.bodyType() == RigidbodyType2D::Static) return {};
+    return FromB2(rb.body()->GetLinearVelocity()) * lead;
+}
+const GameObject* ParentObject(const GameObject* g) {
+    const Transform* p = g->transform()->parent();
+    return p ? p->gameObject() : nullptr;
+}
+}  // namespace
+
+Vec2 PhysicsWorld::DrawnLead(const GameObject& obj, float lead) const {
+    for (const GameObject* g = &obj; g; g = ParentObject(g)) {
+        const Rigidbody2D* rb = g->GetComponent<Rigidbody2D>();
+        if (rb && rb->body_ && rb->world_ == this) return LeadOfBody(*rb, lead);
+    }
+    return {};
+}
+
+void PhysicsWorld::CollectLeads(float lead, std::vector<BodyLead>& out) const {
+    out.clear();
+    bool moving = false;
+    for (const Rigidbody2D* rb : bodies_) {
+        const Vec2 d = LeadOfBody(*rb, lead);
+        moving = moving || d.x != 0 || d.y != 0;
+        out.push_back({rb->gameObject(), d});
+    }
+    // Nothing moves: every object stands where it is (the common paused or resting frame).
+    if (!moving) {
+        out.clear();
+        return;
+    }
+    std::sort(out.begin(), out.end());
+}
+
+Vec2 PhysicsWorld::LeadOf(const GameObject& obj, const std::vector<BodyLead>& leads) {
+    if (leads.empty()) return {};
+    for (const GameObject* g = &obj; g; g = ParentObject(g)) {
+        auto it = std::lower_bound(leads.begin(), leads.end(), BodyLead{g, {}});
+        if (it != leads.end() && it->object == g) return it->lead;
+    }
+    return {};
+}
 
 int PhysicsWorld::bodyCount() const {
     return world_->GetBodyCount();

@@ -31,9 +31,10 @@
 //    kinematic body and a static or kinematic one are found by an exact overlap
 //    pass after the step and follow the same rules. Two static colliders never touch.
 //
-// Queries see every enabled collider, triggers included unless queriesHitTriggers
-// is false; shapes that merely touch count as overlapping, but Box2D's polygon skin
-// is not counted (a query one grid cell wide finds only that cell's block).
+// Queries see the enabled colliders their QueryFilter lets through (a bare layer
+// mask: those layers, triggers included); shapes that merely touch count as
+// overlapping, but Box2D's polygon skin is not counted (a query one grid cell wide
+// finds only that cell's block).
 //
 // An object's layer is read when its collider is enabled and again at every step
 // and query sync, so GameObject::SetLayer takes effect by the next step. The layer
@@ -47,6 +48,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/ContactPairs.h"
+#include "engine/physics/QueryFilter.h"
 #include "engine/physics/RaycastHit2D.h"
 
 class b2World;
@@ -72,8 +74,6 @@ public:
 
     int velocityIterations = 8;
     int positionIterations = 3;
-    // Queries include trigger colliders.
-    bool queriesHitTriggers = true;
     // Queries first push moved transforms into their bodies (as each step does).
     bool autoSyncTransforms = true;
 
@@ -94,21 +94,37 @@ public:
 
     // Overlap queries fill `results` (cleared first) and return the count; the
     // one-result forms return the first collider found, or null.
-    int OverlapBox(Vec2 center, Vec2 size, float angleDegrees, uint32_t layerMask,
+    int OverlapBox(Vec2 center, Vec2 size, float angleDegrees, QueryFilter filter,
                    std::vector<Collider2D*>& results);
-    Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDegrees = 0,
-                           uint32_t layerMask = Layers::kEverything);
-    int OverlapCircle(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& results);
-    Collider2D* OverlapCircle(Vec2 center, float radius, uint32_t layerMask = Layers::kEverything);
-    int OverlapPoint(Vec2 point, uint32_t layerMask, std::vector<Collider2D*>& results);
-    Collider2D* OverlapPoint(Vec2 point, uint32_t layerMask = Layers::kEverything);
+    Collider2D* OverlapBox(Vec2 center, Vec2 size, float angleDegrees = 0, QueryFilter filter = {});
+    int OverlapCircle(Vec2 center, float radius, QueryFilter filter, std::vector<Collider2D*>& results);
+    Collider2D* OverlapCircle(Vec2 center, float radius, QueryFilter filter = {});
+    int OverlapPoint(Vec2 point, QueryFilter filter, std::vector<Collider2D*>& results);
+    Collider2D* OverlapPoint(Vec2 point, QueryFilter filter = {});
     // Nearest hit along dir (need not be unit) within distance. Shapes that contain
     // the origin are not hit.
-    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = 1e6f,
-                         uint32_t layerMask = Layers::kEverything);
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = 1e6f, QueryFilter filter = {});
+    // The first solid surface (triggers are not solid) on the segment from -> to, for
+    // particles that bounce off the world: true with the hit point and its normal.
+    bool SolidHit(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal);
 
     // Pushes transforms moved by game code into their bodies now.
     void SyncTransforms();
+
+    // Drawing only: how far ahead of its body's pose an object is drawn `lead` seconds
+    // after the step that left it there, by the body's velocity. The nearest body in
+    // the world on the object or up its parents decides; zero without one and for a
+    // static body.
+    Vec2 DrawnLead(const GameObject& obj, float lead) const;
+    // The same for every object of a frame: each body's object and its lead, sorted
+    // by object, then asked per object without looking at components.
+    struct BodyLead {
+        const GameObject* object;
+        Vec2 lead;
+        bool operator<(const BodyLead& o) const { return object < o.object; }
+    };
+    void CollectLeads(float lead, std::vector<BodyLead>& out) const;
+    static Vec2 LeadOf(const GameObject& obj, const std::vector<BodyLead>& leads);
 
     int bodyCount() const;
     int touchingPairCount() const;
@@ -134,6 +150,8 @@ public:
     void Forget(Collider2D& c);
     void Forget(Rigidbody2D& rb);
     void OnContactBegin(b2Contact* contact);
+    // The Box2D world itself, for benchmarks that compare a bare copy of it.
+    const b2World& box2d() const { return *world_; }
     void OnContactEnd(b2Contact* contact);
 
 private:
@@ -156,6 +174,7 @@ private:
     void ReattachHierarchy(Rigidbody2D& rb);
     void RefreshFilter(Collider2D& c);
     void SyncBodies(bool forStep, float dt);
+    void SyncPoses(bool forStep, float dt);
     void WriteBack();
     void WakeAround(b2Body* body);
     void OverlapPass();
@@ -168,7 +187,7 @@ private:
     void Send(Collider2D* self, Collider2D* other, Event ev, const Collision2D* col, bool trigger);
     void SendToObject(GameObject* go, Collider2D* other, Event ev, const Collision2D* col, bool trigger);
     void MakeCollision(const ContactPair& p, bool sideA, bool entering, Collision2D& out) const;
-    int Query(const b2Shape& shape, const b2Transform& xf, uint32_t layerMask, std::vector<Collider2D*>& out,
+    int Query(const b2Shape& shape, const b2Transform& xf, QueryFilter filter, std::vector<Collider2D*>& out,
               bool firstOnly);
 
     std::unique_ptr<b2World> world_;
@@ -187,6 +206,8 @@ private:
     uint32_t lastPass_ = 0;              // step of the last overlap pass
     float lastDt_ = 0.02f;
     uint32_t stepCounter_ = 0;
+    uint64_t syncedChanges_ = ~uint64_t(0);  // Transform::changeCount() at the last sync
+    uint64_t syncedLayers_ = ~uint64_t(0);   // GameObject::layerChangeCount() then
     bool inStep_ = false;
     bool dispatching_ = false;
     bool clearing_ = false;  // the scene is freeing everything: no more handler calls

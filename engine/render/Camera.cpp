@@ -34,11 +34,20 @@ float Camera::VisibleHeight(float distance, float fieldOfViewDegrees) {
     return 2.0f * distance * std::tan(fieldOfViewDegrees * 0.5f * kDeg2Rad);
 }
 
-Rect Camera::LetterboxRect(float outputWidth, float outputHeight, float aspect) {
-    if (outputWidth <= 0 || outputHeight <= 0 || aspect <= 0) return {0, 0, 1, 1};
-    float r = (outputWidth / outputHeight) / aspect;
-    if (r >= 1.0f) return {(1.0f - 1.0f / r) * 0.5f, 0, 1.0f / r, 1};
-    return {0, (1.0f - r) * 0.5f, 1, r};
+Rect Camera::LetterboxPixels(float w, float h, float aspect) {
+    if (w <= 0 || h <= 0 || aspect <= 0) return {};
+    if (w / h > aspect) {
+        const float vw = h * aspect;
+        return {(w - vw) * 0.5f, 0, vw, h};
+    }
+    const float vh = w / aspect;
+    return {0, (h - vh) * 0.5f, w, vh};
+}
+
+Rect Camera::LetterboxRect(float w, float h, float aspect) {
+    if (w <= 0 || h <= 0 || aspect <= 0) return {0, 0, 1, 1};
+    const Rect p = LetterboxPixels(w, h, aspect);
+    return {p.x / w, p.y / h, p.w / w, p.h / h};
 }
 
 IntRect Camera::PixelRect(int w, int h) const {

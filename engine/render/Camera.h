@@ -55,10 +55,17 @@ public:
     // When set, rect is refitted every frame to this aspect (width / height) inside the
     // whole output, with bars at the sides or above and below. 0 leaves rect alone.
     float keepAspect = 0;
+    // Drawing only: added to the camera's position when the renderer draws through
+    // it, so a camera that follows a body can follow where that body is drawn.
+    // Projections asked of the camera (View, WorldToScreen) leave it out.
+    Vec3 drawnOffset{};
 
     // Visible height of the z = 0 plane for a camera `distance` units in front of it.
     static float VisibleHeight(float distance, float fieldOfViewDegrees);
-    // Viewport fractions that fit `aspect` into an output of the given size, centred.
+    // The largest rectangle of `aspect` centred in an output of the given size, in
+    // output pixels (empty for an empty output), and the same as viewport fractions
+    // (the whole output when it is empty). The game view and the UI both fit by it.
+    static Rect LetterboxPixels(float outputWidth, float outputHeight, float aspect = 16.0f / 9.0f);
     static Rect LetterboxRect(float outputWidth, float outputHeight, float aspect = 16.0f / 9.0f);
 
     // The projection for an output of this size (uses the current transform).

@@ -16,6 +16,10 @@ struct DrawContext {
     const SpriteAtlas& atlas;
     const TextureHandle* atlasPages;  // device texture of each atlas page
     int atlasPageCount;
+    // Drawing only: where the drawable's object is drawn, relative to its transform
+    // (bodies between physics steps). Drawers of single shapes add it; trails and
+    // particles keep the world points they recorded.
+    Vec2 offset{};
 
     TextureHandle PageTexture(int page) const {
         return page >= 0 && page < atlasPageCount ? atlasPages[page] : TextureHandle{};

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawContext.h"
 #include "engine/render/Drawable.h"
@@ -27,6 +28,7 @@ Renderer::Renderer(Scene& scene, std::unique_ptr<RenderDevice> device, SpriteAtl
       atlas_(atlas ? atlas : &SpriteAtlas::Default()),
       batch_(device_.get()) {
     items_.reserve(1024);
+    leads_.reserve(1024);
     cameraScratch_.reserve(8);
 }
 
@@ -109,7 +111,11 @@ void Renderer::Render() {
     int w = device_->width(), h = device_->height();
     device_->SetViewport(nullptr);
     device_->SetClipRect(nullptr);
-    device_->Clear({0, 0, 0, 255});
+
+    leads_.clear();
+    if (drawsPoses())
+        if (const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>())
+            physics->CollectLeads(float(scene_.fixedStepLead()), leads_);
 
     cameraScratch_.clear();
     for (Camera* c : Camera::All()) {
@@ -121,6 +127,7 @@ void Renderer::Render() {
         if (a->depth != b->depth) return a->depth < b->depth;
         return a->serial() < b->serial();
     });
+    ClearOutput();
     stats_ = {};
     for (Camera* c : cameraScratch_) DrawCamera(*c);
 
@@ -134,6 +141,25 @@ void Renderer::Render() {
     }
     stats_.drawCalls = device_->drawCalls;
     stats_.triangles = device_->trianglesDrawn;
+}
+
+void Renderer::ClearOutput() {
+    const Color32 black{0, 0, 0, 255};
+    const Camera* first = cameraScratch_.empty() ? nullptr : cameraScratch_.front();
+    if (!first || !first->clearBackground || first->backgroundColor.a < 1.0f) {
+        device_->Clear(black);
+        return;
+    }
+    // The first camera paints its whole viewport opaque, so only the bars around it
+    // are cleared: a software renderer would otherwise fill the screen twice.
+    const int w = device_->width(), h = device_->height();
+    const IntRect v = first->PixelRect(w, h);
+    const IntRect bars[] = {{0, 0, w, v.y},
+                            {0, v.y + v.h, w, h - v.y - v.h},
+                            {0, v.y, v.x, v.h},
+                            {v.x + v.w, v.y, w - v.x - v.w, v.h}};
+    for (const IntRect& b : bars)
+        if (b.w > 0 && b.h > 0) device_->FillRect(b, black, BlendMode::None);
 }
 
 void Renderer::DrawCamera(Camera& cam) {
@@ -158,11 +184,31 @@ void Renderer::DrawCamera(Camera& cam) {
         return a.serial < b.serial;
     });
     CameraView view = cam.View(w, h);
+    if (interpolate) view.position = view.position + cam.drawnOffset;
     DrawContext ctx{view, batch_, *atlas_, pages_.data(), int(pages_.size())};
-    for (const Item& it : items_) it.drawable->Draw(ctx);
+    for (const Item& it : items_) {
+        ctx.offset = PhysicsWorld::LeadOf(*it.drawable->gameObject(), leads_);
+        it.drawable->Draw(ctx);
+    }
     batch_.Flush();
     stats_.drawables += int(items_.size());
     device_->SetClipRect(nullptr);
+}
+
+Vec2 Renderer::DrawnOffset(const GameObject& obj) const {
+    if (!drawsPoses()) return {};
+    const PhysicsWorld* physics = scene_.GetSystem<PhysicsWorld>();
+    return physics ? physics->DrawnLead(obj, float(scene_.fixedStepLead())) : Vec2{};
+}
+
+Vec3 Renderer::DrawnPosition(const Transform& t) const {
+    Vec3 p = t.position();
+    if (const GameObject* g = t.gameObject()) {
+        const Vec2 d = DrawnOffset(*g);
+        p.x += d.x;
+        p.y += d.y;
+    }
+    return p;
 }
 
 void Renderer::PostLateUpdate(Scene&) {

@@ -1,7 +1,8 @@
 #pragma once
 // The scene system that draws. Owns the render device (SDL or null) and uploads the
 // sprite atlas to it. The app calls Draw() after Scene::Frame: the output is
-// cleared to black, then every enabled camera draws in depth order (its viewport
+// cleared to black (only the bars, when the first camera paints its whole viewport
+// opaque), then every enabled camera draws in depth order (its viewport
 // cleared to its colour, its culling mask applied), drawables sorted by
 // sortingOrder, then farther z first, then creation order; then the overlays (the UI canvas) run with the
 // game view rectangle.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Image.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SpriteAtlas.h"
@@ -71,6 +73,17 @@ public:
 
     ParticleCollisionQuery particleCollision;
 
+    // Bodies move only at physics steps (50 a second) while frames come 121 a second;
+    // drawn, each body is shown ahead of its last step by the time the clock has run
+    // since, so motion is smooth at any frame rate. Drawing only: game state, the
+    // visibility pass and dumps never see it.
+    bool interpolate = true;
+    // Whether frames show drawn poses at all: the null device shows nothing.
+    bool drawsPoses() const { return interpolate && !device_->headless(); }
+    // Where the object of this transform is drawn this frame.
+    Vec3 DrawnPosition(const Transform& t) const;
+    Vec2 DrawnOffset(const GameObject& obj) const;
+
     // Device texture holding a sprite of this renderer's atlas, for screen-space
     // drawers (UI images) that build their own quads from the sprite's uvs.
     TextureHandle SpriteTexture(const Sprite& sprite);
@@ -95,6 +108,7 @@ public:
 
 private:
     void Render();
+    void ClearOutput();
     void UploadAtlas();
     void DrawCamera(Camera& cam);
     bool Belongs(const GameObject* obj) const;
@@ -120,6 +134,7 @@ private:
         uint64_t serial;
     };
     std::vector<Item> items_;
+    std::vector<PhysicsWorld::BodyLead> leads_;  // this frame's, while interpolating
     std::vector<Drawable*> primaries_;
     Stats stats_;
 };

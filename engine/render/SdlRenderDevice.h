@@ -41,6 +41,9 @@ public:
     std::string rendererName() const;
     SDL_Renderer* native() const { return renderer_; }
 
+    // Reads the drawable size again (BeginFrame does it too); the app calls it as
+    // soon as it hears of a resize, so the frame's layout already fits the new size.
+    void RefreshSize();
     int width() const override { return w_; }
     int height() const override { return h_; }
     void BeginFrame() override;
@@ -59,7 +62,6 @@ public:
 private:
     SdlRenderDevice() = default;
     SDL_Texture* Find(TextureHandle tex) const;
-    void RefreshSize();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // Offscreen() target

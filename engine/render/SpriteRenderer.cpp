@@ -27,7 +27,10 @@ void SpriteRenderer::Draw(const DrawContext& ctx) {
     float rot = t->rotation();
     Vec2 right = mathf::Rotate({sz.x * s.x * (flipX ? -1.0f : 1.0f), 0}, rot);
     Vec2 up = mathf::Rotate({0, sz.y * s.y * (flipY ? -1.0f : 1.0f)}, rot);
-    ctx.DrawSpriteAxes(*sprite, t->position(), right, up, Color32::From(color));
+    Vec3 center = t->position();
+    center.x += ctx.offset.x;
+    center.y += ctx.offset.y;
+    ctx.DrawSpriteAxes(*sprite, center, right, up, Color32::From(color));
 }
 
 bool SpriteRenderer::GetWorldBounds(WorldBounds& out) const {

@@ -36,10 +36,25 @@ Window::~Window() {
 
 void Window::SetFullscreen(bool fullscreen) {
     if (!window_ || fullscreen == fullscreen_) return;
-    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
-        fullscreen_ = fullscreen;
-    else
+    int windowedW = 0, windowedH = 0;
+    if (fullscreen) SDL_GetWindowSize(window_, &windowedW, &windowedH);
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::Warning(std::string("full screen: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = fullscreen;
+    if (fullscreen) {
+        windowedW_ = windowedW;
+        windowedH_ = windowedH;
+        return;
+    }
+    // Back in a window, SDL may keep the full-screen size when nothing (no window
+    // manager) answers the change, and everything would then be drawn for a screen
+    // larger than the window. Ask for the size the window had before.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (windowedW_ > 0 && windowedH_ > 0 && (w != windowedW_ || h != windowedH_))
+        SDL_SetWindowSize(window_, windowedW_, windowedH_);
 }
 
 void Window::SetTitle(const std::string& title) {

@@ -64,6 +64,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::string error_;
     bool fullscreen_ = false;
+    int windowedW_ = 0, windowedH_ = 0;  // the size to come back to from full screen
     bool focused_ = true;
     bool minimized_ = false;
     bool ownsVideo_ = false;

@@ -1,6 +1,7 @@
 #include "engine/ui/Canvas.h"
 
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 
 namespace ember {
@@ -23,14 +24,7 @@ Rect Canvas::ToScreen(Rect ref) const {
 }
 
 Rect Canvas::Letterbox(float w, float h) {
-    const float aspect = kReferenceWidth / kReferenceHeight;
-    if (w <= 0 || h <= 0) return {};
-    if (w / h > aspect) {
-        float vw = h * aspect;
-        return {(w - vw) * 0.5f, 0, vw, h};
-    }
-    float vh = w / aspect;
-    return {0, (h - vh) * 0.5f, w, vh};
+    return Camera::LetterboxPixels(w, h, kReferenceWidth / kReferenceHeight);
 }
 
 void Canvas::Awake() {

@@ -61,12 +61,21 @@ TextureHandle UploadRaster(RenderDevice& device, UIRaster& raster) {
     return TextureHandle{uint32_t(uintptr_t(raster.texture))};
 }
 
-void UIOverlay::Draw(RenderDevice& device, SpriteBatch& batch, const IntRect& gameView) {
-    EventSystem& es = EventSystem::Get(scene_);
+Rect UIOverlay::HandViewToEvents(const IntRect& gameView) {
     Rect view = Canvas::Letterbox(float(gameView.w), float(gameView.h));
     view.x += float(gameView.x);
     view.y += float(gameView.y);
-    es.SetViewRect(view);
+    EventSystem::Get(scene_).SetViewRect(view);
+    return view;
+}
+
+void UIOverlay::PostLateUpdate(Scene&) {
+    HandViewToEvents(renderer_.gameView());
+}
+
+void UIOverlay::Draw(RenderDevice& device, SpriteBatch& batch, const IntRect& gameView) {
+    EventSystem& es = EventSystem::Get(scene_);
+    Rect view = HandViewToEvents(gameView);
     list_.Clear();
     es.Draw(list_);
     if (list_.commands().empty()) return;

@@ -31,8 +31,12 @@ public:
     const UIDrawList& lastFrame() const { return list_; }
 
     void OnSceneCleared(Scene&) override;
+    // Hit tests must match the view even in frames that are not drawn (headless
+    // runs draw only the frames they capture), so the view is handed on every frame.
+    void PostLateUpdate(Scene&) override;
 
 private:
+    Rect HandViewToEvents(const IntRect& gameView);
     void Draw(RenderDevice& device, SpriteBatch& batch, const IntRect& gameView);
     TextureHandle AtlasPage(RenderDevice& device, int page);
 

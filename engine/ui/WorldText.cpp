@@ -48,6 +48,8 @@ bool WorldText::GetWorldBounds(WorldBounds& out) const {
 void WorldText::Draw(const DrawContext& ctx) {
     if (text.empty() || color.a <= 0) return;
     Vec3 p = transform()->position();
+    p.x += ctx.offset.x;
+    p.y += ctx.offset.y;
     Vec2 screen;
     float ppu = 0;
     if (!ctx.view.WorldToScreen(p, screen, ppu) || ppu <= 0) return;

@@ -38,10 +38,7 @@ void AlienEnemy::EyeCross() {
 }
 
 void AlienEnemy::SetEnemy(float level) {
-    Level = level;
-    Gem = 2 * int(std::trunc(level));
-    Score = 300 * int(std::trunc(level));
-    Showed = false;
+    StartLife(level, kScorePerLevel);
     struct Row {
         int health, chain;
         float readyTime, bulletSpeed;
@@ -53,23 +50,18 @@ void AlienEnemy::SetEnemy(float level) {
         {3, 3, 1.25f, 1.25f, false, true},
         {3, 1, 0.25f, 1.5f, true, true},
     };
-    bool known = false;
-    for (int i = 0; i < 4; ++i) {
-        if (Level != float(i + 1)) continue;
-        const Row& r = kRows[i];
-        Health = r.health;
-        chainAttackAmount = r.chain;
-        attackReadyTime = r.readyTime;
-        bulletSpeed = r.bulletSpeed;
-        Show(Beard, r.beard);
-        Show(LeftEyeBall, r.cross);
-        if (r.cross)
+    if (const Row* r = LevelRow(kRows, "에일리언에는")) {
+        Health = r->health;
+        chainAttackAmount = r->chain;
+        attackReadyTime = r->readyTime;
+        bulletSpeed = r->bulletSpeed;
+        Show(Beard, r->beard);
+        Show(LeftEyeBall, r->cross);
+        if (r->cross)
             EyeCross();
         else
             EyeRow();
-        known = true;
     }
-    if (!known) WarnUnknownLevel("에일리언에는");
     fireType = FireType::Guided;
     waitCount = 0;
     isAttacking = false;
@@ -120,32 +112,6 @@ void AlienEnemy::BulletAttack() {
             b->SetFire(fireType, 1, bulletSpeed, kBulletTime, false, true, gameObject(), Player, Icon);
     }
     isAttacking = false;
-}
-
-void AlienEnemy::OnBecameVisible() {
-    BaseEnemy::OnBecameVisible();
-    if (Showed) return;
-    if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
-    Showed = true;
-}
-
-void AlienEnemy::TakeDamage(int Damage) {
-    TakeHit(Damage);
-}
-
-void AlienEnemy::Disappear() {
-    CommonDeath(Icon, Showed, 2 * Level);
-}
-
-void AlienEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    BaseEnemy::OnTriggerEnter2D(other);
-    if (IsPlayerShot(other)) Disappear();
-}
-
-void AlienEnemy::OnDisable() {
-    BaseEnemy::OnDisable();
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->AlienPool.Enqueue(this);
 }
 
 }  // namespace emberstep

@@ -7,6 +7,8 @@ namespace emberstep {
 
 class AlienEnemy : public BaseEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Alien;
+    static constexpr int kScorePerLevel = 300;
     static constexpr float kTick = 0.1f;      // seconds between AI ticks
     static constexpr float kChainGap = 0.5f;  // seconds between shots of a chain
     static constexpr float kBulletTime = 10;
@@ -25,18 +27,10 @@ public:
     ember::GameObject* DownEyeBall = nullptr;
     ember::GameObject* LeftEyeBall = nullptr;
     ember::GameObject* RightEyeBall = nullptr;
-    const ember::Sprite* Icon = nullptr;
     FireType fireType = FireType::Guided;
-    bool Showed = false;
 
     AlienEnemy();
     void SetEnemy(float level) override;
-    void OnBecameVisible() override;
-    void TakeDamage(int Damage) override;
-    void Disappear() override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its tick and chain; back to GameManager::AlienPool.
-    void OnDisable() override;
 
     void InvokeUpdate();
     void Attack();

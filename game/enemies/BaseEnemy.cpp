@@ -11,6 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/WorldCalls.h"
 
@@ -39,6 +40,10 @@ void BaseEnemy::Update() {
 
 void BaseEnemy::OnBecameVisible() {
     Visible = true;
+    if (Showed) return;
+    if (CountsAsMet())
+        if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
+    Showed = true;
 }
 
 void BaseEnemy::OnBecameInvisible() {
@@ -47,10 +52,6 @@ void BaseEnemy::OnBecameInvisible() {
 
 void BaseEnemy::TakeDamage(int Damage) {
     Health -= Damage;
-}
-
-void BaseEnemy::TakeHit(int Damage) {
-    Health -= Damage;
     if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
     if (Health <= 0)
         Disappear();
@@ -58,19 +59,44 @@ void BaseEnemy::TakeHit(int Damage) {
         animator->SetTrigger("Hit");
 }
 
-bool BaseEnemy::IsPlayerShot(const ember::Collider2D& other) {
-    const ember::GameObject* o = other.gameObject();
-    return o->CompareTag("PlayerBullet") || o->CompareTag("PlayerSpecial");
+void BaseEnemy::Disappear() {
+    CommonDeath(Icon, Showed, 2 * Level);
+}
+
+bool BaseEnemy::OnHit(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            TakeDamage(hit.damage);
+            return true;
+        case HitBy::Stomp:
+            // Weak, low enemies pay more when stomped.
+            if (Health <= kStompBonusMaxHealth && Level <= kStompBonusMaxLevel) {
+                Gem *= GameManager::StompMultiplier;
+                Score *= GameManager::StompMultiplier;
+            }
+            TakeDamage(hit.damage);
+            return true;
+        case HitBy::Shot:
+        case HitBy::Dagger:
+            ShotBy(hit.by);
+            return true;
+        case HitBy::DeadEnd:
+            ReachedByDeadEnd();
+            return false;
+        default:
+            return false;
+    }
 }
 
 void BaseEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag("DeadEnd")) Disappear();
+    HitByContact(other);
 }
 
 void BaseEnemy::OnDisable() {
     CancelInvoke();
     // A parked enemy hears nothing from the camera; its next life starts unseen.
     Visible = false;
+    ReturnToPool();
 }
 
 void BaseEnemy::SetColor() {
@@ -79,6 +105,13 @@ void BaseEnemy::SetColor() {
     enemyColor = gm->EnemyColor;
     for (ember::SpriteRenderer* r : coloredSprites)
         if (r) r->color = enemyColor.min;
+}
+
+void BaseEnemy::StartLife(float level, int scorePerLevel) {
+    Level = level;
+    Gem = 2 * int(std::trunc(level));
+    Score = scorePerLevel * int(std::trunc(level));
+    Showed = false;
 }
 
 void BaseEnemy::WarnUnknownLevel(std::string_view kindWord) const {

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/FollowingCamera.h"
 
 namespace emberstep {
@@ -27,10 +28,6 @@ void ChaserEnemy::Watch(float b) {
     TurnTowards(Core, b - 90, dt * watchSpeed);
     TurnTowards(InnerProtector, b + 90, dt * watchSpeed * 0.25f);
     TurnTowards(OuterProtector, b - 90, dt * watchSpeed * 0.1f);
-}
-
-bool ChaserEnemy::HurtBy(const ember::GameObject& other) const {
-    return other.CompareTag("PlayerSpecial");
 }
 
 void ChaserEnemy::ReadyForAttack() {
@@ -71,10 +68,6 @@ void ChaserEnemy::OnDisable() {
     if (Lazer) Lazer->gameObject()->SetActive(false);
     StopAllRoutines();
     EliteEnemy::OnDisable();
-}
-
-void ChaserEnemy::ReturnToPool() {
-    if (GameManager* gm = GameManager::instance) gm->ChaserPool.Enqueue(this);
 }
 
 }  // namespace emberstep

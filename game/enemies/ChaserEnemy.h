@@ -8,6 +8,7 @@ namespace emberstep {
 
 class ChaserEnemy : public EliteEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Chaser;
     static constexpr float kWatchSnap = 100;  // turning rate while waiting to be seen
     static constexpr float kWatchLag = 0.5f;  // turning rate while attacking
 
@@ -27,11 +28,10 @@ public:
 
 protected:
     int StartHealth() const override { return 15; }
-    bool HurtBy(const ember::GameObject& other) const override;
+    bool HurtBy(HitBy shot) const override { return shot == HitBy::Dagger; }
     float FirstAttackDelay() const override { return 0; }
     float AttackPeriod() const override { return 3; }
     void Watch(float b) override;
-    void ReturnToPool() override;
 };
 
 }  // namespace emberstep

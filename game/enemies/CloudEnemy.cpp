@@ -72,8 +72,4 @@ void CloudEnemy::StrongAttack() {
     if (FollowingCamera::instance) FollowingCamera::instance->ShakeCamera(0.25f, 0.5f);
 }
 
-void CloudEnemy::ReturnToPool() {
-    if (GameManager* gm = GameManager::instance) gm->CloudPool.Enqueue(this);
-}
-
 }  // namespace emberstep

@@ -9,6 +9,7 @@ namespace emberstep {
 
 class CloudEnemy : public EliteEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Cloud;
     static constexpr int kStrongEvery = 5;
     static constexpr float kStrongDelay = 0.25f;
     static constexpr float kSpiritLevel = 4;
@@ -30,7 +31,6 @@ protected:
     float FirstAttackDelay() const override { return 2.5f; }
     float AttackPeriod() const override { return 2.5f; }
     void Watch(float b) override;
-    void ReturnToPool() override;
 
 private:
     void Summon(ember::Transform* point);

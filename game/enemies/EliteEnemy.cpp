@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/WorldCalls.h"
 
@@ -68,13 +69,6 @@ void EliteEnemy::Update() {
     t->SetPosition(ember::Vec3{x, y, 0});
 }
 
-void EliteEnemy::OnBecameVisible() {
-    Visible = true;
-    if (Showed) return;
-    if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
-    Showed = true;
-}
-
 void EliteEnemy::ReadyForAttack() {
     if (!Visible) {
         Invoke("ReadyForAttack", kReadyPoll);
@@ -112,13 +106,8 @@ void EliteEnemy::TakeDamage(int Damage) {
     DisapperEndEvent();
 }
 
-bool EliteEnemy::HurtBy(const ember::GameObject& other) const {
-    return other.CompareTag("PlayerBullet") || other.CompareTag("PlayerSpecial");
-}
-
-void EliteEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    // Elites ignore the dead end: they were born in it.
-    if (HurtBy(*other.gameObject())) TakeDamage(int(HeroPower()));
+void EliteEnemy::ShotBy(HitBy shot) {
+    if (HurtBy(shot)) TakeDamage(int(HeroPower()));
 }
 
 void EliteEnemy::GemDropEvent() {
@@ -156,7 +145,6 @@ void EliteEnemy::DisapperEndEvent() {
 void EliteEnemy::OnDisable() {
     CancelInvoke();
     Visible = false;
-    if (gameObject()->destroyed()) return;
     ReturnToPool();
 }
 

@@ -23,11 +23,9 @@ public:
     ember::Collider2D* Collider = nullptr;
     bool isAlive = false;
     bool isInvincible = false;
-    const ember::Sprite* Icon = nullptr;
     ember::Transform* HealthBarTransform = nullptr;
     float initialHealth = 0;
     float initialScaleX = 1;
-    bool Showed = false;
     float followSpeedX = 7.5f;
     float followSpeedY = 5;
     float XLimit = 10;
@@ -38,9 +36,9 @@ public:
     // The level is not used: elites always play at level 10.
     void SetEnemy(float level) override;
     void Update() override;
-    void OnBecameVisible() override;
     void TakeDamage(int Damage) override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
+    // Elites leave only through their own death (DisapperEndEvent).
+    void Disappear() override {}
     void OnDisable() override;
 
     virtual void ReadyForAttack();
@@ -56,13 +54,15 @@ protected:
     // shots hurt it, and its attack timing.
     virtual int StartHealth() const = 0;
     virtual bool PlaysHitSound() const { return true; }
-    virtual bool HurtBy(const ember::GameObject& other) const;
+    virtual bool HurtBy(HitBy shot) const { return shot == HitBy::Shot || shot == HitBy::Dagger; }
     virtual float FirstAttackDelay() const = 0;
     virtual float AttackPeriod() const = 0;
     // Turns the kind's parts; b is the direction from the hero to the elite, in degrees.
     virtual void Watch(float /*b*/) {}
-    virtual void ReturnToPool() = 0;
     float HeroPower() const;
+    void ShotBy(HitBy shot) override;
+    // Elites ignore the dead end: they were born in it.
+    void ReachedByDeadEnd() override {}
 };
 
 }  // namespace emberstep

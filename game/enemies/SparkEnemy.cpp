@@ -17,10 +17,7 @@ SparkEnemy::SparkEnemy() {
 }
 
 void SparkEnemy::SetEnemy(float level) {
-    Level = level;
-    Gem = 2 * int(std::trunc(level));
-    Score = 300 * int(std::trunc(level));
-    Showed = false;
+    StartLife(level, kScorePerLevel);
     struct Row {
         int health, attackAmount;
         float bulletSize, readyTime;
@@ -32,18 +29,13 @@ void SparkEnemy::SetEnemy(float level) {
         {3, 1, 1, 1, {1, 1.2f, 1}},
         {3, 1, 1.5f, 1, {1.25f, 1.25f, 1}},
     };
-    bool known = false;
-    for (int i = 0; i < 4; ++i) {
-        if (Level != float(i + 1)) continue;
-        const Row& r = kRows[i];
-        Health = r.health;
-        attackAmount = r.attackAmount;
-        bulletSize = r.bulletSize;
-        attackReadyTime = r.readyTime;
-        if (Head) Head->transform()->SetLocalScale(r.headScale);
-        known = true;
+    if (const Row* r = LevelRow(kRows, "스파크에는")) {
+        Health = r->health;
+        attackAmount = r->attackAmount;
+        bulletSize = r->bulletSize;
+        attackReadyTime = r->readyTime;
+        if (Head) Head->transform()->SetLocalScale(r->headScale);
     }
-    if (!known) WarnUnknownLevel("스파크에는");
     waitCount = 0;
     isAttacking = false;
     attackCount = 0;
@@ -102,32 +94,6 @@ void SparkEnemy::BulletAttack() {
     }
     if (attackCount >= attackAmount) attackCount = 0;
     isAttacking = false;
-}
-
-void SparkEnemy::OnBecameVisible() {
-    BaseEnemy::OnBecameVisible();
-    if (Showed) return;
-    if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
-    Showed = true;
-}
-
-void SparkEnemy::TakeDamage(int Damage) {
-    TakeHit(Damage);
-}
-
-void SparkEnemy::Disappear() {
-    CommonDeath(Icon, Showed, 2 * Level);
-}
-
-void SparkEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    BaseEnemy::OnTriggerEnter2D(other);
-    if (IsPlayerShot(other)) Disappear();
-}
-
-void SparkEnemy::OnDisable() {
-    BaseEnemy::OnDisable();
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->SparkPool.Enqueue(this);
 }
 
 }  // namespace emberstep

@@ -6,6 +6,8 @@ namespace emberstep {
 
 class SparkEnemy : public BaseEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Spark;
+    static constexpr int kScorePerLevel = 300;
     static constexpr float kTick = 0.1f;         // seconds between AI ticks
     static constexpr float kAttackDelay = 0.5f;  // seconds from readiness to the attack
     static constexpr float kBulletSpeed = 2;
@@ -18,17 +20,9 @@ public:
     int attackAmount = 2;
     float bulletSize = 1;
     int attackCount = 0;
-    const ember::Sprite* Icon = nullptr;
-    bool Showed = false;
 
     SparkEnemy();
     void SetEnemy(float level) override;
-    void OnBecameVisible() override;
-    void TakeDamage(int Damage) override;
-    void Disappear() override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its tick and attack; back to GameManager::SparkPool.
-    void OnDisable() override;
 
     void InvokeUpdate();
     void Attack();

@@ -37,8 +37,4 @@ void SpiralEnemy::Attack() {
     for (int i = 0; i < 3; ++i) gm->PlayEnemyAttackSound(1);
 }
 
-void SpiralEnemy::ReturnToPool() {
-    if (GameManager* gm = GameManager::instance) gm->SpiralPool.Enqueue(this);
-}
-
 }  // namespace emberstep

@@ -6,6 +6,7 @@ namespace emberstep {
 
 class SpiralEnemy : public EliteEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Spiral;
     static constexpr int kRingBullets = 36;
     static constexpr float kBulletSize = 2.5f;
     static constexpr float kBulletSpeed = 5;
@@ -24,7 +25,6 @@ protected:
     float FirstAttackDelay() const override { return 2.5f; }
     float AttackPeriod() const override;
     void Watch(float b) override;
-    void ReturnToPool() override;
 };
 
 }  // namespace emberstep

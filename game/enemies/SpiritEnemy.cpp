@@ -13,10 +13,7 @@
 namespace emberstep {
 
 void SpiritEnemy::SetEnemy(float level) {
-    Level = level;
-    Gem = 2 * int(std::trunc(level));
-    Score = 200 * int(std::trunc(level));
-    Showed = false;
+    StartLife(level, kScorePerLevel);
     ember::Random& rng = random().gameplay;
     auto headTo = [this](float degrees) {
         if (Head) Head->transform()->SetLocalRotation(degrees);
@@ -103,32 +100,8 @@ void SpiritEnemy::Update() {
     t->Translate({d.x, d.y, 0});
 }
 
-void SpiritEnemy::OnBecameVisible() {
-    BaseEnemy::OnBecameVisible();
-    if (Showed) return;
-    // Summoned spirits (level 4) are not counted among the enemies met.
-    if (Level <= 3)
-        if (GameManager* gm = GameManager::instance) gm->maxSoulCount += 1;
-    Showed = true;
-}
-
-void SpiritEnemy::TakeDamage(int Damage) {
-    TakeHit(Damage);
-}
-
 void SpiritEnemy::Disappear() {
     CommonDeath(Icon, Level <= 3, Level);
-}
-
-void SpiritEnemy::OnTriggerEnter2D(ember::Collider2D& other) {
-    BaseEnemy::OnTriggerEnter2D(other);
-    if (IsPlayerShot(other)) Disappear();
-}
-
-void SpiritEnemy::OnDisable() {
-    BaseEnemy::OnDisable();
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->SpiritPool.Enqueue(this);
 }
 
 }  // namespace emberstep

@@ -8,6 +8,8 @@ namespace emberstep {
 
 class SpiritEnemy : public BaseEnemy {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Spirit;
+    static constexpr int kScorePerLevel = 200;
     static constexpr float kStepRate = 320;  // per-step moves are scaled to this many steps a second
     static constexpr float kTurnRate = 24;   // degrees turned per unit of Move and step
     static constexpr float kHomingAcceleration = 0.005f;
@@ -17,19 +19,16 @@ public:
     float Move = 0;
     ember::GameObject* Head = nullptr;
     ember::GameObject* Trail = nullptr;
-    const ember::Sprite* Icon = nullptr;
-    bool Showed = false;
     float prevMove = 0;
     float prevTimeScale = 1;
 
     void SetEnemy(float level) override;
     void Update() override;
-    void OnBecameVisible() override;
-    void TakeDamage(int Damage) override;
     void Disappear() override;
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Back to GameManager::SpiritPool.
-    void OnDisable() override;
+
+protected:
+    // Summoned spirits (level 4) are not counted among the enemies met.
+    bool CountsAsMet() const override { return Level <= 3; }
 };
 
 }  // namespace emberstep

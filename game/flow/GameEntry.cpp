@@ -1,11 +1,17 @@
 #include "game/flow/GameEntry.h"
 
+#include <algorithm>
 #include <charconv>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ErrorText.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/templates/GameScene.h"
 
@@ -21,42 +27,66 @@ void RegisterGameScenes(ember::Scene& scene) {
     scene.RegisterSceneBuilder(1, [](ember::Scene&) {});
 }
 
-bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std::string& error) {
-    constexpr std::string_view kStory = "story:";
-    if (stage.substr(0, kStory.size()) != kStory) {
-        error = "unknown stage '" + std::string(stage) + "' (expected story:N)";
-        return false;
+namespace {
+
+constexpr std::string_view kStory = "story:";
+
+// Why the command line cannot start this stage; empty when it can.
+std::string Refusal(const Stages& s, const std::string& quoted) {
+    if (s.Locked) return "stage " + quoted + " is locked";
+    if (s.StageType == Stages::Type::Bonus)
+        return "stage " + quoted + " is a bonus stage, and bonus runs are not in the game yet";
+    if (s.StageType == Stages::Type::Boss && !s.stageTemplate)
+        return "stage " + quoted + " is a boss stage whose arena is not in the game yet";
+    return {};
+}
+
+// The stages the command line can start, as "story:1-4, story:6-14".
+std::string PlayableStages(ember::Scene& scene) {
+    std::vector<int> levels;
+    if (ember::GameObject* root = scene.Find(kChaptersObject))
+        for (ember::Transform* chapter : root->transform()->children())
+            for (ember::Transform* t : chapter->children())
+                if (Stages* s = t->gameObject()->GetComponent<Stages>();
+                    s && SharesStoryNumbering(s->StageType) && Refusal(*s, {}).empty())
+                    levels.push_back(s->Level);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    std::string out;
+    for (size_t i = 0; i < levels.size();) {
+        size_t j = i;
+        while (j + 1 < levels.size() && levels[j + 1] == levels[j] + 1) ++j;
+        if (!out.empty()) out += ", ";
+        out += std::string(kStory) + std::to_string(levels[i]);
+        if (j > i) out += "-" + std::to_string(levels[j]);
+        i = j + 1;
     }
+    return out.empty() ? "none" : out;
+}
+
+}  // namespace
+
+bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std::string& error) {
+    const std::string quoted = ember::Quoted(stage);
+    auto refuse = [&](const std::string& why) {
+        error = why + " (stages: " + PlayableStages(scene) + ")";
+        return false;
+    };
+    if (stage.substr(0, kStory.size()) != kStory)
+        return refuse("unknown stage " + quoted + ", expected story:N");
     const std::string_view number = stage.substr(kStory.size());
     int level = 0;
     auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), level);
-    if (ec != std::errc() || end != number.data() + number.size() || number.empty()) {
-        error =
-            "unknown stage '" + std::string(stage) + "': '" + std::string(number) + "' is not a stage number";
-        return false;
-    }
+    if (ec != std::errc() || end != number.data() + number.size() || number.empty())
+        return refuse("unknown stage " + quoted + ": " + ember::Quoted(number) + " is not a stage number");
     GameManager* gm = GameManager::instance;
     if (!gm) {
         error = "no game controller in the scene";
         return false;
     }
     Stages* s = FindStoryStage(scene, level);
-    if (!s) {
-        error = "no stage named '" + std::string(stage) + "' in the story";
-        return false;
-    }
-    if (s->Locked) {
-        error = "stage '" + std::string(stage) + "' is locked";
-        return false;
-    }
-    if (s->StageType == Stages::Type::Bonus) {
-        error = "stage '" + std::string(stage) + "' is a bonus stage, and bonus runs are not in the game yet";
-        return false;
-    }
-    if (s->StageType == Stages::Type::Boss && !s->stageTemplate) {
-        error = "stage '" + std::string(stage) + "' is a boss stage whose arena is not in the game yet";
-        return false;
-    }
+    if (!s) return refuse("no stage named " + quoted + " in the story");
+    if (std::string why = Refusal(*s, quoted); !why.empty()) return refuse(why);
     gm->GameSeedSet(*s);
     // The menu's start transition calls GameStart once it has played; from the
     // command line there is no menu to wait for.

@@ -253,12 +253,16 @@ void GameInput::MobileInput() {
     const ember::Input* in = scene().GetSystem<ember::Input>();
     heldBefore_ = held_;
     held_ = 0;
+    downs_ = 0;
     if (in) {
         const int touches = in->touchCount();
         if (touches >= 1 && touches <= 2) {
             for (int i = 0; i < touches; ++i) {
                 const ember::Touch& t = in->GetTouch(i);
                 AssignPointer(t.position, &t);
+                // A finger that lands on an action presses it, even if it has already
+                // lifted again or the same action was held the frame before.
+                if (t.pressedThisFrame) downs_ |= ActionOf(HitName(t.position));
             }
             MoveInputs[1] = HitName(MovePointer(*this));
             ActionInputs[1] = HitName(ActionPointer(*this));
@@ -267,16 +271,24 @@ void GameInput::MobileInput() {
             ReadKeys(*in, movedByKey);
             if (movedByKey) MoveInputs[1] = keyMove_;
             if (in->mousePresent()) {
-                if (in->GetMouseButton(1)) AssignPointer(in->mousePosition(), nullptr);
+                // A click pressed and released within the frame points where it was pressed.
+                if (in->GetMouseButton(1))
+                    AssignPointer(in->mousePosition(), nullptr);
+                else if (in->GetMouseButtonDown(1))
+                    AssignPointer(in->mousePressPosition(), nullptr);
+                if (in->GetMouseButtonDown(1)) downs_ |= ActionOf(HitName(in->mousePressPosition()));
                 const std::string_view moveHit = HitName(MovePointer(*this));
                 if (!movedByKey) MoveInputs[1] = moveHit;
                 ActionInputs[1] = HitName(ActionPointer(*this));
             }
-            // Keys and the gamepad hold actions the same way a pointer holds a button.
-            if (HeldBy(*in, jump_)) held_ |= kJump;
-            if (HeldBy(*in, attack_)) held_ |= kAttack;
-            if (HeldBy(*in, special_)) held_ |= kSpecial;
-            if (HeldBy(*in, fly_)) held_ |= kFly;
+            // Keys and the gamepad hold actions the same way a pointer holds a button;
+            // a key that went down since the last frame presses even if already let go.
+            const std::pair<const Binding*, Action> bindings[] = {
+                {&jump_, kJump}, {&attack_, kAttack}, {&special_, kSpecial}, {&fly_, kFly}};
+            for (const auto& [binding, action] : bindings) {
+                if (HeldBy(*in, *binding)) held_ |= action;
+                if (DownBy(*in, *binding)) downs_ |= action;
+            }
         }
         // More than two fingers: nothing is read this frame.
     }
@@ -298,7 +310,7 @@ void GameInput::Dispatch(GameManager& gm, Player& hero) {
         hero.StopWalking();
     }
 
-    const uint8_t pressed = held_ & uint8_t(~heldBefore_);
+    const uint8_t pressed = uint8_t((held_ & ~heldBefore_) | downs_);
     for (Action a : {kJump, kAttack, kSpecial, kFly})
         if ((pressed & a) && ActionShown(a)) Press(a, gm, hero);
 }
@@ -361,7 +373,7 @@ float GameInput::ShakeScaleFor(int reducedShake) {
 
 void GameInput::ApplyReducedShake(const ember::SettingsStore& settings) {
     if (FollowingCamera* rig = FollowingCamera::instance)
-        rig->shakeScale = ShakeScaleFor(settings.GetInt("ReducedShake", 1));
+        rig->shakeScale = ShakeScaleFor(settings.GetInt(settings_key::ReducedShake, 1));
 }
 
 void GameInput::DumpState(nlohmann::json& out) const {

@@ -74,7 +74,9 @@ public:
     void InputBuffers();
     void EscapePressed();
 
-    // Actions held this frame by any source; pressed = held now and not last frame.
+    // Actions held this frame by any source. An action is pressed when it is held now
+    // and was not last frame, or when any source pressed it since the last frame
+    // (`downs_`: a tap released before the frame, or a second tap right after one).
     uint8_t actionsHeld() const { return held_; }
 
     // Shake strength for the "ReducedShake" option (0 = off, 1 = normal).
@@ -98,6 +100,7 @@ private:
     GameManager* gm_ = nullptr;
     uint8_t held_ = 0;
     uint8_t heldBefore_ = 0;
+    uint8_t downs_ = 0;
     std::string_view keyMove_ = kNone;
     long mobileFrame_ = -1, bufferFrame_ = -1, escapeFrame_ = -1;
     bool attackButtonsShown_ = true;

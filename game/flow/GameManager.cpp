@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameInput.h"
+#include "game/flow/PoolTable.h"
 #include "game/flow/StageTemplate.h"
 #include "game/player/Player.h"
 #include "game/world/Block.h"
@@ -104,16 +105,8 @@ void GameManager::SetRatio(int screenWidth, int screenHeight) {
     if (screenWidth <= 0 || screenHeight <= 0 || !gameCamera) return;
     fittedWidth_ = screenWidth;
     fittedHeight_ = screenHeight;
-    const float r = (float(screenWidth) / float(screenHeight)) / 1.7777778f;
-    ember::Rect rect = gameCamera->rect;
-    if (r >= 1.0f) {
-        rect.x = (1.0f - 1.0f / r) * 0.5f;
-        rect.w = 1.0f / r;
-    } else {
-        rect.y = (1.0f - r) * 0.5f;
-        rect.h = r;
-    }
-    gameCamera->rect = rect;
+    // Each fit starts from the whole output, so no bar of an earlier shape stays behind.
+    gameCamera->rect = ember::Camera::LetterboxRect(float(screenWidth), float(screenHeight));
 }
 
 void GameManager::GameSeedSet(Stages& stage) {
@@ -145,8 +138,8 @@ void GameManager::GameSeedSet(Stages& stage) {
     nextLevelHeight = 2;
     RunGems = 0;
     RunScore = 0;
-    jumpTime = -0.5f;
-    attackTime = -0.5f;
+    jumpTime = kNoPressYet;
+    attackTime = kNoPressYet;
     generateNow = false;
     Level = stage.Level;
 
@@ -425,7 +418,7 @@ void GameManager::Load() {
     specialData = 0;
     flyingData = 0;
     stageData = 1;
-    starDatas.assign(999, 0);
+    starDatas.assign(SaveData::kStarSlots, 0);
     playerColorData = "Blue";
     enemyColorData = "Red";
     easyData = 1;
@@ -435,7 +428,11 @@ void GameManager::Load() {
     normalScoreData = 0;
     hardScoreData = 0;
 }
-void GameManager::LoadOptions() {}  // volumes and hand option
+void GameManager::Save() {}                        // the record's storage
+void GameManager::GameOver() {}                    // defeat, revive and results
+void GameManager::SpawnObjectItem(ember::Vec3) {}  // drop table of objects
+void GameManager::SpawnEnemyItem(ember::Vec3) {}   // drop table of enemies
+void GameManager::LoadOptions() {}                 // volumes and hand option
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }
@@ -473,6 +470,19 @@ void GameManager::FocusCameraOnHero() {
 const ember::Sprite* GameManager::HeroCircleSprite() const {
     if (auto* r = scene().GetSystem<ember::Renderer>()) return r->atlas().Find("circle");
     return nullptr;
+}
+
+std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* data) {
+    if (!ForLoad) {
+        SaveData record;
+        SaveData::ForEachField<GameManager>(
+            [&](const char*, const char*, auto field, auto live) { record.*field = this->*live; });
+        return record;
+    }
+    if (data)
+        SaveData::ForEachField<GameManager>(
+            [&](const char*, const char*, auto field, auto live) { this->*live = data->*field; });
+    return std::nullopt;
 }
 
 // ---- observable state ----
@@ -535,55 +545,12 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["batchesMade"] = batchesMade;
 
     // The live copy of the saved record, by the controller's field names.
-    out["record"] = {
-        {"firstLaunchData", firstLaunchData},
-        {"hardModeSwitched", hardModeSwitched},
-        {"Subscribed", Subscribed},
-        {"GuardianBossReward", GuardianBossReward},
-        {"CopyBossReward", CopyBossReward},
-        {"endingData", endingData},
-        {"gemData", gemData},
-        {"stageData", stageData},
-        {"starDatas", starDatas},
-        {"healthData", healthData},
-        {"powerData", powerData},
-        {"specialData", specialData},
-        {"flyingData", flyingData},
-        {"easyData", easyData},
-        {"normalData", normalData},
-        {"hardData", hardData},
-        {"bonusCoolDownData", bonusCoolDownData},
-        {"colorButtonData", colorButtonData},
-        {"endlessButtonData", endlessButtonData},
-        {"extrasButtonData", extrasButtonData},
-        {"infoButtonData", infoButtonData},
-        {"subscribeButtonData", subscribeButtonData},
-        {"startButtonData", startButtonData},
-        {"RunGems", RunGems},
-        {"TotalStars", TotalStars},
-        {"easyScoreData", easyScoreData},
-        {"normalScoreData", normalScoreData},
-        {"hardScoreData", hardScoreData},
-        {"playerColorData", playerColorData},
-        {"enemyColorData", enemyColorData},
-        {"speicialTutorialData", speicialTutorialData},
-        {"flyingTutorialData", flyingTutorialData},
-    };
+    nlohmann::json& record = out["record"];
+    SaveData::ForEachField<GameManager>(
+        [&](const char*, const char* liveName, auto, auto live) { record[liveName] = this->*live; });
 
     nlohmann::json& pools = out["pools"];
-    pools["BlockPool"] = BlockPool.Count();
-    pools["SpikePool"] = SpikePool.Count();
-    pools["RockPool"] = RockPool.Count();
-    pools["BoxPool"] = BoxPool.Count();
-    pools["GearPool"] = GearPool.Count();
-    pools["ItemPool"] = ItemPool.Count();
-    pools["SpiritPool"] = SpiritPool.Count();
-    pools["SparkPool"] = SparkPool.Count();
-    pools["AlienPool"] = AlienPool.Count();
-    pools["ChaserPool"] = ChaserPool.Count();
-    pools["SpiralPool"] = SpiralPool.Count();
-    pools["CloudPool"] = CloudPool.Count();
-    pools["BulletPool"] = BulletPool.Count();
+    for (const PoolRow& row : kPoolTable) pools[row.poolName] = Queue(row.kind).Count();
     pools["enabledObjects"] = enabledObjects.size();
     // Every pooled object in play, once, in hand-out order (a returned object that
     // was handed out again is listed where it came back).

@@ -5,6 +5,7 @@
 // GameManager::instance.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "engine/core/Scene.h"
 #include "game/flow/ObjectData.h"
 #include "game/flow/ObjectPool.h"
+#include "game/flow/PoolKind.h"
 #include "game/flow/Stages.h"
+#include "game/meta/SaveData.h"
 
 namespace ember {
 class AudioSource;
@@ -42,6 +45,8 @@ class Bullet;
 class Particles;
 class Player;
 class FollowingCamera;
+class Hittable;
+using Pooled = Hittable;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -76,19 +81,22 @@ public:
     ember::Template otherManagers;
 
     ember::Template PlayerTemplate;
-    ember::Template BlockTemplate;
-    ember::Template SpikeTemplate;
-    ember::Template RockTemplate;
-    ember::Template BoxTemplate;
-    ember::Template GearTemplate;
-    ember::Template itemTemplate;
-    ember::Template SpiritTemplate;
-    ember::Template SparkTemplate;
-    ember::Template AlienTemplate;
-    ember::Template ChaserTemplate;
-    ember::Template SpiralTemplate;
-    ember::Template CloudTemplate;
-    ember::Template BulletTemplate;
+    // The template of every pooled kind, by PoolKind; the named ones below are views.
+    std::array<ember::Template, kPoolKinds> poolTemplates;
+    ember::Template& PoolTemplate(PoolKind k) { return poolTemplates[std::size_t(k)]; }
+    ember::Template& BlockTemplate = PoolTemplate(PoolKind::Block);
+    ember::Template& SpikeTemplate = PoolTemplate(PoolKind::Spike);
+    ember::Template& RockTemplate = PoolTemplate(PoolKind::Rock);
+    ember::Template& BoxTemplate = PoolTemplate(PoolKind::Box);
+    ember::Template& GearTemplate = PoolTemplate(PoolKind::Gear);
+    ember::Template& itemTemplate = PoolTemplate(PoolKind::Item);
+    ember::Template& SpiritTemplate = PoolTemplate(PoolKind::Spirit);
+    ember::Template& SparkTemplate = PoolTemplate(PoolKind::Spark);
+    ember::Template& AlienTemplate = PoolTemplate(PoolKind::Alien);
+    ember::Template& ChaserTemplate = PoolTemplate(PoolKind::Chaser);
+    ember::Template& SpiralTemplate = PoolTemplate(PoolKind::Spiral);
+    ember::Template& CloudTemplate = PoolTemplate(PoolKind::Cloud);
+    ember::Template& BulletTemplate = PoolTemplate(PoolKind::Bullet);
     ember::Template EffectTemplate;
 
     // ---- mode and run ----
@@ -128,30 +136,37 @@ public:
     // Endless mode picks its next stage among these.
     std::vector<Stages*> selectedEndlessStages;
 
-    // ---- pools ----
-    ObjectPool<Block> BlockPool;
-    ObjectPool<Spike> SpikePool;
-    ObjectPool<Rock> RockPool;
-    ObjectPool<Box> BoxPool;
-    ObjectPool<Gear> GearPool;
-    ObjectPool<DropItems> ItemPool;
-    ObjectPool<SpiritEnemy> SpiritPool;
-    ObjectPool<SparkEnemy> SparkPool;
-    ObjectPool<AlienEnemy> AlienPool;
-    ObjectPool<ChaserEnemy> ChaserPool;
-    ObjectPool<SpiralEnemy> SpiralPool;
-    ObjectPool<CloudEnemy> CloudPool;
-    ObjectPool<Bullet> BulletPool;
-    // Everything handed out since the last DisableEnabledObjects, in hand-out order.
+    // ---- pools (how each kind is made and filled: the pool table) ----
+    std::array<PoolQueue, kPoolKinds> poolQueues;
+    PoolQueue& Queue(PoolKind k) { return poolQueues[std::size_t(k)]; }
+    const PoolQueue& Queue(PoolKind k) const { return poolQueues[std::size_t(k)]; }
+    ObjectPool<Block> BlockPool{Queue(PoolKind::Block)};
+    ObjectPool<Spike> SpikePool{Queue(PoolKind::Spike)};
+    ObjectPool<Rock> RockPool{Queue(PoolKind::Rock)};
+    ObjectPool<Box> BoxPool{Queue(PoolKind::Box)};
+    ObjectPool<Gear> GearPool{Queue(PoolKind::Gear)};
+    ObjectPool<DropItems> ItemPool{Queue(PoolKind::Item)};
+    ObjectPool<SpiritEnemy> SpiritPool{Queue(PoolKind::Spirit)};
+    ObjectPool<SparkEnemy> SparkPool{Queue(PoolKind::Spark)};
+    ObjectPool<AlienEnemy> AlienPool{Queue(PoolKind::Alien)};
+    ObjectPool<ChaserEnemy> ChaserPool{Queue(PoolKind::Chaser)};
+    ObjectPool<SpiralEnemy> SpiralPool{Queue(PoolKind::Spiral)};
+    ObjectPool<CloudEnemy> CloudPool{Queue(PoolKind::Cloud)};
+    ObjectPool<Bullet> BulletPool{Queue(PoolKind::Bullet)};
+    // What is in play of everything handed out, once each, in hand-out order: an
+    // object leaves the list when it goes back to its pool.
     std::vector<ember::GameObject*> enabledObjects;
     bool ChaserSpawned = false;
     bool SpiralSpawned = false;
     bool CloudSpawned = false;
 
     // ---- input state ----
-    float jumpTime = 0;
+    // Both press clocks start out of their buffer windows, as at a stage start:
+    // a frame before any press must find no press to retry.
+    static constexpr float kNoPressYet = -0.5f;
+    float jumpTime = kNoPressYet;
     bool inputJump = false;
-    float attackTime = 0;
+    float attackTime = kNoPressYet;
 
     // ---- saved progress (live copy of the record) ----
     bool firstLaunchData = false;
@@ -243,6 +258,17 @@ public:
     void StageGenerate();
 
     // ---- pools and spawning ----
+    // The one spawn of every pooled kind: takes the object at the head of its pool
+    // (making one when the pool is empty), places it (turned and sized for the kinds
+    // that take it), activates it and lists it. Null when nothing can be made.
+    template <class T>
+    T* Spawn(ember::Vec2 point) {
+        return static_cast<T*>(Take(T::kPoolKind, point, 0, 0));
+    }
+    template <class T>
+    T* Spawn(ember::Vec2 point, float spawndegree, float size) {
+        return static_cast<T*>(Take(T::kPoolKind, point, spawndegree, size));
+    }
     Block* SpawnBlock(ember::Vec2 point, float spawndegree, float size);
     Spike* SpawnSpike(ember::Vec2 point, float spawndegree, float size);
     Gear* SpawnGear(ember::Vec2 point, float spawndegree, float size);
@@ -259,6 +285,9 @@ public:
     Particles* SpawnEffect(ember::Vec3 point);
     void DisableEnabledObjects();
     void SetPool();
+    // A pooled object switched off: off the hand-out list, and into its pool unless
+    // it was placed by hand. Called by Pooled::ReturnToPool only.
+    void TakeBack(Pooled& object, bool intoPool);
     // The kind of a pooled object, named after its pool ("Block" for BlockPool);
     // null for an object no pool made.
     const char* PooledKind(const ember::GameObject& object) const;
@@ -302,9 +331,20 @@ public:
     // The palette entry of a theme colour name; null for any other name.
     const ember::ColorGradient* PaletteColor(const std::string& name) const;
 
+    // ---- saved progress ----
+    // Saving (ForLoad false): a new record of the live fields; `data` is not read.
+    // Loading (ForLoad true): the live fields from `data` when there is one. The
+    // star list is copied, never shared, both ways.
+    std::optional<SaveData> MigrateData(bool ForLoad, const SaveData* data = nullptr);
+
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();
     void Load();
+    void Save();      // keeping the record in the settings store
+    void GameOver();  // the defeat: revive offer and results
+    // The drop tables: an item for a broken object, and for a defeated enemy.
+    void SpawnObjectItem(ember::Vec3 point);
+    void SpawnEnemyItem(ember::Vec3 point);
     void LoadOptions();
     void SetPad();
     void ShowMainMenu();
@@ -348,11 +388,10 @@ private:
     void ShowBackGround(int index);
     void ShowBackParticles(int index);
     const ember::Sprite* HeroCircleSprite() const;
-    void HandOut(ember::Component* c);
-    template <class T>
-    T* SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate, const char* kind);
-    template <class T>
-    T* SpawnElite(ObjectPool<T>& pool, const ember::Template& tpl, bool& spawned, const char* kind);
+    ember::Component* Take(PoolKind kind, ember::Vec2 point, float spawndegree, float size);
+    ember::Component* MakeInto(PoolKind kind);
+    // The list being cleared by DisableEnabledObjects, kept for its capacity.
+    std::vector<ember::GameObject*> clearing_;
 };
 
 // Raises v to the next multiple of 0.1 (3.14 -> 3.2, -1.25 -> -1.2), as the

@@ -1,4 +1,6 @@
 // The object pools of GameManager: spawning, returning and clearing a run.
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -9,6 +11,8 @@
 #include "game/enemies/SpiralEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/PoolTable.h"
+#include "game/flow/Pooled.h"
 #include "game/world/Block.h"
 #include "game/world/Box.h"
 #include "game/world/Bullet.h"
@@ -25,140 +29,121 @@ namespace emberstep {
 namespace {
 // Where the pools are filled, far out of any stage.
 constexpr ember::Vec2 kPoolParking{0, -10000};
-
-// Initial pool sizes: enough for a normal stage without creating objects in play.
-constexpr int kBlocks = 250;
-constexpr int kSpikes = 50;
-constexpr int kGears = 50;
-constexpr int kBoxes = 50;
-constexpr int kRocks = 2;
-constexpr int kEnemyRounds = 15;
-constexpr int kItems = 100;
-constexpr int kBullets = 300;
-
-template <class T>
-void Place(T* c, ember::Vec2 point) {
-    c->transform()->SetPosition(ember::Vec3{point.x, point.y, 0});
-}
-
-template <class T>
-void PlaceTurned(T* c, ember::Vec2 point, float degrees, float size) {
-    ember::Transform* t = c->transform();
-    t->SetPosition(ember::Vec3{point.x, point.y, 0});
-    t->SetRotation(degrees);
-    const ember::Vec3 s = t->localScale();
-    t->SetLocalScale(ember::Vec3{size, size, s.z});
-}
 }  // namespace
 
 // Makes one more object of a kind and parks it, inactive, at the tail of its pool.
-template <class T>
-static T* CreateInto(GameManager& gm, ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate,
-                     const char* kind) {
+ember::Component* GameManager::MakeInto(PoolKind kind) {
+    const PoolRow& row = PoolRowOf(kind);
+    const ember::Template& tpl = PoolTemplate(kind);
     if (!tpl) {
-        ember::Log::WarningOnce(std::string("GameManager.template.") + kind,
-                                std::string("GameManager: no template for ") + kind);
+        ember::Log::WarningOnce(std::string("GameManager.template.") + row.name,
+                                std::string("GameManager: no template for ") + row.name);
         return nullptr;
     }
-    ember::GameObject* obj = gm.scene().Instantiate(tpl, ember::Vec3{kPoolParking, 0}, 0);
-    T* c = obj ? obj->GetComponentInChildren<T>(true) : nullptr;
-    if (!c) {
+    ember::GameObject* obj = scene().Instantiate(tpl, ember::Vec3{kPoolParking, 0}, 0);
+    Pooled* member = obj ? row.find(*obj) : nullptr;
+    ember::Component* c = member;
+    if (!member) {
         ember::Log::WarningOnce(
-            std::string("GameManager.component.") + kind,
-            std::string("GameManager: the template for ") + kind + " lacks its component");
-        if (obj) gm.scene().Destroy(obj);
+            std::string("GameManager.component.") + row.name,
+            std::string("GameManager: the template for ") + row.name + " lacks its component");
+        if (obj) scene().Destroy(obj);
         return nullptr;
     }
-    if constexpr (requires { c->SetColor(); })
-        if (colorOnCreate) c->SetColor();
+    member->owner_ = this;
+    member->kind_ = kind;
+    if (row.tint) row.tint(*c);
     // The new object is awake and active; parking it runs its pool return.
     if (c->gameObject()->activeSelf()) c->gameObject()->SetActive(false);
-    if (!pool.Contains(c)) pool.Enqueue(c);
+    PoolQueue& pool = Queue(kind);
+    if (!pool.Contains(member)) pool.Enqueue(member);
     return c;
 }
 
-template <class T>
-T* GameManager::SpawnPooled(ObjectPool<T>& pool, const ember::Template& tpl, bool colorOnCreate,
-                            const char* kind) {
-    if (pool.Empty() && !CreateInto(*this, pool, tpl, colorOnCreate, kind)) return nullptr;
-    return pool.Dequeue();
-}
-
-template <class T>
-T* GameManager::SpawnElite(ObjectPool<T>& pool, const ember::Template& tpl, bool& spawned, const char* kind) {
-    if (pool.Empty() && !spawned) {
-        if (!CreateInto(*this, pool, tpl, true, kind)) return nullptr;
-        spawned = true;
+ember::Component* GameManager::Take(PoolKind kind, ember::Vec2 point, float spawndegree, float size) {
+    const PoolRow& row = PoolRowOf(kind);
+    PoolQueue& pool = Queue(kind);
+    if (pool.Empty()) {
+        if (row.single && this->*row.single) {
+            ember::Log::WarningOnce(
+                std::string("GameManager.elite.") + row.name,
+                std::string("GameManager: the single ") + row.name + " is already in play");
+            return nullptr;
+        }
+        if (!MakeInto(kind)) return nullptr;
+        if (row.single) this->*row.single = true;
     }
-    T* c = pool.Dequeue();
-    if (!c)
-        ember::Log::WarningOnce(std::string("GameManager.elite.") + kind,
-                                std::string("GameManager: the single ") + kind + " is already in play");
-    return c;
-}
-
-void GameManager::HandOut(ember::Component* c) {
+    Pooled* member = pool.Dequeue();
+    ember::Component* c = member;
+    ember::Transform* t = c->transform();
+    t->SetPosition(ember::Vec3{point.x, point.y, 0});
+    if (row.turned) {
+        t->SetRotation(spawndegree);
+        const ember::Vec3 s = t->localScale();
+        t->SetLocalScale(ember::Vec3{size, size, s.z});
+    }
     c->gameObject()->SetActive(true);
     enabledObjects.push_back(c->gameObject());
+    member->listed_ = true;
+    return c;
+}
+
+void GameManager::TakeBack(Pooled& object, bool intoPool) {
+    ember::GameObject* g = object.gameObject();
+    // The latest hand-outs go back soonest (shots, gems), so the search runs from the end.
+    if (object.listed_) {
+        object.listed_ = false;
+        for (size_t i = enabledObjects.size(); i-- > 0;) {
+            if (enabledObjects[i] == g) {
+                enabledObjects.erase(enabledObjects.begin() + std::ptrdiff_t(i));
+                break;
+            }
+        }
+    }
+    if (intoPool) Queue(object.kind_).Enqueue(&object);
 }
 
 Block* GameManager::SpawnBlock(ember::Vec2 point, float spawndegree, float size) {
-    Block* b = SpawnPooled(BlockPool, BlockTemplate, false, "Block");
-    if (!b) return nullptr;
-    PlaceTurned(b, point, spawndegree, size);
-    HandOut(b);
-    return b;
+    return Spawn<Block>(point, spawndegree, size);
 }
-
 Spike* GameManager::SpawnSpike(ember::Vec2 point, float spawndegree, float size) {
-    Spike* s = SpawnPooled(SpikePool, SpikeTemplate, true, "Spike");
-    if (!s) return nullptr;
-    PlaceTurned(s, point, spawndegree, size);
-    HandOut(s);
-    return s;
+    return Spawn<Spike>(point, spawndegree, size);
 }
-
 Gear* GameManager::SpawnGear(ember::Vec2 point, float spawndegree, float size) {
-    Gear* g = SpawnPooled(GearPool, GearTemplate, false, "Gear");
-    if (!g) return nullptr;
-    PlaceTurned(g, point, spawndegree, size);
-    HandOut(g);
-    return g;
+    return Spawn<Gear>(point, spawndegree, size);
 }
-
-#define EMBERSTEP_SIMPLE_SPAWN(Name, Type, PoolField, TemplateField, Colored) \
-    Type* GameManager::Name(ember::Vec2 point) {                              \
-        Type* c = SpawnPooled(PoolField, TemplateField, Colored, #Type);      \
-        if (!c) return nullptr;                                               \
-        Place(c, point);                                                      \
-        HandOut(c);                                                           \
-        return c;                                                             \
-    }
-
-EMBERSTEP_SIMPLE_SPAWN(SpawnBox, Box, BoxPool, BoxTemplate, true)
-EMBERSTEP_SIMPLE_SPAWN(SpawnRock, Rock, RockPool, RockTemplate, true)
+Box* GameManager::SpawnBox(ember::Vec2 point) {
+    return Spawn<Box>(point);
+}
+Rock* GameManager::SpawnRock(ember::Vec2 point) {
+    return Spawn<Rock>(point);
+}
 // Decision: every drop item is listed in enabledObjects, plain gems too, so that
 // clearing a run takes every item of it off the stage.
-EMBERSTEP_SIMPLE_SPAWN(SpawnItem, DropItems, ItemPool, itemTemplate, true)
-EMBERSTEP_SIMPLE_SPAWN(SpawnSpirit, SpiritEnemy, SpiritPool, SpiritTemplate, true)
-EMBERSTEP_SIMPLE_SPAWN(SpawnSpark, SparkEnemy, SparkPool, SparkTemplate, true)
-EMBERSTEP_SIMPLE_SPAWN(SpawnAlien, AlienEnemy, AlienPool, AlienTemplate, true)
-EMBERSTEP_SIMPLE_SPAWN(SpawnBullet, Bullet, BulletPool, BulletTemplate, false)
-#undef EMBERSTEP_SIMPLE_SPAWN
-
-#define EMBERSTEP_ELITE_SPAWN(Name, Type, PoolField, TemplateField, Flag) \
-    Type* GameManager::Name(ember::Vec2 point) {                          \
-        Type* c = SpawnElite(PoolField, TemplateField, Flag, #Type);      \
-        if (!c) return nullptr;                                           \
-        Place(c, point);                                                  \
-        HandOut(c);                                                       \
-        return c;                                                         \
-    }
-
-EMBERSTEP_ELITE_SPAWN(SpawnChaser, ChaserEnemy, ChaserPool, ChaserTemplate, ChaserSpawned)
-EMBERSTEP_ELITE_SPAWN(SpawnSpiral, SpiralEnemy, SpiralPool, SpiralTemplate, SpiralSpawned)
-EMBERSTEP_ELITE_SPAWN(SpawnCloud, CloudEnemy, CloudPool, CloudTemplate, CloudSpawned)
-#undef EMBERSTEP_ELITE_SPAWN
+DropItems* GameManager::SpawnItem(ember::Vec2 point) {
+    return Spawn<DropItems>(point);
+}
+SpiritEnemy* GameManager::SpawnSpirit(ember::Vec2 point) {
+    return Spawn<SpiritEnemy>(point);
+}
+SparkEnemy* GameManager::SpawnSpark(ember::Vec2 point) {
+    return Spawn<SparkEnemy>(point);
+}
+AlienEnemy* GameManager::SpawnAlien(ember::Vec2 point) {
+    return Spawn<AlienEnemy>(point);
+}
+ChaserEnemy* GameManager::SpawnChaser(ember::Vec2 point) {
+    return Spawn<ChaserEnemy>(point);
+}
+SpiralEnemy* GameManager::SpawnSpiral(ember::Vec2 point) {
+    return Spawn<SpiralEnemy>(point);
+}
+CloudEnemy* GameManager::SpawnCloud(ember::Vec2 point) {
+    return Spawn<CloudEnemy>(point);
+}
+Bullet* GameManager::SpawnBullet(ember::Vec2 point) {
+    return Spawn<Bullet>(point);
+}
 
 Particles* GameManager::SpawnEffect(ember::Vec3 point) {
     if (!EffectTemplate) {
@@ -170,86 +155,50 @@ Particles* GameManager::SpawnEffect(ember::Vec3 point) {
 }
 
 void GameManager::DisableEnabledObjects() {
-    // An entry listed twice is already inactive the second time and is skipped, so
-    // it returns to its pool once. A hook that hands out more objects appends them,
-    // and they are cleared in the same walk.
-    for (size_t i = 0; i < enabledObjects.size(); ++i) {
-        ember::GameObject* g = enabledObjects[i];
-        if (g && !g->destroyed() && g->activeSelf()) g->SetActive(false);
+    // Each object leaves the list as it goes back to its pool, so the walk runs over
+    // a copy. An entry listed twice is already inactive the second time and is
+    // skipped, so it returns to its pool once. A hook that hands out more objects
+    // lists them anew, and they are cleared by the next round.
+    while (!enabledObjects.empty()) {
+        clearing_.swap(enabledObjects);
+        for (ember::GameObject* g : clearing_)
+            if (g && !g->destroyed() && g->activeSelf()) g->SetActive(false);
+        clearing_.clear();
     }
-    enabledObjects.clear();
 }
 
 void GameManager::SetPool() {
-    BlockPool.Clear();
-    SpikePool.Clear();
-    RockPool.Clear();
-    BoxPool.Clear();
-    GearPool.Clear();
-    ItemPool.Clear();
-    SpiritPool.Clear();
-    SparkPool.Clear();
-    AlienPool.Clear();
-    ChaserPool.Clear();
-    SpiralPool.Clear();
-    CloudPool.Clear();
-    BulletPool.Clear();
+    for (PoolQueue& q : poolQueues) q.Clear();
     enabledObjects.clear();
-
-    BlockPool.Reserve(kBlocks * 2);
-    SpikePool.Reserve(kSpikes * 2);
-    GearPool.Reserve(kGears * 2);
-    BoxPool.Reserve(kBoxes * 2);
-    RockPool.Reserve(kRocks * 2);
-    SpiritPool.Reserve(kEnemyRounds * 2);
-    SparkPool.Reserve(kEnemyRounds * 2);
-    AlienPool.Reserve(kEnemyRounds * 2);
-    ItemPool.Reserve(kItems * 2);
-    BulletPool.Reserve(kBullets * 2);
+    for (const PoolRow& row : kPoolTable) Queue(row.kind).Reserve(std::size_t(row.startCount) * 2);
     // Room for every object the pools start with plus a stage's worth more, so a
     // run never grows the list.
     enabledObjects.reserve(4096);
+    clearing_.reserve(4096);
 
     // Every object is switched on and straight off again: the physics world only
     // has to hear about what is still on at the end of the batch (nothing).
     auto* physics = scene().GetSystem<ember::PhysicsWorld>();
     if (physics) physics->BeginBatch();
-    for (int i = 0; i < kBlocks; ++i) SpawnBlock(kPoolParking, 0, 0);
-    for (int i = 0; i < kSpikes; ++i) SpawnSpike(kPoolParking, 0, 0);
-    for (int i = 0; i < kGears; ++i) SpawnGear(kPoolParking, 0, 0);
-    for (int i = 0; i < kBoxes; ++i) SpawnBox(kPoolParking);
-    for (int i = 0; i < kRocks; ++i) SpawnRock(kPoolParking);
-    for (int i = 0; i < kEnemyRounds; ++i) {
-        SpawnSpirit(kPoolParking);
-        SpawnSpark(kPoolParking);
-        SpawnAlien(kPoolParking);
+    for (size_t i = 0; i < kPoolTable.size();) {
+        // A run of rows filled in rounds takes one of each per round, until each has its count.
+        size_t end = i + 1;
+        int rounds = kPoolTable[i].startCount;
+        if (kPoolTable[i].inRounds)
+            for (; end < kPoolTable.size() && kPoolTable[end].inRounds; ++end)
+                rounds = std::max(rounds, kPoolTable[end].startCount);
+        for (int n = 0; n < rounds; ++n)
+            for (size_t k = i; k < end; ++k)
+                if (n < kPoolTable[k].startCount) Take(kPoolTable[k].kind, kPoolParking, 0, 0);
+        i = end;
     }
-    for (int i = 0; i < kItems; ++i) SpawnItem(kPoolParking);
-    for (int i = 0; i < kBullets; ++i) SpawnBullet(kPoolParking);
-    SpawnChaser(kPoolParking);
-    SpawnSpiral(kPoolParking);
-    SpawnCloud(kPoolParking);
-
     DisableEnabledObjects();
     if (physics) physics->EndBatch();
 }
 
 const char* GameManager::PooledKind(const ember::GameObject& object) const {
-    // Each pool holds one component type, so the component tells the pool.
-    if (object.GetComponent<Block>()) return "Block";
-    if (object.GetComponent<Spike>()) return "Spike";
-    if (object.GetComponent<Rock>()) return "Rock";
-    if (object.GetComponent<Box>()) return "Box";
-    if (object.GetComponent<Gear>()) return "Gear";
-    if (object.GetComponent<DropItems>()) return "Item";
-    if (object.GetComponent<SpiritEnemy>()) return "Spirit";
-    if (object.GetComponent<SparkEnemy>()) return "Spark";
-    if (object.GetComponent<AlienEnemy>()) return "Alien";
-    if (object.GetComponent<ChaserEnemy>()) return "Chaser";
-    if (object.GetComponent<SpiralEnemy>()) return "Spiral";
-    if (object.GetComponent<CloudEnemy>()) return "Cloud";
-    if (object.GetComponent<Bullet>()) return "Bullet";
-    return nullptr;
+    const Pooled* p = object.GetComponent<Pooled>();
+    return p && p->HasPool() ? PoolRowOf(p->poolKind()).name : nullptr;
 }
 
 GameManager::BlockCounts GameManager::CountBlocks() const {

@@ -17,6 +17,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
+#include "game/flow/Tags.h"
 #include "game/meta/SoundBank.h"
 #include "game/templates/GameScene.h"
 
@@ -117,7 +118,7 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
     AddTitleSprites();
 
     ember::GameObject* camObj = scene.CreateObject("Main Camera");
-    camObj->SetTag("MainCamera");
+    camObj->SetTag(tag::MainCamera);
     camObj->transform()->SetPosition(ember::Vec3{0, 0, -10});
     auto* cam = camObj->AddComponent<ember::Camera>();
     cam->backgroundColor = ember::Color::FromBytes(18, 14, 30);

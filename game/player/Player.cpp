@@ -20,17 +20,6 @@
 namespace emberstep {
 
 namespace {
-// Operations of the controller that arrive with other features; until they do,
-// the hero's part of the rule still runs and the controller's part is skipped.
-template <class G = GameManager>
-void SaveProgress(G* gm) {
-    if constexpr (requires(G & g) { g.Save(); }) gm->Save();
-}
-template <class G = GameManager>
-void ControllerGameOver(G* gm) {
-    if constexpr (requires(G & g) { g.GameOver(); }) gm->GameOver();
-}
-
 void Show(ember::GameObject* g, bool shown) {
     if (g && g->activeSelf() != shown) g->SetActive(shown);
 }
@@ -424,7 +413,7 @@ void Player::SpecialAttack() {
 
     if (gm) {
         gm->speicialTutorialData = true;
-        SaveProgress(gm);
+        gm->Save();
         gm->PlayerUIUpdate();
     }
 }
@@ -474,7 +463,7 @@ void Player::Fly() {
     if (flyingGauage < 100) return;
     if (GameManager* gm = GameManager::instance) {
         gm->flyingTutorialData = true;
-        SaveProgress(gm);
+        gm->Save();
     }
     flight_ = StartRoutine(FlyTime());
 }
@@ -631,7 +620,7 @@ void Player::GameOver() {
                 g->transform()->SetLocalScale(transform()->localScale());
         if (gm) gm->PlayGameOverSound();
     }
-    if (gm) ControllerGameOver(gm);
+    if (gm) gm->GameOver();
     gameObject()->SetActive(false);
 }
 

@@ -24,6 +24,8 @@ struct Sprite;
 
 namespace emberstep {
 
+class PlayerHeartTrigger;
+
 // Size, speed and lifetime of the special daggers at one attack level.
 struct DaggerStats {
     float size = 0;
@@ -74,7 +76,8 @@ public:
     ember::GameObject* Jump1UI = nullptr;
     ember::GameObject* Jump2UI = nullptr;
     ember::CircleCollider2D* attackCollder = nullptr;
-    uint32_t Blocks = 0;  // layers of every solid stage piece
+    PlayerHeartTrigger* heart = nullptr;  // where every harm reaches him
+    uint32_t Blocks = 0;                  // layers of every solid stage piece
     ember::Template GameOverAnimation;
     ember::Template GameEndBeam;
     ember::SpriteRenderer* Sword = nullptr;

@@ -5,15 +5,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "game/enemies/BaseEnemy.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/player/Player.h"
-#include "game/world/Block.h"
-#include "game/world/Box.h"
-#include "game/world/Bullet.h"
-#include "game/world/Gear.h"
-#include "game/world/RegenBlock.h"
-#include "game/world/Rock.h"
+#include "game/world/Hittable.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -22,48 +17,21 @@ void PlayerAttackCollider::OnTriggerEnter2D(ember::Collider2D& other) {
     if (!player) return;
     ember::GameObject* o = other.gameObject();
     Player& p = *player;
-    // Tags are exclusive; the first match decides.
-    if (o->CompareTag("Enemy") || o->CompareTag("Elite")) {
-        p.RecoverJump();
-        if (BaseEnemy* e = o->GetComponentInParent<BaseEnemy>()) e->TakeDamage(p.Power);
-    } else if (o->CompareTag("Block")) {
-        Block* b = o->GetComponentInParent<Block>();
-        if (!b) return;
-        if (p.Wingged) {
-            b->BreakNow();  // iron too, and no jumps back
-        } else if (b->isDestructible) {
-            p.RecoverJump();
-            b->TakeDamage();
-        }
-    } else if (o->CompareTag("Trigger")) {
+    const Hit swing{HitBy::Sword, p.Power, p.Wingged};
+    // The sword strikes these; what a strike does is the struck thing's own rule.
+    static constexpr const char* kStruck[] = {tag::Enemy, tag::Elite, tag::Block,      tag::EnemyBullet,
+                                              tag::Box,   tag::Gear,  tag::BlackBlock, tag::Rock};
+    for (const char* t : kStruck) {
+        if (!o->CompareTag(t)) continue;
+        if (Hittable* h = HittableOf(other); h && h->OnHit(swing)) p.RecoverJump();
+        return;
+    }
+    if (o->CompareTag(tag::Trigger)) {
         if (p.Wingged) o->SetActive(false);
-    } else if (o->CompareTag("EnemyBullet")) {
-        p.RecoverJump();
-        if (Bullet* b = o->GetComponentInParent<Bullet>()) b->Parry();
-    } else if (o->CompareTag("Box")) {
-        p.RecoverJump();
-        if (Box* b = o->GetComponentInParent<Box>()) b->Crack();
-    } else if (o->CompareTag("Gear")) {
-        Gear* g = o->GetComponentInParent<Gear>();
-        if (!g) return;
-        if (p.Wingged) {
-            g->BreakNow();
-        } else {
-            p.RecoverJump();
-            g->TakeDamage();
-        }
-    } else if (o->CompareTag("BlackBlock")) {
-        RegenBlock* b = o->GetComponentInParent<RegenBlock>();
-        if (b && b->isDestructible) {
-            p.RecoverJump();
-            b->TakeDamage();
-        }
-    } else if (o->CompareTag("Rock")) {
-        p.RecoverJump();
-        if (Rock* r = o->GetComponentInParent<Rock>()) r->TakeDamage(p.Power);
-    } else if (o->CompareTag("Boss")) {
-        if (BaseEnemy* e = o->GetComponentInParent<BaseEnemy>()) e->TakeDamage(p.Power);
-    } else if (o->CompareTag("BossAttack")) {
+    } else if (o->CompareTag(tag::Boss)) {
+        // A boss hit gives no jumps back.
+        if (Hittable* h = HittableOf(other)) h->OnHit(swing);
+    } else if (o->CompareTag(tag::BossAttack)) {
         Parry(other);
     }
 }

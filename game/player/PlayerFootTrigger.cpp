@@ -3,32 +3,28 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
-#include "game/enemies/BaseEnemy.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerHeartTrigger.h"
+#include "game/world/Hittable.h"
 
 namespace emberstep {
 
 void PlayerFootTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
     if (!player) return;
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("Block") || o->CompareTag("BlackBlock") || o->CompareTag("Box") ||
-        o->CompareTag("Rock") || o->CompareTag("GearBlock")) {
+    if (o->CompareTag(tag::Block) || o->CompareTag(tag::BlackBlock) || o->CompareTag(tag::Box) ||
+        o->CompareTag(tag::Rock) || o->CompareTag(tag::GearBlock)) {
         player->Grounded();
-    } else if (o->CompareTag("Enemy")) {
+    } else if (o->CompareTag(tag::Enemy)) {
         player->AutoJump();
-        if (BaseEnemy* enemy = o->GetComponentInParent<BaseEnemy>()) {
-            if (enemy->Health <= kStompBonusMaxHealth && enemy->Level <= kStompBonusMaxLevel) {
-                enemy->Gem *= GameManager::StompMultiplier;
-                enemy->Score *= GameManager::StompMultiplier;
-            }
-            enemy->TakeDamage(kStompDamage);
-        }
-    } else if (o->CompareTag("Boss")) {
+        if (Hittable* enemy = HittableOf(other)) enemy->OnHit({HitBy::Stomp, kStompDamage});
+    } else if (o->CompareTag(tag::Boss)) {
         player->AutoJump();
-    } else if (o->CompareTag("Spike")) {
+    } else if (o->CompareTag(tag::Spike)) {
         player->Grounded();
-        player->TakeDamage(1, false);
+        if (player->heart) player->heart->OnHit({HitBy::Spike, kSpikeDamage});
     }
 }
 
@@ -36,8 +32,8 @@ void PlayerFootTrigger::OnTriggerStay2D(ember::Collider2D& other) {
     if (!player || !player->animator) return;
     // The stay list names "GearGround" and "Spike" where the landing list names "GearBlock".
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("Block") || o->CompareTag("Box") || o->CompareTag("Rock") || o->CompareTag("Spike") ||
-        o->CompareTag("GearGround") || o->CompareTag("BlackBlock"))
+    if (o->CompareTag(tag::Block) || o->CompareTag(tag::Box) || o->CompareTag(tag::Rock) ||
+        o->CompareTag(tag::Spike) || o->CompareTag(tag::GearGround) || o->CompareTag(tag::BlackBlock))
         player->animator->SetBool("isGrounded", true);
 }
 

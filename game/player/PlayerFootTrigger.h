@@ -14,9 +14,7 @@ public:
 
     // A stomp always deals this much, whatever the hero's attack power.
     static constexpr int kStompDamage = 3;
-    // Enemies this weak and this low pay the stomp multiplier when stomped.
-    static constexpr int kStompBonusMaxHealth = 3;
-    static constexpr float kStompBonusMaxLevel = 3;
+    static constexpr int kSpikeDamage = 1;
 
     void OnTriggerEnter2D(ember::Collider2D& other) override;
     void OnTriggerStay2D(ember::Collider2D& other) override;

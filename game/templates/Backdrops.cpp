@@ -60,23 +60,19 @@ void Put(Scene& scene, ember::Transform* parent, const Motif& m) {
         }
 }
 
-void Fill(Scene& scene, ember::Transform* parent, Color base, Color light) {
-    // One solid quad far larger than the view (its soft edges never show), then
-    // broad soft blobs that repeat with the tile, for depth without seams.
-    GameObject* g = scene.CreateObject("Fill", parent);
-    auto* r = g->AddComponent<ember::SpriteRenderer>("white");
-    r->size = {kPeriodX * 6, kPeriodY * 6};
-    r->color = base;
-    r->sortingOrder = kBackdropOrder;
+// The base colour is the camera's background (see BackGround); over it, broad soft
+// blobs that repeat with the tile, for depth without seams.
+Color Fill(Scene& scene, ember::Transform* parent, Color base, Color light) {
     Scatter s{3};
     for (int i = 0; i < 6; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 30 + s.Next() * 30;
         Put(scene, parent, {"blob", x, y, size, size * 0.7f, light, 0, 0});
     }
+    return base;
 }
 
-void UnderGround(Scene& scene, ember::Transform* tile) {
-    Fill(scene, tile, Color::FromBytes(24, 15, 26), Color::FromBytes(70, 36, 56, 70));
+Color UnderGround(Scene& scene, ember::Transform* tile) {
+    const Color base = Fill(scene, tile, Color::FromBytes(24, 15, 26), Color::FromBytes(70, 36, 56, 70));
     Scatter s{7};
     for (int i = 0; i < 14; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 10;
@@ -89,10 +85,11 @@ void UnderGround(Scene& scene, ember::Transform* tile) {
             {"shard", x, y, size, size * 2, Color::FromBytes(255, 120, 70, 110), s.Next() * 40 - 20, 3});
         Put(scene, tile, {"glow", x, y, size * 5, size * 5, Color::FromBytes(255, 110, 60, 60), 0, 2});
     }
+    return base;
 }
 
-void Tower(Scene& scene, ember::Transform* tile) {
-    Fill(scene, tile, Color::FromBytes(22, 25, 44), Color::FromBytes(60, 70, 120, 60));
+Color Tower(Scene& scene, ember::Transform* tile) {
+    const Color base = Fill(scene, tile, Color::FromBytes(22, 25, 44), Color::FromBytes(60, 70, 120, 60));
     // Eleven columns a period, with lit windows between them.
     for (int i = 0; i < 11; ++i) {
         float x = float(i) * 10.0f + 5;
@@ -107,10 +104,11 @@ void Tower(Scene& scene, ember::Transform* tile) {
         Put(scene, tile, {"roundbox", x, y, 2.0f, 3.0f, Color::FromBytes(255, 200, 110, 90), 0, 2});
         Put(scene, tile, {"glow", x, y, 7.0f, 7.0f, Color::FromBytes(255, 180, 90, 45), 0, 1});
     }
+    return base;
 }
 
-void Sky(Scene& scene, ember::Transform* tile) {
-    Fill(scene, tile, Color::FromBytes(30, 44, 104), Color::FromBytes(90, 120, 200, 80));
+Color Sky(Scene& scene, ember::Transform* tile) {
+    const Color base = Fill(scene, tile, Color::FromBytes(30, 44, 104), Color::FromBytes(90, 120, 200, 80));
     Scatter s{31};
     for (int i = 0; i < 40; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.4f + s.Next() * 0.8f;
@@ -121,10 +119,11 @@ void Sky(Scene& scene, ember::Transform* tile) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 14 + s.Next() * 14;
         Put(scene, tile, {"cloud", x, y, w, w * 0.45f, Color(0.85f, 0.9f, 1.0f, 0.28f), 0, 2});
     }
+    return base;
 }
 
 GameObject* MakeBackdrop(Scene& scene, const char* name, FollowingCamera* rig,
-                         void (*art)(Scene&, ember::Transform*)) {
+                         Color (*art)(Scene&, ember::Transform*)) {
     GameObject* root = scene.CreateObject(name);
     auto* bg = root->AddComponent<BackGround>();
     bg->mainCamera = rig;
@@ -132,7 +131,7 @@ GameObject* MakeBackdrop(Scene& scene, const char* name, FollowingCamera* rig,
     GameObject* vertical = scene.CreateObject("VerticalTile", root->transform());
     vertical->transform()->SetLocalPosition({0, 0, kDepth});
     GameObject* horizontal = scene.CreateObject("HorizontalTile", vertical->transform());
-    art(scene, horizontal->transform());
+    bg->baseColor = art(scene, horizontal->transform());
     bg->VerticalBackGrounds.push_back(vertical);
     bg->HorizontalBackGrounds.push_back(horizontal);
     root->SetActive(false);

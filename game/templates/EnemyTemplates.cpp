@@ -17,6 +17,7 @@
 #include "game/enemies/SparkEnemy.h"
 #include "game/enemies/SpiralEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
+#include "game/flow/Tags.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Templates.h"
 
@@ -31,7 +32,7 @@ namespace {
 ember::GameObject* EnemyRoot(ember::Scene& scene, const char* name, const char* tag) {
     ember::GameObject* root = scene.CreateObject(name);
     root->SetTag(tag);
-    root->SetLayer(ember::Layers::NameToLayer("Enemy"));
+    root->SetLayer(ember::Layers::NameToLayer(layer::Enemy));
     Body(root, RigidbodyType2D::Kinematic);
     return root;
 }
@@ -70,7 +71,7 @@ ember::Transform* HealthBar(ember::Scene& scene, ember::GameObject* root, float 
 }  // namespace
 
 ember::GameObject* Spirit(ember::Scene& scene) {
-    ember::GameObject* root = EnemyRoot(scene, "Spirit", "Enemy");
+    ember::GameObject* root = EnemyRoot(scene, "Spirit", tag::Enemy);
     auto* spirit = root->AddComponent<SpiritEnemy>();
     CircleShape(root, 0.38f, true);
     ember::GameObject* head = Child(scene, root, "Head");
@@ -95,7 +96,7 @@ ember::GameObject* Spirit(ember::Scene& scene) {
 }
 
 ember::GameObject* Spark(ember::Scene& scene) {
-    ember::GameObject* root = EnemyRoot(scene, "Spark", "Enemy");
+    ember::GameObject* root = EnemyRoot(scene, "Spark", tag::Enemy);
     auto* spark = root->AddComponent<SparkEnemy>();
     CircleShape(root, 0.42f, true);
     ember::GameObject* head = Child(scene, root, "Head");
@@ -113,7 +114,7 @@ ember::GameObject* Spark(ember::Scene& scene) {
 }
 
 ember::GameObject* Alien(ember::Scene& scene) {
-    ember::GameObject* root = EnemyRoot(scene, "Alien", "Enemy");
+    ember::GameObject* root = EnemyRoot(scene, "Alien", tag::Enemy);
     // The alien faces the hero by the sign of its x scale, so it is built at scale 2.
     root->transform()->SetLocalScale({AlienEnemy::kFacingScale, AlienEnemy::kFacingScale, 1});
     auto* alien = root->AddComponent<AlienEnemy>();
@@ -175,7 +176,7 @@ std::shared_ptr<ember::AnimatorController> LaserController() {
 }  // namespace
 
 ember::GameObject* Chaser(ember::Scene& scene) {
-    ember::GameObject* root = EnemyRoot(scene, "Chaser", "Elite");
+    ember::GameObject* root = EnemyRoot(scene, "Chaser", tag::Elite);
     auto* chaser = root->AddComponent<ChaserEnemy>();
     chaser->Collider = CircleShape(root, 0.85f, true);
     ember::GameObject* outer = Child(scene, root, "OuterProtector");
@@ -211,7 +212,7 @@ ember::GameObject* Chaser(ember::Scene& scene) {
     beam->transform()->SetLocalRotation(90);
     SpriteOn(beam, "beam", {kBeamLength, 0.6f}, tone::kLaser, order::kEnemyFront);
     ember::GameObject* hurt = Child(scene, lazer, "Hurt", {0, -kBeamLength * 0.5f, 0});
-    hurt->SetTag("EnemyMelee");
+    hurt->SetTag(tag::EnemyMelee);
     BoxShape(hurt, {0.55f, kBeamLength}, true);
     auto* laserAnim = lazer->AddComponent<ember::Animator>(LaserController());
     // The laser's animation reaches the chaser through its own animator.
@@ -228,7 +229,7 @@ ember::GameObject* Chaser(ember::Scene& scene) {
 }
 
 ember::GameObject* Spiral(ember::Scene& scene) {
-    ember::GameObject* root = EnemyRoot(scene, "Spiral", "Elite");
+    ember::GameObject* root = EnemyRoot(scene, "Spiral", tag::Elite);
     auto* spiral = root->AddComponent<SpiralEnemy>();
     spiral->Collider = CircleShape(root, 0.8f, true);
     ember::GameObject* body = Child(scene, root, "Body");
@@ -249,7 +250,7 @@ ember::GameObject* Spiral(ember::Scene& scene) {
 }
 
 ember::GameObject* Cloud(ember::Scene& scene) {
-    ember::GameObject* root = EnemyRoot(scene, "Cloud", "Elite");
+    ember::GameObject* root = EnemyRoot(scene, "Cloud", tag::Elite);
     auto* cloud = root->AddComponent<CloudEnemy>();
     cloud->Collider = BoxShape(root, {2.8f, 1.2f}, true);
     ember::GameObject* body = Child(scene, root, "Body");

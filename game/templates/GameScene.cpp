@@ -15,6 +15,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
+#include "game/flow/Tags.h"
 #include "game/meta/SoundBank.h"
 #include "game/templates/Backdrops.h"
 #include "game/templates/Templates.h"
@@ -190,7 +191,7 @@ void BuildGameScene(ember::Scene& scene) {
         ember::GameObject* focus = s.CreateObject("CameraFocus");
         ember::GameObject* shake = s.CreateObject("CameraShake", focus->transform());
         ember::GameObject* cam = s.CreateObject("Main Camera", shake->transform());
-        cam->SetTag("MainCamera");
+        cam->SetTag(tag::MainCamera);
         cam->transform()->SetLocalPosition(ember::Vec3{0, 3, -10});
         auto* camera = cam->AddComponent<ember::Camera>();
         auto* rig = focus->AddComponent<FollowingCamera>();

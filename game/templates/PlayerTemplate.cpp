@@ -13,9 +13,11 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "game/flow/Tags.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerAttackCollider.h"
 #include "game/player/PlayerFootTrigger.h"
+#include "game/player/PlayerHeartTrigger.h"
 #include "game/templates/Templates.h"
 
 namespace emberstep::templates {
@@ -61,8 +63,8 @@ constexpr ember::Color kDark{0.16f, 0.17f, 0.22f, 1};
 
 ember::GameObject* Player(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Player");
-    root->SetTag("Player");
-    root->SetLayer(ember::Layers::NameToLayer("Player"));
+    root->SetTag(tag::Player);
+    root->SetLayer(ember::Layers::NameToLayer(layer::Player));
 
     auto* player = root->AddComponent<emberstep::Player>();
     auto* rb = root->AddComponent<ember::Rigidbody2D>(ember::RigidbodyType2D::Dynamic);
@@ -80,7 +82,7 @@ ember::GameObject* Player(ember::Scene& scene) {
     torso->SetOffset({0, 0.1f});
     torso->SetFriction(0);
     // Every solid stage piece: blocks and gear rows on "Block", boxes and rocks on the default layer.
-    player->Blocks = ember::Layers::Mask("Block") | (1u << ember::Layers::kDefault);
+    player->Blocks = ember::Layers::Mask(layer::Block) | (1u << ember::Layers::kDefault);
 
     // ---- looks; facing left is the template's own x scale ----
     ember::GameObject* body = Child(scene, root, "Body");
@@ -132,7 +134,7 @@ ember::GameObject* Player(ember::Scene& scene) {
 
     // The hit area, switched on by the swing animation only.
     ember::GameObject* hitbox = Child(scene, root, "SwordHitbox", {-0.5f, 0.1f, 0});
-    hitbox->SetTag("PlayerAttack");
+    hitbox->SetTag(tag::PlayerAttack);
     auto* circle = hitbox->AddComponent<ember::CircleCollider2D>(emberstep::Player::kSwordRadius);
     circle->SetTrigger(true);
     player->attackCollder = circle;
@@ -143,12 +145,14 @@ ember::GameObject* Player(ember::Scene& scene) {
     hitbox->SetActive(false);
 
     // ---- sensors ----
-    ember::GameObject* foot = Sensor(scene, root, "Foot", "PlayerFoot", {0.4f, 0.14f}, {0, -0.52f, 0});
+    ember::GameObject* foot = Sensor(scene, root, "Foot", tag::PlayerFoot, {0.4f, 0.14f}, {0, -0.52f, 0});
     foot->AddComponent<PlayerFootTrigger>()->player = player;
-    Sensor(scene, root, "Head", "PlayerHead", {0.4f, 0.14f}, {0, 0.42f, 0});
+    Sensor(scene, root, "Head", tag::PlayerHead, {0.4f, 0.14f}, {0, 0.42f, 0});
     // The outer hurt box and the small core that tells being crushed inside a block.
-    Sensor(scene, root, "Heart", "PlayerHeart", {0.5f, 0.62f}, {0, -0.05f, 0});
-    Sensor(scene, root, "InnerHeart", "PlayerInnerHeart", {0.14f, 0.14f}, {0, -0.05f, 0});
+    ember::GameObject* heart = Sensor(scene, root, "Heart", tag::PlayerHeart, {0.5f, 0.62f}, {0, -0.05f, 0});
+    player->heart = heart->AddComponent<PlayerHeartTrigger>();
+    player->heart->player = player;
+    Sensor(scene, root, "InnerHeart", tag::PlayerInnerHeart, {0.14f, 0.14f}, {0, -0.05f, 0});
 
     // ---- jump indicators ----
     ember::GameObject* two = Child(scene, root, "Jump2UI", {0, 0.82f, 0});
@@ -185,7 +189,7 @@ ember::GameObject* Player(ember::Scene& scene) {
         w->SetActive(false);
     }
     ember::GameObject* light = Child(scene, root, "WingLight");
-    light->SetTag("Light");
+    light->SetTag(tag::Light);
     player->wingLight = Draw(light, "glow", {0.6f, 0.6f}, {1, 1, 1, 0.35f}, kHeroOrder - 2);
     auto* glowArea = light->AddComponent<ember::CircleCollider2D>(0.25f);
     glowArea->SetTrigger(true);

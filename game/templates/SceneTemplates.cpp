@@ -9,6 +9,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/Tags.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Templates.h"
 
@@ -25,7 +26,7 @@ constexpr float kDeadEndDepth = 60;
 
 ember::GameObject* DeadEnd(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("DeadEnd");
-    root->SetTag("DeadEnd");
+    root->SetTag(tag::DeadEnd);
     Body(root, RigidbodyType2D::Kinematic);
     BoxShape(root, {kDeadEndWidth, kDeadEndDepth}, true, {0, -kDeadEndDepth * 0.5f});
     // The body: a deep ember wall. Named for the controller, which recolours it, and
@@ -70,7 +71,7 @@ ember::GameObject* DeadEnd(ember::Scene& scene) {
 
 ember::GameObject* Goal(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Goal");
-    root->SetTag("Souls");
+    root->SetTag(tag::Souls);
     Body(root, RigidbodyType2D::Kinematic);
     CircleShape(root, 1.1f, true);
     Sprite(scene, root, "Halo", "glow", {5.5f, 5.5f}, {0.55f, 0.85f, 1, 0.55f}, order::kItem);

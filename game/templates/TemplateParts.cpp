@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/Tags.h"
 #include "game/world/VisibilityRelay.h"
 
 namespace emberstep::templates::parts {
@@ -158,14 +159,25 @@ ember::GameObject* Park(ember::GameObject* root) {
 void EnsureBulletLayers(ember::Scene& scene) {
     auto* world = scene.GetSystem<ember::PhysicsWorld>();
     if (!world) return;
-    const int enemyShots = ember::Layers::NameToLayer("OtherFilter");
-    const int heroShots = ember::Layers::NameToLayer("PlayerOnlyFilter");
-    const int enemies = ember::Layers::NameToLayer("Enemy");
-    const int hero = ember::Layers::NameToLayer("Player");
+    const int enemyShots = ember::Layers::NameToLayer(layer::OtherFilter);
+    const int heroShots = ember::Layers::NameToLayer(layer::PlayerOnlyFilter);
+    const int enemies = ember::Layers::NameToLayer(layer::Enemy);
+    const int hero = ember::Layers::NameToLayer(layer::Player);
     world->SetLayerCollision(enemyShots, enemies, false);
     world->SetLayerCollision(enemyShots, enemyShots, false);
     world->SetLayerCollision(heroShots, hero, false);
     world->SetLayerCollision(heroShots, heroShots, false);
+}
+
+int EnsureItemLayer(ember::Scene& scene) {
+    const int items = ember::Layers::NameToLayer(layer::Item);
+    auto* world = scene.GetSystem<ember::PhysicsWorld>();
+    // Each pooled item asks again; the matrix is set by the first.
+    if (!world || items < 0 || !world->GetLayerCollision(items, items)) return items;
+    const int hero = ember::Layers::NameToLayer(layer::Player);
+    for (int layer = 0; layer < 32; ++layer)
+        if (layer != hero && layer != ember::Layers::kDefault) world->SetLayerCollision(items, layer, false);
+    return items;
 }
 
 }  // namespace emberstep::templates::parts

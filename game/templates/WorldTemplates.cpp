@@ -10,6 +10,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/Tags.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Templates.h"
 #include "game/world/Block.h"
@@ -29,8 +30,8 @@ using ember::TrackProperty;
 
 ember::GameObject* Block(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Block");
-    root->SetTag("Block");
-    root->SetLayer(ember::Layers::NameToLayer("Block"));
+    root->SetTag(tag::Block);
+    root->SetLayer(ember::Layers::NameToLayer(layer::Block));
     auto* block = root->AddComponent<emberstep::Block>();
     block->Iron = ember::GetSprite("block_iron");
     block->Glass = ember::GetSprite("block_glass");
@@ -73,7 +74,7 @@ ember::GameObject* Spike(ember::Scene& scene) {
     // Someone coming near the block's top raises the teeth.
     BoxShape(root, {1.3f, 1.1f}, true, {0, 1.05f});
     ember::GameObject* teeth = Child(scene, root, "Teeth", {0, 0.5f, 0});
-    teeth->SetTag("Spike");
+    teeth->SetTag(tag::Spike);
     teeth->transform()->SetLocalScale({kTeethDown.x, kTeethDown.y, 1});
     spike->spikeRenderer = SpriteOn(teeth, "spike", {0.92f, 0.62f}, tone::kSteel, order::kProp);
     BoxShape(teeth, {0.8f, 0.5f}, true, {0, 0.25f});
@@ -83,7 +84,7 @@ ember::GameObject* Spike(ember::Scene& scene) {
 
 ember::GameObject* Rock(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Rock");
-    root->SetTag("Rock");
+    root->SetTag(tag::Rock);
     auto* rock = root->AddComponent<emberstep::Rock>();
     rock->rigidbody = Body(root, RigidbodyType2D::Dynamic);
     rock->rigidbody->SetMass(8);
@@ -105,7 +106,7 @@ ember::GameObject* Rock(ember::Scene& scene) {
 
 ember::GameObject* Box(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Box");
-    root->SetTag("Box");
+    root->SetTag(tag::Box);
     auto* box = root->AddComponent<emberstep::Box>();
     auto* body = Body(root, RigidbodyType2D::Dynamic);
     body->SetFreezeRotation(true);
@@ -117,18 +118,18 @@ ember::GameObject* Box(ember::Scene& scene) {
 
 ember::GameObject* Gear(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Gear");
-    root->SetTag("Gear");
+    root->SetTag(tag::Gear);
     auto* gear = root->AddComponent<emberstep::Gear>();
     Body(root, RigidbodyType2D::Kinematic);
     // The centre is the hit area; the sword reaches it between the blocks.
     gear->collder2d = CircleShape(root, 0.45f, true);
     gear->rotatingGear = Sprite(scene, root, "Wheel", "gear", {2.3f, 2.3f}, tone::kSteel, order::kWheel);
     ember::GameObject* row = Child(scene, root, "BlockRow");
-    row->SetTag("GearBlock");
-    row->SetLayer(ember::Layers::NameToLayer("Block"));
+    row->SetTag(tag::GearBlock);
+    row->SetLayer(ember::Layers::NameToLayer(layer::Block));
     gear->blockCollider = BoxShape(row, {3.1f, 1.3f}, false);
     ember::GameObject* ground = Child(scene, root, "Ground", {0, 0.6f, 0});
-    ground->SetTag("GearGround");
+    ground->SetTag(tag::GearGround);
     gear->groundCollider = BoxShape(ground, {3, emberstep::Gear::kGroundHeight}, true);
     for (int i = 0; i < 3; ++i) {
         ember::GameObject* b = Child(scene, row, "Block" + std::to_string(i), {1.0f - float(i), 0, 0});
@@ -141,7 +142,8 @@ ember::GameObject* Gear(ember::Scene& scene) {
 
 ember::GameObject* Item(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Item");
-    root->SetTag("Item");
+    root->SetTag(tag::Item);
+    root->SetLayer(EnsureItemLayer(scene));
     auto* item = root->AddComponent<DropItems>();
     Body(root, RigidbodyType2D::Kinematic);
     item->collider = CircleShape(root, 0.3f, true);
@@ -159,8 +161,8 @@ ember::GameObject* Item(ember::Scene& scene) {
 ember::GameObject* Bullet(ember::Scene& scene) {
     EnsureBulletLayers(scene);
     ember::GameObject* root = scene.CreateObject("Bullet");
-    root->SetTag("EnemyBullet");
-    root->SetLayer(ember::Layers::NameToLayer("OtherFilter"));
+    root->SetTag(tag::EnemyBullet);
+    root->SetLayer(ember::Layers::NameToLayer(layer::OtherFilter));
     auto* bullet = root->AddComponent<emberstep::Bullet>();
     Body(root, RigidbodyType2D::Kinematic);
     bullet->collider = CircleShape(root, emberstep::Bullet::kEnemyRadius, true);

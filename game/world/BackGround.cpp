@@ -1,9 +1,41 @@
 #include "game/world/BackGround.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/world/FollowingCamera.h"
 
 namespace emberstep {
+
+namespace {
+ember::Camera* GameCamera(ember::Scene& scene) {
+    auto* renderer = scene.GetSystem<ember::Renderer>();
+    return renderer ? renderer->gameCamera() : nullptr;
+}
+}  // namespace
+
+void BackGround::OnEnable() {
+    ember::Camera* cam = GameCamera(scene());
+    painting_ = cam != nullptr;
+    if (!cam) return;
+    cameraColorBefore_ = cam->backgroundColor;
+    cam->backgroundColor = baseColor;
+}
+
+void BackGround::LateUpdate() {
+    if (ember::Camera* cam = GameCamera(scene())) {
+        if (!painting_) cameraColorBefore_ = cam->backgroundColor;
+        painting_ = true;
+        cam->backgroundColor = baseColor;
+    }
+}
+
+void BackGround::OnDisable() {
+    if (!painting_) return;
+    painting_ = false;
+    if (ember::Camera* cam = GameCamera(scene())) cam->backgroundColor = cameraColorBefore_;
+}
 
 void BackGround::FixedUpdate() {
     if (!mainCamera) return;

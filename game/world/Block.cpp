@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/Particles.h"
 
@@ -71,7 +72,7 @@ void Block::BreakNow() {
 
 void Block::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("Light")) {
+    if (o->CompareTag(tag::Light)) {
         if (Visible) {
             // On screen the flight glow knocks the block loose; off screen it just clears it.
             if (rigidbody) {
@@ -82,24 +83,24 @@ void Block::OnTriggerEnter2D(ember::Collider2D& other) {
         } else {
             gameObject()->SetActive(false);
         }
-    } else if (o->CompareTag("DeadEnd")) {
-        gameObject()->SetActive(false);
+    } else {
+        HitByContact(other);
     }
 }
 
-void Block::OnBecameVisible() {
-    Visible = true;
-    Showed = true;
-}
-
-void Block::OnBecameInvisible() {
-    Visible = false;
-}
-
-void Block::OnDisable() {
-    Visible = false;
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->BlockPool.Enqueue(this);
+bool Block::Struck(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            if (hit.inFlight) {
+                BreakNow();  // iron too, and no jumps back
+                return false;
+            }
+            if (!isDestructible) return false;
+            TakeDamage();
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace emberstep

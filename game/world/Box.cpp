@@ -5,6 +5,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/WorldCalls.h"
 
@@ -39,27 +40,17 @@ void Box::Crack() {
     gameObject()->SetActive(false);
 }
 
-void Box::OnTriggerEnter2D(ember::Collider2D& other) {
-    const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerSpecial") && !Destroyed)
-        Crack();
-    else if (o->CompareTag("DeadEnd"))
-        gameObject()->SetActive(false);
-}
-
-void Box::OnBecameVisible() {
-    Visible = true;
-    Showed = true;
-}
-
-void Box::OnBecameInvisible() {
-    Visible = false;
-}
-
-void Box::OnDisable() {
-    Visible = false;
-    if (isMapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->BoxPool.Enqueue(this);
+bool Box::Struck(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            Crack();
+            return true;
+        case HitBy::Dagger:
+            if (!Destroyed) Crack();
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace emberstep

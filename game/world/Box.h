@@ -1,7 +1,7 @@
 #pragma once
 // A crate scattered over the rows: one sword hit or dagger cracks it for score and
 // a gem, now and then a drop-table item instead.
-#include "engine/core/Component.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class SpriteRenderer;
@@ -10,8 +10,10 @@ struct Sprite;
 
 namespace emberstep {
 
-class Box : public ember::Component {
+class Box : public StagePiece {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Box;
+
     static constexpr int kScore = 350;
     static constexpr int kItemChance = 5;  // percent of cracks that give a drop-table item
 
@@ -19,19 +21,15 @@ public:
     ember::SpriteRenderer* Sprite = nullptr;
     const ember::Sprite* boxIcon = nullptr;
     bool Destroyed = false;
-    bool Showed = false;
-    bool Visible = false;
 
     void SetBox();
     void SetColor();
     void Crack();
 
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    void OnBecameVisible() override;
-    void OnBecameInvisible() override;
-    // Back to GameManager::BoxPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
+protected:
+    // The sword and daggers crack it.
+    bool Struck(const Hit& hit) override;
+    bool HandPlaced() const override { return isMapObject; }
 };
 
 }  // namespace emberstep

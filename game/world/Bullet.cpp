@@ -8,6 +8,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -34,17 +35,17 @@ void Bullet::SetCollider(float radius) {
 }
 
 void Bullet::SetOwnership(bool hero, bool dagger) {
-    static const int kHeroShots = ember::Layers::NameToLayer("PlayerOnlyFilter");
-    static const int kEnemyShots = ember::Layers::NameToLayer("OtherFilter");
+    static const int kHeroShots = ember::Layers::NameToLayer(layer::PlayerOnlyFilter);
+    static const int kEnemyShots = ember::Layers::NameToLayer(layer::OtherFilter);
     GameManager* gm = GameManager::instance;
     ember::GameObject* go = gameObject();
     if (hero) {
-        go->SetTag(dagger ? "PlayerSpecial" : "PlayerBullet");
+        go->SetTag(dagger ? tag::PlayerSpecial : tag::PlayerBullet);
         go->SetLayer(kHeroShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->PlayerColor.min;
         SetCollider(dagger ? kDaggerRadius : kHeroRadius);
     } else {
-        go->SetTag("EnemyBullet");
+        go->SetTag(tag::EnemyBullet);
         go->SetLayer(kEnemyShots);
         if (spriteRenderer && gm) spriteRenderer->color = gm->EnemyColor.min;
         SetCollider(kEnemyRadius);
@@ -116,6 +117,12 @@ void Bullet::Parry() {
     SetFire(fireType, Size, Speed * 3, remaingTime, true, false, oldTarget, oldShooter, bulletSprite);
 }
 
+bool Bullet::OnHit(const Hit& hit) {
+    if (hit.by != HitBy::Sword) return false;
+    Parry();
+    return true;
+}
+
 void Bullet::Step() {
     const float d = kStepRate * Move * time().deltaTime;
     const float heading = transform()->rotation() * ember::kDeg2Rad;
@@ -155,14 +162,14 @@ void Bullet::Burst(float size) {
 void Bullet::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
     if (penerateWall) {
-        if (o->CompareTag("Boss")) {
+        if (o->CompareTag(tag::Boss)) {
             Burst(1.5f * transform()->lossyScale().x);
             gameObject()->SetActive(false);
         }
         return;
     }
-    static constexpr const char* kSolid[] = {"Enemy", "Block", "GearBlock",  "BlackBlock",
-                                             "Box",   "Rock",  "EnemyShield"};
+    static constexpr const char* kSolid[] = {tag::Enemy, tag::Block, tag::GearBlock,  tag::BlackBlock,
+                                             tag::Box,   tag::Rock,  tag::EnemyShield};
     for (const char* tag : kSolid) {
         if (o->CompareTag(tag)) {
             if (Visible) Burst(1.5f * transform()->lossyScale().x);
@@ -170,7 +177,7 @@ void Bullet::OnTriggerEnter2D(ember::Collider2D& other) {
             return;
         }
     }
-    if (o->CompareTag("PlayerHeart") || o->CompareTag("PlayerSpecial")) gameObject()->SetActive(false);
+    if (o->CompareTag(tag::PlayerHeart) || o->CompareTag(tag::PlayerSpecial)) gameObject()->SetActive(false);
 }
 
 void Bullet::OnBecameVisible() {
@@ -180,14 +187,13 @@ void Bullet::OnBecameVisible() {
 void Bullet::OnBecameInvisible() {
     Visible = false;
     // Daggers may fly on off screen until their steps run out.
-    if (!gameObject()->CompareTag("PlayerSpecial")) gameObject()->SetActive(false);
+    if (!gameObject()->CompareTag(tag::PlayerSpecial)) gameObject()->SetActive(false);
 }
 
 void Bullet::OnDisable() {
     CancelInvoke();
     Visible = false;
-    if (gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->BulletPool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

@@ -3,6 +3,8 @@
 // shots flying back. Moves in steps scheduled 0.01 s apart, each by the frame's
 // time, along its own negative x axis.
 #include "engine/core/Component.h"
+#include "game/flow/Pooled.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class CircleCollider2D;
@@ -15,8 +17,10 @@ namespace emberstep {
 
 enum class FireType { Aiming = 0, Guided = 1 };
 
-class Bullet : public ember::Component {
+class Bullet : public Hittable {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Bullet;
+
     static constexpr float kStepPeriod = 0.01f;
     static constexpr float kStepRate = 160;  // Move per second of frame time
     static constexpr float kEnemyRadius = 0.05f;
@@ -50,6 +54,8 @@ public:
                  float degree, const ember::Sprite* sprite);
     void SetCollider(float radius);
     void Parry();
+    // The sword parries an enemy shot.
+    bool OnHit(const Hit& hit) override;
     void AimShooting();
     void GuidedShooting();
 

@@ -8,6 +8,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -140,16 +141,6 @@ void DropItems::GoToPlayer() {
     t->SetPosition(next);
     Move += 0.001f;
     Invoke("GoToPlayer", kStepPeriod);
-}
-
-void DropItems::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag("DeadEnd")) gameObject()->SetActive(false);
-}
-
-void DropItems::OnDisable() {
-    CancelInvoke();
-    if (MapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->ItemPool.Enqueue(this);
 }
 
 }  // namespace emberstep

@@ -2,7 +2,7 @@
 // The collectible left by blocks, boxes, gears, enemies and drop tables: gems fly
 // to the hero by themselves; hearts, special charges and mega gems appear in a
 // bubble, float up and must be touched.
-#include "engine/core/Component.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class CircleCollider2D;
@@ -15,8 +15,10 @@ namespace emberstep {
 
 enum class ItemType { Heart = 0, Special = 1, Gem = 2, SuperGem = 3, MegaGem = 4 };
 
-class DropItems : public ember::Component {
+class DropItems : public StagePiece {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Item;
+
     static constexpr float kAppearDelay = 0.5f;  // seconds from spawn to a floating item's bubble
     static constexpr float kStepPeriod = 0.01f;  // seconds between homing and floating steps
     static constexpr float kRiseTime = 10.0f;    // seconds a floating item rises before it bobs
@@ -43,10 +45,8 @@ public:
     void Floating();
     void GoToPlayer();
 
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its steps; back to GameManager::ItemPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
+protected:
+    bool HandPlaced() const override { return MapObject; }
 
 private:
     const ember::Sprite* IconOf(ItemType type) const;

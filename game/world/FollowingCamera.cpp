@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/tween/Tweens.h"
 
 namespace emberstep {
@@ -29,6 +31,7 @@ void FollowingCamera::LateUpdate() {
     if (std::fabs(focus.y - target.y) > kBandY)
         focus.y = focus.y >= target.y ? target.y + kBandY : target.y - kBandY;
     camFocus->SetPosition(focus);
+    FollowDrawnTarget(focus);
     if (mainCam) {
         Vec3 p = mainCam->localPosition();
         Vec3 d = Focus - p;
@@ -36,6 +39,22 @@ void FollowingCamera::LateUpdate() {
         float step = kFocusEaseSpeed * dt;
         mainCam->SetLocalPosition(dist <= step || dist == 0 ? Focus : p + d * (step / dist));
     }
+}
+
+void FollowingCamera::FollowDrawnTarget(Vec3 focus) {
+    // Drawing only: between physics steps the hero is drawn ahead of his body's pose,
+    // and the band must hold him where he is drawn, or the view would jump with each step.
+    ember::Camera* camera = mainCam ? mainCam->gameObject()->GetComponent<ember::Camera>() : nullptr;
+    if (!camera) return;
+    const ember::Renderer* renderer = scene().GetSystem<ember::Renderer>();
+    Vec3 offset{};
+    if (renderer && renderer->drawsPoses()) {
+        const float drawnY = renderer->DrawnPosition(*Target->transform()).y;
+        float y = focus.y;
+        if (std::fabs(y - drawnY) > kBandY) y = y >= drawnY ? drawnY + kBandY : drawnY - kBandY;
+        offset.y = y - focus.y;
+    }
+    camera->drawnOffset = offset;
 }
 
 void FollowingCamera::SetTarget(ember::GameObject* newTarget, Vec3 focus) {

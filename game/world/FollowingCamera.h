@@ -39,6 +39,8 @@ public:
     void LateUpdate() override;
 
     void SetTarget(ember::GameObject* newTarget, ember::Vec3 focus);
+    // Sets the camera's drawn offset for where the target is drawn this frame.
+    void FollowDrawnTarget(ember::Vec3 focus);
     void FocusCamera();
     void SetMainMenuCamera();
     void ShakeCamera(float time, float strength);

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
 #include "game/world/WorldCalls.h"
 
@@ -120,14 +121,18 @@ void Gear::BreakNow() {
     gameObject()->SetActive(false);
 }
 
-void Gear::OnTriggerEnter2D(ember::Collider2D& other) {
-    if (other.gameObject()->CompareTag("DeadEnd")) gameObject()->SetActive(false);
-}
-
-void Gear::OnDisable() {
-    CancelInvoke();
-    if (isMapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->GearPool.Enqueue(this);
+bool Gear::Struck(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            if (hit.inFlight) {
+                BreakNow();
+                return false;
+            }
+            TakeDamage();
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace emberstep

@@ -1,8 +1,8 @@
 #pragma once
 // A moving platform: a gear wheel carrying up to three blocks back and forth while
 // it turns. Its centre releases five gems a hit, up to five hits, one second apart.
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class BoxCollider2D;
@@ -13,8 +13,10 @@ class SpriteRenderer;
 
 namespace emberstep {
 
-class Gear : public ember::Component {
+class Gear : public StagePiece {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Gear;
+
     static constexpr int kGemsPerHit = 5;
     static constexpr int kHits = 5;
     static constexpr float kStepPeriod = 0.02f;   // seconds between steps
@@ -47,10 +49,10 @@ public:
     void Moving();
     void ReActive();
 
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
-    // Cancels its steps; back to GameManager::GearPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
+protected:
+    // The sword darkens it for its gems, and in flight breaks it.
+    bool Struck(const Hit& hit) override;
+    bool HandPlaced() const override { return isMapObject; }
 };
 
 }  // namespace emberstep

@@ -33,6 +33,12 @@ void RegenBlock::TakeDamage() {
     if (spriteRenderer) spriteRenderer->sprite = Regen;
 }
 
+bool RegenBlock::OnHit(const Hit& hit) {
+    if (hit.by != HitBy::Sword || !isDestructible) return false;
+    TakeDamage();
+    return true;
+}
+
 ember::Routine RegenBlock::Regenerate() {
     co_await ember::WaitSeconds{kRegrowDelay};
     i = 0;

@@ -3,6 +3,7 @@
 // breakable once, or breakable and regrowing 2.5 s after each break. Not pooled.
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
+#include "game/world/Hittable.h"
 
 namespace ember {
 class Collider2D;
@@ -12,7 +13,7 @@ struct Sprite;
 
 namespace emberstep {
 
-class RegenBlock : public ember::Component {
+class RegenBlock : public Hittable {
 public:
     static constexpr float kRegrowDelay = 1.5f;  // seconds before the blinking starts
     static constexpr float kBlinkTime = 0.1f;    // seconds per blink half
@@ -29,6 +30,8 @@ public:
 
     void OnEnable() override;  // tints a breakable block by its kind
     void TakeDamage();
+    // The sword breaks it while it is breakable.
+    bool OnHit(const Hit& hit) override;
     ember::Routine Regenerate();
     bool WantsUpdate() const override { return false; }
 };

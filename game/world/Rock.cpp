@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -47,17 +48,22 @@ void Rock::Crack() {
     gameObject()->SetActive(false);
 }
 
-void Rock::OnTriggerEnter2D(ember::Collider2D& other) {
-    const ember::GameObject* o = other.gameObject();
-    // A dagger breaks a rock whatever its durability.
-    if (o->CompareTag("PlayerSpecial") && !Destroyed)
-        Crack();
-    else if (o->CompareTag("DeadEnd"))
-        gameObject()->SetActive(false);
+bool Rock::Struck(const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::Sword:
+            TakeDamage(hit.damage);
+            return true;
+        case HitBy::Dagger:
+            // A dagger breaks a rock whatever its durability.
+            if (!Destroyed) Crack();
+            return true;
+        default:
+            return false;
+    }
 }
 
 void Rock::OnCollisionEnter2D(const ember::Collision2D& collision) {
-    if (!collision.gameObject || !collision.gameObject->CompareTag("Block") || !Visible) return;
+    if (!collision.gameObject || !collision.gameObject->CompareTag(tag::Block) || !Visible) return;
     // The impact speed, taken before the solver stopped the rock: its velocity after
     // a landing is already near zero.
     if (collision.relativeVelocity.Length() < kLandingSpeed) return;
@@ -67,21 +73,6 @@ void Rock::OnCollisionEnter2D(const ember::Collision2D& collision) {
     p.y -= 0.5f * transform()->lossyScale().y;
     world::Effect(p, 1, 0.5f, world::Solid(gm->PlayerColor.max), 5, rockIcon, true, 1, false);
     gm->PlayRockSound(1);
-}
-
-void Rock::OnBecameVisible() {
-    Visible = true;
-    Showed = true;
-}
-
-void Rock::OnBecameInvisible() {
-    Visible = false;
-}
-
-void Rock::OnDisable() {
-    Visible = false;
-    if (isMapObject || gameObject()->destroyed()) return;
-    if (GameManager* gm = GameManager::instance) gm->RockPool.Enqueue(this);
 }
 
 }  // namespace emberstep

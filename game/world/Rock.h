@@ -1,7 +1,7 @@
 #pragma once
 // A heavy falling rock: lands on the blocks with a thud, takes several sword hits
 // and pays a large score and a drop-table item.
-#include "engine/core/Component.h"
+#include "game/world/StagePiece.h"
 
 namespace ember {
 class Animator;
@@ -12,8 +12,10 @@ struct Sprite;
 
 namespace emberstep {
 
-class Rock : public ember::Component {
+class Rock : public StagePiece {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Rock;
+
     static constexpr int kDurability = 3;
     static constexpr int kScore = 2500;
     static constexpr float kLandingSpeed = 0.1f;  // units per second below which a landing is silent
@@ -25,8 +27,6 @@ public:
     const ember::Sprite* rockIcon = nullptr;
     bool Destroyed = false;
     int Durability = kDurability;
-    bool Visible = false;
-    bool Showed = false;
 
     void Awake() override;
     void SetRock();
@@ -34,13 +34,12 @@ public:
     void TakeDamage(int damage);
     void Crack();
 
-    void OnTriggerEnter2D(ember::Collider2D& other) override;
     void OnCollisionEnter2D(const ember::Collision2D& collision) override;
-    void OnBecameVisible() override;
-    void OnBecameInvisible() override;
-    // Back to GameManager::RockPool unless hand-placed.
-    void OnDisable() override;
-    bool WantsUpdate() const override { return false; }
+
+protected:
+    // The sword wears it down, a dagger breaks it at once.
+    bool Struck(const Hit& hit) override;
+    bool HandPlaced() const override { return isMapObject; }
 };
 
 }  // namespace emberstep

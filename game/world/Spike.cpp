@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 
 namespace emberstep {
 
@@ -22,9 +23,9 @@ void Spike::EndEvent() {
 
 void Spike::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
-    if (o->CompareTag("PlayerFoot") || o->CompareTag("PlayerHead")) {
+    if (o->CompareTag(tag::PlayerFoot) || o->CompareTag(tag::PlayerHead)) {
         if (animator) animator->SetBool("SpikeUp", true);
-    } else if (o->CompareTag("Light")) {
+    } else if (o->CompareTag(tag::Light)) {
         gameObject()->SetActive(false);
     }
 }
@@ -36,8 +37,7 @@ void Spike::OnDisable() {
         animator->SetBool("SpikeUp", false);
         animator->Rebind();
     }
-    if (isMapObject) return;
-    if (GameManager* gm = GameManager::instance) gm->SpikePool.Enqueue(this);
+    ReturnToPool();
 }
 
 }  // namespace emberstep

@@ -2,6 +2,7 @@
 // A spike trap on an iron block: pops up when the hero's foot or head comes near
 // and sinks again when its animation ends. Hurts through the hero's foot sensor.
 #include "engine/core/Component.h"
+#include "game/flow/Pooled.h"
 
 namespace ember {
 class Animator;
@@ -10,8 +11,10 @@ class SpriteRenderer;
 
 namespace emberstep {
 
-class Spike : public ember::Component {
+class Spike : public Hittable {
 public:
+    static constexpr PoolKind kPoolKind = PoolKind::Spike;
+
     bool isMapObject = false;
     ember::Animator* animator = nullptr;
     ember::SpriteRenderer* spikeRenderer = nullptr;
@@ -26,6 +29,9 @@ public:
     // Back to GameManager::SpikePool unless hand-placed.
     void OnDisable() override;
     bool WantsUpdate() const override { return false; }
+
+protected:
+    bool HandPlaced() const override { return isMapObject; }
 };
 
 }  // namespace emberstep

@@ -20,25 +20,12 @@ inline void Effect(ember::Vec3 at, float speed, float size, ember::ColorGradient
         fx->SetParticle(speed, size, color, count, sprite, collision, gravity, noshape);
 }
 
-// The drop tables belong to the controller; these forward to them once it has them.
-template <class G = GameManager>
-void DropObjectItem(ember::Vec3 at) {
-    G* gm = G::instance;
-    if (!gm) return;
-    if constexpr (requires(G & g) { g.SpawnObjectItem(at); })
-        gm->SpawnObjectItem(at);
-    else if constexpr (requires(G & g) { g.SpawnObjectItem(at.xy()); })
-        gm->SpawnObjectItem(at.xy());
+// The drop tables belong to the controller; nothing without one.
+inline void DropObjectItem(ember::Vec3 at) {
+    if (GameManager* gm = GameManager::instance) gm->SpawnObjectItem(at);
 }
-
-template <class G = GameManager>
-void DropEnemyItem(ember::Vec3 at) {
-    G* gm = G::instance;
-    if (!gm) return;
-    if constexpr (requires(G & g) { g.SpawnEnemyItem(at); })
-        gm->SpawnEnemyItem(at);
-    else if constexpr (requires(G & g) { g.SpawnEnemyItem(at.xy()); })
-        gm->SpawnEnemyItem(at.xy());
+inline void DropEnemyItem(ember::Vec3 at) {
+    if (GameManager* gm = GameManager::instance) gm->SpawnEnemyItem(at);
 }
 
 }  // namespace emberstep::world

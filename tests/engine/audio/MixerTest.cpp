@@ -306,4 +306,60 @@ TEST(NullMixer, SourceDestroyedWhilePlayingLeavesNoVoiceBehind) {
     EXPECT_EQ(mixer->activeVoices(), 0);
 }
 
+TEST(NullMixer, MixesNothingWhileItsVoicesMoveOn) {
+    Scene scene;
+    Mixer* mixer = scene.AddSystem<Mixer>(MixerDef{MixerDef::Device::Null});
+    const AudioClip clip = Constant("dc", 0.5f, 48000);
+    auto* s = scene.CreateObject("sfx")->AddComponent<AudioSource>();
+    s->clip = &clip;
+    s->loop = true;
+    s->Play();
+    for (int i = 0; i < 10; ++i) scene.Frame(1.0f / 121.0f);
+    EXPECT_NEAR(s->time(), 10.0f / 121.0f, 1e-4f);
+    EXPECT_EQ(mixer->framesMixed(), 0u);
+}
+
+// Moving voices on unheard must leave them exactly where mixing would: loops that
+// wrap, pitches between samples, one-shots that end and cut sounds fading out.
+TEST(NullMixer, AdvanceLeavesVoicesWhereMixingWould) {
+    struct Row {
+        const char* name;
+        bool loop;
+        float pitch;
+        bool cut;  // stopped halfway, so the voice fades out
+    } rows[] = {
+        {"plain", false, 1.0f, false},
+        {"loop at an odd pitch", true, 0.73f, false},
+        {"past its end", false, 1.9f, false},
+        {"cut while looping", true, 1.3f, true},
+    };
+    const AudioClip clip = Ramp("ramp", 700);
+    for (const Row& r : rows) {
+        Scene mixed, silent;
+        Mixer* a = mixed.AddSystem<Mixer>(MixerDef{MixerDef::Device::Offline});
+        Mixer* b = silent.AddSystem<Mixer>(MixerDef{MixerDef::Device::Offline});
+        AudioSource* sa = mixed.CreateObject("s")->AddComponent<AudioSource>();
+        AudioSource* sb = silent.CreateObject("s")->AddComponent<AudioSource>();
+        std::vector<float> out(2 * 397);
+        for (AudioSource* s : {sa, sb}) {
+            s->clip = &clip;
+            s->loop = r.loop;
+            s->pitch = r.pitch;
+            s->Play();
+            s->PlayOneShot(&clip);
+        }
+        for (int frame = 0; frame < 6; ++frame) {
+            if (r.cut && frame == 3) {
+                sa->Stop();
+                sb->Stop();
+            }
+            a->Render(out.data(), 397);
+            b->Advance(397);
+            EXPECT_EQ(sa->time(), sb->time()) << r.name << " frame " << frame;
+            EXPECT_EQ(sa->isPlaying(), sb->isPlaying()) << r.name << " frame " << frame;
+            EXPECT_EQ(a->activeVoices(), b->activeVoices()) << r.name << " frame " << frame;
+        }
+    }
+}
+
 }  // namespace

@@ -42,15 +42,18 @@ TEST_P(KeyEdges, ReadsThisFrameOnly) {
 using T = InputEventType;
 INSTANTIATE_TEST_SUITE_P(
     Input, KeyEdges,
-    testing::Values(KeyCase{"PressFrame", {{T::KeyDown}}, true, true, false},
-                    KeyCase{"HeldNextFrame", {{T::KeyDown}, {}}, true, false, false},
-                    KeyCase{"ReleaseFrame", {{T::KeyDown}, {T::KeyUp}}, false, false, true},
-                    KeyCase{"AfterRelease", {{T::KeyDown}, {T::KeyUp}, {}}, false, false, false},
-                    // A tap inside one frame is still seen as a press and a release.
-                    KeyCase{"TapInOneFrame", {{T::KeyDown, T::KeyUp}}, false, true, true},
-                    // A second down while held (a lost up) is not a new press.
-                    KeyCase{"RepeatedDownIsNoPress", {{T::KeyDown}, {T::KeyDown}}, true, false, false},
-                    KeyCase{"UpWithoutDown", {{T::KeyUp}}, false, false, false}),
+    testing::Values(
+        KeyCase{"PressFrame", {{T::KeyDown}}, true, true, false},
+        KeyCase{"HeldNextFrame", {{T::KeyDown}, {}}, true, false, false},
+        KeyCase{"ReleaseFrame", {{T::KeyDown}, {T::KeyUp}}, false, false, true},
+        KeyCase{"AfterRelease", {{T::KeyDown}, {T::KeyUp}, {}}, false, false, false},
+        // A tap inside one frame is still seen as a press and a release.
+        KeyCase{"TapInOneFrame", {{T::KeyDown, T::KeyUp}}, false, true, true},
+        // Let go and pressed again between two frames: a new press.
+        KeyCase{"ReleasedAndPressedInOneFrame", {{T::KeyDown}, {T::KeyUp, T::KeyDown}}, true, true, true},
+        // A second down while held (a lost up) is not a new press.
+        KeyCase{"RepeatedDownIsNoPress", {{T::KeyDown}, {T::KeyDown}}, true, false, false},
+        KeyCase{"UpWithoutDown", {{T::KeyUp}}, false, false, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(Input, KeyNamesAreSdlNamesAndUnknownNamesReadFalse) {
@@ -125,6 +128,29 @@ TEST(Input, TouchThatBeginsAndMovesInOneFrameStillReadsBegan) {
     ASSERT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Began);
     EXPECT_EQ(in.GetTouch(0).position.x, 30);
+}
+
+// Presses that are over before the frame reads them still say where and that they happened.
+TEST(Input, TapsAndClicksWithinOneFrameKeepTheirPress) {
+    Input in;
+    in.Apply(
+        Frame({Ev(T::TouchDown, 0, 2, 10, 10), Ev(T::TouchUp, 0, 2, 10, 10), Ev(T::MouseDown, 1, 0, 50, 60),
+               Ev(T::MouseMove, 0, 0, 80, 90), Ev(T::MouseUp, 1, 0, 80, 90)}));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.GetTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(in.GetTouch(0).pressedThisFrame);
+    EXPECT_TRUE(in.GetMouseButtonDown());
+    EXPECT_FALSE(in.GetMouseButton());
+    EXPECT_EQ(in.mousePressPosition(), (Vec2{50, 60}));
+    EXPECT_EQ(in.mousePosition(), (Vec2{80, 90}));
+    // The same finger down again in the next frame is a new press; a held one is not.
+    in.Apply(
+        Frame({Ev(T::TouchDown, 0, 2, 10, 10), Ev(T::TouchUp, 0, 2, 10, 10), Ev(T::TouchDown, 0, 3, 5, 5)}));
+    ASSERT_EQ(in.touchCount(), 2);
+    EXPECT_TRUE(in.GetTouch(0).pressedThisFrame);
+    in.Apply({});
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_FALSE(in.GetTouch(0).pressedThisFrame);
 }
 
 TEST(Input, MoveOrUpOfUnknownFingerIsIgnored) {

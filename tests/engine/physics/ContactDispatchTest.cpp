@@ -29,6 +29,38 @@ TEST_F(Contacts, TriggerEnterStayExitOverSteps) {
     EXPECT_EQ(ball.probe->Summary(), "TriggerEnter:zone TriggerStay:zone x3 TriggerExit:zone");
 }
 
+// Takes only the trigger's Enter; counts every call that reaches it.
+class EnterOnly : public Component {
+public:
+    int enters = 0;
+    void OnTriggerEnter2D(Collider2D&) override { ++enters; }
+};
+
+TEST_F(Contacts, EventsReachOnlyTheComponentsThatTakeThem) {
+    // Beside the probe, which takes everything, one component takes only Enter and
+    // one takes nothing: after their first miss neither is called for the rest.
+    Thing zone = Make(s, {.name = "zone", .size = {2, 2}, .trigger = true});
+    auto* enterOnly = zone.go->AddComponent<EnterOnly>();
+    auto* plain = zone.go->AddComponent<Component>();
+    Thing ball = Make(s, {.name = "ball", .circle = true, .body = RigidbodyType2D::Dynamic});
+    Steps(s, 4);
+    ball.go->transform()->SetPosition(Vec2{5, 0});
+    Steps(s, 1);
+    ball.go->transform()->SetPosition(Vec2{0, 0});
+    Steps(s, 2);
+
+    EXPECT_EQ(zone.probe->Summary(),
+              "TriggerEnter:ball TriggerStay:ball x3 TriggerExit:ball TriggerEnter:ball TriggerStay:ball");
+    EXPECT_EQ(enterOnly->enters, 2);
+    EXPECT_TRUE(enterOnly->TakesContact(Component::kTriggerEnter));
+    EXPECT_FALSE(enterOnly->TakesContact(Component::kTriggerStay));
+    EXPECT_FALSE(enterOnly->TakesContact(Component::kTriggerExit));
+    EXPECT_TRUE(enterOnly->TakesContact(Component::kCollisionStay));  // never asked
+    for (auto hook : {Component::kTriggerEnter, Component::kTriggerStay, Component::kTriggerExit})
+        EXPECT_FALSE(plain->TakesContact(hook)) << int(hook);
+    EXPECT_TRUE(zone.probe->TakesContact(Component::kTriggerStay));
+}
+
 TEST_F(Contacts, CollisionReportsOtherSideNormalAndImpactSpeed) {
     Thing floor = Make(s, {.name = "floor", .position = {0, -0.5f}, .size = {10, 1}});
     Thing box =

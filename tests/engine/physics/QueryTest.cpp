@@ -68,10 +68,12 @@ TEST_F(Queries, LayerMasksAndTriggers) {
     EXPECT_EQ(world->OverlapPoint({0, 0}, 1u << Layers::kDefault, found), 1);
     EXPECT_TRUE(Found(plain));
 
-    world->queriesHitTriggers = false;
-    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::kEverything, found), 2);
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, QueryFilter::Solids(), found), 2);
     EXPECT_FALSE(Found(sensor));
-    world->queriesHitTriggers = true;
+    // The filter belongs to its query: the next one sees triggers again.
+    EXPECT_EQ(world->OverlapCircle({0, 0}, 0.2f, Layers::kEverything, found), 3);
+    EXPECT_EQ(world->OverlapPoint({0, 0}, QueryFilter::Solids(Layers::Mask("PlayerOnlyFilter"))), nullptr);
+    EXPECT_EQ(world->OverlapPoint({0, 0}, Layers::Mask("PlayerOnlyFilter")), sensor.collider);
 
     // A layer change applies to the next query.
     plain.go->SetLayer(other);
@@ -103,6 +105,68 @@ TEST_F(Queries, RaycastReturnsTheNearestHitOnTheMask) {
     EXPECT_EQ(masked.collider->gameObject()->name(), "far");
     EXPECT_FALSE(world->Raycast({0, 0}, {1, 0}, 2));
     EXPECT_FALSE(world->Raycast({0, 0}, {0, 1}, 10));
+}
+
+TEST_F(Queries, EveryKindOfMoveBetweenTwoQueriesIsSeenByTheSecond) {
+    // Queries skip their sync while no transform changed since the last one; each
+    // way of moving a collider, with or without a body, must still reach the next query.
+    struct Row {
+        const char* name;
+        bool body;
+        void (*move)(GameObject* thing, GameObject* holder);
+    } rows[] = {
+        {"SetPosition", false,
+         [](GameObject* g, GameObject*) {
+             g->transform()->SetPosition(Vec2{4, 0});
+         }},
+        {"SetLocalPosition", true,
+         [](GameObject* g, GameObject*) {
+             g->transform()->SetLocalPosition(Vec3{4, 0, 0});
+         }},
+        {"the holder moves", false,
+         [](GameObject*, GameObject* h) {
+             h->transform()->SetLocalPosition(Vec3{4, 0, 0});
+         }},
+        {"the holder turns", true, [](GameObject*, GameObject* h) { h->transform()->Rotate(180); }},
+        {"a new holder", false,
+         [](GameObject* g, GameObject* h) {
+             h->transform()->SetParent(nullptr);
+             GameObject* moved = g->scene().CreateObject("moved");
+             moved->transform()->SetPosition(Vec2{6, 0});
+             g->transform()->SetParent(moved->transform(), false);
+         }},
+    };
+    for (const Row& r : rows) {
+        GameObject* holder = s.CreateObject("holder");
+        // The thing sits 2 to the left of its holder: turning the holder half round puts it at 2.
+        Thing t = Make(s, {.name = r.name,
+                           .position = {-2, 0},
+                           .body = r.body ? std::optional(RigidbodyType2D::Kinematic) : std::nullopt});
+        t.go->transform()->SetParent(holder->transform());
+        holder->transform()->SetPosition(Vec2{2, 0});
+        ASSERT_EQ(world->OverlapPoint({0, 0}), t.collider) << r.name;
+        ASSERT_EQ(world->OverlapPoint({0, 0}), t.collider) << r.name;  // nothing moved in between
+        r.move(t.go, holder);
+        const Vec2 now = t.go->transform()->position().xy();
+        EXPECT_EQ(world->OverlapPoint(now), t.collider) << r.name;
+        EXPECT_EQ(world->OverlapPoint({0, 0}), nullptr) << r.name;
+        s.DestroyImmediate(t.go);
+        s.DestroyImmediate(holder);
+    }
+}
+
+TEST_F(Queries, SolidHitPassesThroughTriggers) {
+    // What particles bounce off: a trigger in front of a wall lets the segment through.
+    Make(s, {.name = "zone", .position = {2, 0}, .trigger = true});
+    Make(s, {.name = "wall", .position = {5, 0}});
+    Vec2 point, normal;
+    ASSERT_TRUE(world->SolidHit({0, 0}, {8, 0}, point, normal));
+    EXPECT_NEAR(point.x, 4.5f, 1e-4);
+    EXPECT_NEAR(normal.x, -1, 1e-4);
+    EXPECT_FALSE(world->SolidHit({0, 0}, {4, 0}, point, normal));
+    EXPECT_FALSE(world->SolidHit({0, 0}, {0, 0}, point, normal));
+    // A plain ray still stops at the trigger.
+    EXPECT_EQ(world->Raycast({0, 0}, {1, 0}, 8).collider->gameObject()->name(), "zone");
 }
 
 TEST_F(Queries, QueriesSeeTransformsMovedThisFrame) {

@@ -1,3 +1,10 @@
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -278,4 +285,78 @@ TEST(ApplicationStart, RefusesAnOffscreenPictureOverTheLimit) {
     std::string error;
     EXPECT_FALSE(app.Init(error, true));
     EXPECT_NE(error.find("5760x3240 is over the limit"), std::string::npos) << error;
+}
+
+TEST_F(HeadlessApp, DrawsOnlyTheFramesItCaptures) {
+    emberstep::TitleScene::Build(app->scene());
+    for (int i = 0; i < 3; ++i) app->RunFrame({});
+    EXPECT_EQ(app->renderer().stats().cameras, 0);
+    EXPECT_EQ(app->renderer().stats().drawCalls, 0);
+
+    // A run that writes pictures draws into memory, but only when it takes one.
+    app.reset();
+    AppOptions o;
+    o.headless = true;
+    app = std::make_unique<Application>(o);
+    std::string error;
+    ASSERT_TRUE(app->Init(error, true)) << error;
+    app->scene().LoadSceneNow(0);
+    emberstep::TitleScene::Build(app->scene());
+    for (int i = 0; i < 3; ++i) app->RunFrame({});
+    EXPECT_EQ(app->renderer().stats().cameras, 0);
+    const char* tmp = std::getenv("EMBERSTEP_TEST_TMP");
+    std::string path = std::string(tmp ? tmp : "/tmp") + "/headless_capture.png";
+    ASSERT_TRUE(app->Screenshot(path, error)) << error;
+    EXPECT_GT(app->renderer().stats().cameras, 0);
+    EXPECT_GT(app->renderer().stats().drawCalls, 0);
+    std::remove(path.c_str());
+}
+
+namespace {
+// Sets environment variables for one test and puts the old values back.
+struct ScopedEnv {
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    void Set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+};
+}  // namespace
+
+// A windowed run that cannot show a window says why in one line and does not start.
+TEST(WindowedApp, RefusesToRunWithoutAWindowItCanShow) {
+    struct Row {
+        const char* name;
+        const char* driver;  // SDL_VIDEODRIVER, or null for SDL's own choice
+        const char* error;
+    } rows[] = {
+        {"unknown driver", "bogus", "cannot start SDL: bogus not available"},
+        {"no display", nullptr,
+         "cannot open a window: no display was found (run with --headless, or set "
+         "SDL_VIDEODRIVER=offscreen to draw without one)"},
+    };
+    for (const Row& r : rows) {
+        ScopedEnv env;
+        env.Set("DISPLAY", nullptr);
+        env.Set("WAYLAND_DISPLAY", nullptr);
+        env.Set("SDL_VIDEODRIVER", r.driver);
+        AppOptions o;
+        Application app(o);
+        std::string error;
+        EXPECT_FALSE(app.Init(error)) << r.name;
+        EXPECT_EQ(error, r.error) << r.name;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << r.name;
+    }
 }

@@ -40,16 +40,34 @@ TEST(CommandLine, RejectsBadArguments) {
         const char* error;
     } rows[] = {
         {{"--seed"}, "--seed needs a value"},
-        {{"--seed", "-3"}, "--seed: expected a whole number, got '-3'"},
-        {{"--frames", "ten"}, "--frames: expected a frame count, got 'ten'"},
-        {{"--frame-time", "0"}, "--frame-time: expected seconds between 0 and 1, got '0'"},
-        {{"--frame-time", "nan"}, "--frame-time: expected seconds between 0 and 1, got 'nan'"},
-        {{"--size", "1280"}, "--size: expected WIDTHxHEIGHT, got '1280'"},
-        {{"--size", "0x0"}, "--size: expected WIDTHxHEIGHT, got '0x0'"},
+        {{"--seed", "-3"}, "--seed: expected a whole number from 0 to 18446744073709551615, got '-3'"},
+        {{"--seed", "18446744073709551616"},
+         "--seed: expected a whole number from 0 to 18446744073709551615, got '18446744073709551616'"},
+        {{"--frames", "ten"}, "--frames: expected a frame count from 0 to 100000000, got 'ten'"},
+        {{"--frames", "100000001"}, "--frames: expected a frame count from 0 to 100000000, got '100000001'"},
+        {{"--frame-time", "0"}, "--frame-time: expected seconds from 0.0001 to 0.1, got '0'"},
+        {{"--frame-time", "nan"}, "--frame-time: expected seconds from 0.0001 to 0.1, got 'nan'"},
+        {{"--frame-time", "1e-30"}, "--frame-time: expected seconds from 0.0001 to 0.1, got '1e-30'"},
+        {{"--frame-time", "1"}, "--frame-time: expected seconds from 0.0001 to 0.1, got '1'"},
+        {{"--size", "1280"},
+         "--size: expected WIDTHxHEIGHT with each side from 16 to 16384 pixels, got '1280'"},
+        {{"--size", "0x0"},
+         "--size: expected WIDTHxHEIGHT with each side from 16 to 16384 pixels, got '0x0'"},
+        {{"--size", "640x16385"},
+         "--size: expected WIDTHxHEIGHT with each side from 16 to 16384 pixels, got '640x16385'"},
         {{"--stage="}, "--stage: expected a value, got ''"},
         {{"--headless=yes"}, "--headless: takes no value, got 'yes'"},
         {{"--fly"}, "unknown option '--fly' (see --help)"},
         {{"--record", "a", "--replay", "a"}, "--record and --replay name the same file"},
+        // Each option once: a second value would silently win over the first.
+        {{"--seed", "1", "--seed=2"}, "--seed is given more than once"},
+        {{"--headless", "--stage", "story:1", "--headless"}, "--headless is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
+        // What is quoted back is short and printable, whatever was typed.
+        {{"--\x01\xff\x1b[2J"}, "unknown option '--\\x01\\xff\\x1b[2J' (see --help)"},
+        {{"--seed", "1234567890123456789012345678901234567890123456789"},
+         "--seed: expected a whole number from 0 to 18446744073709551615, got "
+         "'1234567890123456789012345678901234567890...'"},
     };
     for (auto& r : rows) {
         AppOptions o;

@@ -76,7 +76,7 @@ TEST(ScenarioParser, ErrorsNameTheFileLine) {
         {"jump\n", "s.scn:1: unknown command 'jump'"},
         {"wait x\n", "s.scn:1: bad number 'x'"},
         {"wait -1\n", "s.scn:1: bad number '-1'"},
-        {"wait 1.5\n", "s.scn:1: bad number '1.5'"},
+        {"wait 1.5\n", "s.scn:1: bad frame count '1.5' (for seconds write '1.5s')"},
         {"wait s\n", "s.scn:1: bad number 's'"},
         {"wait 2 3\n", "s.scn:1: unexpected '3' after wait"},
         {"wait\n", "s.scn:1: bad number ''"},
@@ -105,6 +105,12 @@ TEST(ScenarioParser, ErrorsNameTheFileLine) {
         {"repeat 2 repeat 2 wait 1\n", "s.scn:1: expected 'repeat N COMMAND'"},
         {"repeat 2 jump\n", "s.scn:1: unknown command 'jump'"},
         {"repeat 2 press Spcae\n", "s.scn:1: unknown key 'Spcae'"},
+        // Quoted back short and printable, whatever the file holds.
+        {"\x7f\x01"
+         "ELF\x02\n",
+         "s.scn:1: unknown command '\\x7f\\x01ELF\\x02'"},
+        {"press Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\n",
+         "s.scn:1: unknown key 'Aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa...'"},
     };
     for (auto& r : rows) {
         Scenario s;

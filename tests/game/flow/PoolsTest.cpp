@@ -2,6 +2,7 @@
 #include "game/enemies/ChaserEnemy.h"
 #include "game/world/Block.h"
 #include "game/world/Box.h"
+#include "game/world/Bullet.h"
 #include "game/world/DropItems.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
@@ -37,6 +38,35 @@ TEST_F(GameFixture, ABlockPoolRunDryGrowsForGood) {
     gm->DisableEnabledObjects();
     EXPECT_EQ(gm->BlockPool.Count(), 251);
     EXPECT_TRUE(gm->enabledObjects.empty());
+}
+
+TEST_F(GameFixture, TheHandOutListHoldsEachLiveObjectOnceInHandOutOrder) {
+    // A long run hands objects out and takes them back all the time; only what is
+    // still in play may stay listed.
+    for (int i = 0; i < 1000; ++i) gm->SpawnBullet({0, 0})->gameObject()->SetActive(false);
+    Block* a = gm->SpawnBlock({0, 0}, 0, 1);
+    Box* b = gm->SpawnBox({1, 0});
+    Block* c = gm->SpawnBlock({2, 0}, 0, 1);
+    b->gameObject()->SetActive(false);
+    const std::vector<ember::GameObject*> live{a->gameObject(), c->gameObject()};
+    EXPECT_EQ(gm->enabledObjects, live);
+    gm->DisableEnabledObjects();
+    EXPECT_TRUE(gm->enabledObjects.empty());
+    EXPECT_EQ(gm->BlockPool.Count(), 250);
+}
+
+TEST_F(GameFixture, ADestroyedObjectLeavesTheHandOutList) {
+    // Clearing a run walks the list; a freed object left on it would be touched there.
+    Block* a = gm->SpawnBlock({0, 0}, 0, 1);
+    Block* b = gm->SpawnBlock({1, 0}, 0, 1);
+    ember::GameObject* gone = b->gameObject();
+    scene.Destroy(gone);
+    Frames(1);
+    const std::vector<ember::GameObject*> live{a->gameObject()};
+    EXPECT_EQ(gm->enabledObjects, live);
+    EXPECT_EQ(gm->BlockPool.Count(), 248) << "a freed object does not go back to its pool";
+    gm->DisableEnabledObjects();
+    EXPECT_EQ(gm->BlockPool.Count(), 249);
 }
 
 TEST_F(GameFixture, AnObjectListedTwiceReturnsOnce) {

@@ -290,6 +290,30 @@ INSTANTIATE_TEST_SUITE_P(Screens, Ratio,
                                            RatioCase{0, 0, {0, 0, 1, 1}},  // minimised window
                                            RatioCase{1280, 0, {0, 0, 1, 1}}));
 
+// A window resized again and again: every fit starts from the whole output, so no
+// bar of an earlier shape stays behind.
+TEST_F(Ratio, ARefitKeepsNoBarsOfTheScreenBefore) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> screens;
+        ember::Rect rect;
+    } rows[] = {
+        {"wide, then tall", {{2560, 1080}, {1024, 768}}, {0, 0.125f, 1, 0.75f}},
+        {"tall, then wide", {{1024, 768}, {2560, 1080}}, {0.125f, 0, 0.75f, 1}},
+        {"tall, then back to 16:9", {{1024, 768}, {1280, 720}}, {0, 0, 1, 1}},
+        {"wide, minimised, tall", {{2560, 1080}, {0, 0}, {1024, 768}}, {0, 0.125f, 1, 0.75f}},
+    };
+    for (const Row& r : rows) {
+        gm->gameCamera->rect = {0, 0, 1, 1};
+        for (auto [w, h] : r.screens) gm->SetRatio(w, h);
+        const ember::Rect got = gm->gameCamera->rect;
+        EXPECT_NEAR(got.x, r.rect.x, 1e-4) << r.name;
+        EXPECT_NEAR(got.y, r.rect.y, 1e-4) << r.name;
+        EXPECT_NEAR(got.w, r.rect.w, 1e-4) << r.name;
+        EXPECT_NEAR(got.h, r.rect.h, 1e-4) << r.name;
+    }
+}
+
 }  // namespace
 
 namespace emberstep::testing {

@@ -412,6 +412,70 @@ TEST_F(Controls, WithoutTouchesTheMouseIsAPointerAndTheWalkKeysWin) {
     }
 }
 
+// A press and its release can arrive between the same two frames (a quick tap, a
+// synthetic click): each press still reaches the hero, from every kind of source,
+// also when the same action was held or pressed in the frame before.
+TEST_F(Controls, APressReleasedWithinTheFrameStillActs) {
+    enum Source { kKey, kMouse, kTouch, kPad };
+    struct Row {
+        const char* name;
+        Source source;
+        bool pressedTheFrameBefore;
+    } rows[] = {
+        {"tap on Space", kKey, false},
+        {"click on the Jump pad", kMouse, false},
+        {"tap on the Jump pad", kTouch, false},
+        {"tap on the pad's A", kPad, false},
+        {"second tap on Space", kKey, true},
+        {"second click on the Jump pad", kMouse, true},
+        {"second tap on the Jump pad", kTouch, true},
+        {"second tap on the pad's A", kPad, true},
+    };
+    const int space = ember::Input::KeyFromName("Space");
+    const int a = ember::Input::PadButtonFromName("a");
+    frame.Add(T::PadAdded, 0, 7);
+    Frame();
+    for (const Row& r : rows) {
+        const ember::Vec2 at = Centre("Jump");
+        auto tap = [&] {
+            switch (r.source) {
+                case kKey:
+                    frame.Add(T::KeyDown, space);
+                    frame.Add(T::KeyUp, space);
+                    break;
+                case kMouse:
+                    frame.Add(T::MouseDown, 1, 0, at.x, at.y);
+                    frame.Add(T::MouseUp, 1, 0, at.x, at.y);
+                    break;
+                case kTouch:
+                    Touch(T::TouchDown, 3, at);
+                    Touch(T::TouchUp, 3, at);
+                    break;
+                case kPad:
+                    frame.Add(T::PadButtonDown, a, 7);
+                    frame.Add(T::PadButtonUp, a, 7);
+                    break;
+            }
+        };
+        if (r.pressedTheFrameBefore) {
+            tap();
+            Frame();
+            EXPECT_FALSE(hero->jumpAvaliable) << r.name << ": the first tap jumps";
+            hero->RecoverJump();
+            rb->SetVelocity({0, 0});
+        }
+        tap();
+        Frame();
+        EXPECT_FALSE(hero->jumpAvaliable) << r.name;
+        EXPECT_EQ(vy(), 9.5f) << r.name;
+        Frames(2);
+        hero->RecoverJump();
+        PutHero(0, 10);
+        rb->SetVelocity({0, 0});
+        Frame();
+    }
+}
+
 namespace {
 // The hero falls onto a real block and his foot sensor lands him.
 struct Landing : HeroFixture {
@@ -460,3 +524,14 @@ TEST_F(Landing, ABufferedPressJumpsOnLandingOnlyWithinItsWindow) {
         EXPECT_EQ(jumped, r.jumps) << r.early;
     }
 }
+
+namespace {
+// Before any stage the hero exists, hidden, and the frame loop still runs the
+// attack buffer: with no press ever made it must not swing or sound.
+TEST_F(HeroFixture, NoAttackBeforeTheFirstPress) {
+    const float before = hero->attackTime;
+    Frames(60);
+    EXPECT_FALSE(hero->isAttacking);
+    EXPECT_EQ(hero->attackTime, before);
+}
+}  // namespace

@@ -17,7 +17,7 @@ using namespace emberstep;
 using namespace emberstep::testing;
 
 namespace {
-struct Hittable : BaseEnemy {};
+struct PlainEnemy : BaseEnemy {};
 
 struct Sword : HeroFixture {
     PlayerAttackCollider* sword = nullptr;
@@ -50,12 +50,12 @@ TEST_F(Sword, DispatchByTag) {
         std::function<bool(ember::GameObject*)> hit;  // the target reacted as it should
         bool jumpsBack;
     } rows[] = {
-        {"enemy", "Enemy", false, [](ember::GameObject* g) { g->AddComponent<Hittable>()->Health = 5; },
-         [](ember::GameObject* g) { return g->GetComponent<Hittable>()->Health == 3; }, true},
-        {"elite", "Elite", false, [](ember::GameObject* g) { g->AddComponent<Hittable>()->Health = 5; },
-         [](ember::GameObject* g) { return g->GetComponent<Hittable>()->Health == 3; }, true},
-        {"boss", "Boss", false, [](ember::GameObject* g) { g->AddComponent<Hittable>()->Health = 5; },
-         [](ember::GameObject* g) { return g->GetComponent<Hittable>()->Health == 3; }, false},
+        {"enemy", "Enemy", false, [](ember::GameObject* g) { g->AddComponent<PlainEnemy>()->Health = 5; },
+         [](ember::GameObject* g) { return g->GetComponent<PlainEnemy>()->Health == 3; }, true},
+        {"elite", "Elite", false, [](ember::GameObject* g) { g->AddComponent<PlainEnemy>()->Health = 5; },
+         [](ember::GameObject* g) { return g->GetComponent<PlainEnemy>()->Health == 3; }, true},
+        {"boss", "Boss", false, [](ember::GameObject* g) { g->AddComponent<PlainEnemy>()->Health = 5; },
+         [](ember::GameObject* g) { return g->GetComponent<PlainEnemy>()->Health == 3; }, false},
         {"glass block", "Block", false, [](ember::GameObject* g) { g->AddComponent<Block>()->SetBlock(2); },
          [](ember::GameObject* g) { return !g->activeSelf(); }, true},
         {"iron block", "Block", false, [](ember::GameObject* g) { g->AddComponent<Block>()->SetBlock(0); },

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/core/Layers.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "tests/game/world/WorldFixture.h"
@@ -143,6 +144,32 @@ TEST_F(WorldFixture, TheDeadEndSwallowsItemsWithoutABurst) {
     EXPECT_FALSE(d->gameObject()->activeSelf());
     EXPECT_EQ(gm->ItemPool.Count(), pool + 1);
     EXPECT_LE(Effects().size(), before);
+}
+
+TEST_F(WorldFixture, ItemsPairOnlyWithTheHeroAndTheDefaultLayer) {
+    // A pile of gems must not pair each gem with every other gem, shot and block:
+    // items meet the hero's body and the dead end's default layer, nothing else.
+    DropItems* item = gm->SpawnItem({0, kClear});
+    item->SetItem(ItemType::MegaGem);
+    DropItems* neighbour = gm->SpawnItem({0, kClear});
+    neighbour->SetItem(ItemType::MegaGem);
+    struct Row {
+        const char* layer;
+        bool touches;
+    } rows[] = {{"Player", true}, {"Default", true},      {"Block", false},
+                {"Enemy", false}, {"OtherFilter", false}, {"PlayerOnlyFilter", false}};
+    std::vector<ember::Collider2D*> probes;
+    for (const Row& r : rows) {
+        ember::GameObject* g = Probe("Untagged", {0, kClear});
+        g->SetLayer(ember::Layers::NameToLayer(r.layer));
+        probes.push_back(g->GetComponent<ember::Collider2D>());
+    }
+    Frames(int(0.5f * 121) + 2);  // the colliders come on when the items appear
+    Step();
+    ASSERT_TRUE(item->collider->enabled());
+    for (size_t i = 0; i < probes.size(); ++i)
+        EXPECT_EQ(item->collider->IsTouching(*probes[i]), rows[i].touches) << rows[i].layer;
+    EXPECT_FALSE(item->collider->IsTouching(*neighbour->collider));
 }
 
 }  // namespace

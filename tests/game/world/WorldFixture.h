@@ -18,6 +18,11 @@ namespace emberstep::testing {
 constexpr float kClear = 20;
 
 struct WorldFixture : GameFixture {
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (gm) itemsTakenAtStart_ = gm->ItemPool.Taken();
+    }
+
     // Handed-out items still in play, of one kind.
     std::vector<DropItems*> ActiveItems(ItemType kind) const {
         std::vector<DropItems*> out;
@@ -27,11 +32,7 @@ struct WorldFixture : GameFixture {
     }
 
     // Every item handed out since the start, in play or already gone.
-    size_t ItemsHandedOut() const {
-        size_t n = 0;
-        for (ember::GameObject* g : gm->enabledObjects) n += g->GetComponent<DropItems>() ? 1 : 0;
-        return n;
-    }
+    size_t ItemsHandedOut() const { return size_t(gm->ItemPool.Taken() - itemsTakenAtStart_); }
 
     // Effect objects alive in the scene (they are created per use, never pooled).
     std::vector<Particles*> Effects() const {
@@ -54,6 +55,9 @@ struct WorldFixture : GameFixture {
 
     // Enough frames for at least one physics step and its contact dispatch.
     void Step() { Frames(4); }
+
+private:
+    long itemsTakenAtStart_ = 0;
 };
 
 }  // namespace emberstep::testing

@@ -1,0 +1,47 @@
+#pragma once
+// Stage states the benchmarks measure, reached as a player reaches them.
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+#include "game/flow/GameManager.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Microseconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::micro>(b - a).count();
+}
+
+// Median and 99th percentile of a sample (sorted in place).
+struct Spread {
+    double median = 0, p99 = 0, mean = 0;
+};
+inline Spread SpreadOf(std::vector<double>& us) {
+    Spread s;
+    if (us.empty()) return s;
+    std::sort(us.begin(), us.end());
+    s.median = us[us.size() / 2];
+    s.p99 = us[std::min(us.size() - 1, us.size() * 99 / 100)];
+    double sum = 0;
+    for (double v : us) sum += v;
+    s.mean = sum / double(us.size());
+    return s;
+}
+
+// The heaviest state a player reaches on a stage: he climbs faster than the stage
+// is used up, so every batch it has is alive at once. The hero is carried past the
+// middle of each batch (which makes the next), one frame at a time, and left on top.
+inline void GenerateEveryBatch(emberstep::GameManager& gm, const std::function<void()>& frame) {
+    for (int guard = 0; guard < 64 && gm.mapRepeatAmount != 0; ++guard) {
+        gm.playerObject->transform()->SetPosition(ember::Vec3{0, gm.nextLevelHeightCache + 1, 0});
+        frame();
+    }
+}
+
+}  // namespace bench

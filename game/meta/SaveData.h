@@ -1,0 +1,115 @@
+#pragma once
+// The stored record of the player's lasting progress, its JSON form, and the
+// names of every value the game keeps in the settings store. While the game runs
+// the same values live as fields of the controller; MigrateData copies between them.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace emberstep {
+
+// Keys of the settings store besides the record (the options and the daily count).
+namespace settings_key {
+inline constexpr const char* MusicVolume = "MusicVolume";
+inline constexpr const char* SoundVolume = "SoundVolume";
+inline constexpr const char* RightHanded = "RightHanded";
+inline constexpr const char* DailyAdCount = "DailyAdCount";
+inline constexpr const char* LastDate = "LastDate";
+inline constexpr const char* ReducedShake = "ReducedShake";
+}  // namespace settings_key
+
+struct SaveData {
+    // The one key the record is kept under, locally and in the cloud copy.
+    static constexpr const char* SaveFileName = "QuorvaleEmberstepSaveData";
+    static constexpr std::size_t kStarSlots = 999;  // one per story level
+    static constexpr int32_t kMaxStars = 3;         // per stage
+
+    bool Obs_firstLaunchData = false;
+    bool Obs_alterStorySwitched = false;
+    bool Obs_Subscribed = false;
+    bool Obs_GuardianBossReward = false;
+    bool Obs_CopyBossReward = false;
+    int32_t Obs_endingData = 0;
+    int32_t Obs_gemData = 0;
+    int32_t Obs_stageData = 0;
+    std::vector<int32_t> Obs_starDatas;
+    int32_t Obs_healthData = 0;
+    int32_t Obs_powerData = 0;
+    int32_t Obs_specialData = 0;
+    int32_t Obs_flyingData = 0;
+    int32_t Obs_easyData = 0;
+    int32_t Obs_normalData = 0;
+    int32_t Obs_hardData = 0;
+    int32_t Obs_bonusCoolDownData = 0;
+    int32_t colorButtonData = 0;
+    int32_t endlessButtonData = 0;
+    int32_t extrasButtonData = 0;
+    int32_t infoButtonData = 0;
+    int32_t subscribeButtonData = 0;
+    int32_t startButtonData = 0;
+    int32_t Obs_Gems = 0;
+    int32_t Obs_Star = 0;
+    float Obs_easyScoreData = 0;
+    float Obs_normalScoreData = 0;
+    float Obs_hardScoreData = 0;
+    std::string playerColorData;
+    std::string enemyColorData;
+    bool speicialTutorialData = false;
+    bool flyingTutorialData = false;
+
+    // Every field in declaration order (the order it is written in): its name, the
+    // name of the live field in G that mirrors it, and the two members.
+    template <class G, class F>
+    static void ForEachField(F&& f) {
+        f("Obs_firstLaunchData", "firstLaunchData", &SaveData::Obs_firstLaunchData, &G::firstLaunchData);
+        f("Obs_alterStorySwitched", "hardModeSwitched", &SaveData::Obs_alterStorySwitched,
+          &G::hardModeSwitched);
+        f("Obs_Subscribed", "Subscribed", &SaveData::Obs_Subscribed, &G::Subscribed);
+        f("Obs_GuardianBossReward", "GuardianBossReward", &SaveData::Obs_GuardianBossReward,
+          &G::GuardianBossReward);
+        f("Obs_CopyBossReward", "CopyBossReward", &SaveData::Obs_CopyBossReward, &G::CopyBossReward);
+        f("Obs_endingData", "endingData", &SaveData::Obs_endingData, &G::endingData);
+        f("Obs_gemData", "gemData", &SaveData::Obs_gemData, &G::gemData);
+        f("Obs_stageData", "stageData", &SaveData::Obs_stageData, &G::stageData);
+        f("Obs_starDatas", "starDatas", &SaveData::Obs_starDatas, &G::starDatas);
+        f("Obs_healthData", "healthData", &SaveData::Obs_healthData, &G::healthData);
+        f("Obs_powerData", "powerData", &SaveData::Obs_powerData, &G::powerData);
+        f("Obs_specialData", "specialData", &SaveData::Obs_specialData, &G::specialData);
+        f("Obs_flyingData", "flyingData", &SaveData::Obs_flyingData, &G::flyingData);
+        f("Obs_easyData", "easyData", &SaveData::Obs_easyData, &G::easyData);
+        f("Obs_normalData", "normalData", &SaveData::Obs_normalData, &G::normalData);
+        f("Obs_hardData", "hardData", &SaveData::Obs_hardData, &G::hardData);
+        f("Obs_bonusCoolDownData", "bonusCoolDownData", &SaveData::Obs_bonusCoolDownData,
+          &G::bonusCoolDownData);
+        f("colorButtonData", "colorButtonData", &SaveData::colorButtonData, &G::colorButtonData);
+        f("endlessButtonData", "endlessButtonData", &SaveData::endlessButtonData, &G::endlessButtonData);
+        f("extrasButtonData", "extrasButtonData", &SaveData::extrasButtonData, &G::extrasButtonData);
+        f("infoButtonData", "infoButtonData", &SaveData::infoButtonData, &G::infoButtonData);
+        f("subscribeButtonData", "subscribeButtonData", &SaveData::subscribeButtonData,
+          &G::subscribeButtonData);
+        f("startButtonData", "startButtonData", &SaveData::startButtonData, &G::startButtonData);
+        f("Obs_Gems", "RunGems", &SaveData::Obs_Gems, &G::RunGems);
+        f("Obs_Star", "TotalStars", &SaveData::Obs_Star, &G::TotalStars);
+        f("Obs_easyScoreData", "easyScoreData", &SaveData::Obs_easyScoreData, &G::easyScoreData);
+        f("Obs_normalScoreData", "normalScoreData", &SaveData::Obs_normalScoreData, &G::normalScoreData);
+        f("Obs_hardScoreData", "hardScoreData", &SaveData::Obs_hardScoreData, &G::hardScoreData);
+        f("playerColorData", "playerColorData", &SaveData::playerColorData, &G::playerColorData);
+        f("enemyColorData", "enemyColorData", &SaveData::enemyColorData, &G::enemyColorData);
+        f("speicialTutorialData", "speicialTutorialData", &SaveData::speicialTutorialData,
+          &G::speicialTutorialData);
+        f("flyingTutorialData", "flyingTutorialData", &SaveData::flyingTutorialData, &G::flyingTutorialData);
+    }
+
+    bool operator==(const SaveData&) const = default;
+};
+
+// The JSON form: one object, the fields by name in declaration order. Reading
+// refuses a missing field, a value of the wrong kind, a whole number outside 32
+// bits, a star count outside 0..3 or a star list longer than kStarSlots; the
+// warning names the field and the limit.
+void to_json(nlohmann::ordered_json& j, const SaveData& record);
+void from_json(const nlohmann::ordered_json& j, SaveData& record);
+
+}  // namespace emberstep

@@ -380,6 +380,7 @@ int Application::Run() {
     // Until the game has its menus, a title screen stands in for them whenever no
     // stage is started from the command line.
     if (stage.empty()) emberstep::TitleScene::Build(*scene_);
+    if (options_.gems >= 0) emberstep::SetWallet(*scene_, int32_t(options_.gems));
     if (!stage.empty()) {
         std::string why;
         if (!emberstep::StartStageFromCommandLine(*scene_, stage, why)) {

@@ -35,6 +35,7 @@ const char* HelpText() {
            "  --frame-time S      seconds per frame (headless default 1/121)\n"
            "  --seed N            seed of the random sources\n"
            "  --stage NAME        start a stage at once, e.g. story:3\n"
+           "  --gems N            start with N gems in the wallet (0..99999999)\n"
            "  --frames N          run N frames, then quit\n"
            "  --screenshot PATH   write the last frame as a PNG, then quit\n"
            "  --size WxH          window size (default 1280x720)\n"
@@ -57,9 +58,9 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             inlineValue = true;
         }
         const bool known = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--frame-time" ||
-                           arg == "--seed" || arg == "--frames" || arg == "--size" || arg == "--stage" ||
-                           arg == "--screenshot" || arg == "--scenario" || arg == "--record" ||
-                           arg == "--replay";
+                           arg == "--seed" || arg == "--frames" || arg == "--gems" || arg == "--size" ||
+                           arg == "--stage" || arg == "--screenshot" || arg == "--scenario" ||
+                           arg == "--record" || arg == "--replay";
         if (!known) {
             error = "unknown option " + ember::Quoted(arg) + " (see --help)";
             return false;
@@ -101,6 +102,10 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             if (!takeValue()) return false;
             if (!ReadNumber(value, o.frames) || o.frames < 0 || o.frames > kMaxFrames)
                 return bad("expected a frame count from 0 to " + std::to_string(kMaxFrames));
+        } else if (arg == "--gems") {
+            if (!takeValue()) return false;
+            if (!ReadNumber(value, o.gems) || o.gems < 0 || o.gems > kMaxWallet)
+                return bad("expected a gem count from 0 to " + std::to_string(kMaxWallet));
         } else if (arg == "--size") {
             if (!takeValue()) return false;
             size_t x = value.find('x');
@@ -119,6 +124,12 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
                                                           : o.replay;
             target = std::string(value);
         }
+    }
+    // A replay file keeps the seed and the stage but not the wallet: a recorded run
+    // with a wallet of its own would replay to another state.
+    if (o.gems >= 0 && (!o.record.empty() || !o.replay.empty())) {
+        error = "--gems cannot be recorded or replayed";
+        return false;
     }
     if (!o.record.empty() && !o.replay.empty() && o.record == o.replay) {
         error = "--record and --replay name the same file";

@@ -13,6 +13,7 @@ inline constexpr float kMaxFrameTime = 0.1f;
 inline constexpr long kMaxFrames = 100000000;  // about nine days at 121 frames a second
 inline constexpr int kMinWindowSide = 16;
 inline constexpr int kMaxWindowSide = 16384;
+inline constexpr long kMaxWallet = 99999999;  // gems --gems can put in the wallet
 
 struct AppOptions {
     bool headless = false;
@@ -21,6 +22,9 @@ struct AppOptions {
     uint64_t seed = 0;
     long frames = -1;  // run this many frames, then quit; -1 for no limit
     std::string stage;
+    // The wallet a run starts with, until the saved record is read; -1 keeps the
+    // record's own (see kMaxWallet).
+    long gems = -1;
     std::string screenshot;
     std::string scenario;
     std::string record;

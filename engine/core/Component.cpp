@@ -29,15 +29,27 @@ void Component::SetEnabled(bool e) {
     if (!owner_ || !awoken_ || !owner_->activeInHierarchy()) return;
     if (e) {
         if (!enabledCalled_) {
-            enabledCalled_ = true;
-            OnEnable();
+            EnterEnabled();
             if (!started_) scene().QueueStart(this);
         }
     } else if (enabledCalled_) {
-        enabledCalled_ = false;
-        scene().routines().StopAll(this);
-        OnDisable();
+        LeaveEnabled();
     }
+}
+
+void Component::EnterEnabled() {
+    enabledCalled_ = true;
+    if (wantsUpdate_) scene().SetUpdateLive(this, true);
+    EnabledStateChanged(true);
+    OnEnable();
+}
+
+void Component::LeaveEnabled() {
+    enabledCalled_ = false;
+    if (wantsUpdate_) scene().SetUpdateLive(this, false);
+    scene().routines().StopAll(this);
+    EnabledStateChanged(false);
+    OnDisable();
 }
 
 void Component::BindFunction(std::string_view name, std::function<void()> fn) {

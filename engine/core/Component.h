@@ -106,11 +106,21 @@ public:
     };
     bool TakesContact(ContactHook hook) const { return (ignoredContacts_ & hook) == 0; }
     void RunBinding(int index);
+    // The only ways in and out of the enabled state: OnEnable / OnDisable run here.
+    void EnterEnabled();
+    void LeaveEnabled();
     int FindBinding(std::string_view name) const;
+
+protected:
+    // Engine modules that keep lists of live components hear every change of the
+    // enabled state here, before OnEnable and before OnDisable (game code uses those).
+    virtual void EnabledStateChanged(bool /*enabled*/) {}
 
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Scheduler;
+    friend class RoutineRunner;
     struct Binding {
         std::string name;
         std::function<void()> fn;
@@ -121,6 +131,16 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;   // OnEnable ran and OnDisable has not yet
     uint8_t ignoredContacts_ = 0;  // ContactHook bits
+    bool ownsDumper_ = false;
+    // Where the scene lists this component, so a destroy unhooks it without a search.
+    size_t sceneSlot_ = 0;
+    size_t updateSlot_ = 0;
+    bool wantsUpdate_ = false;  // WantsUpdate(), asked once when added
+    int startsQueued_ = 0;
+    // Live scheduled calls and routines: an owner with none is skipped when it is
+    // cancelled or stopped, which keeps tearing down a crowded scene linear.
+    int scheduledCalls_ = 0;
+    int liveRoutines_ = 0;
     std::vector<Binding> bindings_;
 };
 

@@ -19,8 +19,7 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     raw->awoken_ = true;
     raw->Awake();
     if (raw->enabled_ && activeInHierarchy_ && !raw->enabledCalled_) {
-        raw->enabledCalled_ = true;
-        raw->OnEnable();
+        raw->EnterEnabled();
         if (!raw->started_) scene_->QueueStart(raw);
     }
 }
@@ -37,8 +36,7 @@ void GameObject::AwakeAndEnable() {
     for (size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
         Component* c = components_[i].get();
         if (c->enabled_ && !c->enabledCalled_) {
-            c->enabledCalled_ = true;
-            c->OnEnable();
+            c->EnterEnabled();
             if (!c->started_) scene_->QueueStart(c);
         }
     }
@@ -61,11 +59,7 @@ void GameObject::PropagateActive(bool parentActive) {
         } else {
             for (size_t i = 0; i < components_.size(); ++i) {
                 Component* c = components_[i].get();
-                if (c->enabledCalled_) {
-                    c->enabledCalled_ = false;
-                    scene_->routines().StopAll(c);
-                    c->OnDisable();
-                }
+                if (c->enabledCalled_) c->LeaveEnabled();
             }
         }
     }

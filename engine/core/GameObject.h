@@ -102,6 +102,8 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
     bool pendingWake_ = false;  // built by a template that has not finished yet
+    bool released_ = false;     // unhooked from the scene; freed at the next sweep
+    size_t slot_ = 0;           // index in the scene's object lists
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

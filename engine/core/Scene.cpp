@@ -12,6 +12,7 @@ namespace ember {
 Scene::Scene() {
     components_.reserve(4096);
     updatables_.reserve(4096);
+    updateLive_.reserve(4096);
     pendingStart_.reserve(1024);
     startScratch_.reserve(1024);
     pendingDestroy_.reserve(256);
@@ -24,6 +25,7 @@ Scene::~Scene() {
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
     owned_.push_back(std::make_unique<GameObject>(this, std::move(name)));
     GameObject* obj = owned_.back().get();
+    obj->slot_ = objectList_.size();
     objectList_.push_back(obj);
     if (constructionDepth_ > 0) {
         obj->pendingWake_ = true;
@@ -53,13 +55,24 @@ GameObject* Scene::Instantiate(const Template& builder, Vec3 position, float rot
 }
 
 void Scene::RegisterComponent(Component* c) {
+    c->sceneSlot_ = components_.size();
     components_.push_back(c);
     // Most components (colliders, renderers, bodies) need no per-frame hooks; the
     // frame passes walk only the others.
-    if (c->WantsUpdate()) updatables_.push_back(c);
+    if (c->WantsUpdate()) {
+        c->wantsUpdate_ = true;
+        c->updateSlot_ = updatables_.size();
+        updatables_.push_back(c);
+        updateLive_.push_back(0);
+    }
+}
+
+void Scene::SetUpdateLive(const Component* c, bool live) {
+    updateLive_[c->updateSlot_] = live ? 1 : 0;
 }
 
 void Scene::QueueStart(Component* c) {
+    ++c->startsQueued_;
     pendingStart_.push_back(c);
 }
 
@@ -70,9 +83,12 @@ void Scene::Destroy(GameObject* obj) {
 }
 
 void Scene::DestroyImmediate(GameObject* obj) {
-    if (!obj) return;
+    if (!obj || obj->released_) return;
     obj->destroyed_ = true;
     FreeObject(obj);
+    // The caller expects the memory gone now, not at the end of the frame. The
+    // component lists keep their holes until then: a frame pass may be walking them.
+    if (flushDepth_ == 0) SweepObjects();
 }
 
 void Scene::FreeObject(GameObject* obj) {
@@ -87,11 +103,7 @@ void Scene::DisableHierarchy(GameObject* obj) {
     obj->activeInHierarchy_ = false;
     for (size_t i = 0; i < obj->components_.size(); ++i) {
         Component* c = obj->components_[i].get();
-        if (c->enabledCalled_) {
-            c->enabledCalled_ = false;
-            routines_.StopAll(c);
-            c->OnDisable();
-        }
+        if (c->enabledCalled_) c->LeaveEnabled();
     }
     for (size_t i = 0; i < obj->transform()->children().size(); ++i)
         DisableHierarchy(obj->transform()->children()[i]->gameObject());
@@ -108,45 +120,99 @@ void Scene::ReleaseHierarchy(GameObject* obj) {
     while (!obj->transform()->children().empty())
         ReleaseHierarchy(obj->transform()->children().back()->gameObject());
     // A whole-scene clear drops every list at once afterwards; only a single destroy
-    // has to unhook its components one by one.
+    // has to unhook its components, each from the slots it remembers.
     if (!clearing_) {
         for (auto& c : obj->components_) {
-            scheduler_.Cancel(c.get(), -1);
-            routines_.StopAll(c.get());
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::replace(updatables_.begin(), updatables_.end(), c.get(), static_cast<Component*>(nullptr));
-            std::replace(pendingStart_.begin(), pendingStart_.end(), c.get(),
-                         static_cast<Component*>(nullptr));
-            std::replace(startScratch_.begin(), startScratch_.end(), c.get(),
-                         static_cast<Component*>(nullptr));
-            componentsDirty_ = true;
+            Component* raw = c.get();
+            scheduler_.Cancel(raw, -1);
+            routines_.StopAll(raw);
+            components_[raw->sceneSlot_] = nullptr;
+            if (raw->wantsUpdate_) {
+                updatables_[raw->updateSlot_] = nullptr;
+                updateLive_[raw->updateSlot_] = 0;
+            }
+            if (raw->startsQueued_ > 0) {
+                std::replace(pendingStart_.begin(), pendingStart_.end(), raw,
+                             static_cast<Component*>(nullptr));
+                std::replace(startScratch_.begin(), startScratch_.end(), raw,
+                             static_cast<Component*>(nullptr));
+                raw->startsQueued_ = 0;
+            }
+            if (raw->ownsDumper_) RemoveDumpers(raw);
         }
+        componentsDirty_ = true;
     }
     obj->destroyed_ = true;
+    obj->released_ = true;
     obj->transform()->SetParent(nullptr, false);
     if (clearing_) return;  // freed together with every other object by Clear
-    objectList_.erase(std::remove(objectList_.begin(), objectList_.end(), obj), objectList_.end());
-    constructing_.erase(std::remove(constructing_.begin(), constructing_.end(), obj), constructing_.end());
-    pendingDestroy_.erase(std::remove(pendingDestroy_.begin(), pendingDestroy_.end(), obj),
-                          pendingDestroy_.end());
-    auto it = std::find_if(owned_.begin(), owned_.end(), [obj](auto& p) { return p.get() == obj; });
-    if (it != owned_.end()) owned_.erase(it);
+    if (obj->pendingWake_)
+        constructing_.erase(std::remove(constructing_.begin(), constructing_.end(), obj),
+                            constructing_.end());
+    // Freed by the next sweep, so lists that still name it stay valid until then.
+    objectsDirty_ = true;
+}
+
+void Scene::Sweep() {
+    // One order-keeping pass per frame however many objects went, so a destroy costs
+    // a constant share and the update order (and so the game) does not change.
+    SweepObjects();
+    CompactComponents();
+}
+
+void Scene::SweepObjects() {
+    if (objectsDirty_) {
+        size_t out = 0;
+        for (size_t i = 0; i < owned_.size(); ++i) {
+            if (owned_[i]->released_) continue;
+            if (out != i) owned_[out] = std::move(owned_[i]);
+            objectList_[out] = owned_[out].get();
+            owned_[out]->slot_ = out;
+            ++out;
+        }
+        // Freed in creation order, as the object list held them.
+        for (size_t i = out; i < owned_.size(); ++i) owned_[i].reset();
+        owned_.resize(out);
+        objectList_.resize(out);
+        objectsDirty_ = false;
+    }
+}
+
+void Scene::CompactComponents() {
+    if (componentsDirty_) {
+        size_t out = 0;
+        for (Component* c : components_)
+            if (c) {
+                c->sceneSlot_ = out;
+                components_[out++] = c;
+            }
+        components_.resize(out);
+        out = 0;
+        for (size_t i = 0; i < updatables_.size(); ++i)
+            if (Component* c = updatables_[i]) {
+                c->updateSlot_ = out;
+                updateLive_[out] = updateLive_[i];
+                updatables_[out++] = c;
+            }
+        updatables_.resize(out);
+        updateLive_.resize(out);
+        componentsDirty_ = false;
+    }
 }
 
 void Scene::FlushDestroyed() {
     // Destroy hooks may destroy more objects; keep going until the list is empty.
+    // An object already released with its parent is skipped (it is not freed yet).
+    ++flushDepth_;
+    routines_.BeginBatch();
     while (!pendingDestroy_.empty()) {
         GameObject* obj = pendingDestroy_.back();
         pendingDestroy_.pop_back();
-        bool stillOwned =
-            std::any_of(owned_.begin(), owned_.end(), [obj](auto& p) { return p.get() == obj; });
-        if (stillOwned) FreeObject(obj);
+        if (!obj->released_) FreeObject(obj);
     }
-    if (componentsDirty_) {
-        components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
-        updatables_.erase(std::remove(updatables_.begin(), updatables_.end(), nullptr), updatables_.end());
-        componentsDirty_ = false;
-    }
+    routines_.EndBatch();
+    --flushDepth_;
+    if (flushDepth_ == 0) Sweep();
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -174,7 +240,9 @@ void Scene::FlushStarts() {
         startScratch_.swap(pendingStart_);
         for (size_t i = 0; i < startScratch_.size(); ++i) {
             Component* c = startScratch_[i];
-            if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+            if (!c) continue;
+            --c->startsQueued_;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             c->Start();
         }
@@ -184,9 +252,11 @@ void Scene::FlushStarts() {
 
 template <class F>
 void Scene::ForEachComponent(F&& f) {
-    // Components added during the pass wait for the next frame.
+    // Components added during the pass wait for the next frame. A hook that empties
+    // the scene shrinks the list under the pass; what a new scene adds is not started.
     const size_t count = updatables_.size();
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && i < updatables_.size(); ++i) {
+        if (!updateLive_[i]) continue;
         Component* c = updatables_[i];
         if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_) f(c);
     }
@@ -258,7 +328,8 @@ void Scene::Clear() {
     // OnDestroy); the memory goes in one sweep at the end.
     std::vector<GameObject*> roots;
     for (GameObject* g : objectList_)
-        if (!g->transform()->parent()) roots.push_back(g);
+        if (!g->released_ && !g->transform()->parent()) roots.push_back(g);
+    routines_.BeginBatch();
     for (GameObject* g : roots) {
         g->destroyed_ = true;
         DisableHierarchy(g);
@@ -268,14 +339,20 @@ void Scene::Clear() {
     for (GameObject* g : roots) ReleaseHierarchy(g);
     scheduler_.Clear();
     routines_.Clear();
+    routines_.EndBatch();
     // Hooks may have created objects while the scene was being cleared; they go too.
     objectList_.clear();
     constructing_.clear();
     owned_.clear();
+    objectsDirty_ = false;
     clearing_ = false;
+    // Writers that belonged to a component went with it; the scene's own stay.
+    dumpers_.erase(std::remove_if(dumpers_.begin(), dumpers_.end(), [](const Dumper& d) { return d.owner; }),
+                   dumpers_.end());
     pendingDestroy_.clear();
     components_.clear();
     updatables_.clear();
+    updateLive_.clear();
     pendingStart_.clear();
     startScratch_.clear();
     componentsDirty_ = false;
@@ -293,7 +370,22 @@ void Scene::Dump(nlohmann::json& out) const {
             tags[g->tag()] = tags.value(g->tag(), 0) + 1;
     out["activeByTag"] = tags;
     for (auto& s : systems_) s->Dump(out);
-    for (auto& d : dumpers_) d(out);
+    for (auto& d : dumpers_) d.write(out);
+}
+
+void Scene::AddDumper(std::function<void(nlohmann::json&)> dumper) {
+    dumpers_.push_back({nullptr, std::move(dumper)});
+}
+
+void Scene::AddDumper(Component* owner, std::function<void(nlohmann::json&)> dumper) {
+    if (owner) owner->ownsDumper_ = true;
+    dumpers_.push_back({owner, std::move(dumper)});
+}
+
+void Scene::RemoveDumpers(const Component* owner) {
+    dumpers_.erase(std::remove_if(dumpers_.begin(), dumpers_.end(),
+                                  [owner](const Dumper& d) { return d.owner == owner; }),
+                   dumpers_.end());
 }
 
 }  // namespace ember

@@ -7,6 +7,7 @@
 // systems' PreUpdate -> Update -> scheduled calls -> routines -> systems'
 // PostUpdate -> LateUpdate -> systems' PostLateUpdate -> end-of-frame destroys
 // and scene loads. Input is read before Frame and drawing happens after it.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -96,8 +97,12 @@ public:
     int sceneIndex() const { return sceneIndex_; }
     void Clear();
 
-    // Extra fields of the dump, added by game code.
-    void AddDumper(std::function<void(nlohmann::json&)> dumper) { dumpers_.push_back(std::move(dumper)); }
+    // Extra fields of the dump, added by game code. A writer without an owner lasts
+    // as long as this Scene; one owned by a component goes when that component is
+    // freed (its object destroyed or the scene cleared), so a reload adds no copies.
+    void AddDumper(std::function<void(nlohmann::json&)> dumper);
+    void AddDumper(Component* owner, std::function<void(nlohmann::json&)> dumper);
+    size_t dumperCount() const { return dumpers_.size(); }
     void Dump(nlohmann::json& out) const;
 
     // Scaled seconds the clock has run since the last fixed step: bodies stand where
@@ -110,6 +115,9 @@ public:
     // Engine side.
     void RegisterComponent(Component* c);
     void QueueStart(Component* c);
+    // Whether an updatable component is enabled on an active object: the frame passes
+    // skip the others by a flag alone, without reaching into parked objects.
+    void SetUpdateLive(const Component* c, bool live);
 
 private:
     void FlushStarts();
@@ -118,19 +126,28 @@ private:
     void DisableHierarchy(GameObject* obj);
     void DestroyHooks(GameObject* obj);
     void ReleaseHierarchy(GameObject* obj);
+    void Sweep();
+    void SweepObjects();
+    void CompactComponents();
+    void RemoveDumpers(const Component* owner);
     template <class F>
     void ForEachComponent(F&& f);
 
+    // Parallel lists: an object's slot_ indexes both. Released objects stay listed
+    // (flagged destroyed) until the end-of-frame sweep frees them.
     std::vector<std::unique_ptr<GameObject>> owned_;
     std::vector<GameObject*> objectList_;
     std::vector<Component*> components_;  // null where a component was freed
     std::vector<Component*> updatables_;  // the ones whose WantsUpdate() is true; null where freed
+    std::vector<uint8_t> updateLive_;     // per updatable: OnEnable ran and OnDisable has not
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startScratch_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> constructing_;
     int constructionDepth_ = 0;
     bool componentsDirty_ = false;
+    bool objectsDirty_ = false;  // released objects wait for Sweep
+    int flushDepth_ = 0;
     bool clearing_ = false;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     Scheduler scheduler_;
@@ -139,7 +156,11 @@ private:
     std::vector<std::function<void(Scene&)>> builders_;
     int sceneIndex_ = 0;
     int pendingLoad_ = -1;
-    std::vector<std::function<void(nlohmann::json&)>> dumpers_;
+    struct Dumper {
+        const Component* owner;
+        std::function<void(nlohmann::json&)> write;
+    };
+    std::vector<Dumper> dumpers_;
 
     friend class GameObject;
 };

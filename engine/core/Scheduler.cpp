@@ -17,14 +17,22 @@ long RoutineFrame(const Time* t) {
 
 void Scheduler::Schedule(Component* c, int binding, double due, float period, bool repeating) {
     entries_.push_back({c, binding, due, period, repeating, true});
+    ++c->scheduledCalls_;
+}
+
+void Scheduler::Kill(Entry& e) {
+    e.alive = false;
+    --e.component->scheduledCalls_;
 }
 
 void Scheduler::Cancel(Component* c, int binding) {
+    if (c->scheduledCalls_ == 0) return;
     for (auto& e : entries_)
-        if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) e.alive = false;
+        if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) Kill(e);
 }
 
 bool Scheduler::IsScheduled(const Component* c, int binding) const {
+    if (c->scheduledCalls_ == 0) return false;
     for (auto& e : entries_)
         if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) return true;
     return false;
@@ -51,7 +59,7 @@ void Scheduler::RunDue(double now) {
             }
             entries_[i].due = next;
         } else {
-            entries_[i].alive = false;
+            Kill(entries_[i]);
         }
         // The vector may grow inside the call; index again afterwards.
         c->RunBinding(binding);
@@ -62,7 +70,11 @@ void Scheduler::RunDue(double now) {
 }
 
 void Scheduler::Clear() {
-    entries_.clear();
+    // A call may empty the scene while the pass that runs it still walks the list:
+    // the old calls are only marked, so the pass skips them and nothing is freed under it.
+    for (auto& e : entries_)
+        if (e.alive) Kill(e);
+    if (!running_) entries_.clear();
 }
 
 RoutineRunner::~RoutineRunner() {
@@ -75,6 +87,7 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     h.promise().time = time_;
     uint64_t id = nextId_++;
     entries_.push_back({id, owner, h, false, false});
+    if (owner) ++owner->liveRoutines_;
     Resume(entries_.size() - 1);
     if (depth_ == 0) Compact();
     return {id};
@@ -94,19 +107,28 @@ void RoutineRunner::Resume(size_t index) {
         if (entries_[k].id == id) e = &entries_[k];
     if (e) {
         e->executing = false;
-        if (h.done()) e->killed = true;
+        if (h.done()) Kill(*e);
     }
+}
+
+void RoutineRunner::Kill(Entry& e) {
+    if (e.killed) return;
+    e.killed = true;
+    if (e.owner) --e.owner->liveRoutines_;
 }
 
 void RoutineRunner::Stop(RoutineHandle hnd) {
     for (auto& e : entries_)
-        if (e.id == hnd.id) e.killed = true;
+        if (e.id == hnd.id) Kill(e);
     if (depth_ == 0) Compact();
 }
 
 void RoutineRunner::StopAll(const Component* owner) {
-    for (auto& e : entries_)
-        if (e.owner == owner) e.killed = true;
+    if (owner && owner->liveRoutines_ == 0) return;
+    for (auto& e : entries_) {
+        if (e.owner == owner) Kill(e);
+        if (owner && owner->liveRoutines_ == 0) break;
+    }
     if (depth_ == 0) Compact();
 }
 
@@ -157,7 +179,7 @@ void RoutineRunner::Compact() {
 }
 
 void RoutineRunner::Clear() {
-    for (auto& e : entries_) e.killed = true;
+    for (auto& e : entries_) Kill(e);
     if (depth_ == 0) Compact();
 }
 

@@ -28,6 +28,8 @@ struct Time;
 
 class Scheduler {
 public:
+    // Room for a crowded stage's calls, so steady play never grows the list.
+    Scheduler() { entries_.reserve(2048); }
     void Schedule(Component* c, int binding, double due, float period, bool repeating);
     void Cancel(Component* c, int binding);  // binding < 0: every call of c
     bool IsScheduled(const Component* c, int binding) const;
@@ -44,13 +46,17 @@ private:
         bool repeating;
         bool alive;
     };
+    static void Kill(Entry& e);
     std::vector<Entry> entries_;
     bool running_ = false;
 };
 
 class RoutineRunner {
 public:
-    explicit RoutineRunner(const Time* time) : time_(time) {}
+    explicit RoutineRunner(const Time* time) : time_(time) {
+        entries_.reserve(1024);
+        dead_.reserve(256);
+    }
     ~RoutineRunner();
     RoutineHandle Start(Component* owner, Routine routine);
     void Stop(RoutineHandle h);
@@ -59,6 +65,12 @@ public:
     void ResumeDue();
     void Clear();
     size_t running() const;
+    // Between these, stopped routines are only marked; their frames go together at
+    // the end, so tearing down many owners does not sweep the list once per owner.
+    void BeginBatch() { ++depth_; }
+    void EndBatch() {
+        if (--depth_ == 0) Compact();
+    }
 
 private:
     struct Entry {
@@ -69,6 +81,7 @@ private:
         bool executing;
     };
     void Resume(size_t index);
+    static void Kill(Entry& e);
     void Compact();
     const Time* time_;
     std::vector<Entry> entries_;

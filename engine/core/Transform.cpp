@@ -1,33 +1,49 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 
 namespace ember {
 
+namespace {
+// Bitwise, so a write of -0 over 0 is kept as it was before the cache.
+template <class T>
+bool Same(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
-    Vec3 worldPos = position();
-    float worldRot = rotation();
-    Vec3 worldScale = lossyScale();
+    Vec3 worldPos, worldScale;
+    float worldRot = 0;
+    if (worldPositionStays) {
+        worldPos = position();
+        worldRot = rotation();
+        worldScale = lossyScale();
+    }
     if (parent_) {
+        // Teardown detaches children last to first: search from the back.
         auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+        auto it = std::find(sib.rbegin(), sib.rend(), this);
+        if (it != sib.rend()) sib.erase(std::next(it).base());
     }
     parent_ = parent;
     ++changes_;
     if (parent_) parent_->children_.push_back(this);
+    MarkWorldDirty();
     if (worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         if (parent_) {
             Vec3 ps = parent_->lossyScale();
-            localScale_ = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
+            SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : worldScale.x,
                            ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                           ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+                           ps.z != 0 ? worldScale.z / ps.z : worldScale.z});
         } else {
-            localScale_ = worldScale;
+            SetLocalScale(worldScale);
         }
     }
     if (owner_) owner_->OnParentChanged();
@@ -54,31 +70,57 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
             localScale_.y != 0 ? unrot.y / localScale_.y : 0, localScale_.z != 0 ? d.z / localScale_.z : 0};
 }
 
-Vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
-void Transform::SetPosition(Vec3 p) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+void Transform::SetLocalPosition(Vec3 p) {
+    if (Same(p, localPosition_)) return;
+    localPosition_ = p;
     ++changes_;
+    MarkWorldDirty();
 }
 
-float Transform::rotation() const {
+void Transform::SetLocalRotation(float degrees) {
+    if (Same(degrees, localRotation_)) return;
+    localRotation_ = degrees;
+    ++changes_;
+    MarkWorldDirty();
+}
+
+void Transform::SetLocalScale(Vec3 s) {
+    if (Same(s, localScale_)) return;
+    localScale_ = s;
+    ++changes_;
+    MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+    // A clean object always has clean ancestors (RefreshWorld sees to it), so a dirty
+    // one already has a dirty subtree and the walk can stop there.
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    ++worldRevision_;
+    for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+void Transform::RefreshWorld() const {
+    if (parent_) parent_->world();
+    // Each value is computed along the parent chain exactly as before the cache, so
+    // cached and uncached placements agree to the bit.
+    world_.position = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
     float r = localRotation_;
     for (Transform* t = parent_; t; t = t->parent_) r += t->localRotation_;
-    return r;
-}
-
-void Transform::SetRotation(float degrees) {
-    localRotation_ = parent_ ? degrees - parent_->rotation() : degrees;
-    ++changes_;
-}
-
-Vec3 Transform::lossyScale() const {
+    world_.rotation = r;
     Vec3 s = localScale_;
     for (Transform* t = parent_; t; t = t->parent_)
         s = {s.x * t->localScale_.x, s.y * t->localScale_.y, s.z * t->localScale_.z};
-    return s;
+    world_.scale = s;
+    worldDirty_ = false;
+}
+
+void Transform::SetPosition(Vec3 p) {
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(float degrees) {
+    SetLocalRotation(parent_ ? degrees - parent_->rotation() : degrees);
 }
 
 Vec2 Transform::right() const {

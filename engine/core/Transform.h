@@ -25,31 +25,35 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     Vec3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vec3 p) {
-        localPosition_ = p;
-        ++changes_;
-    }
+    void SetLocalPosition(Vec3 p);
     float localRotation() const { return localRotation_; }  // degrees about z
-    void SetLocalRotation(float degrees) {
-        localRotation_ = degrees;
-        ++changes_;
-    }
+    void SetLocalRotation(float degrees);
     Vec3 localScale() const { return localScale_; }
-    void SetLocalScale(Vec3 s) {
-        localScale_ = s;
-        ++changes_;
-    }
+    void SetLocalScale(Vec3 s);
 
-    Vec3 position() const;
+    // The world placement, kept until this object or one above it moves. Drawing
+    // and visibility read it every frame; a moved parent marks its whole subtree.
+    struct World {
+        Vec3 position;
+        float rotation = 0;  // degrees about z
+        Vec3 scale;
+    };
+    const World& world() const {
+        if (worldDirty_) RefreshWorld();
+        return world_;
+    }
+    bool worldDirty() const { return worldDirty_; }
+    // Grows whenever the world placement may have changed since it was last read, so
+    // a system can keep the value it saw and skip objects that stayed put.
+    uint32_t worldRevision() const { return worldRevision_; }
+
+    Vec3 position() const { return world().position; }
     void SetPosition(Vec3 p);
     void SetPosition(Vec2 p) { SetPosition(Vec3{p.x, p.y, position().z}); }
-    float rotation() const;  // world degrees about z
+    float rotation() const { return world().rotation; }  // world degrees about z
     void SetRotation(float degrees);
-    void Rotate(float degrees) {
-        localRotation_ += degrees;
-        ++changes_;
-    }
-    Vec3 lossyScale() const;
+    void Rotate(float degrees) { SetLocalRotation(localRotation_ + degrees); }
+    Vec3 lossyScale() const { return world().scale; }
     void Translate(Vec3 d) { SetPosition(position() + d); }
 
     // Unit vectors of the object's local axes in world space.
@@ -67,12 +71,17 @@ public:
 
 private:
     friend class GameObject;
+    void MarkWorldDirty();
+    void RefreshWorld() const;
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
+    mutable World world_;
+    mutable bool worldDirty_ = true;
+    uint32_t worldRevision_ = 0;
     static inline uint64_t changes_ = 0;
 };
 

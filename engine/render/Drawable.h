@@ -36,17 +36,33 @@ public:
     bool isVisible() const { return primary_ ? primary_->objectVisible_ : objectVisible_; }
 
     // Engine side.
-    static const std::vector<Drawable*>& All();
+    struct Slot {
+        uint64_t serial;
+        Drawable* drawable;  // null once freed
+    };
+    // Enabled drawables of active objects (every scene), in no particular order.
+    static const std::vector<Drawable*>& Active();
+    // First drawables of the objects the last visibility passes saw.
+    static const std::vector<Drawable*>& VisibleObjects();
+    // The live drawable created with this serial, or null.
+    static Drawable* FindBySerial(uint64_t serial);
     uint64_t serial() const { return serial_; }
+
+protected:
+    void EnabledStateChanged(bool enabled) override;
 
 private:
     friend class Renderer;
+    static void RemoveFrom(std::vector<Drawable*>& list, size_t& index, size_t Drawable::*member);
+    void SetObjectVisible(bool visible);
     uint64_t serial_;
     size_t registryIndex_;
+    size_t activeIndex_ = size_t(-1);
+    size_t visibleIndex_ = size_t(-1);
     Drawable* primary_ = nullptr;  // first drawable of the object: holds the object's state
+    uint64_t passStamp_ = 0;       // the visibility pass that last saw the object shown
     bool objectVisible_ = false;
     bool seenThisPass_ = false;
-    bool shownThisPass_ = false;
 };
 
 }  // namespace ember

@@ -28,6 +28,8 @@ Renderer::Renderer(Scene& scene, std::unique_ptr<RenderDevice> device, SpriteAtl
       atlas_(atlas ? atlas : &SpriteAtlas::Default()),
       batch_(device_.get()) {
     items_.reserve(1024);
+    shown_.reserve(1024);
+    changed_.reserve(256);
     leads_.reserve(1024);
     cameraScratch_.reserve(8);
 }
@@ -172,7 +174,7 @@ void Renderer::DrawCamera(Camera& cam) {
         device_->FillRect(px, Color32::From(cam.backgroundColor), BlendMode::Alpha);
 
     items_.clear();
-    for (Drawable* d : Drawable::All()) {
+    for (Drawable* d : Drawable::Active()) {
         const GameObject* g = d->gameObject();
         if (!Belongs(g) || !d->isActiveAndEnabled() || !InMask(cam.cullingMask, g->layer())) continue;
         items_.push_back({d, d->sortingOrder, g->transform()->position().z, d->serial()});
@@ -223,10 +225,13 @@ void Renderer::UpdateVisibility() {
         cam->SetOutputSize(w, h);
         view = cam->View(w, h);
     }
-    const std::vector<Drawable*>& all = Drawable::All();
-    for (Drawable* d : all) {
+    // One stamp per pass across every renderer, so "shown in this pass" needs no reset.
+    static uint64_t passes = 0;
+    const uint64_t pass = ++passes;
+    shown_.clear();
+    for (Drawable* d : Drawable::Active()) {
         GameObject* g = d->gameObject();
-        if (!Belongs(g)) continue;
+        if (!Belongs(g) || !d->isActiveAndEnabled()) continue;
         if (!d->primary_) {
             // Components are only ever appended, so the first drawable of an object stays first.
             for (auto& c : g->components())
@@ -235,30 +240,46 @@ void Renderer::UpdateVisibility() {
                     break;
                 }
         }
-        d->primary_->seenThisPass_ = false;
-        d->primary_->shownThisPass_ = false;
-    }
-    for (Drawable* d : all) {
-        GameObject* g = d->gameObject();
-        if (!Belongs(g) || !d->primary_ || !d->isActiveAndEnabled()) continue;
         Drawable* p = d->primary_;
-        p->shownThisPass_ = true;
+        if (p->passStamp_ != pass) {
+            p->passStamp_ = pass;
+            p->seenThisPass_ = false;
+            shown_.push_back(p);
+        }
         if (!cam || p->seenThisPass_ || !InMask(cam->cullingMask, g->layer())) continue;
         WorldBounds b;
         if (d->GetWorldBounds(b) && Overlaps(view.VisibleRect(b.z), b.rect)) p->seenThisPass_ = true;
     }
-    // Index loop: a handler may create objects (appending drawables) while we walk.
-    for (size_t i = 0; i < Drawable::All().size(); ++i) {
-        Drawable* d = Drawable::All()[i];
-        GameObject* g = d->gameObject();
-        if (d->primary_ != d || !Belongs(g)) continue;
-        if (!d->shownThisPass_) {
-            d->objectVisible_ = false;
+    // Objects seen before and no longer shown (parked, or every drawable off) lose
+    // their visibility without a call; those still shown but out of view hear of it.
+    changed_.clear();
+    const auto& visible = Drawable::VisibleObjects();
+    for (size_t i = 0; i < visible.size();) {
+        Drawable* p = visible[i];
+        if (!Belongs(p->gameObject())) {
+            ++i;
             continue;
         }
+        if (p->passStamp_ != pass) {
+            p->SetObjectVisible(false);  // swaps the last entry into i
+            continue;
+        }
+        if (!p->seenThisPass_) changed_.push_back(p->serial());
+        ++i;
+    }
+    for (Drawable* p : shown_)
+        if (p->seenThisPass_ && !p->objectVisible_) changed_.push_back(p->serial());
+    // Calls go in creation order of each object's first drawable. A handler may free
+    // or create objects, so each one is looked up again by its serial.
+    std::sort(changed_.begin(), changed_.end());
+    for (uint64_t serial : changed_) {
+        Drawable* d = Drawable::FindBySerial(serial);
+        if (!d) continue;
+        GameObject* g = d->gameObject();
+        if (!Belongs(g)) continue;
         bool now = d->seenThisPass_;
         if (now == d->objectVisible_) continue;
-        d->objectVisible_ = now;
+        d->SetObjectVisible(now);
         const auto& comps = g->components();
         for (size_t k = 0; k < comps.size(); ++k) {
             Component* c = comps[k].get();
@@ -280,7 +301,7 @@ void Renderer::OnSceneCleared(Scene&) {
 
 void Renderer::Dump(nlohmann::json& out) const {
     int visible = 0;
-    for (const Drawable* d : Drawable::All())
+    for (const Drawable* d : Drawable::VisibleObjects())
         if (d->primary_ == d && Belongs(d->gameObject()) && d->objectVisible_) ++visible;
     Camera* cam = gameCamera();
     out["render"] = {{"output", {device_->width(), device_->height()}},

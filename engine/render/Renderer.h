@@ -136,6 +136,8 @@ private:
     std::vector<Item> items_;
     std::vector<PhysicsWorld::BodyLead> leads_;  // this frame's, while interpolating
     std::vector<Drawable*> primaries_;
+    std::vector<Drawable*> shown_;   // first drawables of objects shown in this pass
+    std::vector<uint64_t> changed_;  // serials of objects whose visibility changes
     Stats stats_;
 };
 

@@ -70,6 +70,11 @@ TweenHandle Tweens::Shake(Transform* target, float duration, Vec3 strength, int 
     t.shakeTarget = target;
     t.origin = target ? target->localPosition() : Vec3{};
     int segments = std::max(2, int(float(vibrato) * duration));
+    if (!spareShakePoints_.empty()) {
+        t.points = std::move(spareShakePoints_.back());
+        spareShakePoints_.pop_back();
+        t.points.clear();
+    }
     Random* rnd = scene_ ? &scene_->random.cosmetic : nullptr;
     float angle = rnd ? rnd->Range(0.0f, 360.0f) : 0.0f;
     for (int i = 0; i < segments - 1; ++i) {
@@ -176,6 +181,12 @@ void Tweens::PostUpdate(Scene& scene) {
             Apply(tweens_[i], tweens_[i].elapsed / tweens_[i].duration);
         }
     }
+    // Keep the path buffers of finished shakes for the next ones: a shaking camera
+    // then allocates nothing in steady play.
+    if (spareShakePoints_.capacity() == 0) spareShakePoints_.reserve(kSpareShakePaths);
+    for (Tween& t : tweens_)
+        if (!t.alive && t.points.capacity() > 0 && spareShakePoints_.size() < kSpareShakePaths)
+            spareShakePoints_.push_back(std::move(t.points));
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const Tween& t) { return !t.alive; }),
                   tweens_.end());
 }

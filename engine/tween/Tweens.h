@@ -77,6 +77,8 @@ private:
     void Finish(Tween& t);
     Scene* scene_ = nullptr;
     std::vector<Tween> tweens_;
+    static constexpr size_t kSpareShakePaths = 16;
+    std::vector<std::vector<Vec3>> spareShakePoints_;
     uint64_t nextId_ = 1;
 };
 

@@ -14,6 +14,7 @@
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/templates/GameScene.h"
+#include "game/world/PropDump.h"
 
 namespace emberstep {
 
@@ -21,10 +22,17 @@ void RegisterGameScenes(ember::Scene& scene) {
     scene.RegisterSceneBuilder(0, BuildGameScene);
     // Once per scene: the controller of whichever game scene is loaded adds its state.
     scene.AddDumper([&scene](nlohmann::json& out) {
-        if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->Dump(out);
+        if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) {
+            gm->Dump(out);
+            DumpProps(*gm, out);
+        }
     });
     // The reset scene arrives with the progress reset; it is empty until then.
     scene.RegisterSceneBuilder(1, [](ember::Scene&) {});
+}
+
+void SetWallet(ember::Scene& scene, int32_t gems) {
+    if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->gemData = gems;
 }
 
 namespace {

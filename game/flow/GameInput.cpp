@@ -124,8 +124,8 @@ void GameInput::Awake() {
 
     BuildPads();
 
-    // Finds the layer through the controller each time (see the hero's dumper).
-    scene().AddDumper([](nlohmann::json& out) {
+    // Goes with this layer; finds it through the controller (see the hero's dumper).
+    scene().AddDumper(this, [](nlohmann::json& out) {
         GameManager* gm = GameManager::instance;
         if (!gm) return;
         if (GameInput* gi = gm->GetComponent<GameInput>()) gi->DumpState(out);

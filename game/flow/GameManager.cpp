@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/PoolTable.h"
@@ -408,8 +409,16 @@ void GameManager::CopyStageParameters(const Stages& stage) {
 
 void GameManager::EnsureInputCompanion() {}  // companion input manager
 void GameManager::Load() {
-    // The stored record is read once saving exists; until then every start is a
-    // first launch, with the defaults a new player gets.
+    // A stored record brings the player's progress back, his upgrades among it (a
+    // flying level gives every run a full flight gauge). Without one, or with one
+    // that cannot be read, the start is a first launch with a new player's defaults.
+    if (ember::Services* services = ember::Services::Of(scene())) {
+        SaveData record;
+        if (services->serializer().Load(SaveData::SaveFileName, record)) {
+            MigrateData(true, &record);
+            return;
+        }
+    }
     firstLaunchData = true;
     endingData = 0;
     gemData = 0;
@@ -429,7 +438,7 @@ void GameManager::Load() {
     hardScoreData = 0;
 }
 void GameManager::Save() {}                        // the record's storage
-void GameManager::GameOver() {}                    // defeat, revive and results
+void GameManager::ShowResult(bool) {}              // result panel and booking of the run
 void GameManager::SpawnObjectItem(ember::Vec3) {}  // drop table of objects
 void GameManager::SpawnEnemyItem(ember::Vec3) {}   // drop table of enemies
 void GameManager::LoadOptions() {}                 // volumes and hand option
@@ -517,6 +526,7 @@ void GameManager::Dump(nlohmann::json& out) const {
     g["currentAlgorithm"] = int(currentAlgorithm);
     g["allowInput"] = allowInput;
     g["allowPause"] = allowPause;
+    g["revivePrice"] = RevivePrice(Level);
     g["remainingTime"] = remainingTime;
     g["respawnPoint"] = {respawnPoint.x, respawnPoint.y};
     g["cameraFocus"] = cameraFocus;

@@ -17,10 +17,14 @@
 #include "game/flow/PoolKind.h"
 #include "game/flow/Stages.h"
 #include "game/meta/SaveData.h"
+#include "game/world/EffectPool.h"
 
 namespace ember {
+class Animator;
 class AudioSource;
 struct AudioClip;
+class Collider2D;
+class Text;
 class Camera;
 class ParticleSystem;
 class SpriteRenderer;
@@ -47,6 +51,7 @@ class Player;
 class FollowingCamera;
 class Hittable;
 using Pooled = Hittable;
+class GameOverPanel;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -79,6 +84,7 @@ public:
     ember::SpriteRenderer* DeadEndSprite = nullptr;
     ember::GameObject* mapCursor = nullptr;
     ember::Template otherManagers;
+    uint32_t BlockOnly = 0;  // the physics layers that hold blocks, for the respawn search
 
     ember::Template PlayerTemplate;
     // The template of every pooled kind, by PoolKind; the named ones below are views.
@@ -98,6 +104,7 @@ public:
     ember::Template& CloudTemplate = PoolTemplate(PoolKind::Cloud);
     ember::Template& BulletTemplate = PoolTemplate(PoolKind::Bullet);
     ember::Template EffectTemplate;
+    EffectPool effectPool;  // finished effects, handed out again by SpawnEffect
 
     // ---- mode and run ----
     GameMode CurrentGameMode = GameMode::Ready;
@@ -238,6 +245,32 @@ public:
     ember::ColorGradient EnemyColor;
     std::vector<ember::SpriteRenderer*> coloredSprites;
 
+    // ---- defeat and revival ----
+    static constexpr int32_t kRevivePriceStep = 500;  // gems per 15 levels, from 500 up
+    static constexpr int32_t kLevelsPerPriceStep = 15;
+    // Gems a revival costs at a stage level: 500 for 1-15, 1000 for 16-30, ...
+    static int32_t RevivePrice(int32_t level);
+    // The respawn's search: bands of this height, from this far above the dead end up.
+    static constexpr float kSearchBandHeight = 250;
+    static constexpr float kSearchBandWidth = 10000;
+    static constexpr float kSearchFirstBand = 32.5f;
+    static constexpr float kSearchBandStep = 25;
+    static constexpr int kSearchBands = 500;
+    static constexpr float kStandAbove = 1.5f;   // the hero stands this far above the top block
+    static constexpr float kClimbRadius = 0.5f;  // blocks this close above are climbed over
+    static constexpr float kGoalSideStep = 5;    // a respawn beside an active goal, late stages
+    static constexpr float kGoalRise = 10;
+    static constexpr int32_t kGoalRespawnLevel = 5;
+    static constexpr float kChallengeEndDelay = 1;  // seconds from a lost bonus or endless run to its results
+
+    // The game-over panel (built by GameOverPanel): its animator on the panel's
+    // object, the wallet text and the price text.
+    GameOverPanel* gameOverPanel = nullptr;
+    ember::Animator* GameOverAnimator = nullptr;
+    ember::Text* GameOverGem = nullptr;
+    ember::Text* RevivePriceText = nullptr;
+    ember::GameObject* HudUI = nullptr;  // the in-game display, once it exists
+
     // ---- menu decoration and display (wired once the menus exist) ----
     ember::ParticleSystem* Wind = nullptr;
     ember::ParticleSystem* Fountain = nullptr;
@@ -249,6 +282,19 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
+
+    // ---- defeat, revival and respawn ----
+    // The defeat, once per defeat: a revive offer in story and boss runs, the
+    // results a second later in bonus and endless ones.
+    void GameOver();
+    ember::Routine ChallengeEnd();
+    void ClickGemRevive();
+    void Revive();
+    // Puts the living hero on safe ground for the mode, at rest with both jumps.
+    void Respawn();
+    // The game-over panel's give-up button: the run ends without a result booked.
+    void ClickBackToMainMenuButton();
+    bool GameOverShown() const;
 
     // ---- stage flow ----
     void SetRatio();
@@ -340,8 +386,8 @@ public:
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();
     void Load();
-    void Save();      // keeping the record in the settings store
-    void GameOver();  // the defeat: revive offer and results
+    void Save();                          // keeping the record in the settings store
+    void ShowResult(bool CompleteLevel);  // the result panel and the booking of a finished run
     // The drop tables: an item for a broken object, and for a defeated enemy.
     void SpawnObjectItem(ember::Vec3 point);
     void SpawnEnemyItem(ember::Vec3 point);
@@ -390,6 +436,9 @@ private:
     const ember::Sprite* HeroCircleSprite() const;
     ember::Component* Take(PoolKind kind, ember::Vec2 point, float spawndegree, float size);
     ember::Component* MakeInto(PoolKind kind);
+    ember::Vec2 BlockSearch() const;
+    void ShowPlayUI(bool shown);
+    mutable std::vector<ember::Collider2D*> respawnHits_;
     // The list being cleared by DisableEnabledObjects, kept for its capacity.
     std::vector<ember::GameObject*> clearing_;
 };

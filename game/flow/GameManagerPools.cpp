@@ -150,8 +150,7 @@ Particles* GameManager::SpawnEffect(ember::Vec3 point) {
         ember::Log::WarningOnce("GameManager.template.Effect", "GameManager: no template for effects");
         return nullptr;
     }
-    ember::GameObject* obj = scene().Instantiate(EffectTemplate, point, 0);
-    return obj ? obj->GetComponentInChildren<Particles>(true) : nullptr;
+    return effectPool.Spawn(scene(), EffectTemplate, point);
 }
 
 void GameManager::DisableEnabledObjects() {

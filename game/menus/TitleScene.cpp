@@ -182,11 +182,10 @@ TitleScene* TitleScene::Build(ember::Scene& scene) {
                                          "Press any key, click, tap or press a button", 44,
                                          ember::Color(0.85f, 0.85f, 0.92f, 1));
 
-    scene.AddDumper([&scene](nlohmann::json& out) {
-        ember::GameObject* g = scene.Find("Title");
-        TitleScene* t = g ? g->GetComponent<TitleScene>() : nullptr;
-        if (!t) return;
-        out["title"] = {{"pulses", t->pulses()}, {"lastInput", t->lastInput()}};
+    // Goes with the title, so a scene that drops it drops its dump fields too.
+    scene.AddDumper(title, [title](nlohmann::json& out) {
+        if (!title->gameObject()->activeInHierarchy()) return;
+        out["title"] = {{"pulses", title->pulses()}, {"lastInput", title->lastInput()}};
     });
     return title;
 }

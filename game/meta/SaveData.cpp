@@ -74,6 +74,9 @@ void from_json(const Json& j, SaveData& record) {
         const auto it = j.find(name);
         if (it == j.end()) Refuse(j, name, "is missing");
         Read(*it, name, record.*field);
+        // The flight's speeds exist for its levels only.
+        if constexpr (std::is_same_v<decltype(field), int32_t SaveData::*>)
+            if (field == &SaveData::Obs_flyingData) WholeNumber(*it, name, 0, SaveData::kMaxFlyingLevel);
     });
 }
 

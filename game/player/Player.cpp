@@ -38,9 +38,9 @@ void Player::Awake() {
         if (!gm->player) gm->player = this;
         if (!gm->playerObject) gm->playerObject = gameObject();
     }
-    // The dumper finds the hero through the controller each time, so it outlives a
-    // hero that is gone; a second one (after a scene reload) writes the same fields.
-    scene().AddDumper([](nlohmann::json& out) {
+    // The dumper goes with this hero; it finds the hero through the controller, which
+    // names the hero that is in play.
+    scene().AddDumper(this, [](nlohmann::json& out) {
         GameManager* gm = GameManager::instance;
         if (gm && gm->player) gm->player->DumpState(out);
     });
@@ -63,11 +63,17 @@ void Player::DumpState(nlohmann::json& out) const {
     h["isUpBlocked"] = isUpBlocked;
     h["isDownBlocked"] = isDownBlocked;
     h["isInvincible"] = isInvincible;
+    // Shown invincibility: a parry's window does not blink.
+    h["blinking"] = animator && animator->GetBool("isInvincible");
     h["isHalted"] = isHalted;
     h["gemBonus"] = gemBonus;
     h["walkingSpeed"] = walkingSpeed;
     h["jumpImpulse"] = jumpImpulse;
     h["attackCooldown"] = attackCooldown;
+    // What a flight shows: the glow's size and whether glow and wings are out.
+    const bool glow = wingLight && wingLight->gameObject()->activeSelf();
+    const bool wings = !Wings.empty() && Wings.front() && Wings.front()->activeSelf();
+    h["flight"] = {{"lightSize", lightSize}, {"glow", glow}, {"wings", wings}};
     const ember::Vec3 p = transform()->position();
     h["position"] = {{"x", p.x}, {"y", p.y}};
     const ember::Vec2 v = rb ? rb->velocity() : ember::Vec2{};
@@ -558,6 +564,9 @@ void Player::EndWingTime() {
 // ---------------------------------------------------------------- damage
 
 void Player::TakeDamage(int Damage, bool ignoreInvincibility) {
+    // Two killing contacts can arrive in one step; the first one's defeat is the
+    // only one, and a defeated hero takes no more harm until he is set up again.
+    if (Health <= 0 || !gameObject()->activeInHierarchy()) return;
     if (Wingged) return;
     if (!ignoreInvincibility && isInvincible) return;
     RecoverJump();

@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
@@ -13,6 +14,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/GameOverPanel.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/flow/Tags.h"
@@ -218,6 +220,8 @@ void BuildGameScene(ember::Scene& scene) {
         gm->DeadEndSprite = deadEnd ? deadEnd->GetComponentInChildren<ember::SpriteRenderer>(true) : nullptr;
         gm->clearSoul = goal;
         gm->mapCursor = cursor;
+        gm->BlockOnly = ember::Layers::Mask(layer::Block);
+        GameOverPanel::Build(s, *gm);
         gm->BackGrounds = backdrops.backgrounds;
         gm->BackParitcles = backdrops.particles;
         SetPalette(*gm);

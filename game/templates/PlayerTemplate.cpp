@@ -18,6 +18,7 @@
 #include "game/player/PlayerAttackCollider.h"
 #include "game/player/PlayerFootTrigger.h"
 #include "game/player/PlayerHeartTrigger.h"
+#include "game/player/PlayerInnerHeartTrigger.h"
 #include "game/templates/Templates.h"
 
 namespace emberstep::templates {
@@ -152,7 +153,11 @@ ember::GameObject* Player(ember::Scene& scene) {
     ember::GameObject* heart = Sensor(scene, root, "Heart", tag::PlayerHeart, {0.5f, 0.62f}, {0, -0.05f, 0});
     player->heart = heart->AddComponent<PlayerHeartTrigger>();
     player->heart->player = player;
-    Sensor(scene, root, "InnerHeart", tag::PlayerInnerHeart, {0.14f, 0.14f}, {0, -0.05f, 0});
+    ember::GameObject* core =
+        Sensor(scene, root, "InnerHeart", tag::PlayerInnerHeart, {0.14f, 0.14f}, {0, -0.05f, 0});
+    core->AddComponent<PlayerInnerHeartTrigger>()->player = player;
+    player->GameOverAnimation = templates::PlayerDefeat;
+    player->GameEndBeam = templates::GameEndBeam;
 
     // ---- jump indicators ----
     ember::GameObject* two = Child(scene, root, "Jump2UI", {0, 0.82f, 0});

@@ -35,6 +35,9 @@ ember::GameObject* Bullet(ember::Scene& scene);   // tag and layer set at firing
 ember::GameObject* Effect(ember::Scene& scene);   // component Particles; removes itself when done
 ember::GameObject* DeadEnd(ember::Scene& scene);  // tag "DeadEnd", wide trigger, DeadEndSprite
 ember::GameObject* Goal(ember::Scene& scene);     // the stage goal's look (tag "Souls")
-ember::GameObject* Player(ember::Scene& scene);   // placeholder hero: tag and name "Player", dynamic body
+ember::GameObject* Player(ember::Scene& scene);
+ember::GameObject* PlayerDefeat(ember::Scene& scene);  // the hero's GameOverAnimation; removes itself
+ember::GameObject* GameEndBeam(ember::Scene& scene);   // the beam of a lost bonus or endless run   //
+                                                      // placeholder hero: tag and name "Player", dynamic body
 
 }  // namespace emberstep::templates

@@ -29,6 +29,8 @@ enum class HitBy : uint8_t {
     Dagger,   // one of the hero's special daggers
     DeadEnd,  // the rising dead end reached it
     Spike,    // a spike under the hero's foot
+    Foe,      // an enemy, its melee reach or its bullet touching the hero's heart
+    Crush,    // a solid piece closing on the hero's inner core
 };
 
 struct Hit {

@@ -1,8 +1,25 @@
 #include "game/world/Particles.h"
 
 #include "engine/render/ParticleSystem.h"
+#include "game/world/EffectPool.h"
 
 namespace emberstep {
+
+void Particles::Awake() {
+    // The template has wired the system: these are the settings of a fresh effect.
+    if (particle) fresh_ = particle->settings;
+}
+
+void Particles::OnDestroy() {
+    if (pool_) pool_->Forget(this);
+    pool_ = nullptr;
+}
+
+void Particles::Refresh() {
+    if (!particle) return;
+    particle->Clear();
+    particle->settings = fresh_;
+}
 
 void Particles::SetParticle(float speed, float size, ember::ColorGradient startcolor, int maxparticles,
                             const ember::Sprite* sprite, bool collision, float gravity, bool noshape) {

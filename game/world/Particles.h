@@ -1,9 +1,11 @@
 #pragma once
-// The one effect component: every burst of the game (breaks, hits, pickups) is a
-// fresh effect object whose caller configures and fires it with SetParticle. The
-// effect template's particle system removes its own object once it has finished.
+// The one effect component: every burst of the game (breaks, hits, pickups) is an
+// effect object whose caller configures and fires it with SetParticle. The effect
+// template's particle system switches its object off once it has finished, and the
+// effect pool hands it out again as new.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/ParticleSettings.h"
 
 namespace ember {
 class ParticleSystem;
@@ -11,6 +13,8 @@ struct Sprite;
 }  // namespace ember
 
 namespace emberstep {
+
+class EffectPool;
 
 class Particles : public ember::Component {
 public:
@@ -21,6 +25,15 @@ public:
                      const ember::Sprite* sprite, bool collision, float gravity, bool noshape);
 
     bool WantsUpdate() const override { return false; }
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    friend class EffectPool;
+    // Back to the template's settings with nothing alive, as a just-built effect.
+    void Refresh();
+    ember::ParticleSettings fresh_;
+    EffectPool* pool_ = nullptr;
 };
 
 }  // namespace emberstep

@@ -6,6 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace ember;
 
 namespace {
@@ -181,6 +183,77 @@ TEST_F(SceneTest, FindAndCountByTagSeeOnlyActiveObjects) {
     EXPECT_EQ(scene.CountActiveWithTag("Enemy"), 2);
     EXPECT_EQ(scene.Find("e1"), nullptr);
     EXPECT_EQ(scene.Find("e2")->name(), "e2");
+}
+
+TEST_F(SceneTest, DumpWritersOwnedByAComponentGoWithIt) {
+    int sceneWide = 0, owned = 0;
+    scene.AddDumper([&](nlohmann::json&) { ++sceneWide; });
+    scene.RegisterSceneBuilder(0, [&](Scene& s) {
+        auto* r = s.CreateObject("root")->AddComponent<Recorder>("root");
+        s.AddDumper(r, [&](nlohmann::json&) { ++owned; });
+    });
+    for (int i = 0; i < 3; ++i) scene.LoadSceneNow(0);
+    nlohmann::json out;
+    scene.Dump(out);
+    EXPECT_EQ(sceneWide, 1);
+    EXPECT_EQ(owned, 1);
+    scene.Destroy(scene.Find("root"));
+    scene.Frame(kDt);
+    scene.Dump(out);
+    EXPECT_EQ(sceneWide, 2);
+    EXPECT_EQ(owned, 1) << "the writer of a destroyed component still ran";
+}
+
+TEST_F(SceneTest, DestroyedObjectsLeaveEveryListInOrder) {
+    // Destroys spread over the list, some of them parents, with their order of
+    // updates and the survivors' order in the object list kept.
+    std::vector<GameObject*> made;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* g = scene.CreateObject("o" + std::to_string(i));
+        g->AddComponent<Recorder>("r" + std::to_string(i));
+        made.push_back(g);
+    }
+    GameObject* child = scene.CreateObject("child", made[2]->transform());
+    child->AddComponent<Recorder>("c");
+    scene.Frame(kDt);
+    scene.Destroy(made[2]);
+    scene.Destroy(child);  // already going with its parent
+    scene.Destroy(made[5]);
+    scene.DestroyImmediate(made[0]);
+    scene.Frame(kDt);
+    std::vector<std::string> names;
+    for (GameObject* g : scene.objects()) names.push_back(g->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"o1", "o3", "o4", "o6", "o7"}));
+    gLog.clear();
+    scene.Frame(kDt);
+    std::vector<std::string> updates;
+    for (const std::string& l : gLog)
+        if (l.find(".Update") != std::string::npos) updates.push_back(l);
+    EXPECT_EQ(updates,
+              (std::vector<std::string>{"r1.Update", "r3.Update", "r4.Update", "r6.Update", "r7.Update"}));
+}
+
+struct Freer : Component {
+    GameObject* victim = nullptr;
+    void Update() override {
+        if (victim) scene().DestroyImmediate(victim);
+        victim = nullptr;
+    }
+};
+
+TEST_F(SceneTest, AnObjectFreedDuringUpdateCostsNoLaterComponentItsUpdate) {
+    GameObject* first = scene.CreateObject("first");
+    first->AddComponent<Recorder>("first");
+    Freer* freer = scene.CreateObject("freer")->AddComponent<Freer>();
+    scene.CreateObject("last")->AddComponent<Recorder>("last");
+    scene.Frame(kDt);
+    freer->victim = first;  // already updated in this pass, listed before the freer
+    gLog.clear();
+    scene.Frame(kDt);
+    std::vector<std::string> updates;
+    for (const std::string& l : gLog)
+        if (l.find(".Update") != std::string::npos) updates.push_back(l);
+    EXPECT_EQ(updates, (std::vector<std::string>{"first.Update", "last.Update"}));
 }
 
 }  // namespace

@@ -120,4 +120,58 @@ TEST_F(SchedulerTest, UnknownNameWarnsOnceAndDoesNothing) {
     EXPECT_NE(lines[0].find("Nope"), std::string::npos);
 }
 
+// A call that empties the scene frees every component, including the ones whose
+// calls are still listed behind it in the same pass.
+struct Emptier : Component {
+    bool reload = false;
+    bool* done = nullptr;
+    Emptier() { Bind("Empty", &Emptier::Empty); }
+    void Empty() {
+        if (*done) return;
+        *done = true;
+        if (reload)
+            scene().LoadSceneNow(0);
+        else
+            scene().Clear();
+    }
+};
+struct Counter : Component {
+    int* ticks = nullptr;
+    Counter() { Bind("Tick", &Counter::Tick); }
+    void Tick() { ++*ticks; }
+};
+
+TEST(SchedulerClearTest, ACallThatEmptiesTheSceneEndsTheOldScenesCalls) {
+    struct Case {
+        const char* name;
+        bool reload;
+        int ticksAfterFirstFrame;  // the rebuilt scene's call waits for the next frame
+        int ticksAfterSecondFrame;
+    };
+    const Case cases[] = {{"clear", false, 0, 0}, {"reload", true, 0, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Scene scene;
+        bool done = false;
+        int ticks = 0;
+        auto build = [&](Scene& sc) {
+            auto* e = sc.CreateObject("emptier")->AddComponent<Emptier>();
+            e->reload = k.reload;
+            e->done = &done;
+            e->Invoke("Empty", 0);
+            for (int i = 0; i < 4; ++i) {
+                auto* c = sc.CreateObject("counter")->AddComponent<Counter>();
+                c->ticks = &ticks;
+                c->Invoke("Tick", 0);
+            }
+        };
+        scene.RegisterSceneBuilder(0, build);
+        build(scene);
+        scene.Frame(kDt);
+        EXPECT_EQ(ticks, k.ticksAfterFirstFrame);
+        scene.Frame(kDt);
+        EXPECT_EQ(ticks, k.ticksAfterSecondFrame);
+    }
+}
+
 }  // namespace

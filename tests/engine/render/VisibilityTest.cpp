@@ -165,3 +165,25 @@ TEST_F(VisibilityFixture, TheSceneDumpCountsWhatTheGameCameraSees) {
     EXPECT_EQ(dump["render"]["visibleObjects"], 2);
     EXPECT_EQ(dump["render"]["gameCamera"], "camera");
 }
+
+namespace {
+// Frees another object as soon as it is seen, from inside the visibility pass.
+struct Remover : Component {
+    GameObject* victim = nullptr;
+    void OnBecameVisible() override {
+        if (victim) scene().DestroyImmediate(victim);
+        victim = nullptr;
+    }
+};
+}  // namespace
+
+TEST_F(VisibilityFixture, AnObjectFreedByAVisibilityHandlerCostsNoOtherObjectItsCall) {
+    // c frees a, which has already heard its call; d, made after c, must still hear its own.
+    GameObject* a = Thing("a", {-2, 0, 0});
+    Thing("b", {0, 0, 0});
+    GameObject* c = Thing("c", {2, 0, 0});
+    Thing("d", {4, 0, 0});
+    c->AddComponent<Remover>()->victim = a;
+    Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"a+", "b+", "c+", "d+"}));
+}

@@ -32,6 +32,8 @@ TEST(CommandLine, ReadsEveryOptionInBothForms) {
     EXPECT_EQ(o.scenario, "a.scn");
     EXPECT_EQ(o.record, "r.rep");
     EXPECT_EQ(o.screenshot, "s.png");
+    ASSERT_TRUE(Parse({"--gems=99999999"}, o, error)) << error;
+    EXPECT_EQ(o.gems, 99999999);
 }
 
 TEST(CommandLine, RejectsBadArguments) {
@@ -68,6 +70,9 @@ TEST(CommandLine, RejectsBadArguments) {
         {{"--seed", "1234567890123456789012345678901234567890123456789"},
          "--seed: expected a whole number from 0 to 18446744073709551615, got "
          "'1234567890123456789012345678901234567890...'"},
+        {{"--gems", "-1"}, "--gems: expected a gem count from 0 to 99999999, got '-1'"},
+        {{"--gems", "100000000"}, "--gems: expected a gem count from 0 to 99999999, got '100000000'"},
+        {{"--gems", "500", "--record", "r.rep"}, "--gems cannot be recorded or replayed"},
     };
     for (auto& r : rows) {
         AppOptions o;

@@ -114,4 +114,10 @@ TEST_F(GameFixture, EndlessBatchesTakeANewStagesRulesButKeepTheirCounters) {
     EXPECT_EQ(gm->mapRepeatAmount, -2);
 }
 
+TEST_F(GameFixture, ReloadingTheGameSceneKeepsOneOfEachDumpWriter) {
+    const size_t writers = scene.dumperCount();
+    for (int i = 0; i < 3; ++i) scene.LoadSceneNow(0);
+    EXPECT_EQ(scene.dumperCount(), writers) << "the hero's and the input layer's writers pile up";
+}
+
 }  // namespace

@@ -158,8 +158,9 @@ TEST_F(GameFixture, DeadEndGapShrinksExponentially) {
     PinHero();
     Start(StoryStage(2, {BlockRule(1, 60)}));
     gm->auroraSpeed = 50;
-    PutHero(0, 100);
-    gm->deadEnd->transform()->SetPosition(ember::Vec3{0, 0, 0});
+    // Beside the generated rows: a hero put inside a block would be crushed and moved.
+    PutHero(500, 100);
+    gm->deadEnd->transform()->SetPosition(ember::Vec3{500, 0, 0});
     Frames(121);
     const float gap = 100 - gm->deadEnd->transform()->position().y;
     // (1 - 0.5 / 121)^121 of the gap is left after one second, close to e^-0.5.

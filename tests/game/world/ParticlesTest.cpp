@@ -1,5 +1,6 @@
 // The effect: one call configures and fires it, a second restarts it, and the
-// object removes itself once its burst is over.
+// object parks itself once its burst is over, to be handed out again as new.
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "tests/game/world/WorldFixture.h"
 
@@ -55,19 +56,38 @@ TEST_F(WorldFixture, ASecondCallRestartsTheEffectWithTheNewSettings) {
     EXPECT_LE(fx->particle->particleCount(), 6);
 }
 
-TEST_F(WorldFixture, AnEffectRemovesItsOwnObjectWhenItIsDone) {
+TEST_F(WorldFixture, AFinishedEffectLeavesPlayAndComesBackAsNew) {
     Particles* fx = gm->SpawnEffect({0, 0, 0});
     ember::GameObject* obj = fx->gameObject();
-    fx->SetParticle(5, 1, gm->White, 3, nullptr, false, 0, false);
-    Frames(10);
-    EXPECT_FALSE(Effects().empty());
-    bool gone = false;
-    for (int i = 0; i < 400 && !gone; ++i) {
+    fx->SetParticle(5, 1, gm->White, 3, ember::GetSprite("rock"), true, 2, true);
+    fx->particle->settings.drag = 9;  // a use may change anything
+    EXPECT_NE(gm->SpawnEffect({1, 1, 0}), fx) << "a playing effect is not handed out twice";
+    bool parked = false;
+    for (int i = 0; i < 400 && !parked; ++i) {
         Frames(1);
-        gone = true;
-        for (ember::GameObject* g : scene.objects()) gone &= g != obj;
+        parked = !obj->activeSelf();
     }
-    EXPECT_TRUE(gone);
+    ASSERT_TRUE(parked) << "the effect never finished";
+    for (Particles* p : Effects()) EXPECT_NE(p, fx) << "a finished effect stays out of play";
+
+    Particles* again = gm->SpawnEffect({4, 5, 0});
+    ASSERT_EQ(again, fx) << "the finished effect is reused";
+    EXPECT_TRUE(obj->activeInHierarchy());
+    EXPECT_EQ(obj->transform()->position(), (ember::Vec3{4, 5, 0}));
+    EXPECT_EQ(again->particle->particleCount(), 0);
+    // As a just-built effect: the template's settings, not the last use's.
+    ember::GameObject* built = scene.Instantiate(gm->EffectTemplate, {}, 0);
+    const ember::ParticleSettings& f = built->GetComponent<ember::ParticleSystem>()->settings;
+    const ember::ParticleSettings& r = again->particle->settings;
+    EXPECT_EQ(r.drag, f.drag);
+    EXPECT_EQ(r.startSpeed, f.startSpeed);
+    EXPECT_EQ(r.maxParticles, f.maxParticles);
+    EXPECT_EQ(r.sprite, f.sprite);
+    EXPECT_EQ(r.collision, f.collision);
+    EXPECT_EQ(r.gravityModifier, f.gravityModifier);
+    EXPECT_EQ(r.shapeEnabled, f.shapeEnabled);
+    again->SetParticle(5, 1, gm->White, 3, nullptr, false, 0, false);
+    EXPECT_EQ(again->particle->particleCount(), 3) << "the whole burst leaves at once";
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#include "game/world/EffectPool.h"
+
+#include <algorithm>
+
+#include "engine/render/ParticleSystem.h"
+#include "game/world/Particles.h"
+
+namespace emberstep {
+
+EffectPool::~EffectPool() {
+    for (Particles* fx : all_) fx->pool_ = nullptr;
+}
+
+Particles* EffectPool::Spawn(ember::Scene& scene, const ember::Template& effect, ember::Vec3 point) {
+    for (Particles* fx : all_) {
+        ember::GameObject* g = fx->gameObject();
+        if (g->activeSelf() || g->destroyed() || &g->scene() != &scene) continue;
+        fx->Refresh();
+        ember::Transform* t = g->transform();
+        t->SetPosition(point);
+        t->SetRotation(0);
+        g->SetActive(true);
+        return fx;
+    }
+    ember::GameObject* obj = scene.Instantiate(effect, point, 0);
+    Particles* fx = obj ? obj->GetComponentInChildren<Particles>(true) : nullptr;
+    if (!fx) return nullptr;
+    // Only an effect whose object parks itself when done can come back.
+    if (fx->particle && fx->gameObject() == obj &&
+        fx->particle->settings.stopAction == ember::StopAction::Disable) {
+        fx->pool_ = this;
+        all_.push_back(fx);
+    }
+    return fx;
+}
+
+void EffectPool::Forget(Particles* fx) {
+    all_.erase(std::remove(all_.begin(), all_.end(), fx), all_.end());
+}
+
+}  // namespace emberstep

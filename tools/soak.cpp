@@ -8,9 +8,9 @@
 // Usage: soak [--seconds S] [--seed N] [--stage story:N]... [--lost-hero-is-no-finding]
 // Exit status: 0 nothing found, 1 findings, 2 a bad argument.
 //
-// Until touching the dead end costs the hero a heart, a hero who walks off the
-// floor falls past it; --lost-hero-is-no-finding still restarts such a run but
-// leaves only crashes and sanitizer reports as findings.
+// The dead end catches a hero who walks off the floor, so one found below it is a
+// fault; --lost-hero-is-no-finding still restarts such a run but leaves only
+// crashes and sanitizer reports as findings.
 #include <SDL.h>
 
 #include <charconv>

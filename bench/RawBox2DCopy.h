@@ -3,8 +3,10 @@
 // (headless), and a bare Box2D copy of its physics world to measure a frame against.
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
@@ -17,8 +19,9 @@
 
 namespace bench {
 
-// The game scene as the application builds it, headless.
-inline std::unique_ptr<ember::Scene> MakeGameScene() {
+// The scene with the systems the application gives it, headless, before the game
+// scene is loaded into it.
+inline std::unique_ptr<ember::Scene> MakeHeadlessScene() {
     ember::Log::SetQuiet(true);
     auto scene = std::make_unique<ember::Scene>();
     scene->AddSystem<ember::PhysicsWorld>();
@@ -27,6 +30,12 @@ inline std::unique_ptr<ember::Scene> MakeGameScene() {
     def.device = ember::MixerDef::Device::Null;
     scene->AddSystem<ember::Mixer>(def);
     emberstep::RegisterGameScenes(*scene);
+    return scene;
+}
+
+// The game scene as the application builds it, headless.
+inline std::unique_ptr<ember::Scene> MakeGameScene() {
+    auto scene = MakeHeadlessScene();
     scene->random.Seed(1);
     scene->LoadSceneNow(0);
     return scene;
@@ -84,5 +93,40 @@ inline void CopyWorld(const b2World& from, b2World& to) {
         }
     }
 }
+
+// A copy of the game's world as it is now, stepped beside the game: each game frame
+// of `frameTime` is followed by the copy's 0.02 s steps that its own accumulator
+// holds, as the scene steps, so the two are interleaved frame by frame.
+class RawCopy {
+public:
+    explicit RawCopy(const ember::PhysicsWorld& physics, double step)
+        : physics_(physics), step_(step), world_(physics.box2d().GetGravity()), layers_(physics) {
+        world_.SetContactFilter(&layers_);
+        CopyWorld(physics.box2d(), world_);
+        // The copy's own warm-up: its first steps build every contact.
+        for (int i = 0; i < 50; ++i) Step();
+    }
+    // Advances the copy by one frame's time; the time of each step taken goes to `us`.
+    void Advance(double frameTime, std::vector<double>& us) {
+        using Clock = std::chrono::steady_clock;
+        clock_ += frameTime;
+        while (clock_ + 1e-9 >= step_) {
+            clock_ -= step_;
+            const auto r0 = Clock::now();
+            Step();
+            const auto r1 = Clock::now();
+            us.push_back(std::chrono::duration<double, std::micro>(r1 - r0).count());
+        }
+    }
+    const b2World& world() const { return world_; }
+
+private:
+    void Step() { world_.Step(float(step_), physics_.velocityIterations, physics_.positionIterations); }
+    const ember::PhysicsWorld& physics_;
+    double step_;
+    double clock_ = 0;
+    b2World world_;
+    CopiedLayers layers_;
+};
 
 }  // namespace bench

@@ -91,13 +91,7 @@ void BM_GameSceneStartUp(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<ember::Scene>();
-        scene->AddSystem<ember::PhysicsWorld>();
-        scene->AddSystem<ember::Renderer>(*scene);
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        scene->AddSystem<ember::Mixer>(def);
-        emberstep::RegisterGameScenes(*scene);
+        auto scene = bench::MakeHeadlessScene();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         scene->LoadSceneNow(0);
@@ -138,15 +132,7 @@ struct HeaviestStage {
 void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     HeaviestStage stage;
     auto* physics = stage.scene->GetSystem<ember::PhysicsWorld>();
-    b2World raw(physics->box2d().GetGravity());
-    CopiedLayers layers(*physics);
-    raw.SetContactFilter(&layers);
-    CopyWorld(physics->box2d(), raw);
-    double rawClock = 0;
-    const double step = stage.scene->time.fixedDeltaTime;
-    // The copy's own warm-up: its first steps build every contact.
-    for (int i = 0; i < 50; ++i)
-        raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
+    bench::RawCopy raw(*physics, stage.scene->time.fixedDeltaTime);
     std::vector<double> game, gameWithStep, rawStep, box2dInGame;
     box2dInGame.reserve(1 << 16);
     game.reserve(1 << 16);
@@ -164,14 +150,7 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
             // Box2D's own clock of the game world's last step.
             box2dInGame.push_back(1000.0 * double(physics->box2d().GetProfile().step));
         }
-        rawClock += ember::kHeadlessFrameTime;
-        while (rawClock + 1e-9 >= step) {
-            rawClock -= step;
-            const auto r0 = Clock::now();
-            raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
-            const auto r1 = Clock::now();
-            rawStep.push_back(bench::Microseconds(r0, r1));
-        }
+        raw.Advance(ember::kHeadlessFrameTime, rawStep);
     }
     const bench::Spread g = bench::SpreadOf(game), gs = bench::SpreadOf(gameWithStep),
                         r = bench::SpreadOf(rawStep), b = bench::SpreadOf(box2dInGame);
@@ -185,7 +164,7 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     state.counters["box2d_in_game_p99_us"] = b.p99;
     state.counters["frame_over_raw"] = r.median > 0 ? g.median / r.median : 0;
     state.counters["bodies"] = double(physics->bodyCount());
-    state.counters["raw_contacts"] = double(raw.GetContactCount());
+    state.counters["raw_contacts"] = double(raw.world().GetContactCount());
     state.counters["game_contacts"] = double(physics->box2d().GetContactCount());
     state.counters["active"] = double(stage.gm->enabledObjects.size());
 }

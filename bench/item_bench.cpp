@@ -116,14 +116,7 @@ void BM_GemPileFlyingToTheHero(benchmark::State& state) {
     auto* physics = stage.scene->GetSystem<ember::PhysicsWorld>();
     stage.Drop(gems, megaGems);
     for (int i = 0; i < 5; ++i) stage.Frame();
-    b2World raw(physics->box2d().GetGravity());
-    bench::CopiedLayers layers(*physics);
-    raw.SetContactFilter(&layers);
-    bench::CopyWorld(physics->box2d(), raw);
-    const double step = stage.scene->time.fixedDeltaTime;
-    for (int i = 0; i < 50; ++i)
-        raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
-    double rawClock = 0;
+    bench::RawCopy raw(*physics, stage.scene->time.fixedDeltaTime);
 
     std::vector<double> frames, rawSteps;
     frames.reserve(1 << 16);
@@ -148,14 +141,7 @@ void BM_GemPileFlyingToTheHero(benchmark::State& state) {
             ++flightFrames;
             flightAllocs += allocs;
         }
-        rawClock += ember::kHeadlessFrameTime;
-        while (rawClock + 1e-9 >= step) {
-            rawClock -= step;
-            const auto r0 = bench::Clock::now();
-            raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
-            const auto r1 = bench::Clock::now();
-            rawSteps.push_back(bench::Microseconds(r0, r1));
-        }
+        raw.Advance(ember::kHeadlessFrameTime, rawSteps);
     }
     const bench::Spread g = bench::SpreadOf(frames), r = bench::SpreadOf(rawSteps);
     state.counters["frame_median_us"] = g.median;

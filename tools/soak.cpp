@@ -31,6 +31,9 @@
 
 namespace {
 
+// Game seconds a defeated hero may stay gone before his run counts as ended.
+constexpr double kDefeatedRunEnds = 10;
+
 using ember::InputEventType;
 
 constexpr double kMaxSecondsPerStage = 7 * 24 * 3600.0;  // a week of game time
@@ -223,6 +226,7 @@ StageResult SoakStage(const std::string& stage, const Options& o, uint64_t& seed
         RandomPlayer player(seed, app.renderer().device().width(), app.renderer().device().height());
         ember::InputFrame frame;
         bool started = false;
+        long heroDownFrames = 0;
         while (framesLeft > 0 && !app.quitRequested()) {
             frame.Clear();
             player.Fill(frame);
@@ -234,6 +238,10 @@ StageResult SoakStage(const std::string& stage, const Options& o, uint64_t& seed
             started |= gm->CurrentGameMode != emberstep::GameMode::Ready;
             // A run that ended (cleared, lost, left) starts again with the next seed.
             if (started && gm->CurrentGameMode == emberstep::GameMode::Ready) break;
+            // A defeated hero waits on the game-over panel; once he has been gone for
+            // a while the run has nothing more to play.
+            heroDownFrames = gm->playerObject && !gm->playerObject->activeSelf() ? heroDownFrames + 1 : 0;
+            if (double(heroDownFrames) * double(ember::kHeadlessFrameTime) > kDefeatedRunEnds) break;
             float heroY = 0, bottom = 0;
             if (LostBelowTheDeadEnd(*gm, heroY, bottom)) {
                 std::fprintf(

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/PoolTable.h"
@@ -406,29 +407,7 @@ void GameManager::CopyStageParameters(const Stages& stage) {
 // Each is called where the game flow needs it and does nothing visible until the
 // feature it belongs to lands.
 
-void GameManager::EnsureInputCompanion() {}  // companion input manager
-void GameManager::Load() {
-    // The stored record is read once saving exists; until then every start is a
-    // first launch, with the defaults a new player gets.
-    firstLaunchData = true;
-    endingData = 0;
-    gemData = 0;
-    powerData = 1;
-    healthData = 3;
-    specialData = 0;
-    flyingData = 0;
-    stageData = 1;
-    starDatas.assign(SaveData::kStarSlots, 0);
-    playerColorData = "Blue";
-    enemyColorData = "Red";
-    easyData = 1;
-    normalData = 1;
-    hardData = 1;
-    easyScoreData = 0;
-    normalScoreData = 0;
-    hardScoreData = 0;
-}
-void GameManager::Save() {}                        // the record's storage
+void GameManager::EnsureInputCompanion() {}        // companion input manager
 void GameManager::ShowResult(bool) {}              // result panel and booking of the run
 void GameManager::SpawnObjectItem(ember::Vec3) {}  // drop table of objects
 void GameManager::SpawnEnemyItem(ember::Vec3) {}   // drop table of enemies
@@ -472,6 +451,76 @@ const ember::Sprite* GameManager::HeroCircleSprite() const {
     return nullptr;
 }
 
+// ---- saved progress ----
+
+void GameManager::Load() {
+    ember::Services* services = ember::Services::Of(scene());
+    if (services) {
+        ember::SaveSerializer& serializer = services->serializer();
+        SaveData record;
+        std::vector<std::string> repairs;
+        const auto outcome = serializer.LoadKeepingDamaged(
+            SaveData::SaveFileName, record,
+            [&](std::string_view text, SaveData& out) { return DecodeSaveRecord(text, out, repairs); });
+        using Outcome = ember::SaveSerializer::LoadOutcome;
+        if (outcome == Outcome::Loaded || outcome == Outcome::FromBackup) {
+            for (const std::string& r : repairs) ember::Log::Warning(r);
+            MigrateData(true, &record);
+            // The damaged entry is kept aside now: storing what was restored keeps
+            // the next start from finding it again.
+            if (outcome == Outcome::FromBackup) Save();
+            return;
+        }
+        if (outcome == Outcome::Unreadable)
+            ember::Log::Warning(std::string("save: ") + SaveData::SaveFileName +
+                                " could not be restored; starting from the first-launch values");
+    }
+    // A first launch sets only these; whatever else the live fields hold (cleared at
+    // creation, or their values from before a progress reset) is stored with them.
+    firstLaunchData = true;
+    endingData = 0;
+    gemData = 0;
+    powerData = SaveData::kFirstPower;
+    healthData = SaveData::kFirstHealth;
+    specialData = 0;
+    flyingData = 0;
+    stageData = SaveData::kFirstStage;
+    starDatas.assign(SaveData::kStarSlots, 0);
+    playerColorData = SaveData::kFirstPlayerColor;
+    enemyColorData = SaveData::kFirstEnemyColor;
+    easyData = SaveData::kFirstEndlessOpen;
+    normalData = SaveData::kFirstEndlessOpen;
+    hardData = SaveData::kFirstEndlessOpen;
+    easyScoreData = 0;
+    normalScoreData = 0;
+    hardScoreData = 0;
+    Save();
+}
+
+void GameManager::Save() {
+    ember::Services* services = ember::Services::Of(scene());
+    if (!services) {
+        ember::Log::WarningOnce("GameManager.save", "GameManager: no settings store; progress is not kept");
+        return;
+    }
+    if (!services->serializer().Save(SaveData::SaveFileName, *MigrateData(false)))
+        ember::Log::Warning(std::string("GameManager: the record ") + SaveData::SaveFileName +
+                            " was not saved");
+}
+
+void GameManager::Delete() {
+    if (ember::Services* services = ember::Services::Of(scene()))
+        services->serializer().Delete(SaveData::SaveFileName);
+}
+
+void GameManager::SetStar() {
+    int32_t total = 0;
+    for (int32_t s : starDatas) total += s;
+    for (float best : {easyScoreData, normalScoreData, hardScoreData})
+        for (int32_t criterion : EndlessScoreCriteria) total += best > float(criterion) ? 1 : 0;
+    TotalStars = total;
+}
+
 std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* data) {
     if (!ForLoad) {
         SaveData record;
@@ -479,9 +528,10 @@ std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* d
             [&](const char*, const char*, auto field, auto live) { record.*field = this->*live; });
         return record;
     }
-    if (data)
-        SaveData::ForEachField<GameManager>(
-            [&](const char*, const char*, auto field, auto live) { this->*live = data->*field; });
+    if (!data) return std::nullopt;
+    SaveData::ForEachField<GameManager>(
+        [&](const char*, const char*, auto field, auto live) { this->*live = data->*field; });
+    SetStar();
     return std::nullopt;
 }
 

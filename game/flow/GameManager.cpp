@@ -599,6 +599,15 @@ void GameManager::Dump(nlohmann::json& out) const {
     nlohmann::json& record = out["record"];
     SaveData::ForEachField<GameManager>(
         [&](const char*, const char* liveName, auto, auto live) { record[liveName] = this->*live; });
+    // The record as the settings store holds it now, by its own field names: live
+    // changes not saved yet are not in it. Null when nothing is stored.
+    nlohmann::json& stored = out["storedRecord"];
+    stored = nullptr;
+    if (ember::Services* services = ember::Services::Of(scene()))
+        if (const auto text = services->serializer().EntryText(SaveData::SaveFileName)) {
+            nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+            stored = j.is_discarded() ? nlohmann::json(*text) : std::move(j);
+        }
 
     nlohmann::json& pools = out["pools"];
     for (const PoolRow& row : kPoolTable) pools[row.poolName] = Queue(row.kind).Count();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -199,6 +200,21 @@ TEST_F(SaveLoad, DeleteThenLoadStartsOverButKeepsTheFlagsAFirstLaunchLeavesAlone
     EXPECT_EQ(stored, expected) << "the kept flags are stored with the first values";
 }
 
+TEST_F(SaveLoad, TheDumpShowsTheStoredRecordApartFromUnsavedLiveChanges) {
+    GameStart game(dir.path());
+    // Opening the colour window marks its button without saving.
+    game.gm->colorButtonData = 1;
+    nlohmann::json out;
+    game.gm->Dump(out);
+    EXPECT_EQ(out["record"]["colorButtonData"], 1);
+    EXPECT_EQ(out["storedRecord"]["colorButtonData"], 0);
+    EXPECT_EQ(out["storedRecord"]["Obs_starDatas"].size(), SaveData::kStarSlots);
+    game.gm->Delete();
+    nlohmann::json after;
+    game.gm->Dump(after);
+    EXPECT_TRUE(after["storedRecord"].is_null());
+}
+
 // What cannot be read as a record at all is kept aside byte for byte, and the
 // backup's record is used when there is one.
 TEST_F(SaveLoad, AnUnreadableRecordIsKeptAsideAndTheBackupTried) {
@@ -366,14 +382,23 @@ TEST_F(SaveLoad, AGameKilledWhileSavingRestartsWithTheOldOrTheNewRecord) {
     // The full count runs by hand: EMBERSTEP_SAVE_KILLS=500.
     int kills = 100;
     if (const char* n = std::getenv("EMBERSTEP_SAVE_KILLS"); n && *n) kills = std::max(1, std::atoi(n));
+    // Kills are spread over several saves, so they land in every step of one;
+    // how long a save takes depends on the disk and the load of the machine.
+    long saveMicros = 0;
     {
         GameStart first(dir.path());
         first.gm->gemData = 0;
         first.gm->stageData = 12;  // progress a first launch would lose
-        first.gm->Save();
+        constexpr int kTimed = 5;
+        const auto begin = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTimed; ++i) first.gm->Save();
+        saveMicros = long(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begin)
+                .count() /
+            kTimed);
     }
     std::mt19937 rng(20261225);
-    std::uniform_int_distribution<int> delayMicros(100, 4000);
+    std::uniform_int_distribution<long> delayMicros(50, std::max(200L, 8 * saveMicros));
     int stored = 0;
     for (int kill = 0; kill < kills; ++kill) {
         int fds[2];
@@ -388,7 +413,7 @@ TEST_F(SaveLoad, AGameKilledWhileSavingRestartsWithTheOldOrTheNewRecord) {
         int start = -1;
         ASSERT_TRUE(ReadInt(fds[0], start)) << "kill " << kill;
         ASSERT_EQ(start, stored) << "kill " << kill;
-        const int delay = delayMicros(rng);
+        const long delay = delayMicros(rng);
         ::usleep(useconds_t(delay));
         ::kill(pid, SIGKILL);
         int status = 0;
@@ -408,6 +433,7 @@ TEST_F(SaveLoad, AGameKilledWhileSavingRestartsWithTheOldOrTheNewRecord) {
     }
     EXPECT_GT(stored, 0) << "no save finished: the loop showed nothing";
     RecordProperty("saves", stored);
+    RecordProperty("saveMicros", int(saveMicros));
 }
 
 }  // namespace

@@ -73,6 +73,16 @@ void CheckUsable(const SaveData& d) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::string& folder = Folder();
+    // Most inputs read as a record of some kind: those are checked in memory,
+    // fast; the settings folder (slow, synced writes) is for the rest.
+    {
+        SaveData record;
+        std::vector<std::string> repairs;
+        if (emberstep::DecodeSaveRecord(text, record, repairs)) {
+            CheckUsable(record);
+            return 0;
+        }
+    }
     ClearFolder();
     {
         ember::SettingsStore store(folder);

@@ -8,7 +8,14 @@ namespace ember {
 GameObject::GameObject(Scene* scene, std::string name)
     : scene_(scene), name_(std::move(name)), transform_(this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (life_) life_->object = nullptr;
+}
+
+const std::shared_ptr<GameObject::Life>& GameObject::life() {
+    if (!life_) life_ = std::make_shared<Life>(Life{this, 0});
+    return life_;
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
@@ -53,6 +60,7 @@ void GameObject::PropagateActive(bool parentActive) {
     bool now = parentActive && activeSelf_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (!now && life_) ++life_->use;
     if (!pendingWake_) {
         if (now) {
             AwakeAndEnable();

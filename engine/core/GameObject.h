@@ -43,6 +43,17 @@ public:
     void SetActive(bool active);
     bool destroyed() const { return destroyed_; }
 
+    // What weak handles (ObjectHandle) share with the object: it outlives the object,
+    // which clears `object` when freed, and `use` moves on each time the object is
+    // switched off, ending the use that a handle was taken in.
+    struct Life {
+        GameObject* object = nullptr;
+        std::uint32_t use = 0;
+    };
+    std::uint32_t use() const { return life_ ? life_->use : 0; }
+    // Made on the first handle taken, so objects nobody refers to cost nothing.
+    const std::shared_ptr<Life>& life();
+
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
@@ -106,6 +117,7 @@ private:
     size_t slot_ = 0;           // index in the scene's object lists
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::shared_ptr<Life> life_;
 };
 
 }  // namespace ember

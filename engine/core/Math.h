@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace ember {
 
@@ -134,6 +135,12 @@ inline float DeltaAngle(float current, float target) {
     if (d > 180.0f) d -= 360.0f;
     return d;
 }
+// Bitwise equality: a cached value built from -0 is not taken for one built from 0.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 inline Vec2 Rotate(Vec2 v, float degrees) {
     float r = degrees * kDeg2Rad;
     float c = std::cos(r), s = std::sin(r);

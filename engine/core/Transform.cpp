@@ -11,7 +11,7 @@ namespace {
 // Bitwise, so a write of -0 over 0 is kept as it was before the cache.
 template <class T>
 bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+    return mathf::SameBits(a, b);
 }
 }  // namespace
 

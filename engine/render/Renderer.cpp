@@ -229,6 +229,9 @@ void Renderer::UpdateVisibility() {
     static uint64_t passes = 0;
     const uint64_t pass = ++passes;
     shown_.clear();
+    Rect rect{};
+    float rectZ = 0;
+    bool rectKept = false;
     for (Drawable* d : Drawable::Active()) {
         GameObject* g = d->gameObject();
         if (!Belongs(g) || !d->isActiveAndEnabled()) continue;
@@ -248,7 +251,15 @@ void Renderer::UpdateVisibility() {
         }
         if (!cam || p->seenThisPass_ || !InMask(cam->cullingMask, g->layer())) continue;
         WorldBounds b;
-        if (d->GetWorldBounds(b) && Overlaps(view.VisibleRect(b.z), b.rect)) p->seenThisPass_ = true;
+        if (!d->GetWorldBounds(b)) continue;
+        // Nearly every drawable shares a handful of depths: the view's rectangle at
+        // the last one is kept rather than worked out again.
+        if (!rectKept || !mathf::SameBits(rectZ, b.z)) {
+            rect = view.VisibleRect(b.z);
+            rectZ = b.z;
+            rectKept = true;
+        }
+        if (Overlaps(rect, b.rect)) p->seenThisPass_ = true;
     }
     // Objects seen before and no longer shown (parked, or every drawable off) lose
     // their visibility without a call; those still shown but out of view hear of it.

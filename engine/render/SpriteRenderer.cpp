@@ -36,8 +36,15 @@ void SpriteRenderer::Draw(const DrawContext& ctx) {
 bool SpriteRenderer::GetWorldBounds(WorldBounds& out) const {
     if (!sprite) return false;
     const Transform* t = transform();
-    Vec3 s = t->lossyScale();
     Vec2 sz = drawSize();
+    // A clean transform at the kept revision has not moved since the bounds were made.
+    const uint32_t revision = t->worldRevision();
+    if (boundsKept_ && !t->worldDirty() && boundsKey_.revision == revision && boundsKey_.sprite == sprite &&
+        mathf::SameBits(boundsKey_.size, sz) && mathf::SameBits(boundsKey_.pivot, sprite->pivot)) {
+        out = bounds_;
+        return true;
+    }
+    Vec3 s = t->lossyScale();
     float rot = t->rotation();
     Vec2 right = mathf::Rotate({sz.x * s.x, 0}, rot);
     Vec2 up = mathf::Rotate({0, sz.y * s.y}, rot);
@@ -54,6 +61,9 @@ bool SpriteRenderer::GetWorldBounds(WorldBounds& out) const {
     }
     out.rect = {minX, minY, maxX - minX, maxY - minY};
     out.z = c.z;
+    bounds_ = out;
+    boundsKey_ = {revision, sprite, sz, sprite->pivot};
+    boundsKept_ = true;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Draws one atlas sprite with the object's world transform (position, rotation,
 // scale; a negative scale mirrors it), tinted by `color`.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Tintable.h"
@@ -30,6 +31,19 @@ public:
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
     bool WantsUpdate() const override { return false; }
+
+private:
+    // The visibility pass asks for the bounds of every shown sprite each frame, and
+    // most of them stand still: the last answer is kept with what it was made from.
+    struct BoundsKey {
+        uint32_t revision = 0;
+        const Sprite* sprite = nullptr;
+        Vec2 size;
+        Vec2 pivot;
+    };
+    mutable BoundsKey boundsKey_;
+    mutable WorldBounds bounds_;
+    mutable bool boundsKept_ = false;
 };
 
 }  // namespace ember

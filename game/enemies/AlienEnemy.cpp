@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "game/flow/AnimNames.h"
 #include "game/flow/GameManager.h"
 
 namespace emberstep {
@@ -12,7 +13,7 @@ namespace emberstep {
 AlienEnemy::AlienEnemy() {
     Bind("InvokeUpdate", &AlienEnemy::InvokeUpdate);
     Bind("Attack", &AlienEnemy::Attack);
-    Bind("BulletAttack", &AlienEnemy::BulletAttack);
+    Bind(anim::BulletAttack, &AlienEnemy::BulletAttack);
 }
 
 namespace {
@@ -95,7 +96,7 @@ void AlienEnemy::InvokeUpdate() {
 void AlienEnemy::Attack() {
     isAttacking = true;
     attackCount -= 1;
-    if (animator) animator->SetTrigger("Attack");
+    if (animator) animator->SetTrigger(anim::Attack);
     if (attackCount <= 0)
         attackCount = chainAttackAmount;
     else

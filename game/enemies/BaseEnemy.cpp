@@ -10,6 +10,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/AnimNames.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
 #include "game/world/DropItems.h"
@@ -56,7 +57,7 @@ void BaseEnemy::TakeDamage(int Damage) {
     if (Health <= 0)
         Disappear();
     else if (animator)
-        animator->SetTrigger("Hit");
+        animator->SetTrigger(anim::Hit);
 }
 
 void BaseEnemy::Disappear() {

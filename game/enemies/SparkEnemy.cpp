@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "game/flow/AnimNames.h"
 #include "game/flow/GameManager.h"
 #include "game/world/Bullet.h"
 
@@ -13,7 +14,7 @@ namespace emberstep {
 SparkEnemy::SparkEnemy() {
     Bind("InvokeUpdate", &SparkEnemy::InvokeUpdate);
     Bind("Attack", &SparkEnemy::Attack);
-    Bind("BulletAttack", &SparkEnemy::BulletAttack);
+    Bind(anim::BulletAttack, &SparkEnemy::BulletAttack);
 }
 
 void SparkEnemy::SetEnemy(float level) {
@@ -59,7 +60,7 @@ void SparkEnemy::InvokeUpdate() {
 
 void SparkEnemy::Attack() {
     isAttacking = true;
-    if (animator) animator->SetTrigger("Attack");
+    if (animator) animator->SetTrigger(anim::Attack);
 }
 
 void SparkEnemy::BulletAttack() {

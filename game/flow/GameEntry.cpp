@@ -10,10 +10,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "game/enemies/EnemyDump.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/templates/GameScene.h"
+#include "game/world/PropDump.h"
 
 namespace emberstep {
 
@@ -21,7 +23,11 @@ void RegisterGameScenes(ember::Scene& scene) {
     scene.RegisterSceneBuilder(0, BuildGameScene);
     // Once per scene: the controller of whichever game scene is loaded adds its state.
     scene.AddDumper([&scene](nlohmann::json& out) {
-        if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->Dump(out);
+        if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) {
+            gm->Dump(out);
+            DumpProps(*gm, out);
+            DumpEnemies(*gm, out);
+        }
     });
     // The reset scene arrives with the progress reset; it is empty until then.
     scene.RegisterSceneBuilder(1, [](ember::Scene&) {});

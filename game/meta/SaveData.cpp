@@ -114,6 +114,13 @@ void AtLeast(int32_t& value, int32_t lo, const char* name, std::vector<std::stri
     value = lo;
 }
 
+void AtMost(int32_t& value, int32_t hi, const char* name, std::vector<std::string>& repairs) {
+    if (value <= hi) return;
+    repairs.push_back(Field(name) + "is above " + std::to_string(hi) + " (" + std::to_string(value) +
+                      "), made " + std::to_string(hi));
+    value = hi;
+}
+
 void ThemeColor(std::string& value, const char* fallback, const char* name,
                 std::vector<std::string>& repairs) {
     const auto first = ColorPalette::kNames.begin();
@@ -161,6 +168,7 @@ void SaveData::Normalise(std::vector<std::string>& repairs) {
     AtLeast(Obs_powerData, kFirstPower, "Obs_powerData", repairs);
     AtLeast(Obs_specialData, 0, "Obs_specialData", repairs);
     AtLeast(Obs_flyingData, 0, "Obs_flyingData", repairs);
+    AtMost(Obs_flyingData, kMaxFlyingLevel, "Obs_flyingData", repairs);
     ThemeColor(playerColorData, kFirstPlayerColor, "playerColorData", repairs);
     ThemeColor(enemyColorData, kFirstEnemyColor, "enemyColorData", repairs);
 }
@@ -209,6 +217,13 @@ void from_json(const Json& j, SaveData& record) {
         const auto it = j.find(name);
         if (it == j.end()) Refuse(j, name, "is missing");
         if (std::string why = Take(*it, record.*field); !why.empty()) Refuse(*it, name, why);
+        // The flight's speeds exist for its levels only.
+        if constexpr (std::is_same_v<decltype(field), int32_t SaveData::*>)
+            if (field == &SaveData::Obs_flyingData) {
+                int32_t level = 0;
+                if (std::string why = WholeNumber(*it, 0, SaveData::kMaxFlyingLevel, level); !why.empty())
+                    Refuse(*it, name, why);
+            }
     });
 }
 

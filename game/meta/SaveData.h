@@ -26,6 +26,7 @@ struct SaveData {
     static constexpr const char* SaveFileName = "QuorvaleEmberstepSaveData";
     static constexpr std::size_t kStarSlots = 999;  // one per story level
     static constexpr int32_t kMaxStars = 3;         // per stage
+    static constexpr int32_t kMaxFlyingLevel = 3;   // the flight's speeds are set for levels 1 to 3
 
     // First-launch values: what Load gives a new player, and what a damaged field
     // of a stored record falls back to.
@@ -135,8 +136,8 @@ bool DecodeSaveRecord(std::string_view text, SaveData& out, std::vector<std::str
 
 // The JSON form: one object, the fields by name in declaration order. Reading
 // refuses a missing field, a value of the wrong kind, a whole number outside 32
-// bits, a star count outside 0..3 or a star list longer than kStarSlots; the
-// warning names the field and the limit.
+// bits, a star count outside 0..3, a star list longer than kStarSlots or a flying
+// level outside 0..kMaxFlyingLevel; the warning names the field and the limit.
 void to_json(nlohmann::ordered_json& j, const SaveData& record);
 void from_json(const nlohmann::ordered_json& j, SaveData& record);
 

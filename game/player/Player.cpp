@@ -70,6 +70,10 @@ void Player::DumpState(nlohmann::json& out) const {
     h["walkingSpeed"] = walkingSpeed;
     h["jumpImpulse"] = jumpImpulse;
     h["attackCooldown"] = attackCooldown;
+    // What a flight shows: the glow's size and whether glow and wings are out.
+    const bool glow = wingLight && wingLight->gameObject()->activeSelf();
+    const bool wings = !Wings.empty() && Wings.front() && Wings.front()->activeSelf();
+    h["flight"] = {{"lightSize", lightSize}, {"glow", glow}, {"wings", wings}};
     const ember::Vec3 p = transform()->position();
     h["position"] = {{"x", p.x}, {"y", p.y}};
     const ember::Vec2 v = rb ? rb->velocity() : ember::Vec2{};

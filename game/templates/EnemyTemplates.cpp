@@ -1,7 +1,9 @@
-// Templates of the enemies: the three common kinds and the three elites.
+// Templates of the enemies: the three common kinds and the three elites. The
+// common kinds are animated by content/anim/spirit.json, spark.json and alien.json.
 #include <memory>
 
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -90,8 +92,7 @@ ember::GameObject* Spirit(ember::Scene& scene) {
     spirit->Trail = trail;
     spirit->Icon = ember::GetSprite("spirit");
     spirit->coloredSprites = {body};
-    static auto controller = ShooterController("Spirit", "Head/Body", {1, 1}, nullptr);
-    spirit->animator = root->AddComponent<ember::Animator>(controller);
+    spirit->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("spirit"));
     return Park(root);
 }
 
@@ -108,8 +109,7 @@ ember::GameObject* Spark(ember::Scene& scene) {
     spark->Icon = ember::GetSprite("bullet");
     spark->coloredSprites = {
         star, head->transform()->Find("Glow")->gameObject()->GetComponent<ember::SpriteRenderer>()};
-    static auto controller = ShooterController("Spark", "Head/Body", {1, 1}, "BulletAttack");
-    spark->animator = root->AddComponent<ember::Animator>(controller);
+    spark->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("spark"));
     return Park(root);
 }
 
@@ -139,8 +139,7 @@ ember::GameObject* Alien(ember::Scene& scene) {
     alien->RightEyeBall = eyeBall("RightEyeBall");
     alien->Icon = ember::GetSprite("bullet");
     alien->coloredSprites = {body};
-    static auto controller = ShooterController("Alien", "Body", {1, 1}, "BulletAttack");
-    alien->animator = root->AddComponent<ember::Animator>(controller);
+    alien->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("alien"));
     return Park(root);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Synth.h"
@@ -182,10 +183,26 @@ void BuildChapters(ember::Scene& scene) {
     }
 }
 
+// The pairs of layers that never touch. Enemy shots pass through every enemy, so
+// that none bursts on its own shooter as it leaves, and through each other; the
+// hero's shots pass through the hero and each other. Every other pair touches.
+void SetLayerMatrix(ember::PhysicsWorld& world) {
+    static constexpr std::pair<const char*, const char*> kApart[] = {
+        {layer::OtherFilter, layer::Enemy},
+        {layer::OtherFilter, layer::OtherFilter},
+        {layer::PlayerOnlyFilter, layer::Player},
+        {layer::PlayerOnlyFilter, layer::PlayerOnlyFilter},
+    };
+    for (const auto& [a, b] : kApart)
+        world.SetLayerCollision(ember::Layers::NameToLayer(a), ember::Layers::NameToLayer(b), false);
+}
+
 }  // namespace
 
 void BuildGameScene(ember::Scene& scene) {
-    if (!scene.GetSystem<ember::PhysicsWorld>()) scene.AddSystem<ember::PhysicsWorld>();
+    auto* world = scene.GetSystem<ember::PhysicsWorld>();
+    if (!world) world = scene.AddSystem<ember::PhysicsWorld>();
+    SetLayerMatrix(*world);
 
     scene.Instantiate([](ember::Scene& s) -> ember::GameObject* {
         // The rig: the focus follows the hero, the shake carries shakes, the camera

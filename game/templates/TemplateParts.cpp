@@ -156,19 +156,6 @@ ember::GameObject* Park(ember::GameObject* root) {
     return root;
 }
 
-void EnsureBulletLayers(ember::Scene& scene) {
-    auto* world = scene.GetSystem<ember::PhysicsWorld>();
-    if (!world) return;
-    const int enemyShots = ember::Layers::NameToLayer(layer::OtherFilter);
-    const int heroShots = ember::Layers::NameToLayer(layer::PlayerOnlyFilter);
-    const int enemies = ember::Layers::NameToLayer(layer::Enemy);
-    const int hero = ember::Layers::NameToLayer(layer::Player);
-    world->SetLayerCollision(enemyShots, enemies, false);
-    world->SetLayerCollision(enemyShots, enemyShots, false);
-    world->SetLayerCollision(heroShots, hero, false);
-    world->SetLayerCollision(heroShots, heroShots, false);
-}
-
 int EnsureItemLayer(ember::Scene& scene) {
     const int items = ember::Layers::NameToLayer(layer::Item);
     auto* world = scene.GetSystem<ember::PhysicsWorld>();

@@ -101,9 +101,6 @@ void JudgedBy(ember::GameObject* part, ember::Component* target);
 // Parks a pooled template: inactive, so the pool queues it before its first life.
 ember::GameObject* Park(ember::GameObject* root);
 
-// The layer rules the bullets rely on (set once per scene): enemy shots pass
-// through enemies and each other, the hero's shots through the hero.
-void EnsureBulletLayers(ember::Scene& scene);
 // Items live on their own layer, which meets only the hero's body (he takes them)
 // and the default layer (the dead end swallows them): a pile of gems must not pair
 // every gem with every other gem, shot and block. Returns the layer.

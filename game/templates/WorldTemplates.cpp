@@ -1,6 +1,7 @@
 // Templates of the world objects: blocks, hazards, props, gears, items, bullets
-// and the effect.
+// and the effect. Spikes and rocks are animated by content/anim/spike.json and rock.json.
 #include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -26,7 +27,6 @@ namespace emberstep::templates {
 
 using namespace parts;
 using ember::RigidbodyType2D;
-using ember::TrackProperty;
 
 ember::GameObject* Block(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Block");
@@ -41,31 +41,6 @@ ember::GameObject* Block(ember::Scene& scene) {
     return Park(root);
 }
 
-namespace {
-// The spike's teeth rest as stubs on the block and shoot up when someone comes near.
-constexpr ember::Vec2 kTeethDown{1, 0.3f};
-constexpr ember::Vec2 kTeethUp{1, 1};
-
-std::shared_ptr<ember::AnimatorController> SpikeController() {
-    static std::shared_ptr<ember::AnimatorController> c = [] {
-        ControllerMaker m("Spike");
-        m.Bool("SpikeUp");
-        m.State("Down", 1, true).Key("Teeth", TrackProperty::Scale, 0, kTeethDown.x, kTeethDown.y);
-        m.State("Up", 1.1f)
-            .Key("Teeth", TrackProperty::Scale, 0, kTeethDown.x, kTeethDown.y)
-            .Key("Teeth", TrackProperty::Scale, 0.08f, kTeethUp.x, kTeethUp.y * 1.1f)
-            .Key("Teeth", TrackProperty::Scale, 0.14f, kTeethUp.x, kTeethUp.y)
-            .Key("Teeth", TrackProperty::Scale, 0.9f, kTeethUp.x, kTeethUp.y)
-            .Key("Teeth", TrackProperty::Scale, 1.1f, kTeethDown.x, kTeethDown.y)
-            .Event(0.01f, "StartEvent")
-            .Event(1.1f, "EndEvent");
-        m.OnBool("Down", "Up", "SpikeUp", true).OnBool("Up", "Down", "SpikeUp", false);
-        return m.Make();
-    }();
-    return c;
-}
-}  // namespace
-
 ember::GameObject* Spike(ember::Scene& scene) {
     // Placed at the centre of its iron block: the teeth stand on the block's top face.
     ember::GameObject* root = scene.CreateObject("Spike");
@@ -73,12 +48,13 @@ ember::GameObject* Spike(ember::Scene& scene) {
     Body(root, RigidbodyType2D::Kinematic);
     // Someone coming near the block's top raises the teeth.
     BoxShape(root, {1.3f, 1.1f}, true, {0, 1.05f});
+    // The teeth rest as stubs on the block; content/anim/spike.json shoots them up.
     ember::GameObject* teeth = Child(scene, root, "Teeth", {0, 0.5f, 0});
     teeth->SetTag(tag::Spike);
-    teeth->transform()->SetLocalScale({kTeethDown.x, kTeethDown.y, 1});
+    teeth->transform()->SetLocalScale({1, 0.3f, 1});
     spike->spikeRenderer = SpriteOn(teeth, "spike", {0.92f, 0.62f}, tone::kSteel, order::kProp);
     BoxShape(teeth, {0.8f, 0.5f}, true, {0, 0.25f});
-    spike->animator = root->AddComponent<ember::Animator>(SpikeController());
+    spike->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("spike"));
     return Park(root);
 }
 
@@ -92,15 +68,7 @@ ember::GameObject* Rock(ember::Scene& scene) {
     rock->Sprite = Sprite(scene, root, "Sprite", "rock", {1.35f, 1.35f}, tone::kWhite, order::kProp);
     JudgedBy(rock->Sprite->gameObject(), rock);
     rock->rockIcon = ember::GetSprite("rock");
-    static std::shared_ptr<ember::AnimatorController> controller = [] {
-        ControllerMaker m("Rock");
-        m.Trigger("Hit");
-        m.State("Idle", 1, true).Key("Sprite", TrackProperty::Scale, 0, 1, 1);
-        AddHitState(m, "Sprite", {1, 1});
-        m.OnTrigger("", "Hit", "Hit").AtEnd("Hit", "Idle");
-        return m.Make();
-    }();
-    rock->animator = root->AddComponent<ember::Animator>(controller);
+    rock->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("rock"));
     return Park(root);
 }
 
@@ -159,7 +127,6 @@ ember::GameObject* Item(ember::Scene& scene) {
 }
 
 ember::GameObject* Bullet(ember::Scene& scene) {
-    EnsureBulletLayers(scene);
     ember::GameObject* root = scene.CreateObject("Bullet");
     root->SetTag(tag::EnemyBullet);
     root->SetLayer(ember::Layers::NameToLayer(layer::OtherFilter));

@@ -1,6 +1,7 @@
 #include "game/world/Bullet.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -56,6 +57,12 @@ void Bullet::SetFire(FireType type, float size, float speed, float time, bool pe
                      ember::GameObject* newShooter, ember::GameObject* newTarget,
                      const ember::Sprite* sprite) {
     // The parryable flag is not used: every bullet can be parried once per trip out of the pool.
+    Fire(type, size, speed, time, penetrate, ember::ObjectHandle(newShooter), ember::ObjectHandle(newTarget),
+         sprite);
+}
+
+void Bullet::Fire(FireType type, float size, float speed, float time, bool penetrate,
+                  ember::ObjectHandle shooter, ember::ObjectHandle target, const ember::Sprite* sprite) {
     SetCollider(kEnemyRadius);
     fireType = type;
     Size = size;
@@ -63,8 +70,8 @@ void Bullet::SetFire(FireType type, float size, float speed, float time, bool pe
     penerateWall = penetrate;
     Speed = speed;
     remaingTime = time;
-    Shooter = newShooter;
-    Target = newTarget;
+    Shooter = std::move(shooter);
+    Target = std::move(target);
     bulletSprite = sprite;
     if (spriteRenderer) {
         spriteRenderer->sprite = sprite;
@@ -76,8 +83,9 @@ void Bullet::SetFire(FireType type, float size, float speed, float time, bool pe
     if (fireType == FireType::Guided) {
         GuidedShooting();
     } else {
-        if (Target)
-            transform()->SetRotation(AimAngle(transform()->position(), Target->transform()->position()));
+        // A target already gone leaves the heading as it is.
+        if (const ember::GameObject* t = Target.Get(); t && t->activeInHierarchy())
+            transform()->SetRotation(AimAngle(transform()->position(), t->transform()->position()));
         AimShooting();
     }
 }
@@ -91,7 +99,8 @@ void Bullet::SetFire(float size, float speed, float time, bool penetrate, ember:
     remaingTime = time;
     penerateWall = penetrate;
     Parryable = true;
-    Shooter = newShooter;
+    Shooter = ember::ObjectHandle(newShooter);
+    Target.Reset();
     bulletSprite = sprite;
     if (spriteRenderer) {
         spriteRenderer->sprite = sprite;
@@ -112,9 +121,18 @@ void Bullet::Parry() {
     Parryed = true;
     Parryable = false;
     // Back at whoever fired it, three times faster, with its full lifetime again.
-    ember::GameObject* oldShooter = Shooter;
-    ember::GameObject* oldTarget = Target;
-    SetFire(fireType, Size, Speed * 3, remaingTime, true, false, oldTarget, oldShooter, bulletSprite);
+    // The handles travel as they are: a shooter that has since gone back to its pool
+    // (and perhaps come out again as another enemy) is not chased.
+    ember::ObjectHandle oldShooter = Shooter;
+    ember::ObjectHandle oldTarget = Target;
+    // A shot fired at an angle has no target; the sword that parries it is the hero's.
+    if (!oldTarget)
+        if (GameManager* gm = GameManager::instance) oldTarget = ember::ObjectHandle(gm->playerObject);
+    // With its shooter gone it has no one to aim at: it goes back the way it came.
+    if (const ember::GameObject* s = oldShooter.Get(); !s || !s->activeInHierarchy())
+        transform()->SetRotation(transform()->rotation() + 180);
+    Fire(fireType, Size, Speed * 3, remaingTime, true, std::move(oldTarget), std::move(oldShooter),
+         bulletSprite);
 }
 
 bool Bullet::OnHit(const Hit& hit) {
@@ -144,8 +162,8 @@ void Bullet::GuidedShooting() {
     Count -= 1;
     if (Count >= 0) {
         // A bullet whose target is gone keeps its last heading.
-        if (Target && Target->activeInHierarchy())
-            transform()->SetRotation(AimAngle(transform()->position(), Target->transform()->position()));
+        if (const ember::GameObject* t = Target.Get(); t && t->activeInHierarchy())
+            transform()->SetRotation(AimAngle(transform()->position(), t->transform()->position()));
         Step();
         Invoke("GuidedShooting", kStepPeriod);
         return;
@@ -193,6 +211,9 @@ void Bullet::OnBecameInvisible() {
 void Bullet::OnDisable() {
     CancelInvoke();
     Visible = false;
+    // The next trip out starts with no one to fly at or back to.
+    Shooter.Reset();
+    Target.Reset();
     ReturnToPool();
 }
 

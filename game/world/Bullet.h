@@ -3,6 +3,7 @@
 // shots flying back. Moves in steps scheduled 0.01 s apart, each by the frame's
 // time, along its own negative x axis.
 #include "engine/core/Component.h"
+#include "engine/core/ObjectHandle.h"
 #include "game/flow/Pooled.h"
 #include "game/world/Hittable.h"
 
@@ -29,8 +30,9 @@ public:
     static constexpr float kDaggerSize = 2.0f;  // hero shots larger than this are daggers
 
     FireType fireType = FireType::Aiming;
-    ember::GameObject* Shooter = nullptr;
-    ember::GameObject* Target = nullptr;
+    // Weak: the shooter or the target may be pooled, reused or freed while the shot flies.
+    ember::ObjectHandle Shooter;
+    ember::ObjectHandle Target;
     float Size = 1;
     float Speed = 1;
     float remaingTime = 1;
@@ -68,6 +70,8 @@ public:
     bool WantsUpdate() const override { return false; }
 
 private:
+    void Fire(FireType type, float size, float speed, float time, bool penetrate, ember::ObjectHandle shooter,
+              ember::ObjectHandle target, const ember::Sprite* sprite);
     void SetOwnership(bool hero, bool dagger);
     void Burst(float size);
     void Step();

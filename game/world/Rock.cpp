@@ -35,7 +35,7 @@ void Rock::TakeDamage(int damage) {
         Crack();
         return;
     }
-    if (animator) animator->SetTrigger("Hit");
+    if (animator) animator->SetTrigger(kHit);
     if (GameManager* gm = GameManager::instance) gm->PlayEnemyHitSound(1);
 }
 

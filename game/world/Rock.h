@@ -19,6 +19,8 @@ public:
     static constexpr int kDurability = 3;
     static constexpr int kScore = 2500;
     static constexpr float kLandingSpeed = 0.1f;  // units per second below which a landing is silent
+    // The flinch of a hit it survives (content/anim/rock.json).
+    static constexpr const char* kHit = "Hit";
 
     bool isMapObject = false;
     ember::Rigidbody2D* rigidbody = nullptr;

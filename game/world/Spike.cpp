@@ -14,17 +14,17 @@ Spike::Spike() {
 }
 
 void Spike::StartEvent() {
-    if (animator) animator->SetBool("SpikeUp", true);
+    if (animator) animator->SetBool(kSpikeUp, true);
 }
 
 void Spike::EndEvent() {
-    if (animator) animator->SetBool("SpikeUp", false);
+    if (animator) animator->SetBool(kSpikeUp, false);
 }
 
 void Spike::OnTriggerEnter2D(ember::Collider2D& other) {
     const ember::GameObject* o = other.gameObject();
     if (o->CompareTag(tag::PlayerFoot) || o->CompareTag(tag::PlayerHead)) {
-        if (animator) animator->SetBool("SpikeUp", true);
+        if (animator) animator->SetBool(kSpikeUp, true);
     } else if (o->CompareTag(tag::Light)) {
         gameObject()->SetActive(false);
     }
@@ -34,7 +34,7 @@ void Spike::OnDisable() {
     if (gameObject()->destroyed()) return;
     // A spike parked mid-rise comes back lowered.
     if (animator) {
-        animator->SetBool("SpikeUp", false);
+        animator->SetBool(kSpikeUp, false);
         animator->Rebind();
     }
     ReturnToPool();

@@ -14,6 +14,8 @@ namespace emberstep {
 class Spike : public Hittable {
 public:
     static constexpr PoolKind kPoolKind = PoolKind::Spike;
+    // The animation bool that raises the teeth (content/anim/spike.json).
+    static constexpr const char* kSpikeUp = "SpikeUp";
 
     bool isMapObject = false;
     ember::Animator* animator = nullptr;

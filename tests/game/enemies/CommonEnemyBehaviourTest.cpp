@@ -9,6 +9,7 @@
 #include "game/enemies/AlienEnemy.h"
 #include "game/enemies/SparkEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
+#include "game/player/Player.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 using namespace emberstep;
@@ -134,7 +135,7 @@ TEST_F(EnemyFixture, HigherSparksFireEvenRings) {
         for (size_t i = 0; i < shots.size(); ++i) {
             EXPECT_FLOAT_EQ(shots[i]->transform()->rotation(), r.step * float(i));
             EXPECT_FLOAT_EQ(shots[i]->Size, r.size);
-            EXPECT_EQ(shots[i]->Shooter, s->gameObject());
+            EXPECT_EQ(shots[i]->Shooter.Get(), s->gameObject());
             EXPECT_EQ(shots[i]->gameObject()->tag(), "EnemyBullet");
         }
         for (Bullet* b : shots) b->gameObject()->SetActive(false);
@@ -178,9 +179,57 @@ TEST_F(EnemyFixture, ALevelThreeAlienFiresAChainOfThreeGuidedShotsHalfASecondApa
     EXPECT_NEAR(fired[2] - fired[1], 0.5, 0.02);
     for (Bullet* b : Shots()) {
         EXPECT_EQ(b->fireType, FireType::Guided);
-        EXPECT_EQ(b->Target, hero());
+        EXPECT_EQ(b->Target.Get(), hero());
     }
     EXPECT_FLOAT_EQ(a->transform()->localScale().x, 2) << "it faces the hero on its right";
+}
+
+// Game times at which the first `n` shots from now were fired (bullets taken from the pool).
+std::vector<double> ShotTimes(EnemyFixture& f, size_t n, int maxFrames) {
+    std::vector<double> fired;
+    long taken = f.gm->BulletPool.Taken();
+    for (int i = 0; i < maxFrames && fired.size() < n; ++i) {
+        f.Frames(1);
+        for (long now = f.gm->BulletPool.Taken(); taken < now; ++taken) fired.push_back(f.scene.time.time);
+    }
+    return fired;
+}
+
+TEST_F(EnemyFixture, AnAliensNextChainWaitsThirteenSeenTicksAfterItsLastShot) {
+    // The readiness threshold is 12.5 ticks, so the 13th tick after the last shot
+    // starts the next chain, whose first shot leaves at the wind-up's firing frame.
+    HeroAt(6, kClear + 2);
+    AlienEnemy* a = gm->SpawnAlien({0, kClear});
+    a->SetEnemy(3);
+    a->OnBecameVisible();
+    const std::vector<double> fired = ShotTimes(*this, 4, 6 * 121);
+    ASSERT_EQ(fired.size(), 4u);
+    const double windUp = 0.3;  // the "Attack" state's firing frame in content/anim/alien.json
+    EXPECT_GE(fired[3] - fired[2], 1.2 + windUp - 0.01);
+    EXPECT_LE(fired[3] - fired[2], 1.3 + windUp + 0.02);
+}
+
+TEST_F(EnemyFixture, AShooterThatLeavesTheScreenStartsItsReadinessOver) {
+    HeroAt(6, kClear);
+    for (int kind = 0; kind < 2; ++kind) {
+        BaseEnemy* e = kind == 0 ? static_cast<BaseEnemy*>(gm->SpawnSpark({0, kClear}))
+                                 : static_cast<BaseEnemy*>(gm->SpawnAlien({0, kClear}));
+        e->SetEnemy(1);
+        e->OnBecameVisible();
+        Frames(int(0.8f * 121));  // eight of the ten ticks it needs
+        e->OnBecameInvisible();
+        Frames(30);
+        e->OnBecameVisible();
+        const double seenAgain = scene.time.time;
+        const std::vector<double> fired = ShotTimes(*this, 1, 3 * 121);
+        ASSERT_GE(fired.size(), 1u) << "kind " << kind;
+        // Ten fresh ticks, then the spark's half-second delay or none for the alien,
+        // then the firing frame.
+        const double wait = 0.9 + (kind == 0 ? 0.5 : 0) + 0.3;
+        EXPECT_GE(fired[0] - seenAgain, wait - 0.02) << "kind " << kind;
+        e->gameObject()->SetActive(false);
+        for (Bullet* b : Shots()) b->gameObject()->SetActive(false);
+    }
 }
 
 TEST_F(EnemyFixture, ACirclingSpiritKeepsToItsCircleAtAnySpeed) {
@@ -226,6 +275,59 @@ TEST_F(EnemyFixture, EnemiesFreezeWhileTheHeroIsAway) {
     Frames(60);
     EXPECT_FALSE(s->AIUpdate);
     EXPECT_EQ(s->transform()->position(), at);
+}
+
+TEST_F(EnemyFixture, AnEnemyShotNeverBurstsOnItsShooterNorOnAnotherEnemy) {
+    // The ring leaves from inside the spark's own body, and one shot crosses an alien.
+    HeroAt(0, kClear - 6);
+    SparkEnemy* s = gm->SpawnSpark({0, kClear});
+    s->SetEnemy(3);
+    AlienEnemy* a = gm->SpawnAlien({2, kClear});
+    a->SetEnemy(1);
+    s->BulletAttack();
+    const std::vector<Bullet*> ring = Shots();
+    ASSERT_EQ(ring.size(), 8u);
+    Bullet* crossing = ring[4];
+    ASSERT_FLOAT_EQ(crossing->transform()->rotation(), 180) << "the shot that flies right, at the alien";
+    Step();
+    for (Bullet* b : ring) EXPECT_TRUE(b->gameObject()->activeSelf());
+    Frames(2 * 121);
+    EXPECT_TRUE(crossing->gameObject()->activeSelf());
+    EXPECT_GT(crossing->transform()->position().x, 3) << "through the alien and on";
+    EXPECT_TRUE(s->gameObject()->activeSelf());
+    EXPECT_TRUE(a->gameObject()->activeSelf());
+    EXPECT_TRUE(Effects().empty());
+}
+
+TEST_F(EnemyFixture, AShooterHitDuringItsWindUpStillFiresAndKeepsAttacking) {
+    // A flinch that cut the wind-up short would skip the firing frame and leave the
+    // shooter waiting for it for ever.
+    HeroAt(5, kClear);
+    SparkEnemy* s = gm->SpawnSpark({0, kClear});
+    s->SetEnemy(2);
+    s->OnBecameVisible();
+    s->Attack();
+    Frames(12);  // inside the wind-up, before its firing frame
+    ASSERT_EQ(s->animator->currentStateName(), "Attack");
+    ASSERT_TRUE(Shots().empty());
+    s->TakeDamage(1);
+    Frames(60);
+    EXPECT_EQ(Shots().size(), 4u);
+    EXPECT_FALSE(s->isAttacking);
+    for (Bullet* b : Shots()) b->gameObject()->SetActive(false);
+    Frames(int(1.6f * 121));
+    EXPECT_EQ(Shots().size(), 4u) << "and the next volley comes";
+}
+
+TEST_F(EnemyFixture, AHomingSpiritThatReachesTheHeroCostsHimAHeart) {
+    HeroAt(3, kClear);
+    gm->player->Health = 3;
+    const int health = gm->player->Health;
+    SpiritEnemy* s = gm->SpawnSpirit({0, kClear});
+    s->SetEnemy(4);
+    for (int f = 0; f < 2 * 121 && gm->player->Health == health; ++f) Frames(1);
+    EXPECT_EQ(gm->player->Health, health - 1);
+    EXPECT_TRUE(s->gameObject()->activeSelf()) << "touching him does the spirit no harm";
 }
 
 }  // namespace

@@ -151,28 +151,58 @@ INSTANTIATE_TEST_SUITE_P(Table, AlienLevels,
                                            AlienCase{4, 3, 1, 0.25f, 1.5f, true, true}),
                          [](const auto& info) { return "Level" + std::to_string(info.param.level); });
 
-TEST_F(EnemyFixture, AnUnknownLevelIsLoggedKeepsTheOldStatsAndStillStartsTheTick) {
-    SparkEnemy* s = gm->SpawnSpark({0, kClear});
-    s->SetEnemy(3);
+struct UnknownCase {
+    const char* name;
+    int kind;  // 0 spirit, 1 spark, 2 alien
+    float known, unknown;
+    const char* line;  // what follows the object's name in the log
+    int gems;          // two a whole level, known or not
+};
+
+void PrintTo(const UnknownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnknownLevels : public EnemyFixture, public ::testing::WithParamInterface<UnknownCase> {};
+
+TEST_P(UnknownLevels, AnUnknownLevelIsLoggedKeepsTheOldStatsAndStillStartsTheTick) {
+    const UnknownCase& c = GetParam();
+    HeroAt(30, kClear);
+    BaseEnemy* e = c.kind == 0   ? static_cast<BaseEnemy*>(gm->SpawnSpirit({0, kClear}))
+                   : c.kind == 1 ? static_cast<BaseEnemy*>(gm->SpawnSpark({0, kClear}))
+                                 : static_cast<BaseEnemy*>(gm->SpawnAlien({0, kClear}));
+    e->SetEnemy(c.known);
+    const int health = e->Health;
     ember::Log::StartCapture();
-    s->SetEnemy(7);
+    e->SetEnemy(c.unknown);
     const auto lines = ember::Log::StopCapture();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find(s->gameObject()->name() + "스파크에는7에 해당하는 레벨이 없음"),
-              std::string::npos)
-        << lines[0];
-    EXPECT_EQ(s->Health, 3);
-    EXPECT_EQ(s->attackAmount, 1);
-    EXPECT_EQ(s->Gem, 14) << "gems and score follow the level given, known or not";
-    EXPECT_TRUE(s->IsInvoking("InvokeUpdate"));
-
-    SpiritEnemy* sp = gm->SpawnSpirit({0, kClear});
-    ember::Log::StartCapture();
-    sp->SetEnemy(2.5f);
-    const auto spiritLines = ember::Log::StopCapture();
-    ASSERT_EQ(spiritLines.size(), 1u);
-    EXPECT_NE(spiritLines[0].find("스피릿에는2.5에 해당하는 레벨이 없음"), std::string::npos)
-        << spiritLines[0];
+    EXPECT_NE(lines[0].find(e->gameObject()->name() + c.line), std::string::npos) << lines[0];
+    EXPECT_EQ(e->Health, health);
+    EXPECT_EQ(e->Gem, c.gems);
+    EXPECT_FLOAT_EQ(e->Level, c.unknown);
+    if (auto* s = dynamic_cast<SparkEnemy*>(e)) {
+        EXPECT_EQ(s->attackAmount, 1) << "the level-3 volley count stays";
+        EXPECT_TRUE(s->IsInvoking("InvokeUpdate"));
+        s->BulletAttack();
+        EXPECT_TRUE(Shots().empty()) << "an unknown level fires nothing";
+    }
+    if (auto* a = dynamic_cast<AlienEnemy*>(e)) {
+        EXPECT_EQ(a->chainAttackAmount, 3) << "the level-3 chain stays";
+        EXPECT_TRUE(a->IsInvoking("InvokeUpdate"));
+    }
+    if (dynamic_cast<SpiritEnemy*>(e)) {
+        const ember::Vec3 at = e->transform()->position();
+        Frames(30);
+        EXPECT_EQ(e->transform()->position(), at) << "a spirit of an unknown level stays put";
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnknownLevels,
+    ::testing::Values(UnknownCase{"Spirit", 0, 3, 2.5f, "스피릿에는2.5에 해당하는 레벨이 없음", 4},
+                      UnknownCase{"Spark", 1, 3, 7, "스파크에는7에 해당하는 레벨이 없음", 14},
+                      UnknownCase{"Alien", 2, 3, 5, "에일리언에는5에 해당하는 레벨이 없음", 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

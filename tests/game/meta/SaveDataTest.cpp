@@ -94,6 +94,8 @@ TEST(SaveDataJson, RefusesWhatNoRecordHolds) {
         {"Obs_starDatas", nlohmann::ordered_json::array({-1})},
         {"Obs_starDatas", nlohmann::ordered_json(std::vector<int>(1000, 0))},
         {"Obs_starDatas", 3},
+        {"Obs_flyingData", 4},
+        {"Obs_flyingData", -1},
     };
     const SaveData good = Distinct();
     for (const Row& r : rows) {

@@ -74,7 +74,7 @@ SaveData Progress() {
     d.Obs_healthData = 6;
     d.Obs_powerData = 4;
     d.Obs_specialData = 2;
-    d.Obs_flyingData = 5;
+    d.Obs_flyingData = 3;
     d.Obs_easyData = 0;
     d.Obs_normalData = 0;
     d.Obs_hardData = 7;
@@ -298,6 +298,8 @@ TEST(SaveRecordDecode, FieldsOutOfRangeOrOfTheWrongKindAreMendedOneByOne) {
         {"Obs_powerData", nullptr, [](const SaveData& d) { EXPECT_EQ(d.Obs_powerData, 1); }},
         {"Obs_specialData", -1, [](const SaveData& d) { EXPECT_EQ(d.Obs_specialData, 0); }},
         {"Obs_flyingData", -2147483648LL, [](const SaveData& d) { EXPECT_EQ(d.Obs_flyingData, 0); }},
+        {"Obs_flyingData", 4,
+         [](const SaveData& d) { EXPECT_EQ(d.Obs_flyingData, SaveData::kMaxFlyingLevel); }},
         {"playerColorData", "Black", [](const SaveData& d) { EXPECT_EQ(d.playerColorData, "Blue"); }},
         {"enemyColorData", "../../x", [](const SaveData& d) { EXPECT_EQ(d.enemyColorData, "Red"); }},
         {"enemyColorData", 3, [](const SaveData& d) { EXPECT_EQ(d.enemyColorData, "Red"); }},

@@ -204,6 +204,41 @@ TEST_F(Defeat, TheDeadEndInFlightRespawnsAndEmptiesTheGauge) {
     EXPECT_FALSE(hero->isInvincible);
 }
 
+TEST_F(Defeat, ACrushInFlightRespawnsWithAHeartToSpareAndCostsNothing) {
+    // The flight goes on: only the dead end empties the gauge.
+    struct Row {
+        const char* name;
+        int health;
+        bool respawned;
+    } rows[] = {{"crushed with 3", 3, true}, {"crushed with 1", 1, false}};
+    gm->flyingData = 1;
+    for (const Row& r : rows) {
+        hero->SetPlayer();
+        Seconds(2.6f);
+        ClearStage();
+        SolidBlock({4, 6});
+        Frames(1);
+        hero->Fly();
+        ASSERT_TRUE(hero->Wingged) << r.name;
+        hero->Health = r.health;
+        PutHero(4, 6);
+        Frames(3);
+        EXPECT_EQ(hero->Health, r.health) << r.name << ": no heart lost in flight";
+        EXPECT_TRUE(hero->gameObject()->activeSelf()) << r.name;
+        EXPECT_TRUE(hero->Wingged) << r.name;
+        EXPECT_GT(hero->flyingGauage, 90) << r.name;
+        if (r.respawned) {
+            EXPECT_NEAR(HeroAt().y, 7.5f, 0.05f) << r.name;
+        } else {
+            EXPECT_LT(HeroAt().y, 7) << r.name << ": not put on the block, only pushed out of it";
+        }
+        hero->EndWingTime();
+        for (ember::GameObject* g : scene.objects())
+            if (g->name() == "TestBlock") scene.Destroy(g);
+        Frames(1);
+    }
+}
+
 TEST_F(Defeat, AHeroFarBelowTheDeadEndIsCaughtNotLeftFalling) {
     // Thrown far past the dead end's reach, falling: he is caught at once, hit
     // after hit, until the run is over; nothing lets him fall on.

@@ -41,6 +41,8 @@ struct HeroFixture : ::testing::Test {
     ember::Rigidbody2D* rb = nullptr;
     GameInput* controls = nullptr;
     ember::InputFrame frame;
+    // Left false, every test starts from the same upgrades whatever a record holds.
+    bool keepLoadedUpgrades = false;
 
     void SetUp() override {
         ember::Log::SetQuiet(true);
@@ -57,10 +59,12 @@ struct HeroFixture : ::testing::Test {
         hero = gm->player;
         ASSERT_NE(hero, nullptr);
         rb = hero->rb;
-        gm->healthData = 3;
-        gm->powerData = 1;
-        gm->specialData = 0;
-        gm->flyingData = 0;
+        if (!keepLoadedUpgrades) {
+            gm->healthData = 3;
+            gm->powerData = 1;
+            gm->specialData = 0;
+            gm->flyingData = 0;
+        }
         controls = &GameInput::Of(*gm);
         controls->SetPad();
         scene.CreateObject("InputDriver")->AddComponent<InputDriver>();

@@ -186,7 +186,7 @@ TEST_F(Sword, SpecialAttackFiresTheFanFromThePools) {
         EXPECT_FLOAT_EQ(shots[i]->Speed, 4.0f);
         EXPECT_FLOAT_EQ(shots[i]->remaingTime, 1.75f);
         EXPECT_TRUE(shots[i]->penerateWall);
-        EXPECT_EQ(shots[i]->Shooter, hero->gameObject());
+        EXPECT_EQ(shots[i]->Shooter.Get(), hero->gameObject());
         EXPECT_NEAR(ember::mathf::DeltaAngle(shots[i]->transform()->rotation(), expected[i]), 0, 1e-3f);
         EXPECT_TRUE(shots[i]->gameObject()->CompareTag("PlayerSpecial"));
     }

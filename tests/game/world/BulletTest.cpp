@@ -6,6 +6,8 @@
 #include "engine/core/Layers.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/enemies/SparkEnemy.h"
+#include "game/player/Player.h"
 #include "game/world/Bullet.h"
 #include "tests/game/world/WorldFixture.h"
 
@@ -117,8 +119,8 @@ TEST_F(WorldFixture, AParriedShotFliesBackPenetratingThreeTimesFasterWithItsFull
     EXPECT_TRUE(b->penerateWall);
     EXPECT_FLOAT_EQ(b->Speed, 6);
     EXPECT_FLOAT_EQ(b->Count, 3 * 100 - 1) << "its whole lifetime again, less the step it just took";
-    EXPECT_EQ(b->Shooter, hero());
-    EXPECT_EQ(b->Target, alien);
+    EXPECT_EQ(b->Shooter.Get(), hero());
+    EXPECT_EQ(b->Target.Get(), alien);
     EXPECT_NEAR(std::fabs(b->transform()->rotation()), 0, 1e-3f) << "back towards the alien on its left";
     b->Parry();
     EXPECT_FLOAT_EQ(b->Speed, 6) << "a shot is parried once";
@@ -189,6 +191,103 @@ TEST_F(WorldFixture, AShotFromThePoolIsParryableAgain) {
     b->gameObject()->SetActive(true);
     EXPECT_TRUE(b->Parryable);
     EXPECT_FALSE(b->Parryed);
+}
+
+// However its shooter went (back to its pool, out again as another enemy, freed),
+// a shot flies on without reaching it, and a parry sends it back the way it came
+// instead of at whoever now stands in the shooter's place.
+enum class Gone { Pooled, Reused, Freed };
+
+class ShooterGone : public WorldFixture, public ::testing::WithParamInterface<Gone> {};
+
+TEST_P(ShooterGone, AShotOutlivesItsShooterAndAParrySendsItBackTheWayItCame) {
+    hero()->SetActive(true);
+    PinHero();
+    PutHero(0, kClear);
+    SparkEnemy* spark = gm->SpawnSpark({-8, kClear});
+    ember::GameObject* shooter =
+        GetParam() == Gone::Freed ? scene.CreateObject("Shooter") : spark->gameObject();
+    Bullet* b = gm->SpawnBullet({-4, kClear});
+    b->SetFire(FireType::Aiming, 1, 2, 3, false, true, shooter, hero(), b->bulletSprite);
+    ASSERT_EQ(b->Shooter.Get(), shooter);
+    switch (GetParam()) {
+        case Gone::Pooled:
+            spark->gameObject()->SetActive(false);
+            break;
+        case Gone::Reused: {
+            spark->gameObject()->SetActive(false);
+            // Drain the pool until the same object comes out again, somewhere else.
+            SparkEnemy* again = nullptr;
+            for (int i = 0; i < 200 && again != spark; ++i) again = gm->SpawnSpark({6, kClear + 6});
+            ASSERT_EQ(again, spark);
+            break;
+        }
+        case Gone::Freed:
+            scene.DestroyImmediate(shooter);
+            break;
+    }
+    EXPECT_EQ(b->Shooter.Get(), nullptr);
+    const float x0 = b->transform()->position().x;
+    Frames(10);
+    ASSERT_TRUE(b->gameObject()->activeSelf());
+    EXPECT_GT(b->transform()->position().x, x0) << "still flying at the hero";
+
+    b->Parry();
+    EXPECT_EQ(b->Target.Get(), nullptr);
+    EXPECT_EQ(b->Shooter.Get(), hero());
+    const ember::Vec3 p0 = b->transform()->position();
+    Frames(10);
+    const ember::Vec3 p1 = b->transform()->position();
+    EXPECT_LT(p1.x, p0.x) << "back to the left, where it came from";
+    EXPECT_NEAR(p1.y, p0.y, 1e-4f) << "not turned towards the enemy now at (6, " << kClear + 6 << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ShooterGone, ::testing::Values(Gone::Pooled, Gone::Reused, Gone::Freed),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Gone::Pooled:
+                                     return std::string("Pooled");
+                                 case Gone::Reused:
+                                     return std::string("Reused");
+                                 default:
+                                     return std::string("Freed");
+                             }
+                         });
+
+TEST_F(WorldFixture, AGuidedShotDoesNotTakeUpItsTargetAgainInItsNextUse) {
+    // The hero, switched off at a defeat and back for a revival, is a new use: shots
+    // that lost him keep their heading.
+    hero()->SetActive(true);
+    PinHero();
+    PutHero(0, kClear + 8);
+    Bullet* b = gm->SpawnBullet({0, kClear});
+    b->SetFire(FireType::Guided, 1, 2, 5, false, true, nullptr, hero(), b->bulletSprite);
+    Frames(4);
+    hero()->SetActive(false);
+    hero()->SetActive(true);
+    PinHero();
+    PutHero(8, kClear);
+    const float heading = b->transform()->rotation();
+    Frames(30);
+    EXPECT_FLOAT_EQ(b->transform()->rotation(), heading);
+}
+
+TEST_F(WorldFixture, AnEnemyShotVanishesAtTheHerosHeartAndCostsHimAHeart) {
+    hero()->SetActive(true);
+    PinHero();
+    PutHero(0, kClear);
+    gm->player->Health = 3;
+    const int health = gm->player->Health;
+    Bullet* b = gm->SpawnBullet({-1.5f, kClear});
+    b->SetFire(FireType::Aiming, 1, 2, 5, false, true, nullptr, hero(), b->bulletSprite);
+    b->OnBecameVisible();
+    for (int f = 0; f < 3 * 121 && b->gameObject()->activeSelf(); ++f) Frames(1);
+    EXPECT_FALSE(b->gameObject()->activeSelf());
+    EXPECT_LT(b->transform()->position().x, 0) << "stopped at his heart, not at his centre or beyond";
+    EXPECT_EQ(gm->player->Health, health - 1) << "and his heart took the hit";
+    for (Particles* fx : Effects())
+        EXPECT_NE(fx->particle->settings.sprite, b->explosionSprite)
+            << "no burst of the shot (his own hit shows)";
 }
 
 }  // namespace

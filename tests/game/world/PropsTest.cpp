@@ -69,6 +69,85 @@ TEST_F(WorldFixture, DaggersCrackBoxesAndRocksAtOnceAndTheDeadEndJustRemovesThem
     EXPECT_FLOAT_EQ(gm->RunScore, 350 + 2500) << "the dead end pays nothing";
 }
 
+TEST_F(WorldFixture, BoxesAndRocksPayOnlyWhenSeenSinceTheirSetUp) {
+    // Seen since set-up pays; on screen but set up again there (reused in view)
+    // breaks without pay; off screen breaks silently.
+    enum class View { Seen, SetUpInView, GoneOffScreen };
+    struct Row {
+        const char* name;
+        View view;
+        float boxScore, rockScore;
+        bool boxLeavesSomething;  // the gem or the break effect
+    } rows[] = {
+        {"seen", View::Seen, 350, 2500, true},
+        {"set up in view", View::SetUpInView, 0, 0, true},
+        {"gone off screen", View::GoneOffScreen, 0, 0, false},
+    };
+    for (const Row& r : rows) {
+        auto look = [&](StagePiece* p, auto setUp) {
+            setUp();
+            p->OnBecameVisible();
+            if (r.view == View::SetUpInView) setUp();
+            if (r.view == View::GoneOffScreen) p->OnBecameInvisible();
+        };
+        gm->RunScore = 0;
+        const size_t items = ItemsHandedOut();
+        Box* box = gm->SpawnBox({0, kClear});
+        look(box, [&] { box->SetBox(); });
+        box->Crack();
+        EXPECT_FLOAT_EQ(gm->RunScore, r.boxScore) << r.name;
+        EXPECT_EQ(ItemsHandedOut() > items || !Effects().empty(), r.boxLeavesSomething) << r.name;
+
+        gm->RunScore = 0;
+        Rock* rock = gm->SpawnRock({4, kClear});
+        look(rock, [&] { rock->SetRock(); });
+        rock->TakeDamage(3);
+        EXPECT_FALSE(rock->gameObject()->activeSelf()) << r.name;
+        EXPECT_FLOAT_EQ(gm->RunScore, r.rockScore) << r.name;
+        for (Particles* p : Effects()) p->gameObject()->SetActive(false);
+    }
+}
+
+struct SlideCase {
+    const char* name;
+    float speed;  // across the block's top, units per second
+    bool thud;
+};
+
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RockLanding : public WorldFixture, public ::testing::WithParamInterface<SlideCase> {};
+
+TEST_P(RockLanding, OnlyARockMeetingABlockAtSomeSpeedThuds) {
+    const SlideCase& c = GetParam();
+    Block* floor = gm->SpawnBlock({0, kClear}, 0, 1);
+    floor->SetBlock(0);
+    // Just clear of the block's top, drifting onto it without falling.
+    constexpr float kResting = kClear + 0.5f + 0.62f;  // the block's top plus the rock's radius
+    Rock* r = gm->SpawnRock({0, kResting + 0.01f});
+    r->SetRock();
+    r->OnBecameVisible();
+    r->rigidbody->SetGravityScale(0);
+    r->rigidbody->SetVelocity({c.speed, -c.speed});
+    bool thud = false;
+    for (int f = 0; f < 121 && !thud; ++f) {
+        Frames(1);
+        for (Particles* p : Effects())
+            if (p->particle->settings.sprite == r->rockIcon) thud = true;
+    }
+    EXPECT_EQ(thud, c.thud);
+    if (!c.thud) {
+        EXPECT_NEAR(r->transform()->position().y, kResting, 0.02f) << "it did meet the block";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, RockLanding,
+                         ::testing::Values(SlideCase{"Creeping", 0.05f, false},
+                                           SlideCase{"Landing", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct RockCase {
     const char* name;
     int power, hitsToCrack;
@@ -88,6 +167,10 @@ TEST_P(RockHits, DurabilityThreeTakesHitsByPower) {
     for (int hit = 1; hit < c.hitsToCrack; ++hit) {
         r->TakeDamage(c.power);
         ASSERT_TRUE(r->gameObject()->activeSelf()) << "survives hit " << hit;
+        Frames(1);
+        EXPECT_TRUE(r->animator->IsInState("Hit")) << "a hit it survives makes it flinch";
+        Frames(40);
+        EXPECT_TRUE(r->animator->IsInState("Idle")) << "and it settles again";
     }
     r->TakeDamage(c.power);
     EXPECT_FALSE(r->gameObject()->activeSelf());

@@ -24,6 +24,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
 #include "game/menus/TitleScene.h"
@@ -56,6 +57,8 @@ Application::~Application() {
     emberstep::FinishGameAssets();
     recorder_.Close();
     scene_.reset();
+    // Every text went with the scene; the fonts go before SDL does.
+    ember::Fonts::Shutdown();
     sdlInput_.reset();
     window_.reset();
     if (sdlStarted_) SDL_Quit();

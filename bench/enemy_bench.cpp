@@ -37,13 +37,14 @@
 #include "game/world/FollowingCamera.h"
 
 #include "bench/CountingAllocator.h"
+#include "bench/RawBox2DCopy.h"
+#include "bench/StageSetups.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 using emberstep::GameManager;
 
-constexpr float kStep = 0.02f;
 // Far enough back for the camera to see the whole stage, so that every enemy shoots.
 constexpr float kWideView = -420;
 // The game camera's distance and its height above the hero (the rig's viewing offset).
@@ -58,16 +59,7 @@ struct Fight {
 
     enum class View { Screen, WholeStage };
     explicit Fight(View view) {
-        ember::Log::SetQuiet(true);
-        scene = std::make_unique<ember::Scene>();
-        scene->AddSystem<ember::PhysicsWorld>();
-        scene->AddSystem<ember::Renderer>(*scene);
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        scene->AddSystem<ember::Mixer>(def);
-        emberstep::RegisterGameScenes(*scene);
-        scene->random.Seed(1);
-        scene->LoadSceneNow(0);
+        scene = bench::MakeGameScene();
         gm = GameManager::instance;
         emberstep::Stages* stage = emberstep::FindChapterStage(*scene, 1, 14);
         if (!gm || !stage) std::abort();
@@ -143,96 +135,48 @@ struct Fight {
     }
 };
 
-// A bare Box2D world with the fight's bodies, shapes and velocities as they are now.
-std::unique_ptr<b2World> MirrorOf(ember::Scene& scene) {
-    auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-    std::vector<ember::Collider2D*> colliders;
-    for (ember::GameObject* g : scene.objects()) {
-        if (!g->activeInHierarchy() || g->destroyed()) continue;
-        auto* rb = g->GetComponent<ember::Rigidbody2D>();
-        if (!rb || !rb->enabled()) continue;
-        b2BodyDef def;
-        def.type = rb->bodyType() == ember::RigidbodyType2D::Dynamic     ? b2_dynamicBody
-                   : rb->bodyType() == ember::RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                                         : b2_staticBody;
-        const ember::Vec3 p = g->transform()->position();
-        def.position.Set(p.x, p.y);
-        def.angle = g->transform()->rotation() * ember::kDeg2Rad;
-        const ember::Vec2 v = rb->velocity();
-        def.linearVelocity.Set(v.x, v.y);
-        b2Body* body = world->CreateBody(&def);
-        colliders.clear();
-        g->GetComponentsInChildren<ember::Collider2D>(colliders, false);
-        for (ember::Collider2D* c : colliders) {
-            if (!c->enabled()) continue;
-            b2FixtureDef fd;
-            fd.isSensor = c->isTrigger();
-            fd.density = 1;
-            b2PolygonShape box;
-            b2CircleShape circle;
-            if (auto* bc = dynamic_cast<ember::BoxCollider2D*>(c)) {
-                box.SetAsBox(bc->size().x * 0.5f, bc->size().y * 0.5f, b2Vec2(c->offset().x, c->offset().y),
-                             0);
-                fd.shape = &box;
-            } else if (auto* cc = dynamic_cast<ember::CircleCollider2D*>(c)) {
-                circle.m_radius = cc->radius();
-                circle.m_p.Set(c->offset().x, c->offset().y);
-                fd.shape = &circle;
-            } else {
-                continue;
-            }
-            body->CreateFixture(&fd);
-        }
-    }
-    return world;
-}
-
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-double P99(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, v.size() * 99 / 100)];
-}
-
-// One iteration: a game frame of one step, then one bare step of the mirror.
+// Frames of 1/121 s as the game runs them, each followed by the steps a bare Box2D
+// copy of the fight's world (same bodies, shapes, masses, velocities and layers)
+// takes in that time. Reported: the game frame over all frames and over those that
+// hold a physics step, and the copy's step alone.
 void BM_EnemyFightFrameVsBareStep(benchmark::State& state) {
     Fight fight(Fight::View(state.range(0)));
     auto& physics = *fight.scene->GetSystem<ember::PhysicsWorld>();
-    std::unique_ptr<b2World> mirror = MirrorOf(*fight.scene);
+    bench::RawCopy raw(physics, fight.scene->time.fixedDeltaTime);
     const double bodies = double(physics.bodyCount());
     const double enemies = fight.Enemies();
     const double shots = fight.Shots();
-    for (int i = 0; i < 60; ++i) mirror->Step(kStep, physics.velocityIterations, physics.positionIterations);
-    std::vector<double> frame, bare;
+    std::vector<double> frame, stepFrame, bare;
     frame.reserve(1 << 16);
+    stepFrame.reserve(1 << 16);
     bare.reserve(1 << 16);
     for (auto _ : state) {
+        const long steps = physics.stepCount();
         const auto t0 = Clock::now();
-        fight.scene->Frame(kStep);
+        fight.scene->Frame(ember::kHeadlessFrameTime);
         const auto t1 = Clock::now();
-        mirror->Step(kStep, physics.velocityIterations, physics.positionIterations);
-        const auto t2 = Clock::now();
-        frame.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        bare.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        const double us = bench::Microseconds(t0, t1);
+        frame.push_back(us);
+        if (physics.stepCount() != steps) stepFrame.push_back(us);
+        raw.Advance(ember::kHeadlessFrameTime, bare);
     }
-    const double frameMedian = Median(frame), bareMedian = Median(bare);
-    state.counters["frame_median_us"] = frameMedian;
-    state.counters["frame_p99_us"] = P99(frame);
-    state.counters["bare_median_us"] = bareMedian;
-    state.counters["bare_p99_us"] = P99(bare);
-    state.counters["ratio"] = bareMedian > 0 ? frameMedian / bareMedian : 0;
+    const bench::Spread f = bench::SpreadOf(frame), fs = bench::SpreadOf(stepFrame),
+                        b = bench::SpreadOf(bare);
+    state.counters["frame_median_us"] = f.median;
+    state.counters["frame_p99_us"] = f.p99;
+    state.counters["stepframe_median_us"] = fs.median;
+    state.counters["stepframe_p99_us"] = fs.p99;
+    state.counters["bare_median_us"] = b.median;
+    state.counters["bare_p99_us"] = b.p99;
+    state.counters["frame_over_bare"] = b.median > 0 ? f.median / b.median : 0;
     state.counters["bodies"] = bodies;
-    state.counters["mirror_bodies"] = double(mirror->GetBodyCount());
+    state.counters["copy_bodies"] = double(raw.world().GetBodyCount());
     state.counters["enemies"] = enemies;
     state.counters["shots"] = shots;
 }
 // Argument 0: the game's camera over the densest spot (what play can reach); 1: every
 // enemy of the stage seen and shooting at once.
-BENCHMARK(BM_EnemyFightFrameVsBareStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_EnemyFightFrameVsBareStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(6050);
 
 // Frames at the game's rate (a step in about every other one), and their allocations.
 void BM_EnemyFightAllocations(benchmark::State& state) {
@@ -249,8 +193,9 @@ void BM_EnemyFightAllocations(benchmark::State& state) {
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
     }
-    state.counters["median_us"] = Median(us);
-    state.counters["p99_us"] = P99(us);
+    const bench::Spread spread = bench::SpreadOf(us);
+    state.counters["median_us"] = spread.median;
+    state.counters["p99_us"] = spread.p99;
     state.counters["allocs"] = double(allocations);
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
     state.counters["shots"] = fight.Shots();

@@ -30,27 +30,16 @@
 #include "game/templates/GameScene.h"
 
 #include "bench/CountingAllocator.h"
+#include "bench/RawBox2DCopy.h"
 #include "bench/StageSetups.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::CopiedLayers;
+using bench::CopyWorld;
+using bench::MakeGameScene;
 using emberstep::GameManager;
-
-// The game scene as the application builds it, headless.
-std::unique_ptr<ember::Scene> MakeGameScene() {
-    ember::Log::SetQuiet(true);
-    auto scene = std::make_unique<ember::Scene>();
-    scene->AddSystem<ember::PhysicsWorld>();
-    scene->AddSystem<ember::Renderer>(*scene);
-    ember::MixerDef def;
-    def.device = ember::MixerDef::Device::Null;
-    scene->AddSystem<ember::Mixer>(def);
-    emberstep::RegisterGameScenes(*scene);
-    scene->random.Seed(1);
-    scene->LoadSceneNow(0);
-    return scene;
-}
 
 // The last story stage of chapter 1: every rule kind at its densest.
 emberstep::Stages* HardStage(ember::Scene& scene) {
@@ -102,13 +91,7 @@ void BM_GameSceneStartUp(benchmark::State& state) {
     std::vector<double> ms;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = std::make_unique<ember::Scene>();
-        scene->AddSystem<ember::PhysicsWorld>();
-        scene->AddSystem<ember::Renderer>(*scene);
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        scene->AddSystem<ember::Mixer>(def);
-        emberstep::RegisterGameScenes(*scene);
+        auto scene = bench::MakeHeadlessScene();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         scene->LoadSceneNow(0);
@@ -141,59 +124,6 @@ struct HeaviestStage {
     }
 };
 
-// The game's layer matrix for the copy: each copied fixture keeps its collider's
-// layer in its user data.
-class CopiedLayers : public b2ContactFilter {
-public:
-    explicit CopiedLayers(const ember::PhysicsWorld& w) : w_(w) {}
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        return w_.LayersCollide(int(a->GetUserData().pointer), int(b->GetUserData().pointer));
-    }
-
-private:
-    const ember::PhysicsWorld& w_;
-};
-
-// Every body of the game's Box2D world with its pose, velocities, mass and shapes,
-// in a world of its own that nothing else touches.
-void CopyWorld(const b2World& from, b2World& to) {
-    for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
-        b2BodyDef def;
-        def.type = b->GetType();
-        def.position = b->GetPosition();
-        def.angle = b->GetAngle();
-        def.linearVelocity = b->GetLinearVelocity();
-        def.angularVelocity = b->GetAngularVelocity();
-        def.linearDamping = b->GetLinearDamping();
-        def.angularDamping = b->GetAngularDamping();
-        def.allowSleep = b->IsSleepingAllowed();
-        def.awake = b->IsAwake();
-        def.fixedRotation = b->IsFixedRotation();
-        def.bullet = b->IsBullet();
-        def.enabled = b->IsEnabled();
-        def.gravityScale = b->GetGravityScale();
-        b2Body* copy = to.CreateBody(&def);
-        for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            b2FixtureDef fd;
-            fd.shape = f->GetShape();
-            fd.friction = f->GetFriction();
-            fd.restitution = f->GetRestitution();
-            fd.density = f->GetDensity();
-            fd.isSensor = f->IsSensor();
-            fd.filter = f->GetFilterData();
-            const auto* c =
-                reinterpret_cast<const ember::Collider2D*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
-            fd.userData.pointer = uintptr_t(c ? c->builtLayer() : 0);
-            copy->CreateFixture(&fd);
-        }
-        if (def.type == b2_dynamicBody) {
-            b2MassData md;
-            b->GetMassData(&md);
-            copy->SetMassData(&md);
-        }
-    }
-}
-
 // Frames of 1/121 s, as the game runs, interleaved one by one: a game frame, then the
 // copy advanced by the same frame time (a 0.02 s step whenever its accumulator holds
 // one, as the scene steps). Reported: the game frame over all frames and over those
@@ -202,15 +132,7 @@ void CopyWorld(const b2World& from, b2World& to) {
 void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     HeaviestStage stage;
     auto* physics = stage.scene->GetSystem<ember::PhysicsWorld>();
-    b2World raw(physics->box2d().GetGravity());
-    CopiedLayers layers(*physics);
-    raw.SetContactFilter(&layers);
-    CopyWorld(physics->box2d(), raw);
-    double rawClock = 0;
-    const double step = stage.scene->time.fixedDeltaTime;
-    // The copy's own warm-up: its first steps build every contact.
-    for (int i = 0; i < 50; ++i)
-        raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
+    bench::RawCopy raw(*physics, stage.scene->time.fixedDeltaTime);
     std::vector<double> game, gameWithStep, rawStep, box2dInGame;
     box2dInGame.reserve(1 << 16);
     game.reserve(1 << 16);
@@ -228,14 +150,7 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
             // Box2D's own clock of the game world's last step.
             box2dInGame.push_back(1000.0 * double(physics->box2d().GetProfile().step));
         }
-        rawClock += ember::kHeadlessFrameTime;
-        while (rawClock + 1e-9 >= step) {
-            rawClock -= step;
-            const auto r0 = Clock::now();
-            raw.Step(float(step), physics->velocityIterations, physics->positionIterations);
-            const auto r1 = Clock::now();
-            rawStep.push_back(bench::Microseconds(r0, r1));
-        }
+        raw.Advance(ember::kHeadlessFrameTime, rawStep);
     }
     const bench::Spread g = bench::SpreadOf(game), gs = bench::SpreadOf(gameWithStep),
                         r = bench::SpreadOf(rawStep), b = bench::SpreadOf(box2dInGame);
@@ -249,7 +164,7 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     state.counters["box2d_in_game_p99_us"] = b.p99;
     state.counters["frame_over_raw"] = r.median > 0 ? g.median / r.median : 0;
     state.counters["bodies"] = double(physics->bodyCount());
-    state.counters["raw_contacts"] = double(raw.GetContactCount());
+    state.counters["raw_contacts"] = double(raw.world().GetContactCount());
     state.counters["game_contacts"] = double(physics->box2d().GetContactCount());
     state.counters["active"] = double(stage.gm->enabledObjects.size());
 }

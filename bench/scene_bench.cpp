@@ -35,6 +35,7 @@
 #include "game/world/Spike.h"
 
 #include "bench/CountingAllocator.h"
+#include "bench/RawBox2DCopy.h"
 
 namespace {
 
@@ -50,20 +51,6 @@ void Percentiles(benchmark::State& state, std::vector<double>& us, const char* p
     std::sort(us.begin(), us.end());
     state.counters[std::string(prefix) + "median_us"] = us[us.size() / 2];
     state.counters[std::string(prefix) + "p99_us"] = us[std::min(us.size() - 1, us.size() * 99 / 100)];
-}
-
-std::unique_ptr<ember::Scene> MakeGameScene() {
-    ember::Log::SetQuiet(true);
-    auto scene = std::make_unique<ember::Scene>();
-    scene->AddSystem<ember::PhysicsWorld>();
-    scene->AddSystem<ember::Renderer>(*scene);
-    ember::MixerDef def;
-    def.device = ember::MixerDef::Device::Null;
-    scene->AddSystem<ember::Mixer>(def);
-    emberstep::RegisterGameScenes(*scene);
-    scene->random.Seed(1);
-    scene->LoadSceneNow(0);
-    return scene;
 }
 
 // Hands out what the pools hold, on a grid above the stage, up to `limit` objects.
@@ -98,7 +85,7 @@ struct PlayedStage {
         scene->Frame(ember::kHeadlessFrameTime);
     }
     explicit PlayedStage(int parked) {
-        scene = MakeGameScene();
+        scene = bench::MakeGameScene();
         gm = GameManager::instance;
         emberstep::Stages* stage = emberstep::FindChapterStage(*scene, 1, 14);
         if (!stage) std::abort();
@@ -160,7 +147,7 @@ void BM_RunTeardown(benchmark::State& state) {
     int handedOut = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto scene = MakeGameScene();
+        auto scene = bench::MakeGameScene();
         GameManager* gm = GameManager::instance;
         gm->GameSeedSet(*emberstep::FindChapterStage(*scene, 1, 14));
         gm->GameStart();

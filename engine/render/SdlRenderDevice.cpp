@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/render/Window.h"
@@ -49,6 +50,16 @@ SdlRenderDevice::SdlRenderDevice(Window& window, RendererKind kind, bool vsync) 
 
 std::unique_ptr<SdlRenderDevice> SdlRenderDevice::Offscreen(int width, int height) {
     std::unique_ptr<SdlRenderDevice> d(new SdlRenderDevice());
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (width <= 0 || height <= 0) {
+        d->error_ = "off-screen size " + size + " is not a picture";
+        return d;
+    }
+    if (static_cast<long long>(width) * height > kMaxOffscreenPixels) {
+        d->error_ = "off-screen size " + size + " is over the limit of " +
+                    std::to_string(kMaxOffscreenPixels) + " pixels";
+        return d;
+    }
     d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!d->surface_) {
         d->error_ = SDL_GetError();

@@ -23,7 +23,15 @@ class SdlRenderDevice final : public RenderDevice {
 public:
     // Check ok() afterwards; the window must outlive the device.
     SdlRenderDevice(Window& window, RendererKind kind = RendererKind::Default, bool vsync = false);
-    // Software rendering into memory; needs no video driver.
+    // The most pixels an off-screen picture may have (a 4K frame, 33 MB): its size
+    // comes from the command line, and every frame is drawn and read back at that
+    // size. The bound also keeps the software renderer working: past about 3,200
+    // rows the backdrop's quads reach tens of thousands of pixels, and SDL 2.26
+    // crashes drawing them.
+    static constexpr long long kMaxOffscreenPixels = 3840LL * 2160LL;
+
+    // Software rendering into memory; needs no video driver. A size that is not
+    // positive or is over kMaxOffscreenPixels gives a device that is not ok().
     static std::unique_ptr<SdlRenderDevice> Offscreen(int width, int height);
     ~SdlRenderDevice() override;
 

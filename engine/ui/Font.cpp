@@ -15,9 +15,26 @@ namespace {
 struct FontState {
     bool initTried = false;
     bool ready = false;
+    bool startedTtf = false;
     bool pathsRead = false;
     std::string paths[2];
     std::map<int, TTF_Font*> open[2];
+
+    void CloseFonts() {
+        for (auto& m : open) {
+            for (auto& [size, f] : m) TTF_CloseFont(f);
+            m.clear();
+        }
+    }
+    void Stop() {
+        CloseFonts();
+        // SDL_ttf frees its FreeType library here; the fonts must be closed first.
+        if (startedTtf) TTF_Quit();
+        startedTtf = initTried = ready = false;
+    }
+    // Whatever did not shut down explicitly (tests, tools) still closes its fonts
+    // at exit, so a leak-checked run reports only real leaks.
+    ~FontState() { Stop(); }
 };
 
 FontState& State() {
@@ -52,7 +69,11 @@ bool Fonts::Init() {
     if (s.initTried) return s.ready;
     s.initTried = true;
     ReadPaths();
-    s.ready = TTF_WasInit() > 0 || TTF_Init() == 0;
+    if (TTF_WasInit() > 0) {
+        s.ready = true;
+    } else {
+        s.ready = s.startedTtf = TTF_Init() == 0;
+    }
     if (!s.ready) Log::Error(std::string("SDL_ttf could not start: ") + TTF_GetError());
     return s.ready;
 }
@@ -90,11 +111,11 @@ const std::string& Fonts::Path(bool bold) {
 }
 
 void Fonts::CloseAll() {
-    FontState& s = State();
-    for (auto& m : s.open) {
-        for (auto& [size, f] : m) TTF_CloseFont(f);
-        m.clear();
-    }
+    State().CloseFonts();
+}
+
+void Fonts::Shutdown() {
+    State().Stop();
 }
 
 }  // namespace ember

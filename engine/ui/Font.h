@@ -1,7 +1,8 @@
 #pragma once
 // The UI's fonts: DejaVu Sans regular and bold by default, one SDL_ttf font per
-// weight and pixel size, opened on first use and kept for the process. The path
-// can be overridden by EMBERSTEP_FONT / EMBERSTEP_FONT_BOLD or by SetPath.
+// weight and pixel size, opened on first use and kept until Shutdown (at the
+// latest when the process exits). The path can be overridden by EMBERSTEP_FONT /
+// EMBERSTEP_FONT_BOLD or by SetPath.
 #include <string>
 
 typedef struct _TTF_Font TTF_Font;
@@ -23,6 +24,8 @@ public:
     static void SetPath(const std::string& path, bool bold);
     static const std::string& Path(bool bold);
     static void CloseAll();
+    // Closes every font and stops SDL_ttf if Init started it; a later Get starts again.
+    static void Shutdown();
 };
 
 }  // namespace ember

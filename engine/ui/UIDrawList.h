@@ -26,7 +26,7 @@ struct UIRaster {
     UIRaster() = default;
     UIRaster(const UIRaster&) = delete;
     UIRaster& operator=(const UIRaster&) = delete;
-    ~UIRaster() { ReleaseTexture(); }
+    ~UIRaster() { Clear(); }
 
     SDL_Surface* surface = nullptr;  // RGBA32 (bytes R, G, B, A), owned
     uint32_t revision = 0;           // bumped whenever the pixels change

@@ -407,11 +407,9 @@ void GameManager::CopyStageParameters(const Stages& stage) {
 // Each is called where the game flow needs it and does nothing visible until the
 // feature it belongs to lands.
 
-void GameManager::EnsureInputCompanion() {}        // companion input manager
-void GameManager::ShowResult(bool) {}              // result panel and booking of the run
-void GameManager::SpawnObjectItem(ember::Vec3) {}  // drop table of objects
-void GameManager::SpawnEnemyItem(ember::Vec3) {}   // drop table of enemies
-void GameManager::LoadOptions() {}                 // volumes and hand option
+void GameManager::EnsureInputCompanion() {}  // companion input manager
+void GameManager::ShowResult(bool) {}        // result panel and booking of the run
+void GameManager::LoadOptions() {}           // volumes and hand option
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }
@@ -626,6 +624,8 @@ void GameManager::Dump(nlohmann::json& out) const {
         live.push_back({{"kind", kind}, {"x", p.x}, {"y", p.y}});
     }
     std::reverse(live.begin(), live.end());
+
+    DumpItems(out);
 
     const BlockCounts b = CountBlocks();
     out["blocks"] = {{"iron", b.iron}, {"glass", b.glass}, {"regen", b.regen}, {"moving", b.moving}};

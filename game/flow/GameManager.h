@@ -39,6 +39,7 @@ class Rock;
 class Box;
 class Gear;
 class DropItems;
+enum class ItemType;
 class SpiritEnemy;
 class SparkEnemy;
 class AlienEnemy;
@@ -83,6 +84,10 @@ public:
     ember::GameObject* deadEnd = nullptr;
     ember::SpriteRenderer* DeadEndSprite = nullptr;
     ember::GameObject* mapCursor = nullptr;
+    // Images of the drop tables' bursts.
+    const ember::Sprite* healthIcon = nullptr;
+    const ember::Sprite* specialIcon = nullptr;
+    const ember::Sprite* gemIcon = nullptr;
     ember::Template otherManagers;
     uint32_t BlockOnly = 0;  // the physics layers that hold blocks, for the respawn search
 
@@ -396,9 +401,13 @@ public:
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();
     void ShowResult(bool CompleteLevel);  // the result panel and the booking of a finished run
-    // The drop tables: an item for a broken object, and for a defeated enemy.
+    // The drop tables: an item for a broken box or rock, and for a defeated enemy,
+    // each drawn on the gameplay source, spawned and marked with a burst.
     void SpawnObjectItem(ember::Vec3 point);
     void SpawnEnemyItem(ember::Vec3 point);
+    // The kinds those tables draw, for the run as it stands.
+    ItemType ObjectItemKind();
+    ItemType EnemyItemKind();
     void LoadOptions();
     void SetPad();
     void ShowMainMenu();
@@ -429,6 +438,8 @@ public:
     BlockCounts CountBlocks() const;
     // The run's observable state, by the fields' names, for the scene's dump.
     void Dump(nlohmann::json& out) const;
+    // Drop items in play by kind, under "items".
+    void DumpItems(nlohmann::json& out) const;
 
 private:
     int fittedWidth_ = 0, fittedHeight_ = 0;  // the screen the viewport was last fitted to

@@ -52,6 +52,15 @@ public:
     static constexpr float kFlightDrain = 10.0f;   // gauge per second: 100 lasts 10 s
     static constexpr float kDaggerSpread = 30.0f;  // degrees between daggers
     static constexpr float kBlinkRate = 8.0f;      // half blinks per second while invincible
+    // The gem combo: each gem taken raises the multiplier by 1.5 x its amount x the
+    // frame time, inside these bounds; a gem scores 10 x the multiplier.
+    static constexpr float kGemBonusMin = 1.0f;
+    static constexpr float kGemBonusMax = 4.0f;
+    static constexpr float kGemBonusGain = 1.5f;
+    static constexpr float kGemScore = 10.0f;
+    static constexpr float kFullGauge = 100.0f;
+    static constexpr int kGaugeRefillLevel = 2;       // flight upgrade from which gems refill the gauge
+    static constexpr int kMaxSpecialAttackCount = 9;  // charges a hero can carry
     // The three probes, relative to the hero's position (side x is times Direction).
     static constexpr ember::Vec2 kSideProbeOffset{0.3f, -0.15f};
     static constexpr ember::Vec2 kSideProbeSize{0.25f, 0.25f};
@@ -159,6 +168,11 @@ public:
     void Fly();
     ember::Routine FlyTime();
     void EndWingTime();
+
+    // ---- pickups ----
+    void GetGem(int gemAmount);
+    void HealthRecover();
+    void SpecialAttackCharge();
 
     // ---- damage ----
     void TakeDamage(int Damage, bool ignoreInvincibility);

@@ -237,6 +237,9 @@ void BuildGameScene(ember::Scene& scene) {
         gm->DeadEndSprite = deadEnd ? deadEnd->GetComponentInChildren<ember::SpriteRenderer>(true) : nullptr;
         gm->clearSoul = goal;
         gm->mapCursor = cursor;
+        gm->healthIcon = ember::GetSprite("heart");
+        gm->specialIcon = ember::GetSprite("dagger");
+        gm->gemIcon = ember::GetSprite("gem");
         gm->BlockOnly = ember::Layers::Mask(layer::Block);
         GameOverPanel::Build(s, *gm);
         gm->BackGrounds = backdrops.backgrounds;

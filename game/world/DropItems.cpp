@@ -6,9 +6,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/Collider2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
+#include "game/player/Player.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep {
@@ -16,7 +18,35 @@ namespace emberstep {
 namespace {
 constexpr float kGemRadius = 0.3f;
 constexpr float kFloatingRadius = 0.65f;
+
+// The burst a pickup leaves, by kind; the floating kinds also give the hero his
+// jumps back and ring the item sound.
+struct PickupLook {
+    float speed, size;
+    int particles;
+    float gravity;
+    bool noshape;
+    bool floating;
+};
+constexpr PickupLook kPickupLooks[kItemTypes] = {
+    {15, 3.5f, 10, 0, false, true},  // Heart
+    {15, 3.5f, 10, 0, false, true},  // Special
+    {0, 1, 1, 0, true, false},       // Gem
+    {10, 0.5f, 3, 1, false, false},  // SuperGem
+    {15, 3.5f, 10, 0, false, true},  // MegaGem
+};
+constexpr const char* kItemTypeNames[kItemTypes] = {"Heart", "Special", "Gem", "SuperGem", "MegaGem"};
 }  // namespace
+
+const char* ItemTypeName(ItemType type) {
+    const int i = int(type);
+    return i >= 0 && i < kItemTypes ? kItemTypeNames[i] : "";
+}
+
+int DropItems::MegaGemValue(bool inBossArena, int level) {
+    if (inBossArena) return kBossMegaGemValue;
+    return level / kMegaGemLevelsPerStep * kMegaGemStep + kMegaGemStep;
+}
 
 DropItems::DropItems() {
     Bind("ItemAppear", &DropItems::ItemAppear);
@@ -141,6 +171,61 @@ void DropItems::GoToPlayer() {
     t->SetPosition(next);
     Move += 0.001f;
     Invoke("GoToPlayer", kStepPeriod);
+}
+
+}  // namespace emberstep
+
+namespace emberstep {
+
+void DropItems::OnTriggerEnter2D(ember::Collider2D& other) {
+    if (other.gameObject()->CompareTag(tag::Player)) {
+        PickUp();
+        return;
+    }
+    StagePiece::OnTriggerEnter2D(other);
+}
+
+void DropItems::OnTriggerStay2D(ember::Collider2D& other) {
+    // A contact that began while the item could not be taken yet (or with the hero
+    // already inside its bubble when it appeared) still hands it over.
+    if (other.gameObject()->CompareTag(tag::Player)) PickUp();
+}
+
+void DropItems::PickUp() {
+    // Two of the hero's colliders may touch it in one step: it is taken once.
+    if (!gameObject()->activeSelf()) return;
+    GameManager* gm = GameManager::instance;
+    emberstep::Player* hero = gm ? gm->player : nullptr;
+    if (hero) {
+        switch (itemType) {
+            case ItemType::Heart:
+                hero->HealthRecover();
+                break;
+            case ItemType::Special:
+                hero->SpecialAttackCharge();
+                break;
+            case ItemType::Gem:
+                hero->GetGem(kGemValue);
+                break;
+            case ItemType::SuperGem:
+                hero->GetGem(kSuperGemValue);
+                break;
+            case ItemType::MegaGem:
+                hero->GetGem(MegaGemValue(gm->CurrentGameMode == GameMode::Boss, gm->Level));
+                if (gm->CurrentGameMode == GameMode::Endless) gm->RunScore += kEndlessMegaGemScore;
+                break;
+        }
+    }
+    const PickupLook& look = kPickupLooks[int(itemType)];
+    if (gm)
+        world::Effect(transform()->position(), look.speed, look.size, world::Solid(gm->PlayerColor.max),
+                      look.particles, itemSprite ? itemSprite->sprite : nullptr, false, look.gravity,
+                      look.noshape);
+    if (look.floating) {
+        if (hero) hero->RecoverJump();
+        if (gm) gm->PlayItemSound(1);
+    }
+    gameObject()->SetActive(false);
 }
 
 }  // namespace emberstep

@@ -14,6 +14,9 @@ struct Sprite;
 namespace emberstep {
 
 enum class ItemType { Heart = 0, Special = 1, Gem = 2, SuperGem = 3, MegaGem = 4 };
+inline constexpr int kItemTypes = 5;
+// The kind's name, as the dump writes it.
+const char* ItemTypeName(ItemType type);
 
 class DropItems : public StagePiece {
 public:
@@ -23,6 +26,12 @@ public:
     static constexpr float kStepPeriod = 0.01f;  // seconds between homing and floating steps
     static constexpr float kRiseTime = 10.0f;    // seconds a floating item rises before it bobs
     static constexpr float kRiseSpeed = 2.0f;    // units per second
+    static constexpr int kGemValue = 1;
+    static constexpr int kSuperGemValue = 10;
+    static constexpr int kBossMegaGemValue = 100;
+    static constexpr int kMegaGemStep = 50;  // a mega gem's worth grows by this every 15 levels
+    static constexpr int kMegaGemLevelsPerStep = 15;
+    static constexpr float kEndlessMegaGemScore = 2750;
 
     bool MapObject = false;
     ItemType itemType = ItemType::Gem;
@@ -44,6 +53,13 @@ public:
     void ItemAppear();
     void Floating();
     void GoToPlayer();
+    // Touched by the hero's body: the kind's effect on him, its burst, and away.
+    void PickUp();
+    void OnTriggerEnter2D(ember::Collider2D& other) override;
+    void OnTriggerStay2D(ember::Collider2D& other) override;
+
+    // Gems a mega gem is worth: 100 in a boss arena, else 50 more every 15 levels.
+    static int MegaGemValue(bool inBossArena, int level);
 
 protected:
     bool HandPlaced() const override { return MapObject; }

@@ -207,3 +207,33 @@ TEST_F(ScreenshotFixture, SaveScreenshotWritesAPng) {
     EXPECT_EQ(sig[1], 'P');
     EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png"));
 }
+
+// An off-screen picture is sized by the command line or a script, so a few
+// characters could otherwise claim gigabytes before the first frame.
+TEST(OffscreenDevice, RefusesSizesOverTheLimit) {
+    struct Case {
+        const char* what;
+        int width, height;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"the default window", 1280, 720, true},
+        {"the largest picture", 3840, 2160, true},
+        {"one row more", 3840, 2161, false},
+        {"where the software renderer breaks", 5760, 3240, false},
+        {"the widest command line", 16384, 16384, false},
+        {"a product past int", 65536, 65536, false},
+        {"no width", 0, 720, false},
+        {"negative", -1280, 720, false},
+    };
+    static_assert(SdlRenderDevice::kMaxOffscreenPixels == 3840 * 2160);
+    for (const Case& c : cases) {
+        auto d = SdlRenderDevice::Offscreen(c.width, c.height);
+        EXPECT_EQ(d->ok(), c.ok) << c.what << ": " << d->error();
+        if (!c.ok) {
+            EXPECT_NE(d->error().find(std::to_string(c.width) + "x" + std::to_string(c.height)),
+                      std::string::npos)
+                << c.what << ": the message names the size: " << d->error();
+        }
+    }
+}

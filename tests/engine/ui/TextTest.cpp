@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 
 #include "UITestScene.h"
 #include "engine/tween/Tweens.h"
@@ -213,4 +214,33 @@ TEST(Text, TweenFadeChangesAlphaWithoutRasterising) {
     EXPECT_FLOAT_EQ(img->color.a, 0.25f);
     EXPECT_EQ(t->color.r, UIPalette::kText.r) << "a fade keeps the colour";
     EXPECT_EQ(t->rasterCount(), rasters);
+}
+
+// Destroyed labels must give their pixels back: a menu that builds and drops
+// texts would otherwise grow by every raster it ever made. The test holds one
+// extra reference to the surface, so its count shows whether the text let go.
+TEST(Text, DestroyedTextFreesItsPixels) {
+    UIScene s;
+    s.events->SetViewRect(Canvas::Letterbox(1280, 720));
+    Text* t = ui::CreateText(s.root(), "Score", RectDef::Centered({0, 0}, {400, 100}), "1234", 48);
+    UIDrawList list;
+    s.events->Draw(list);
+    SDL_Surface* pixels = t->raster().surface;
+    ASSERT_NE(pixels, nullptr);
+    ++pixels->refcount;
+    s.scene.DestroyImmediate(t->gameObject());
+    EXPECT_EQ(pixels->refcount, 1) << "the destroyed text still owns its surface";
+    SDL_FreeSurface(pixels);
+}
+
+// A program closes its fonts when it ends; one that starts the game again in the
+// same process (tests, tools) must get working fonts back, not closed ones.
+TEST(Fonts, ShutdownStopsTheFontLibraryAndTheNextUseStartsIt) {
+    ASSERT_NE(Fonts::Get(20, false), nullptr);
+    ASSERT_NE(Fonts::Get(20, true), nullptr);
+    Fonts::Shutdown();
+    EXPECT_EQ(TTF_WasInit(), 0);
+    EXPECT_NE(Fonts::Get(20, false), nullptr);
+    EXPECT_GT(TTF_WasInit(), 0);
+    EXPECT_GT(TextLayout::Measure("Gems", Style(20)).x, 0);
 }

@@ -273,6 +273,20 @@ TEST_F(HeadlessApp, RecordedResizeSetsTheHeadlessOutput) {
     EXPECT_EQ(app->renderer().device().height(), 450);
 }
 
+// A picture too large to draw is refused with a reason before any frame runs
+// (at 5760x3240 the first frame used to crash in the software renderer).
+TEST(ApplicationStart, RefusesAnOffscreenPictureOverTheLimit) {
+    AppOptions o;
+    o.headless = true;
+    o.width = 5760;
+    o.height = 3240;
+    o.screenshot = "never-written.png";
+    Application app(o);
+    std::string error;
+    EXPECT_FALSE(app.Init(error, true));
+    EXPECT_NE(error.find("5760x3240 is over the limit"), std::string::npos) << error;
+}
+
 TEST_F(HeadlessApp, DrawsOnlyTheFramesItCaptures) {
     emberstep::TitleScene::Build(app->scene());
     for (int i = 0; i < 3; ++i) app->RunFrame({});

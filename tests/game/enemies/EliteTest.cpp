@@ -73,7 +73,9 @@ TEST_P(Elites, AKillOffScreenStillPaysEverything) {
     EXPECT_FALSE(e->gameObject()->activeSelf());
     EXPECT_EQ(gm->soulCount, 1);
     EXPECT_FLOAT_EQ(gm->RunScore, 3750);
-    EXPECT_EQ(ItemsHandedOut(), 100u);
+    // A hundred gems and the enemy table's item.
+    EXPECT_EQ(ItemsHandedOut(), 101u);
+    EXPECT_EQ(ActiveItems(ItemType::MegaGem).size() + ActiveItems(ItemType::Special).size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Elites,

@@ -1,6 +1,7 @@
 // Walking, turning, the two jumps and their indicators, the probes against
 // blocks, the foot sensor's landings and the run start's reset.
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -73,16 +74,18 @@ TEST_F(Movement, PressingTowardTheOtherSideOnlyTurnsTheNextCallWalks) {
         int direction;
     } rows[] = {{&Player::WalkingRight, 1}, {&Player::WalkingLeft, -1}};
     for (const Row& r : rows) {
-        // Face away from the direction under test first.
+        // Face away from the direction under test first. The calls go through
+        // std::invoke: GCC 12's undefined-behaviour checker misreads `(hero->*f)()`
+        // in this loop and reports the fixture at address 0xf.
         if (hero->Direction == r.direction)
-            (hero->*(r.direction == 1 ? &Player::WalkingLeft : &Player::WalkingRight))();
+            std::invoke(r.direction == 1 ? &Player::WalkingLeft : &Player::WalkingRight, hero);
         rb->SetVelocity({3, -2});
         const float scaleBefore = scaleX();
-        (hero->*r.walk)();
+        std::invoke(r.walk, hero);
         EXPECT_EQ(hero->Direction, r.direction);
         EXPECT_EQ(scaleX(), -scaleBefore);
         EXPECT_EQ(vx(), 3) << "the turn must not touch the velocity";
-        (hero->*r.walk)();
+        std::invoke(r.walk, hero);
         EXPECT_FLOAT_EQ(vx(), 7.5f * float(r.direction));
         EXPECT_EQ(vy(), -2);
         EXPECT_EQ(scaleX(), -scaleBefore);

@@ -39,6 +39,10 @@ ReadStatus ReadWholeFile(const std::string& path, std::string& out, std::size_t 
 bool WriteFileAtomically(const std::string& path, std::string_view data, const std::string& backupPath,
                          std::string& error);
 
+// Writes a new file under exactly `path`, flushed and synced, and fails (errno
+// EEXIST) rather than replace or follow anything already there.
+bool WriteNewFile(const std::string& path, std::string_view data, std::string& error);
+
 // Moves a file out of the way under `path + suffix + "-<n>"`, never replacing an
 // existing file. Returns the new name, or an empty string when it could not move.
 std::string MoveAside(const std::string& path, std::string_view suffix);

@@ -183,6 +183,24 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, const s
     return true;
 }
 
+bool WriteNewFile(const std::string& path, std::string_view data, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = Describe("cannot create", path);
+        return false;
+    }
+    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    if (!ok) error = Describe("cannot write", path);
+    if (::close(fd) != 0 && ok) {
+        error = Describe("cannot close", path);
+        ok = false;
+    }
+    // A half-written copy is worth nothing and the name is ours: it goes.
+    if (!ok) ::unlink(path.c_str());
+    if (ok) SyncFolder(ParentOf(path));
+    return ok;
+}
+
 std::string MoveAside(const std::string& path, std::string_view suffix) {
     for (int n = 1; n < 10000; ++n) {
         const std::string target = path + std::string(suffix) + "-" + std::to_string(n);

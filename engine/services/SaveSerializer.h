@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -70,6 +71,38 @@ public:
         return false;
     }
 
+    // How LoadKeepingDamaged ended. Unreadable: an entry was there but neither it nor
+    // the backup's copy decoded; it was kept aside (or, failing that, the key is held).
+    enum class LoadOutcome { Loaded, FromBackup, Missing, Unreadable };
+
+    // Reads the record under `key` with `decode(text, record)`, which says whether
+    // the text holds a record. An entry that does not decode is never lost: it is
+    // kept aside as a file of its own beside the settings, and then the copy in the
+    // store's backup is tried. When it cannot be kept aside the key is held: saving
+    // or deleting under it is refused for the rest of the run, so nothing replaces
+    // the only copy. Each step is logged.
+    template <class T, class Decode>
+    LoadOutcome LoadKeepingDamaged(std::string_view key, T& record, Decode&& decode) {
+        const std::optional<std::string> text = EntryText(key);
+        if (!text) return LoadOutcome::Missing;
+        if (decode(std::string_view(*text), record)) return LoadOutcome::Loaded;
+        KeepDamagedEntry(key, *text);
+        const std::optional<std::string> backup = BackupEntryText(key);
+        if (backup && decode(std::string_view(*backup), record)) {
+            Log::Warning("save: the entry " + std::string(key) + " was restored from the backup " +
+                         store_->backupPath());
+            return LoadOutcome::FromBackup;
+        }
+        Log::Warning("save: no readable copy of " + std::string(key) + " in the backup either");
+        return LoadOutcome::Unreadable;
+    }
+
+    // The stored entry under `key` as text, whatever kind of value it is (a number
+    // comes back as its JSON text); nothing when there is no entry.
+    std::optional<std::string> EntryText(std::string_view key) const;
+    // Whether saving and deleting under `key` are refused (see LoadKeepingDamaged).
+    bool held(std::string_view key) const;
+
     bool HasKey(std::string_view key) const;
     bool Delete(std::string_view key);
     bool SaveText(std::string_view key, std::string_view text);
@@ -77,7 +110,11 @@ public:
 
 private:
     const std::string* FindText(std::string_view key) const;
+    void KeepDamagedEntry(std::string_view key, const std::string& text);
+    std::optional<std::string> BackupEntryText(std::string_view key) const;
+    bool RefuseHeld(std::string_view key, const char* what) const;
     SettingsStore* store_ = nullptr;
+    std::vector<std::string> held_;
 };
 
 }  // namespace ember

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -232,6 +233,29 @@ void SettingsStore::Reload() {
     }
     values_.clear();
     loadSource_ = LoadSource::Empty;
+}
+
+std::string SettingsStore::KeepAside(std::string_view name, std::string_view text) {
+    if (name.empty() || name.find('/') != std::string_view::npos || name.front() == '.') {
+        Log::Warning("settings: refused to keep a copy under the name " + std::string(name));
+        return {};
+    }
+    const std::string base = folder_ + "/" + std::string(name) + CorruptSuffix();
+    std::string error;
+    for (int n = 1; n < 10000; ++n) {
+        const std::string path = base + "-" + std::to_string(n);
+        if (platform::WriteNewFile(path, text, error)) return path;
+        if (errno != EEXIST) break;
+    }
+    Log::Warning("settings: cannot keep a copy of " + std::string(name) + ": " + error);
+    return {};
+}
+
+bool SettingsStore::ReadBackup(SettingsValues& out) const {
+    out.clear();
+    std::string text;
+    if (platform::ReadWholeFile(backupPath(), text, kMaxFileBytes) != platform::ReadStatus::Ok) return false;
+    return ParseSettingsText(text, out);
 }
 
 bool SettingsStore::Save() {

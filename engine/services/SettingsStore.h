@@ -78,6 +78,14 @@ public:
     void SetAutoSave(bool on) { autoSave_ = on; }
     bool dirty() const { return dirty_; }
 
+    // Keeps `text` as a file of its own in the folder, named `name` + ".corrupt-<time>-<n>",
+    // never replacing a file. Its path, or empty when it could not be written (the
+    // reason is logged). `name` is a plain file name, without folders.
+    std::string KeepAside(std::string_view name, std::string_view text);
+    // The values of the backup copy as it is on disk now; false when there is none
+    // that reads as a settings file.
+    bool ReadBackup(SettingsValues& out) const;
+
     // Loads again from the folder, dropping unsaved changes.
     void Reload();
 

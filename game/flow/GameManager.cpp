@@ -408,38 +408,8 @@ void GameManager::CopyStageParameters(const Stages& stage) {
 // feature it belongs to lands.
 
 void GameManager::EnsureInputCompanion() {}  // companion input manager
-void GameManager::Load() {
-    // A stored record brings the player's progress back, his upgrades among it (a
-    // flying level gives every run a full flight gauge). Without one, or with one
-    // that cannot be read, the start is a first launch with a new player's defaults.
-    if (ember::Services* services = ember::Services::Of(scene())) {
-        SaveData record;
-        if (services->serializer().Load(SaveData::SaveFileName, record)) {
-            MigrateData(true, &record);
-            return;
-        }
-    }
-    firstLaunchData = true;
-    endingData = 0;
-    gemData = 0;
-    powerData = 1;
-    healthData = 3;
-    specialData = 0;
-    flyingData = 0;
-    stageData = 1;
-    starDatas.assign(SaveData::kStarSlots, 0);
-    playerColorData = "Blue";
-    enemyColorData = "Red";
-    easyData = 1;
-    normalData = 1;
-    hardData = 1;
-    easyScoreData = 0;
-    normalScoreData = 0;
-    hardScoreData = 0;
-}
-void GameManager::Save() {}            // the record's storage
-void GameManager::ShowResult(bool) {}  // result panel and booking of the run
-void GameManager::LoadOptions() {}     // volumes and hand option
+void GameManager::ShowResult(bool) {}        // result panel and booking of the run
+void GameManager::LoadOptions() {}           // volumes and hand option
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }
@@ -479,6 +449,76 @@ const ember::Sprite* GameManager::HeroCircleSprite() const {
     return nullptr;
 }
 
+// ---- saved progress ----
+
+void GameManager::Load() {
+    ember::Services* services = ember::Services::Of(scene());
+    if (services) {
+        ember::SaveSerializer& serializer = services->serializer();
+        SaveData record;
+        std::vector<std::string> repairs;
+        const auto outcome = serializer.LoadKeepingDamaged(
+            SaveData::SaveFileName, record,
+            [&](std::string_view text, SaveData& out) { return DecodeSaveRecord(text, out, repairs); });
+        using Outcome = ember::SaveSerializer::LoadOutcome;
+        if (outcome == Outcome::Loaded || outcome == Outcome::FromBackup) {
+            for (const std::string& r : repairs) ember::Log::Warning(r);
+            MigrateData(true, &record);
+            // The damaged entry is kept aside now: storing what was restored keeps
+            // the next start from finding it again.
+            if (outcome == Outcome::FromBackup) Save();
+            return;
+        }
+        if (outcome == Outcome::Unreadable)
+            ember::Log::Warning(std::string("save: ") + SaveData::SaveFileName +
+                                " could not be restored; starting from the first-launch values");
+    }
+    // A first launch sets only these; whatever else the live fields hold (cleared at
+    // creation, or their values from before a progress reset) is stored with them.
+    firstLaunchData = true;
+    endingData = 0;
+    gemData = 0;
+    powerData = SaveData::kFirstPower;
+    healthData = SaveData::kFirstHealth;
+    specialData = 0;
+    flyingData = 0;
+    stageData = SaveData::kFirstStage;
+    starDatas.assign(SaveData::kStarSlots, 0);
+    playerColorData = SaveData::kFirstPlayerColor;
+    enemyColorData = SaveData::kFirstEnemyColor;
+    easyData = SaveData::kFirstEndlessOpen;
+    normalData = SaveData::kFirstEndlessOpen;
+    hardData = SaveData::kFirstEndlessOpen;
+    easyScoreData = 0;
+    normalScoreData = 0;
+    hardScoreData = 0;
+    Save();
+}
+
+void GameManager::Save() {
+    ember::Services* services = ember::Services::Of(scene());
+    if (!services) {
+        ember::Log::WarningOnce("GameManager.save", "GameManager: no settings store; progress is not kept");
+        return;
+    }
+    if (!services->serializer().Save(SaveData::SaveFileName, *MigrateData(false)))
+        ember::Log::Warning(std::string("GameManager: the record ") + SaveData::SaveFileName +
+                            " was not saved");
+}
+
+void GameManager::Delete() {
+    if (ember::Services* services = ember::Services::Of(scene()))
+        services->serializer().Delete(SaveData::SaveFileName);
+}
+
+void GameManager::SetStar() {
+    int32_t total = 0;
+    for (int32_t s : starDatas) total += s;
+    for (float best : {easyScoreData, normalScoreData, hardScoreData})
+        for (int32_t criterion : EndlessScoreCriteria) total += best > float(criterion) ? 1 : 0;
+    TotalStars = total;
+}
+
 std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* data) {
     if (!ForLoad) {
         SaveData record;
@@ -486,9 +526,10 @@ std::optional<SaveData> GameManager::MigrateData(bool ForLoad, const SaveData* d
             [&](const char*, const char*, auto field, auto live) { record.*field = this->*live; });
         return record;
     }
-    if (data)
-        SaveData::ForEachField<GameManager>(
-            [&](const char*, const char*, auto field, auto live) { this->*live = data->*field; });
+    if (!data) return std::nullopt;
+    SaveData::ForEachField<GameManager>(
+        [&](const char*, const char*, auto field, auto live) { this->*live = data->*field; });
+    SetStar();
     return std::nullopt;
 }
 
@@ -556,6 +597,15 @@ void GameManager::Dump(nlohmann::json& out) const {
     nlohmann::json& record = out["record"];
     SaveData::ForEachField<GameManager>(
         [&](const char*, const char* liveName, auto, auto live) { record[liveName] = this->*live; });
+    // The record as the settings store holds it now, by its own field names: live
+    // changes not saved yet are not in it. Null when nothing is stored.
+    nlohmann::json& stored = out["storedRecord"];
+    stored = nullptr;
+    if (ember::Services* services = ember::Services::Of(scene()))
+        if (const auto text = services->serializer().EntryText(SaveData::SaveFileName)) {
+            nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+            stored = j.is_discarded() ? nlohmann::json(*text) : std::move(j);
+        }
 
     nlohmann::json& pools = out["pools"];
     for (const PoolRow& row : kPoolTable) pools[row.poolName] = Queue(row.kind).Count();

@@ -387,11 +387,19 @@ public:
     // Loading (ForLoad true): the live fields from `data` when there is one. The
     // star list is copied, never shared, both ways.
     std::optional<SaveData> MigrateData(bool ForLoad, const SaveData* data = nullptr);
+    // The live fields from the stored record; with none stored (a first launch, or
+    // right after Delete) the first-launch values, stored at once. A stored record
+    // that cannot be read is kept aside and the settings' backup tried first.
+    void Load();
+    // Replaces the stored record with one made from the live fields.
+    void Save();
+    // Removes the stored record; the live fields stay as they are.
+    void Delete();
+    // TotalStars from the stars of every stage and the endless best scores.
+    void SetStar();
 
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();
-    void Load();
-    void Save();                          // keeping the record in the settings store
     void ShowResult(bool CompleteLevel);  // the result panel and the booking of a finished run
     // The drop tables: an item for a broken box or rock, and for a defeated enemy,
     // each drawn on the gameplay source, spawned and marked with a burst.

@@ -4,6 +4,7 @@
 // the same values live as fields of the controller; MigrateData copies between them.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -26,6 +27,15 @@ struct SaveData {
     static constexpr std::size_t kStarSlots = 999;  // one per story level
     static constexpr int32_t kMaxStars = 3;         // per stage
     static constexpr int32_t kMaxFlyingLevel = 3;   // the flight's speeds are set for levels 1 to 3
+
+    // First-launch values: what Load gives a new player, and what a damaged field
+    // of a stored record falls back to.
+    static constexpr int32_t kFirstStage = 1;
+    static constexpr int32_t kFirstHealth = 3;  // hearts before any Heart upgrade
+    static constexpr int32_t kFirstPower = 1;   // attack before any Attack upgrade
+    static constexpr int32_t kFirstEndlessOpen = 1;
+    static constexpr const char* kFirstPlayerColor = "Blue";
+    static constexpr const char* kFirstEnemyColor = "Red";
 
     bool Obs_firstLaunchData = false;
     bool Obs_alterStorySwitched = false;
@@ -104,7 +114,25 @@ struct SaveData {
     }
 
     bool operator==(const SaveData&) const = default;
+
+    // The record a damaged field is taken from: the first-launch values, and false
+    // or 0 for the fields a first launch leaves alone.
+    static SaveData Fallback();
+
+    // Puts every value the game could never have written back into range, field by
+    // field, so that nothing read from outside can index past a table: the star
+    // list becomes kStarSlots long with each count in 0..kMaxStars, the wallet and
+    // the upgrade levels no lower than at a first launch, the colours theme colour
+    // names. Each change is noted in `repairs`, naming the field and the limit.
+    void Normalise(std::vector<std::string>& repairs);
 };
+
+// Reads a stored record (the settings store's entry, the cloud copy) as far as it
+// goes, for the live fields. False when the text is no record at all: not JSON,
+// not an object, or an object with none of the record's fields; `out` is then
+// untouched. Otherwise a field that is missing or of the wrong kind takes its
+// Fallback value and the whole is normalised; `repairs` lists what was changed.
+bool DecodeSaveRecord(std::string_view text, SaveData& out, std::vector<std::string>& repairs);
 
 // The JSON form: one object, the fields by name in declaration order. Reading
 // refuses a missing field, a value of the wrong kind, a whole number outside 32

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/Log.h"
 #include "tests/engine/services/TempFolder.h"
 
@@ -126,6 +128,22 @@ TEST_F(SaveSerializerTest, PlainJsonRecordsWorkToo) {
     sample::Plain loaded;
     ASSERT_TRUE(serializer.Load("Plain", loaded));
     EXPECT_EQ(loaded.value, 42);
+}
+
+TEST_F(SaveSerializerTest, AnUnreadableEntryThatCannotBeKeptAsideIsNeverSavedOver) {
+    SettingsStore store(dir.path());
+    SaveSerializer serializer(store);
+    store.SetString(kKey, "not a record");
+    // The folder goes away under the running game: no copy can be written beside it.
+    std::filesystem::remove_all(dir.path());
+    sample::Record record;
+    const auto decode = [](std::string_view text, sample::Record& out) { return FromJsonText(text, out); };
+    EXPECT_EQ(serializer.LoadKeepingDamaged(kKey, record, decode), SaveSerializer::LoadOutcome::Unreadable);
+    EXPECT_TRUE(serializer.held(kKey));
+    EXPECT_FALSE(serializer.Save(kKey, record));
+    EXPECT_FALSE(serializer.Delete(kKey));
+    EXPECT_EQ(store.GetString(kKey), "not a record");
+    EXPECT_FALSE(serializer.held("OtherKey")) << "only the damaged key is held";
 }
 
 TEST_F(SaveSerializerTest, NoStoreIsAFailureNotACrash) {

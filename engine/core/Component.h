@@ -140,6 +140,7 @@ private:
     // Live scheduled calls and routines: an owner with none is skipped when it is
     // cancelled or stopped, which keeps tearing down a crowded scene linear.
     int scheduledCalls_ = 0;
+    bool callsClosed_ = false;  // being freed: takes no new calls, and its old ones are cancelled
     int liveRoutines_ = 0;
     std::vector<Binding> bindings_;
 };

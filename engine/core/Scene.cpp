@@ -124,7 +124,7 @@ void Scene::ReleaseHierarchy(GameObject* obj) {
     if (!clearing_) {
         for (auto& c : obj->components_) {
             Component* raw = c.get();
-            scheduler_.Cancel(raw, -1);
+            scheduler_.CancelReleased(raw);
             routines_.StopAll(raw);
             components_[raw->sceneSlot_] = nullptr;
             if (raw->wantsUpdate_) {
@@ -205,11 +205,13 @@ void Scene::FlushDestroyed() {
     // An object already released with its parent is skipped (it is not freed yet).
     ++flushDepth_;
     routines_.BeginBatch();
+    scheduler_.BeginBatch();
     while (!pendingDestroy_.empty()) {
         GameObject* obj = pendingDestroy_.back();
         pendingDestroy_.pop_back();
         if (!obj->released_) FreeObject(obj);
     }
+    scheduler_.EndBatch();
     routines_.EndBatch();
     --flushDepth_;
     if (flushDepth_ == 0) Sweep();

@@ -16,6 +16,7 @@ long RoutineFrame(const Time* t) {
 }
 
 void Scheduler::Schedule(Component* c, int binding, double due, float period, bool repeating) {
+    if (c->callsClosed_) return;
     entries_.push_back({c, binding, due, period, repeating, true});
     ++c->scheduledCalls_;
 }
@@ -31,8 +32,22 @@ void Scheduler::Cancel(Component* c, int binding) {
         if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) Kill(e);
 }
 
+void Scheduler::CancelReleased(Component* c) {
+    c->callsClosed_ = true;
+    if (c->scheduledCalls_ == 0) return;
+    if (depth_ == 0) return Cancel(c, -1);
+    closedWithCalls_ = true;
+}
+
+void Scheduler::EndBatch() {
+    if (--depth_ > 0 || !closedWithCalls_) return;
+    closedWithCalls_ = false;
+    for (auto& e : entries_)
+        if (e.alive && e.component->callsClosed_) Kill(e);
+}
+
 bool Scheduler::IsScheduled(const Component* c, int binding) const {
-    if (c->scheduledCalls_ == 0) return false;
+    if (c->scheduledCalls_ == 0 || c->callsClosed_) return false;
     for (auto& e : entries_)
         if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) return true;
     return false;

@@ -32,6 +32,13 @@ public:
     Scheduler() { entries_.reserve(2048); }
     void Schedule(Component* c, int binding, double due, float period, bool repeating);
     void Cancel(Component* c, int binding);  // binding < 0: every call of c
+    // Every call of a component that is being freed goes, now or at the end of the
+    // batch (until then its calls count as cancelled), and it takes no new ones: a
+    // hook of the same teardown cannot leave a call to freed memory behind. Tearing
+    // down many components inside a batch walks the list once, not once each.
+    void CancelReleased(Component* c);
+    void BeginBatch() { ++depth_; }
+    void EndBatch();
     bool IsScheduled(const Component* c, int binding) const;
     void RunDue(double now);
     void Clear();
@@ -48,6 +55,8 @@ private:
     };
     static void Kill(Entry& e);
     std::vector<Entry> entries_;
+    int depth_ = 0;
+    bool closedWithCalls_ = false;  // a component closed in this batch still has calls
     bool running_ = false;
 };
 

@@ -107,6 +107,36 @@ TEST_F(SchedulerTest, CallsSurviveDeactivationButNotDestruction) {
     EXPECT_EQ(scene.scheduler().pending(), 0u);
 }
 
+// Objects destroyed in one frame are freed together: a destroy hook of one that
+// reaches another already torn down finds it with no calls and cannot give it any.
+struct Reacher : Component {
+    Stepper* other = nullptr;
+    bool* otherWasInvoking = nullptr;
+    void OnDestroy() override {
+        *otherWasInvoking = other->IsInvoking();
+        other->Invoke("Step", 0);
+    }
+};
+
+TEST_F(SchedulerTest, AHookOfTheSameTeardownCannotCallAnObjectBeingFreed) {
+    for (bool hadCall : {false, true}) {
+        SCOPED_TRACE(hadCall ? "with a call listed" : "with no call listed");
+        Scene sc;
+        auto* target = sc.CreateObject("target")->AddComponent<Stepper>();
+        auto* reacher = sc.CreateObject("reacher")->AddComponent<Reacher>();
+        bool otherWasInvoking = true;
+        reacher->other = target;
+        reacher->otherWasInvoking = &otherWasInvoking;
+        if (hadCall) target->InvokeRepeating("Tick", 0.5f, 0.5f);
+        sc.Destroy(reacher->gameObject());
+        sc.Destroy(target->gameObject());  // torn down first
+        sc.Frame(kDt);
+        EXPECT_FALSE(otherWasInvoking);
+        EXPECT_EQ(sc.scheduler().pending(), 0u);
+        for (int i = 0; i < 121; ++i) sc.Frame(kDt);  // nothing runs on freed memory
+    }
+}
+
 TEST_F(SchedulerTest, UnknownNameWarnsOnceAndDoesNothing) {
     Log::ResetOnceKeys();
     Log::StartCapture();

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/SettingsStore.h"
+#include "tests/engine/services/ChildReport.h"
 #include "tests/engine/services/TempFolder.h"
 
 using namespace ember;
@@ -20,19 +21,9 @@ using ember::testing::TempFolder;
 
 namespace {
 
-constexpr int kKills = 300;
+using ember::testing::ReadInt;
 
-bool ReadInt(int fd, int& value) {
-    std::size_t got = 0;
-    char* p = reinterpret_cast<char*>(&value);
-    while (got < sizeof value) {
-        const ssize_t n = ::read(fd, p + got, sizeof value - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += std::size_t(n);
-    }
-    return true;
-}
+constexpr int kKills = 300;
 
 // Child: counts up from the stored value, saving each step, and reports every
 // value whose Save has returned.

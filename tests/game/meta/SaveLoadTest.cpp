@@ -23,6 +23,7 @@
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/SaveData.h"
+#include "tests/engine/services/ChildReport.h"
 #include "tests/engine/services/TempFolder.h"
 
 using namespace emberstep;
@@ -30,6 +31,8 @@ using ember::testing::ReadText;
 using ember::testing::TempFolder;
 
 namespace {
+
+using ember::testing::ReadInt;
 
 constexpr const char* kKey = SaveData::SaveFileName;
 
@@ -352,18 +355,6 @@ TEST_F(SaveLoad, AMendedRecordReachesTheLiveFieldsInRange) {
 }
 
 // ---- a saving game killed at random moments ----
-
-bool ReadInt(int fd, int& value) {
-    std::size_t got = 0;
-    char* p = reinterpret_cast<char*>(&value);
-    while (got < sizeof value) {
-        const ssize_t n = ::read(fd, p + got, sizeof value - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        got += std::size_t(n);
-    }
-    return true;
-}
 
 // Child: the game started on the folder, buying and saving gems as fast as it
 // can; reports the wallet it loaded and each wallet whose Save has returned.

@@ -21,7 +21,8 @@ using ember::testing::TempFolder;
 
 namespace {
 
-using ember::testing::ReadInt;
+using ember::testing::KilledChild;
+using ember::testing::RunAndKill;
 
 constexpr int kKills = 300;
 
@@ -51,27 +52,10 @@ TEST(SettingsStoreCrash, WriterKilledAtRandomMomentsLeavesOldOrNewValue) {
     int stored = 0;
     int killedWhileWriting = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            RunWriter(dir.path(), fds[1]);
-        }
-        ::close(fds[1]);
-        int start = -1;
-        ASSERT_TRUE(ReadInt(fds[0], start));
-        ASSERT_EQ(start, stored) << "the writer started from another value than the last load";
-        const int delay = delayMicros(rng);
-        ::usleep(useconds_t(delay));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
-        int finished = start, reported = 0;
-        while (ReadInt(fds[0], reported)) finished = reported;
-        ::close(fds[0]);
+        const KilledChild round = RunAndKill([&dir](int fd) { RunWriter(dir.path(), fd); }, delayMicros(rng));
+        ASSERT_TRUE(round.error.empty()) << round.error << " (kill " << kill << ")";
+        ASSERT_EQ(round.start, stored) << "the writer started from another value than the last load";
+        const int finished = round.finished;
 
         SettingsStore store(dir.path());
         if (store.HasKey("Counter")) {

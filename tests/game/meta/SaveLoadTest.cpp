@@ -32,7 +32,8 @@ using ember::testing::TempFolder;
 
 namespace {
 
-using ember::testing::ReadInt;
+using ember::testing::KilledChild;
+using ember::testing::RunAndKill;
 
 constexpr const char* kKey = SaveData::SaveFileName;
 
@@ -394,27 +395,11 @@ TEST_F(SaveLoad, AGameKilledWhileSavingRestartsWithTheOldOrTheNewRecord) {
     std::uniform_int_distribution<long> delayMicros(50, std::max(200L, 8 * saveMicros));
     int stored = 0;
     for (int kill = 0; kill < kills; ++kill) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        const pid_t pid = ::fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            ::close(fds[0]);
-            RunSavingGame(dir.path(), fds[1]);
-        }
-        ::close(fds[1]);
-        int start = -1;
-        ASSERT_TRUE(ReadInt(fds[0], start)) << "kill " << kill;
-        ASSERT_EQ(start, stored) << "kill " << kill;
-        const long delay = delayMicros(rng);
-        ::usleep(useconds_t(delay));
-        ::kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the game stopped by itself, status " << status;
-        int finished = start, reported = 0;
-        while (ReadInt(fds[0], reported)) finished = reported;
-        ::close(fds[0]);
+        const KilledChild round =
+            RunAndKill([folder = dir.path()](int fd) { RunSavingGame(folder, fd); }, delayMicros(rng));
+        ASSERT_TRUE(round.error.empty()) << round.error << " (kill " << kill << ")";
+        ASSERT_EQ(round.start, stored) << "kill " << kill;
+        const int finished = round.finished;
 
         GameStart restart(dir.path());
         ASSERT_EQ(restart.gm->stageData, 12) << "first-launch values over the progress after kill " << kill;

@@ -408,19 +408,9 @@ void GameManager::CopyStageParameters(const Stages& stage) {
 // feature it belongs to lands.
 
 void GameManager::EnsureInputCompanion() {}  // companion input manager
-void GameManager::ShowResult(bool) {}        // result panel and booking of the run
-void GameManager::LoadOptions() {}           // volumes and hand option
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }
-void GameManager::ShowMainMenu() {}                // main menu
-void GameManager::CloseAllUI() {}                  // menu windows
-void GameManager::ShowOtherLogo(bool) {}           // menu logo
-void GameManager::MainMenuTrigger(const char*) {}  // main menu animation
-void GameManager::ShowRunHud() {}                  // in-game display and pads
-void GameManager::PlayerUIUpdate() {}              // hearts and gauges
-void GameManager::storyUIUpdate() {}               // story progress bar
-void GameManager::EndlessUIUpdate() {}             // endless score
 void GameManager::MobileInput() {
     GameInput::Of(*this).MobileInput();
 }
@@ -430,13 +420,10 @@ void GameManager::InputBuffers() {
 void GameManager::EscapePressed() {
     GameInput::Of(*this).EscapePressed();
 }
-void GameManager::TutorialSetText() {}       // in-world tutorial text
-void GameManager::TutorialBlinkRoutine() {}  // tutorial blinking
 void GameManager::SetPlayer() {
     if (player) player->SetPlayer();
 }
 
-void GameManager::BonusTimeInvoke() {}  // bonus countdown
 
 void GameManager::FocusCameraOnHero() {
     if (!mainCamera) return;

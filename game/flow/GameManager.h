@@ -398,9 +398,71 @@ public:
     // TotalStars from the stars of every stage and the endless best scores.
     void SetStar();
 
+    // ---- results and the end of a run (GameManagerResults.cpp) ----
+    void ShowResult(bool CompleteLevel);  // the result panel and the booking of a finished run
+    void ClickApplyResult(bool isEnd);
+    void ClickReturnButton();  // the pause screen's return button
+    void ClickDoubleMoneyButton();
+    void RewardDoubleMoney();
+    void GameEnd();  // tears the run down and credits its gems
+    ember::GameObject* ResultUI = nullptr;
+    bool ReturnWarned = false;
+    bool RequestReview = false;
+    // (results: further fields and operations go here)
+
+    // ---- in-game display and pause (GameManagerHud.cpp) ----
+    void bonusUIUpdate();
+    void bossUIUpdate(float HP, float MaxHp);
+    void ClickPauseButton();
+    void ClickResumeButton();
+    ember::GameObject* PCHud = nullptr;
+    ember::GameObject* StoryHud = nullptr;
+    ember::GameObject* bonusHud = nullptr;
+    ember::GameObject* endlessHud = nullptr;
+    ember::GameObject* bossHud = nullptr;
+    ember::GameObject* PauseUI = nullptr;
+    ember::Text* WarningText = nullptr;
+    // (display: further fields and operations go here)
+
+    // ---- main menu, upgrades (game/menus/GameManagerMenus.cpp) ----
+    ember::GameObject* MainMenuUI = nullptr;
+    ember::GameObject* HardModeSwitchUI = nullptr;
+    ember::GameObject* ModeLockedUI = nullptr;
+    ember::GameObject* UpgradeUI = nullptr;
+    ember::GameObject* CreditUI = nullptr;
+    ember::GameObject* ExtrasUI = nullptr;
+    ember::GameObject* InfoUI = nullptr;
+    ember::GameObject* KeyBoardUI = nullptr;
+    ember::GameObject* GamePadUI = nullptr;
+    ember::GameObject* GuideUI = nullptr;
+    ember::GameObject* ExitUI = nullptr;
+    ember::GameObject* ResetUI = nullptr;
+    ember::GameObject* SubscribeUI = nullptr;
+    void ClickUpgradeButton();
+    // (menu: further fields and operations go here)
+
+    // ---- chapter, stage and difficulty selection; bonus and endless runs (game/menus/GameManagerSelect.cpp) ----
+    ember::GameObject* ChapterSelectUI = nullptr;
+    ember::GameObject* DifficultySelectUI = nullptr;
+    ember::GameObject* HardModeStageSelectUI = nullptr;
+    ember::GameObject* BonusUI = nullptr;
+    // The stage window of the chapter last chosen; null until one is.
+    ember::GameObject* CurrentSelectedChapterArea = nullptr;
+    void ClickChapterSelectButton();
+    void ClickAlterStageSelectButton();
+    void ClickCurrentStageSelectButton();
+    void ClickDifficultySelectButton();
+    // (selection: further fields and operations go here)
+
+    // ---- colour window and options (game/menus/GameManagerOptions.cpp) ----
+    ember::GameObject* ColorUI = nullptr;
+    ember::GameObject* OptionsUI = nullptr;
+    void ClickColorButton();
+    void ClickOptionsButton();
+    // (options: further fields and operations go here)
+
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();
-    void ShowResult(bool CompleteLevel);  // the result panel and the booking of a finished run
     // The drop tables: an item for a broken box or rock, and for a defeated enemy,
     // each drawn on the gameplay source, spawned and marked with a burst.
     void SpawnObjectItem(ember::Vec3 point);

@@ -16,6 +16,7 @@
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameOverPanel.h"
+#include "game/templates/Panels.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/flow/Tags.h"
@@ -242,6 +243,16 @@ void BuildGameScene(ember::Scene& scene) {
         gm->gemIcon = ember::GetSprite("gem");
         gm->BlockOnly = ember::Layers::Mask(layer::Block);
         GameOverPanel::Build(s, *gm);
+        BuildResultPanel(s, *gm);
+
+        BuildHud(s, *gm);
+
+        BuildMenus(s, *gm);
+
+        BuildStageSelect(s, *gm);
+
+        BuildOptionWindows(s, *gm);
+
         gm->BackGrounds = backdrops.backgrounds;
         gm->BackParitcles = backdrops.particles;
         SetPalette(*gm);

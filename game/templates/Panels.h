@@ -1,0 +1,18 @@
+#pragma once
+// The UI windows of the game scene, each built onto its own canvas and wired
+// into the controller. The game scene calls each once, after the controller exists.
+namespace ember {
+class Scene;
+}
+
+namespace emberstep {
+
+class GameManager;
+
+void BuildResultPanel(ember::Scene& scene, GameManager& gm);
+void BuildHud(ember::Scene& scene, GameManager& gm);
+void BuildMenus(ember::Scene& scene, GameManager& gm);
+void BuildStageSelect(ember::Scene& scene, GameManager& gm);
+void BuildOptionWindows(ember::Scene& scene, GameManager& gm);
+
+}  // namespace emberstep

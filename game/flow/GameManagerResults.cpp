@@ -203,7 +203,7 @@ void GameManager::RewardDoubleMoney() {
     PlayerJackPotSound(kJackPotVolume);
     StartRoutine(GemPithecr());
     SetShown(DoubleMoneyButton, false);
-    if (resultPanel) resultPanel->SelectFirst();
+    if (resultPanel) resultPanel->Refresh();
 }
 
 ember::Routine GameManager::GemPithecr() {

@@ -34,10 +34,14 @@ void ResultPanel::Open(const std::string& titleTerm, bool followsEnding) {
     titleTerm_ = titleTerm;
     SetShown(continueButton, !followsEnding);
     SetShown(endingButton, followsEnding);
+    CentreShownStars();
+    Refresh();
+}
+
+void ResultPanel::Refresh() {
     const float applyX = Shown(doubleButton) ? kApplyBesideX : 0;
     PlaceX(continueButton, applyX);
     PlaceX(endingButton, applyX);
-    CentreShownStars();
     SelectFirst();
 }
 

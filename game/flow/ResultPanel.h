@@ -36,6 +36,9 @@ public:
     // button that applies this result, centres the stars that are shown, and
     // puts the selection on the first button.
     void Open(const std::string& titleTerm, bool followsEnding);
+    // After the doubling offer was taken or withdrawn: the apply button moves to
+    // the middle and takes the selection.
+    void Refresh();
     // The doubling offer when it is shown, else the button that applies the result.
     void SelectFirst();
     // Stars shown, counted from the first of the row.

@@ -24,6 +24,9 @@ namespace {
 // Above the game-over panel (5), which a given-up run's result replaces.
 constexpr int kCanvasOrder = 6;
 constexpr ember::Color kDim{0, 0, 0, 0.6f};
+// Opaque, so the tinted rim behind it shows only as an outline.
+constexpr ember::Color kFrame{ember::UIPalette::kPanel.r, ember::UIPalette::kPanel.g,
+                              ember::UIPalette::kPanel.b, 1};
 constexpr ember::Vec2 kFrameSize{1000, 700};
 constexpr float kBorder = 6;   // the tinted rim around the frame
 constexpr int kStarSlots = 5;  // endless runs earn up to five
@@ -52,7 +55,7 @@ void BuildResultPanel(ember::Scene& scene, GameManager& gm) {
                         ember::UIPalette::kText, ember::UIPalette::kRadius + kBorder);
     gm.ResultImages.push_back(rim);
     ember::UIImage* frame = ui::CreateImage(root->transform(), "Frame", RectDef::Centered({0, 0}, kFrameSize),
-                                            ember::UIPalette::kPanel, ember::UIPalette::kRadius);
+                                            kFrame, ember::UIPalette::kRadius);
     ember::Transform* f = frame->transform();
 
     gm.ResultTitle = ui::CreateText(f, "ResultTitle", RectDef::Centered({0, 250}, {900, 110}), "", 80);

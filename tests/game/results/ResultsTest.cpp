@@ -19,6 +19,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
@@ -106,6 +107,9 @@ struct Results : ::testing::Test {
     const ResultPanel& panel() const { return *gm->resultPanel; }
     bool Shown(const ember::GameObject* g) const { return g && g->activeInHierarchy(); }
     bool Shown(const ember::Component* c) const { return c && Shown(c->gameObject()); }
+    float ContinueX() const {
+        return panel().continueButton->gameObject()->GetComponent<ember::RectTransform>()->anchoredPosition.x;
+    }
     std::vector<std::string> Sounds() const { return game->mixer->RecentSounds(); }
 };
 
@@ -245,12 +249,14 @@ TEST_F(Results, DoublingIsOfferedFromFiftyGemsOnceAndCountsTheGemsUp) {
         EXPECT_EQ(Shown(gm->DoubleMoneyButton), gems >= 50) << gems;
     }
     EXPECT_EQ(ember::EventSystem::Get(game->scene).selected(), gm->DoubleMoneyButton);
+    EXPECT_GT(ContinueX(), 0) << "beside the offer";
     game->mixer->ClearRecentSounds();
     gm->ClickDoubleMoneyButton();
     gm->ClickDoubleMoneyButton();  // the offer is gone once taken
     EXPECT_EQ(gm->RunGems, 100);
     EXPECT_FALSE(Shown(gm->DoubleMoneyButton));
     EXPECT_EQ(ember::EventSystem::Get(game->scene).selected(), panel().continueButton->gameObject());
+    EXPECT_EQ(ContinueX(), 0) << "alone in the middle";
 
     // The jackpot, then the gem sound from pitch 1 to 2 a tenth of a second apart,
     // while " + 50" is written over with " + 100" from the left in half a second.

@@ -195,6 +195,18 @@ TEST_F(Results, AClearBooksItsStarsUnlocksTheNextStageAndNeverLowersStars) {
     }
 }
 
+TEST_F(Results, AStageWithoutAStarSlotStillShowsItsResult) {
+    const std::vector<int32_t> stars = gm->starDatas;
+    for (int level : {0, -3, int(SaveData::kStarSlots) + 1}) {
+        Finished(GameMode::Story, level);
+        gm->stageData = 50;
+        gm->ShowResult(true);
+        EXPECT_TRUE(Shown(gm->ResultUI)) << level;
+        EXPECT_EQ(panel().StarsShown(), 3) << level;
+        EXPECT_EQ(gm->starDatas, stars) << level;
+    }
+}
+
 TEST_F(Results, TheBonusCoolDownCountsClearsNearTheNewestStage) {
     struct Row {
         GameMode mode;

@@ -435,6 +435,10 @@ public:
     bool ResultFollowsEnding() const;
     // The gem sound eleven times, at rising pitches, while doubled gems are counted.
     ember::Routine GemPithecr();
+    // A clear earning n stars into the saved progress: stars, the next stage, the
+    // endless best and the bonus cool-down.
+    void BookClear(int32_t n);
+    void TintResult(ember::Color color);
 
     // ---- in-game display and pause (GameManagerHud.cpp) ----
     void bonusUIUpdate();

@@ -24,6 +24,8 @@ constexpr int32_t kStageNumbersPerChapter = 15;
 constexpr int32_t kBonusStageRemainder = 5;
 // The bonus cool-down counts clears of stages at most this far below the newest.
 constexpr int32_t kCoolDownReach = 5;
+// A bonus or boss clear earns every star a story stage can.
+constexpr int32_t kFullStars = 3;
 
 constexpr float kGemTextRunTime = 0.5f;  // seconds the doubled gems take to appear
 constexpr float kJackPotVolume = 1.5f;
@@ -92,6 +94,42 @@ bool GameManager::ResultFollowsEnding() const {
     return (CurrentGameMode == GameMode::Story || CurrentGameMode == GameMode::Boss) && Level == kEndingLevel;
 }
 
+void GameManager::TintResult(ember::Color color) {
+    for (ember::UIImage* image : ResultImages)
+        if (image) image->color = color;
+    for (ember::Text* text : ResultTexts)
+        if (text) text->color = color;
+}
+
+void GameManager::BookClear(int32_t n) {
+    if (CurrentGameMode == GameMode::Story || CurrentGameMode == GameMode::Bonus ||
+        CurrentGameMode == GameMode::Boss) {
+        if (Level >= 1 && size_t(Level) <= starDatas.size()) {
+            int32_t& stored = starDatas[size_t(Level - 1)];
+            if (stored < n) stored = n;
+        } else {
+            ember::Log::Warning("GameManager: stage level " + std::to_string(Level) +
+                                " has no star slot; its stars are not kept");
+        }
+        if (stageData == Level) {
+            ++stageData;
+            if (stageData % kStageNumbersPerChapter == kBonusStageRemainder) ++stageData;
+        }
+    }
+    if (CurrentGameMode == GameMode::Endless) {
+        // An endless run's level is its difficulty: Easy, Normal, Hard.
+        float* best = Level == 1   ? &easyScoreData
+                      : Level == 2 ? &normalScoreData
+                      : Level == 3 ? &hardScoreData
+                                   : nullptr;
+        if (best && RunScore >= *best) {
+            *best = RunScore;
+            Save();
+        }
+    }
+    if (CurrentGameMode != GameMode::Bonus && Level >= stageData - kCoolDownReach) --bonusCoolDownData;
+}
+
 void GameManager::ShowResult(bool CompleteLevel) {
     ember::Localization& loc = ember::Localization::Main();
     if (ResultGem) {
@@ -104,10 +142,7 @@ void GameManager::ShowResult(bool CompleteLevel) {
     std::string titleTerm;
     std::string title, score;
     if (CompleteLevel) {
-        for (ember::UIImage* image : ResultImages)
-            if (image) image->color = PlayerColor.max;
-        for (ember::Text* text : ResultTexts)
-            if (text) text->color = PlayerColor.max;
+        TintResult(PlayerColor.max);
         SetShown(NoStar, false);
 
         int32_t n = 0;
@@ -122,11 +157,11 @@ void GameManager::ShowResult(bool CompleteLevel) {
             }
             case GameMode::Bonus:
                 titleTerm = "GameOverBonus";
-                n = 3;
+                n = kFullStars;
                 break;
             case GameMode::Boss:
                 titleTerm = "Stage Clear !";
-                n = 3;
+                n = kFullStars;
                 break;
             case GameMode::Endless:
                 titleTerm = "GameOverEndless";
@@ -140,36 +175,9 @@ void GameManager::ShowResult(bool CompleteLevel) {
         for (int32_t i = 0; i < n && size_t(i) < ResultStars.size(); ++i)
             SetShown(ResultStars[size_t(i)], true);
 
-        if (CurrentGameMode == GameMode::Story || CurrentGameMode == GameMode::Bonus ||
-            CurrentGameMode == GameMode::Boss) {
-            if (Level >= 1 && size_t(Level) <= starDatas.size()) {
-                int32_t& stored = starDatas[size_t(Level - 1)];
-                if (stored < n) stored = n;
-            } else {
-                ember::Log::Warning("GameManager: stage level " + std::to_string(Level) +
-                                    " has no star slot; its stars are not kept");
-            }
-            if (stageData == Level) {
-                ++stageData;
-                if (stageData % kStageNumbersPerChapter == kBonusStageRemainder) ++stageData;
-            }
-        }
-        if (CurrentGameMode == GameMode::Endless) {
-            float* best = Level == 1   ? &easyScoreData
-                          : Level == 2 ? &normalScoreData
-                          : Level == 3 ? &hardScoreData
-                                       : nullptr;
-            if (best && RunScore >= *best) {
-                *best = RunScore;
-                Save();
-            }
-        }
-        if (CurrentGameMode != GameMode::Bonus && Level >= stageData - kCoolDownReach) --bonusCoolDownData;
+        BookClear(n);
     } else {
-        for (ember::UIImage* image : ResultImages)
-            if (image) image->color = EnemyColor.max;
-        for (ember::Text* text : ResultTexts)
-            if (text) text->color = EnemyColor.max;
+        TintResult(EnemyColor.max);
         titleTerm = "Game Over";
         title = loc.Get(titleTerm) + "...";
         score = loc.Get("Score") + " : " + ScoreText(RunScore);

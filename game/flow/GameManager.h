@@ -491,6 +491,10 @@ public:
     void ClickOptionsButton();
     // (options: further fields and operations go here)
 
+    // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
+    ember::GameObject* CloudUI = nullptr;
+    // (services: further fields and operations go here)
+
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();
     // The drop tables: an item for a broken box or rock, and for a defeated enemy,

@@ -407,7 +407,6 @@ void GameManager::CopyStageParameters(const Stages& stage) {
 // Each is called where the game flow needs it and does nothing visible until the
 // feature it belongs to lands.
 
-void GameManager::EnsureInputCompanion() {}  // companion input manager
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }

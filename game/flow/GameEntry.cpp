@@ -15,8 +15,8 @@
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 #include "game/meta/ServiceNames.h"
-#include "game/templates/Panels.h"
 #include "game/templates/GameScene.h"
+#include "game/templates/Panels.h"
 #include "game/world/PropDump.h"
 
 namespace emberstep {

@@ -423,7 +423,6 @@ void GameManager::SetPlayer() {
     if (player) player->SetPlayer();
 }
 
-
 void GameManager::FocusCameraOnHero() {
     if (!mainCamera) return;
     mainCamera->SetTarget(playerObject, ember::Vec3{0, cameraFocus, -10});

@@ -35,7 +35,8 @@ void AdsManager::ShowRewardedAd(Callback success, Callback noNetwork, Callback a
 void AdsManager::CheckDailyReset() {
     ember::Services* services = ember::Services::Of(scene());
     if (!services) {
-        ember::Log::WarningOnce("AdsManager.store", "AdsManager: no settings store; the daily count is not kept");
+        ember::Log::WarningOnce("AdsManager.store",
+                                "AdsManager: no settings store; the daily count is not kept");
         return;
     }
     ember::SettingsStore& store = services->settings();

@@ -99,12 +99,13 @@ void CloudManager::UIUpdate() {
     Shown(BeforeSelectFeature, SelectedFeature == CloudFeature::None);
     Shown(AfterSelectFeature, SelectedFeature != CloudFeature::None);
     if (FolderText) {
-        const std::string folder = Store() ? ember::Services::Of(scene())->settings().GetString(
-                                                 ember::FolderCloudStore::kFolderSetting)
-                                           : std::string();
-        FolderText->SetText(folder.empty() ? Translate(terms::CloudNoFolder)
-                                           : ember::Localization::Main().Get(terms::CloudFolder,
-                                                                             {{"Folder", folder}}));
+        const std::string folder =
+            Store()
+                ? ember::Services::Of(scene())->settings().GetString(ember::FolderCloudStore::kFolderSetting)
+                : std::string();
+        FolderText->SetText(folder.empty()
+                                ? Translate(terms::CloudNoFolder)
+                                : ember::Localization::Main().Get(terms::CloudFolder, {{"Folder", folder}}));
     }
     SelectFirstUsable();
 }
@@ -179,7 +180,8 @@ void CloudManager::ClickExcuteButton() {
     if (!done) {
         // A failure must never read as success: the window says what happened and
         // offers no restart.
-        if (ExcuteInfo) ExcuteInfo->SetText(Translate(load ? terms::CloudLoadFailed : terms::CloudSaveFailed));
+        if (ExcuteInfo)
+            ExcuteInfo->SetText(Translate(load ? terms::CloudLoadFailed : terms::CloudSaveFailed));
         Shown(ExcuteButton, false);
         UIUpdate();
         return;
@@ -260,12 +262,15 @@ void CloudManager::DumpState(nlohmann::json& out) const {
     c["TrySyncingNow"] = TrySyncingNow;
     c["SelectedFeature"] = int(SelectedFeature);
     nlohmann::json panels = nlohmann::json::array();
-    const std::pair<const char*, ember::GameObject*> parts[] = {
-        {"BeforeConnection", BeforeConnection}, {"AfterConnection", AfterConnection},
-        {"BeforeSync", BeforeSync},             {"AfterSync", AfterSync},
-        {"BeforeSelectFeature", BeforeSelectFeature}, {"AfterSelectFeature", AfterSelectFeature},
-        {"BeforeExcute", BeforeExcute},         {"AfterExcute", AfterExcute},
-        {"ExcuteButton", ExcuteButton}};
+    const std::pair<const char*, ember::GameObject*> parts[] = {{"BeforeConnection", BeforeConnection},
+                                                                {"AfterConnection", AfterConnection},
+                                                                {"BeforeSync", BeforeSync},
+                                                                {"AfterSync", AfterSync},
+                                                                {"BeforeSelectFeature", BeforeSelectFeature},
+                                                                {"AfterSelectFeature", AfterSelectFeature},
+                                                                {"BeforeExcute", BeforeExcute},
+                                                                {"AfterExcute", AfterExcute},
+                                                                {"ExcuteButton", ExcuteButton}};
     for (const auto& [name, g] : parts)
         if (IsShown(g)) panels.push_back(name);
     c["shown"] = std::move(panels);

@@ -34,7 +34,8 @@ bool GameManager::ServiceWindowBusy() const {
     if (SubscribeUI)
         if (auto* s = SubscribeUI->GetComponent<emberstep::SubscribeUI>(); s && s->pending()) return true;
     if (ResetUI)
-        if (auto* r = ResetUI->GetComponent<emberstep::ResetUI>(); r && r->phase() != emberstep::ResetUI::Phase::Idle)
+        if (auto* r = ResetUI->GetComponent<emberstep::ResetUI>();
+            r && r->phase() != emberstep::ResetUI::Phase::Idle)
             return true;
     if (CloudUI)
         if (auto* c = CloudUI->GetComponent<CloudManager>(); c && c->restarting()) return true;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIImage.h"
@@ -18,6 +19,18 @@ void ResetUI::OnEnable() {
     SureCount = 0;
 }
 
+void ResetUI::Update() {
+    ember::Input* in = scene().GetSystem<ember::Input>();
+    if (!in || phase_ != Phase::Idle) return;
+    static const int kEscape = ember::Input::KeyFromName("Escape");
+    static const int kPadBack = ember::Input::PadButtonFromName("b");
+    if (!in->GetKeyDown(kEscape) && !in->GetButtonDown(kPadBack)) return;
+    if (GameManager* gm = GameManager::instance) {
+        gm->PlayGemSound(1);
+        gm->ClickServiceWindowBack(gameObject());
+    }
+}
+
 void ResetUI::ClickReset() {
     // Buttons go unusable with the first step; this holds for a call from a script too.
     if (phase_ != Phase::Idle) return;
@@ -25,8 +38,10 @@ void ResetUI::ClickReset() {
     if (SureCount == kPressesBeforeReset) {
         phase_ = Phase::Shaking;
         // On the controller, so closing the window cannot leave the reset half done.
-        if (gm) gm->StartRoutine(Resetting());
-        else StartRoutine(Resetting());
+        if (gm)
+            gm->StartRoutine(Resetting());
+        else
+            StartRoutine(Resetting());
         return;
     }
     ++SureCount;

@@ -38,7 +38,8 @@ public:
     int32_t SureCount = 0;
 
     void OnEnable() override;
-    bool WantsUpdate() const override { return false; }
+    // Escape and the pad's B leave the window, unless the reset runs.
+    void Update() override;
 
     void ClickReset();
     ember::Routine Resetting();

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/services/App.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "game/flow/GameManager.h"
 
 namespace emberstep {
@@ -57,6 +58,11 @@ ember::Routine SubscribeUI::SubRewarding() {
     for (ember::Button* b : BackButtons)
         if (b) b->interactable = true;
     ShowByFlag();
+    // The reward's buttons are gone: keyboard and pad go on from the way back.
+    ember::EventSystem& es = ember::EventSystem::Get(scene());
+    if ((!es.selected() || !es.selected()->activeInHierarchy()) && !BackButtons.empty() &&
+        BackButtons.front())
+        es.SetSelected(BackButtons.front()->gameObject());
 }
 
 void SubscribeUI::OpenURL() {

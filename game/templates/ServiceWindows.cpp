@@ -68,8 +68,8 @@ Window MakeWindow(ember::Transform* canvas, const char* name, const char* titleT
                               pal::kRadius)
                   ->transform();
     ember::Text* title =
-        ui::CreateText(w.frame, "Title", RectDef::Centered({0, 340}, {kFrameSize.x - 80, 90}), Loc().Get(titleTerm),
-                       58, pal::kAccent);
+        ui::CreateText(w.frame, "Title", RectDef::Centered({0, 340}, {kFrameSize.x - 80, 90}),
+                       Loc().Get(titleTerm), 58, pal::kAccent);
     title->bold = true;
     return w;
 }
@@ -78,9 +78,10 @@ ember::GameObject* Group(ember::Transform* parent, const char* name) {
     return ui::CreateElement(parent, name, RectDef::Fill())->gameObject();
 }
 
-ember::Text* Line(ember::Transform* parent, const char* name, Vec2 at, const std::string& text, float size = 40,
-                  ember::Color color = pal::kText) {
-    ember::Text* t = ui::CreateText(parent, name, RectDef::Centered(at, {kFrameSize.x - 120, 150}), text, size, color);
+ember::Text* Line(ember::Transform* parent, const char* name, Vec2 at, const std::string& text,
+                  float size = 40, ember::Color color = pal::kText) {
+    ember::Text* t =
+        ui::CreateText(parent, name, RectDef::Centered(at, {kFrameSize.x - 120, 150}), text, size, color);
     t->raycastTarget = false;
     return t;
 }
@@ -99,8 +100,9 @@ std::string SubscribeLink() {
     const std::string path = ember::ContentDirectory() + "/" + kLinksFile;
     std::string text, error;
     if (ember::platform::ReadWholeFile(path, text, kMaxLinksBytes) != ember::platform::ReadStatus::Ok) {
-        ember::Log::Warning(path + ": cannot be read (missing, not a regular file, or larger than 16 KiB); "
-                                   "the social reward's page is not offered");
+        ember::Log::Warning(path +
+                            ": cannot be read (missing, not a regular file, or larger than 16 KiB); "
+                            "the social reward's page is not offered");
         return {};
     }
     nlohmann::json doc;
@@ -144,9 +146,9 @@ void BuildCloudWindow(ember::Transform* canvas, GameManager& gm) {
 
     cm->BeforeSync = Group(online, "BeforeSync");
     cm->ConnectingMessage = Line(cm->BeforeSync->transform(), "ConnectingMessage", {0, 90}, "");
-    ember::Button* sync =
-        ui::CreateButton(cm->BeforeSync->transform(), "CloudSync", RectDef::Centered({0, -60}, kButtonSize),
-                         Loc().Get("Sync"), [cm] { cm->ClickSyncButton(); }, pal::kAccentDark);
+    ember::Button* sync = ui::CreateButton(
+        cm->BeforeSync->transform(), "CloudSync", RectDef::Centered({0, -60}, kButtonSize), Loc().Get("Sync"),
+        [cm] { cm->ClickSyncButton(); }, pal::kAccentDark);
     cm->BeforeSyncButtons.push_back(sync);
 
     cm->AfterSync = Group(online, "AfterSync");
@@ -155,28 +157,28 @@ void BuildCloudWindow(ember::Transform* canvas, GameManager& gm) {
     cm->BeforeSelectFeature = Group(synced, "BeforeSelectFeature");
     Line(cm->BeforeSelectFeature->transform(), "Choose", {0, 120}, Loc().Get("CloudChoose"));
     ember::Button* save = ui::CreateButton(cm->BeforeSelectFeature->transform(), "CloudSave",
-                                           RectDef::Centered({-240, -40}, kButtonSize), Loc().Get("CloudSaveButton"),
-                                           [cm] { cm->ClickSaveButton(); });
+                                           RectDef::Centered({-240, -40}, kButtonSize),
+                                           Loc().Get("CloudSaveButton"), [cm] { cm->ClickSaveButton(); });
     ember::Button* load = ui::CreateButton(cm->BeforeSelectFeature->transform(), "CloudLoad",
-                                           RectDef::Centered({240, -40}, kButtonSize), Loc().Get("CloudLoadButton"),
-                                           [cm] { cm->ClickLoadButton(); });
+                                           RectDef::Centered({240, -40}, kButtonSize),
+                                           Loc().Get("CloudLoadButton"), [cm] { cm->ClickLoadButton(); });
 
     cm->AfterSelectFeature = Group(synced, "AfterSelectFeature");
     ember::Transform* chosen = cm->AfterSelectFeature->transform();
     cm->BeforeExcute = Group(chosen, "BeforeExcute");
     cm->ExcuteInfo = Line(cm->BeforeExcute->transform(), "ExcuteInfo", {0, 110}, "");
-    ember::Button* confirm = ui::CreateButton(cm->BeforeExcute->transform(), "CloudConfirm",
-                                              RectDef::Centered({-240, -60}, kButtonSize), Loc().Get("Confirm"),
-                                              [cm] { cm->ClickExcuteButton(); }, pal::kAccentDark);
+    ember::Button* confirm = ui::CreateButton(
+        cm->BeforeExcute->transform(), "CloudConfirm", RectDef::Centered({-240, -60}, kButtonSize),
+        Loc().Get("Confirm"), [cm] { cm->ClickExcuteButton(); }, pal::kAccentDark);
     cm->ExcuteButton = confirm->gameObject();
     ember::Button* cancel = ui::CreateButton(cm->BeforeExcute->transform(), "CloudCancel",
                                              RectDef::Centered({240, -60}, kButtonSize), Loc().Get("Cancel"),
                                              [cm] { cm->ClickCancelExcuteButton(); });
     cm->AfterExcute = Group(chosen, "AfterExcute");
     Line(cm->AfterExcute->transform(), "Done", {0, 110}, Loc().Get("CloudDone"));
-    ember::Button* restart = ui::CreateButton(cm->AfterExcute->transform(), "CloudRestart",
-                                              RectDef::Centered({0, -60}, kButtonSize), Loc().Get("Restart"),
-                                              [cm] { cm->ClickRestartButton(); }, pal::kAccentDark);
+    ember::Button* restart = ui::CreateButton(
+        cm->AfterExcute->transform(), "CloudRestart", RectDef::Centered({0, -60}, kButtonSize),
+        Loc().Get("Restart"), [cm] { cm->ClickRestartButton(); }, pal::kAccentDark);
 
     ember::Button* back = ui::CreateButton(f, "CloudBack", RectDef::Centered({0, kBackY}, kBackSize),
                                            Loc().Get("Back"), [cm] { cm->ClickBackButton(); });
@@ -191,8 +193,9 @@ void BuildResetWindow(ember::Transform* canvas, GameManager& gm) {
     Window w = MakeWindow(canvas, "ResetUI", "Reset");
     auto* r = w.root->AddComponent<ResetUI>();
     Line(w.frame, "Warning", {0, 150}, Loc().Get("ResetWarning"), 40);
-    ember::Button* press = ui::CreateButton(w.frame, "ResetProgress", RectDef::Centered({0, -40}, kButtonSize),
-                                            Loc().Get("Reset"), [r] { r->ClickReset(); }, pal::kAccentDark);
+    ember::Button* press = ui::CreateButton(
+        w.frame, "ResetProgress", RectDef::Centered({0, -40}, kButtonSize), Loc().Get("Reset"),
+        [r] { r->ClickReset(); }, pal::kAccentDark);
     GameManager* owner = &gm;
     ember::GameObject* root = w.root;
     ember::Button* back = ui::CreateButton(w.frame, "ResetBack", RectDef::Centered({0, kBackY}, kBackSize),
@@ -214,18 +217,20 @@ void BuildSubscribeWindow(ember::Transform* canvas, GameManager& gm) {
 
     ember::GameObject* before = Group(w.frame, "BeforeSub");
     Line(before->transform(), "Offer", {0, 150}, Loc().Get("SubscribeOffer"), 40);
-    ember::Button* link = ui::CreateButton(before->transform(), "SubscribeLink",
-                                           RectDef::Centered({-240, -40}, kButtonSize), Loc().Get("Open Page"),
-                                           [s] { s->OpenURL(); });
+    ember::Button* link =
+        ui::CreateButton(before->transform(), "SubscribeLink", RectDef::Centered({-240, -40}, kButtonSize),
+                         Loc().Get("Open Page"), [s] { s->OpenURL(); });
     link->interactable = !s->URL.empty();
-    ui::CreateButton(before->transform(), "SubscribeReward", RectDef::Centered({240, -40}, kButtonSize),
-                     Loc().Get("Take Reward"), [s] { s->SubscribeReward(); }, pal::kAccentDark);
+    ui::CreateButton(
+        before->transform(), "SubscribeReward", RectDef::Centered({240, -40}, kButtonSize),
+        Loc().Get("Take Reward"), [s] { s->SubscribeReward(); }, pal::kAccentDark);
 
     ember::GameObject* after = Group(w.frame, "AfterSub");
     Line(after->transform(), "Thanks", {0, 60}, Loc().Get("SubscribeThanks"), 44, pal::kGood);
 
-    ember::Button* back = ui::CreateButton(w.frame, "SubscribeBack", RectDef::Centered({0, kBackY}, kBackSize),
-                                           Loc().Get("Back"), [s] { s->ClickBackButton(); });
+    ember::Button* back =
+        ui::CreateButton(w.frame, "SubscribeBack", RectDef::Centered({0, kBackY}, kBackSize),
+                         Loc().Get("Back"), [s] { s->ClickBackButton(); });
     s->BackButtons = {back};
     s->BeforeSub = {before};
     s->AfterSub = {after};

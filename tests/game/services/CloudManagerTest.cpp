@@ -27,8 +27,15 @@ protected:
         ASSERT_NE(cm, nullptr);
         Frames(1);
     }
+    // Frames here outrun the wall clock, so the folder's worker is waited for first.
+    void AwaitWorker() {
+        auto* store = dynamic_cast<ember::FolderCloudStore*>(&services().cloud());
+        ASSERT_NE(store, nullptr);
+        ASSERT_TRUE(store->WaitForCompletion(std::chrono::seconds(5)));
+    }
     void Sync() {
         cm->ClickSyncButton();
+        AwaitWorker();
         for (int i = 0; i < 121 * 6 && cm->TrySyncingNow; ++i) Frames(1);
         ASSERT_TRUE(cm->SyncComplete);
     }
@@ -51,6 +58,7 @@ protected:
         gm->starDatas[7] = 1;
         gm->healthData = 6;
         gm->playerColorData = "Green";
+        gm->SetStar();
         gm->Save();
     }
 };
@@ -67,6 +75,7 @@ TEST_F(CloudTest, SyncPressedTwiceStartsOneRoutine) {
     Frames(1);
     EXPECT_EQ(cm->ConnectingMessage->text, Term(terms::CloudLogTry));
     for (ember::Button* b : cm->BeforeSyncButtons) EXPECT_FALSE(b->interactable);
+    AwaitWorker();
     for (int i = 0; i < 121 * 6 && cm->TrySyncingNow; ++i) Frames(1);
     EXPECT_TRUE(cm->SyncComplete);
     EXPECT_TRUE(Shown(cm->AfterSync));
@@ -152,9 +161,7 @@ TEST_F(CloudTest, ACloudSaveDecodesToTheLocalRecord) {
     cm->ClickExcuteButton();
     EXPECT_TRUE(Shown(cm->AfterExcute));
     EXPECT_EQ(Stored().Obs_gemData, 4321);
-    auto* store = dynamic_cast<ember::FolderCloudStore*>(&services().cloud());
-    ASSERT_NE(store, nullptr);
-    ASSERT_TRUE(store->WaitForCompletion(std::chrono::seconds(5)));
+    AwaitWorker();
     Frames(1);
     SaveData copy;
     std::vector<std::string> repairs;
@@ -207,14 +214,41 @@ TEST_F(CloudTest, ACopyThatNoLongerReadsAtTheConfirmationKeepsLocalProgress) {
     // Another device replaced it meanwhile with something unreadable.
     PutInCloud("\x01\x02 not a record");
     services().cloud().Synchronize();
-    auto* store = dynamic_cast<ember::FolderCloudStore*>(&services().cloud());
-    ASSERT_TRUE(store->WaitForCompletion(std::chrono::seconds(5)));
+    AwaitWorker();
     Frames(1);
     cm->ClickExcuteButton();
     EXPECT_EQ(*gm->MigrateData(false), local);
     EXPECT_EQ(Stored(), local);
     EXPECT_FALSE(Shown(cm->AfterExcute)) << "a failure must not read as done";
     EXPECT_EQ(Info(), Term(terms::CloudLoadFailed));
+}
+
+TEST_F(CloudTest, ProgressMovesToAFreshSettingsFolderThroughTheCloud) {
+    gm->specialData = 2;
+    MakeProgress();
+    const SaveData mine = *gm->MigrateData(false);
+    OpenWindow();
+    Sync();
+    cm->ClickSaveButton();
+    cm->ClickExcuteButton();
+    ASSERT_TRUE(Shown(cm->AfterExcute));
+
+    // Another computer: its own settings, the same synced folder.
+    home = TestFolder("services_home_second_computer");
+    Open();
+    EXPECT_EQ(gm->gemData, 0);
+    OpenWindow();
+    Sync();
+    cm->ClickLoadButton();
+    cm->ClickExcuteButton();
+    cm->ClickRestartButton();
+    Seconds(1.6f + 3.6f);
+    ASSERT_EQ(scene->sceneIndex(), scenes::kGame);
+    gm = GameManager::instance;
+    SaveData theirs = *gm->MigrateData(false);
+    EXPECT_EQ(ember::ToJsonText(theirs), ember::ToJsonText(mine));
+    EXPECT_EQ(gm->starDatas[0], 3);
+    EXPECT_EQ(gm->specialData, 2);
 }
 
 }  // namespace

@@ -231,10 +231,10 @@ ember::GameObject* GuardianArena(ember::Scene& scene) {
     for (ember::GameObject* g : {stepLeft, stepRight, stepTop}) g->SetActive(false);
 
     // The notice under the lid: barred until the fight is decided.
-    ember::GameObject* notice = Marker(scene, arena, "LockText", {0, 7.2f});
-    Sprite(scene, notice, "Ring", "ring", {1.2f, 1.2f}, kLockRed, order::kProp);
-    Sprite(scene, notice, "Bar", "square", {0.8f, 0.16f}, kLockRed, order::kProp);
-    ember::GameObject* star = Marker(scene, arena, "Star", {0, 4});
+    ember::GameObject* notice = Marker(scene, arena, "LockText", {0, 8.5f});
+    Sprite(scene, notice, "Ring", "ring", {1.2f, 1.2f}, kLockRed, order::kBlock + 1);
+    Sprite(scene, notice, "Bar", "square", {0.8f, 0.16f}, kLockRed, order::kBlock + 1);
+    ember::GameObject* star = Marker(scene, arena, "Star", {0, 6.6f});
     Sprite(scene, star, "Glow", "glow", {3, 3}, {1, 0.9f, 0.5f, 0.5f}, order::kProp);
     Sprite(scene, star, "Star", "star", {1.4f, 1.4f}, {1, 0.92f, 0.55f, 1}, order::kProp + 1);
     star->SetActive(false);
@@ -251,7 +251,7 @@ ember::GameObject* GuardianArena(ember::Scene& scene) {
     boss->ClearEnable = {ember::ObjectHandle(stepLeft), ember::ObjectHandle(stepRight),
                          ember::ObjectHandle(stepTop)};
     for (float x : {-8.0f, -4.0f, 0.0f, 4.0f, 8.0f})
-        boss->ItemPoints.emplace_back(Marker(scene, arena, "ItemPoint", {x, -4.5f}));
+        boss->ItemPoints.emplace_back(Marker(scene, arena, "ItemPoint", {x, -5.2f}));
     boss->Star = ember::ObjectHandle(star);
     boss->Center = ember::ObjectHandle(centre);
     boss->LockText = ember::ObjectHandle(notice);
@@ -298,6 +298,9 @@ void DumpBosses(const GameManager& gm, nlohmann::json& out) {
     if (const ember::GameObject* arena = gm.bossArena.Get())
         if (const GuardianBoss* b = arena->GetComponentInChildren<GuardianBoss>(true))
             boss = {{"kind", "Guardian"},
+                    {"x", b->transform()->position().x},
+                    {"y", b->transform()->position().y},
+                    {"state", b->animator ? std::string(b->animator->currentStateName()) : std::string()},
                     {"health", b->Health},
                     {"max", b->MaxHealth},
                     {"invincible", b->isInvincible},
@@ -315,7 +318,7 @@ void BuildBossUI(ember::Scene& scene, GameManager& gm) {
     // Above the run's display, below the pause screen and the panels.
     ember::Canvas* canvas = ui::CreateCanvas(scene, "BossDialogueCanvas", 2);
     ember::Text* line = ui::CreateText(canvas->transform(), "BossDialogue",
-                                       ember::RectDef::At({0.5f, 1}, {0, -190}, {1500, 150}), "", 48);
+                                       ember::RectDef::At({0.5f, 1}, {0, -330}, {1500, 150}), "", 48);
     line->wordWrap = true;
     line->shadow = true;
     gm.bossDialogue = line;

@@ -145,6 +145,13 @@ void Ending::Update() {
     cam->FocusCamera();
 }
 
+void Ending::OnDestroy() {
+    // The rig keeps a plain pointer to its target: it must not outlive EndObject.
+    // It stays where the sequence left it until the next run sets a target.
+    FollowingCamera* cam = FollowingCamera::instance;
+    if (cam && EndObject && cam->Target == EndObject) cam->SetTarget(nullptr, cam->Focus);
+}
+
 void Ending::CameraTickle(float Time) {
     if (FollowingCamera::instance) FollowingCamera::instance->TickleCamera(Time, kTickleStrength);
 }

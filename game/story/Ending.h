@@ -87,6 +87,7 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnDestroy() override;
 
     // Called by the goal right after it made this object; the number changes nothing.
     void StartAnimation(int Ending);

@@ -235,7 +235,8 @@ void Ending::DumpState(nlohmann::json& out) const {
         e["state"] = std::string(Endings->currentStateName());
         e["True"] = Endings->GetBool(kTrueParam);
     }
-    if (Didored) e["figure"] = std::string(Didored->currentStateName());
+    if (Didored && Didored->gameObject()->activeInHierarchy())
+        e["figure"] = std::string(Didored->currentStateName());
     nlohmann::json texts = nlohmann::json::array();
     for (auto [name, g] : {std::pair{"Story", Story}, std::pair{"HardStory", HardStory},
                            std::pair{"Condition", Condition}, std::pair{"Credits", Credits}})

@@ -850,35 +850,31 @@ std::vector<SpriteDef> Build() {
                     },
                     64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
     // A winged blade: a slim edge with a feathered guard swept back over the grip.
-    d.push_back(Def("sword_wing", 128, 32,
-                    [](Canvas& c) {
-                        std::vector<P> blade = {{62, 0}, {44, 6}, {-20, 5}, {-20, -5}, {44, -6}};
-                        Shape(
-                            c, [blade](float u, float v) { return Polygon(u, v, blade); },
-                            Style{1.0f, 0.8f, kOutline, 2.2f, 3.0f, 0.15f});
-                        for (int i = 0; i < 3; ++i) {
-                            const float k = float(i);
-                            Shape(
-                                c,
-                                [=](float u, float v) {
-                                    return Ellipse(u, v, -30 - 5 * k, 6 + 2 * k, 10 - 2 * k, 3.5f);
-                                },
-                                Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
-                            Shape(
-                                c,
-                                [=](float u, float v) {
-                                    return Ellipse(u, v, -30 - 5 * k, -6 - 2 * k, 10 - 2 * k, 3.5f);
-                                },
-                                Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
-                        }
-                        Shape(
-                            c, [](float u, float v) { return Box(u, v, -45, 0, 12, 4, 2.5f); },
-                            Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
-                        Shape(
-                            c, [](float u, float v) { return Circle(u, v, -59, 0, 4.5f); },
-                            Style{0.95f, 0.75f, kOutline, 1.8f, 2.0f, 0.1f});
-                    },
-                    64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
+    d.push_back(Def(
+        "sword_wing", 128, 32,
+        [](Canvas& c) {
+            std::vector<P> blade = {{62, 0}, {44, 6}, {-20, 5}, {-20, -5}, {44, -6}};
+            Shape(
+                c, [blade](float u, float v) { return Polygon(u, v, blade); },
+                Style{1.0f, 0.8f, kOutline, 2.2f, 3.0f, 0.15f});
+            for (int i = 0; i < 3; ++i) {
+                const float k = float(i);
+                Shape(
+                    c, [=](float u, float v) { return Ellipse(u, v, -26 - 6 * k, 7 + 3 * k, 13 - 2 * k, 4); },
+                    Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
+                Shape(
+                    c,
+                    [=](float u, float v) { return Ellipse(u, v, -26 - 6 * k, -7 - 3 * k, 13 - 2 * k, 4); },
+                    Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
+            }
+            Shape(
+                c, [](float u, float v) { return Box(u, v, -45, 0, 12, 4, 2.5f); },
+                Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
+            Shape(
+                c, [](float u, float v) { return Circle(u, v, -59, 0, 4.5f); },
+                Style{0.95f, 0.75f, kOutline, 1.8f, 2.0f, 0.1f});
+        },
+        64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
     // A round wooden buckler with a boss and a rim.
     d.push_back(Def("shield_basic", 64, 64, [](Canvas& c) {
         Shape(
@@ -917,7 +913,7 @@ std::vector<SpriteDef> Build() {
             c, [](float u, float v) { return std::max(Ellipse(u, v, 0, -12, 27, 26), -(v + 14)); },
             Style{1.0f, 0.75f, kOutline, 2.4f, 5.0f, 0.2f});
         Shape(
-            c, [](float u, float v) { return Ellipse(u, v, -2, 15, 20, 5); },
+            c, [](float u, float v) { return Ellipse(u, v, -2, 12, 18, 5); },
             Style{0.75f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
         Flat(
             c, [](float u, float v) { return Segment(u, v, -20, -10, 20, -10, 1.2f); }, kOutline, 0.6f);

@@ -121,5 +121,20 @@ int main(int argc, char** argv) {
     Press();
     Seconds(1);
     ok = Shot("ending_credits") && ok;
+    Seconds(2.6f);
+    Press();
+    Frames(2);
+
+    // The true ending, in the template's plain gear.
+    gm.TotalStars = emberstep::Ending::kDefaultTrueEndingCondition;
+    gm.powerData = 0;
+    gm.healthData = 0;
+    ClearAt(gm, ember::Vec3{hero.x, hero.y + 6, 0});
+    Seconds(4.5f);
+    ok = Shot("true_figure") && ok;
+    Seconds(4.0f);
+    ok = Shot("true_finale") && ok;
+    Seconds(1.0f);
+    ok = Shot("true_story") && ok;
     return ok ? 0 : 1;
 }

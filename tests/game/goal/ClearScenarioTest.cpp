@@ -28,6 +28,7 @@ TEST(ClearScenario, TheBotsTouchOfTheGoalRunsTheStageClearToTheResults) {
         EXPECT_FALSE(d["player"]["active"].get<bool>());
         EXPECT_FALSE(d["game"]["allowInput"].get<bool>());
         ASSERT_EQ(d.contains("ending"), c.running);
+        EXPECT_EQ(d["resultPanel"]["shown"].get<bool>(), !c.running) << "the results follow the sequence";
         if (c.running) {
             EXPECT_EQ(d["ending"]["ending"], "stage");
             EXPECT_EQ(d["ending"]["state"], c.state);

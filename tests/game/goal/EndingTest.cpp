@@ -79,6 +79,9 @@ TEST_F(EndingFixture, AnyStageButTheLastPlaysOnlyTheStageClearThenLeaves) {
         EXPECT_NEAR(frames * kHeroDt, 3.0f, 0.05f);
         Frame();
         EXPECT_EQ(FollowingCamera::instance->Target, nullptr) << "the camera lets go of the freed target";
+        ASSERT_NE(gm->ResultUI, nullptr);
+        EXPECT_TRUE(gm->ResultUI->activeInHierarchy());
+        gm->ResultUI->SetActive(false);
         gm->BgmPitchChange(1);
     }
 }
@@ -130,6 +133,9 @@ TEST_F(EndingFixture, ExactlyTheConditionsStarsPlayTheTrueEndingAndSkipTheNotice
         Press();
         Frames(2);
         EXPECT_EQ(Current(), nullptr) << "the credits' press ends the sequence";
+        ASSERT_NE(gm->ResultUI, nullptr);
+        EXPECT_TRUE(gm->ResultUI->activeInHierarchy()) << "and hands over to the results";
+        gm->ResultUI->SetActive(false);
     }
 }
 

@@ -205,6 +205,8 @@ void GameInput::SetPad() {
     LeftTouchEventData = RightTouchEventData = kOffPad;
     SetShown(RightPad, currentHand == GameManager::RightHanded);
     SetShown(LeftPad, currentHand == GameManager::LeftHanded);
+    // The display's special and wing buttons sit on the action pad's side: they follow at once.
+    if (GameManager* gm = gm_ ? gm_ : GameManager::instance) gm->PlayerUIUpdate();
     // The options screen calls this after any change, so the shake option follows too.
     if (ember::Services* services = ember::Services::Of(scene())) ApplyReducedShake(services->settings());
 }

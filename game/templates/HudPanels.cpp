@@ -14,6 +14,7 @@
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
 #include "game/meta/PlatformSpecificEvent.h"
+#include "game/meta/SelectedButtonChanger.h"
 #include "game/meta/Tutorials.h"
 #include "game/templates/Panels.h"
 
@@ -325,7 +326,7 @@ void BuildPause(ember::Scene& scene, GameManager& gm) {
     ui::CreateText(f, "PauseKeys", RectDef::Centered({0, -255}, {760, 50}), loc.Get("PauseKeys"), 28,
                    pal::kTextDim);
     // Keyboard and pad navigation start on resuming.
-    window->firstSelected = resume->gameObject();
+    window->gameObject()->AddComponent<SelectedButtonChanger>()->FirstSelected = resume->gameObject();
     gm.PauseUI->SetActive(false);
 }
 

@@ -106,8 +106,11 @@ void GameManager::PlayerUIUpdate() {
     ember::GameObject* wing = left ? LeftWingButton : RightWingButton;
     ember::UIImage* wingImage = left ? leftWingButtonImage : rightWingButtonImage;
     ember::Text* wingText = left ? leftWingButtonText : rightWingButtonText;
-    // The buttons of the other hand sit in their own group, which follows the hand.
-    SetShown(ParentOf(left ? LeftSpecialAttackButton : RightSpecialAttackButton), true);
+    // The buttons of the other hand sit in their own group, which follows the hand;
+    // the first story stage, which teaches walking and jumping, shows neither, as
+    // it hides the attack pads.
+    const bool attacks = !(CurrentGameMode == GameMode::Story && Level == 1);
+    SetShown(ParentOf(left ? LeftSpecialAttackButton : RightSpecialAttackButton), attacks);
     SetShown(ParentOf(left ? RightSpecialAttackButton : LeftSpecialAttackButton), false);
 
     SetShown(special, specials > 0);

@@ -137,6 +137,12 @@ TEST_F(Hud, ShowsTheHeroesValuesOnTheActiveHand) {
     gm->PlayerUIUpdate();
     EXPECT_FALSE(Shown(gm->LeftSpecialAttackButton)) << "no charges, no button";
     EXPECT_FALSE(Shown(gm->LeftWingButton)) << "no gauge and no flying level, no wing";
+
+    gm->Level = 1;
+    gm->flyingData = 1;
+    hero->flyingGauage = 100;
+    gm->PlayerUIUpdate();
+    EXPECT_FALSE(Shown(gm->LeftWingButton)) << "the first story stage has no attack buttons of any kind";
 }
 
 TEST_F(Hud, HintsShowUntilTheirTutorialIsDoneAndBlink) {

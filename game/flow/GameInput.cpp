@@ -205,6 +205,13 @@ void GameInput::SetPad() {
     LeftTouchEventData = RightTouchEventData = kOffPad;
     SetShown(RightPad, currentHand == GameManager::RightHanded);
     SetShown(LeftPad, currentHand == GameManager::LeftHanded);
+    // A layout shown again starts with nothing pressed.
+    for (auto& layout : faces_)
+        for (PadFace& f : layout)
+            if (f.face && f.pressed) {
+                f.pressed = false;
+                f.face->color = kPadColor;
+            }
     // The display's special and wing buttons sit on the action pad's side: they follow at once.
     if (GameManager* gm = gm_ ? gm_ : GameManager::instance) gm->PlayerUIUpdate();
     // The options screen calls this after any change, so the shake option follows too.

@@ -39,10 +39,10 @@ constexpr ember::Color kFaceInk{0.16f, 0.1f, 0.1f, 1};
 constexpr ember::Color kWingDim{1, 1, 1, 0.22f};
 constexpr ember::Color kKeyCap{0.9f, 0.92f, 1.0f, 0.16f};
 constexpr float kFaceSize = 150;
-constexpr float kAbilitySize = 150;
-constexpr float kAbilityEdge = 120;  // centre of an ability button from the screen edge
-constexpr float kSpecialY = 650;     // from the bottom: above the action pad's reach
-constexpr float kWingY = 830;
+constexpr float kAbilitySize = 130;
+constexpr float kAbilityEdge = 110;  // centre of an ability button from the screen edge
+constexpr float kSpecialY = 620;     // from the bottom: above the action pad's reach
+constexpr float kWingY = 775;
 constexpr float kStoryTrackWidth = 300;  // the marker moves over its middle 250
 
 // A face of the hero: a round head, two eyes and a mouth, framed in the colour of its mood.
@@ -187,14 +187,14 @@ void BuildHand(ember::Transform* hud, GameManager& gm, bool left) {
                         RectDef::At({edge, 0}, {in * kAbilityEdge, kWingY}, {kAbilitySize, kAbilitySize}),
                         pal::kPanel, kAbilitySize * 0.5f);
     wing->raycastTarget = false;
-    ui::CreateImage(wing->transform(), "WingBack", RectDef::Centered({0, 16}, {96, 96}), kWingDim, 0, "wing")
+    ui::CreateImage(wing->transform(), "WingBack", RectDef::Centered({0, 14}, {84, 84}), kWingDim, 0, "wing")
         ->raycastTarget = false;
     ember::UIImage* fill = ui::CreateImage(wing->transform(), side + "WingFill",
-                                           RectDef::Centered({0, 16}, {96, 96}), pal::kAccent, 0, "wing");
+                                           RectDef::Centered({0, 14}, {84, 84}), pal::kAccent, 0, "wing");
     fill->fillMethod = ember::UIImage::FillMethod::Vertical;
     fill->raycastTarget = false;
     ember::Text* wingText = ui::CreateText(wing->transform(), side + "WingText",
-                                           RectDef::At({0.5f, 0}, {0, 12}, {140, 40}), "", 30, pal::kText);
+                                           RectDef::At({0.5f, 0}, {0, 10}, {124, 36}), "", 27, pal::kText);
     wingText->bold = true;
     wingText->shadow = true;
 

@@ -1,7 +1,7 @@
 // The in-game display: hearts and face, gems, special charges and the flight
 // gauge, the mode panels, the blinking hints, and the pause screen.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -155,9 +155,11 @@ void GameManager::storyUIUpdate() {
 void GameManager::EndlessUIUpdate() {
     if (!ScoreText) return;
     // Every frame: written into a fixed buffer, so a steady score costs nothing.
+    // The shortest text that reads back as the same score ("5000", "5000.5").
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7g", double(RunScore));
-    ScoreText->SetText(buffer);
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, RunScore);
+    ScoreText->SetText(ec == std::errc() ? std::string_view(buffer, size_t(end - buffer))
+                                         : std::string_view("0"));
 }
 
 void GameManager::bonusUIUpdate() {

@@ -310,20 +310,20 @@ void BuildPause(ember::Scene& scene, GameManager& gm) {
     ember::UIWindow* window = ui::CreateWindow(ui::Of(canvas), "PauseUI", RectDef::Fill(), kDim, true);
     gm.PauseUI = window->gameObject();
     ember::UIImage* frame = ui::CreateImage(window->transform(), "Frame",
-                                            RectDef::Centered({0, 0}, {820, 600}), pal::kPanel, pal::kRadius);
+                                            RectDef::Centered({0, 0}, {820, 680}), pal::kPanel, pal::kRadius);
     ember::Transform* f = frame->transform();
-    ui::CreateText(f, "PauseTitle", RectDef::Centered({0, 205}, {700, 110}), loc.Get("Pause"), 84,
+    ui::CreateText(f, "PauseTitle", RectDef::Centered({0, 240}, {700, 110}), loc.Get("Pause"), 84,
                    pal::kAccent)
         ->bold = true;
     GameManager* owner = &gm;
     ember::Button* resume = ui::CreateButton(
-        f, "ResumeButton", RectDef::Centered({0, 60}, {440, 110}), loc.Get("Resume"),
+        f, "ResumeButton", RectDef::Centered({0, 105}, {440, 110}), loc.Get("Resume"),
         [owner] { owner->ClickResumeButton(); }, pal::kAccentDark);
-    ui::CreateButton(f, "ReturnButton", RectDef::Centered({0, -80}, {440, 110}), loc.Get("Main Menu"),
+    ui::CreateButton(f, "ReturnButton", RectDef::Centered({0, -30}, {440, 110}), loc.Get("Main Menu"),
                      [owner] { owner->ClickReturnButton(); });
     gm.WarningText =
-        ui::CreateText(f, "WarningText", RectDef::Centered({0, -185}, {760, 60}), "", 38, pal::kBad);
-    ui::CreateText(f, "PauseKeys", RectDef::Centered({0, -255}, {760, 50}), loc.Get("PauseKeys"), 28,
+        ui::CreateText(f, "WarningText", RectDef::Centered({0, -160}, {760, 100}), "", 32, pal::kBad);
+    ui::CreateText(f, "PauseKeys", RectDef::Centered({0, -290}, {760, 50}), loc.Get("PauseKeys"), 28,
                    pal::kTextDim);
     // Keyboard and pad navigation start on resuming.
     window->gameObject()->AddComponent<SelectedButtonChanger>()->FirstSelected = resume->gameObject();

@@ -78,7 +78,6 @@ bool GameManager::PauseShown() const {
 void GameManager::ShowRunHud() {
     SetShown(HudUI, true);
     SetShown(GameInput::Of(*this).PadUI, true);
-    SetShown(PauseUI, false);
     SetShown(PlayerHud, true);
     // The keys are listed for a desktop player until a touch shows the pads instead.
     SetShown(PCHud, desktopPlatform && !GameInput::Of(*this).touchSeen);

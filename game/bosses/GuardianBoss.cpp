@@ -84,13 +84,6 @@ void GuardianBoss::OnEnable() {
     AIUpdate = false;
 }
 
-void GuardianBoss::OnDestroy() {
-    // The arena goes with the run; a camera still looking at its centre looks at the hero instead.
-    FollowingCamera* rig = FollowingCamera::instance;
-    GameManager* gm = GameManager::instance;
-    if (rig && centreObject_ && rig->Target == centreObject_) rig->Target = gm ? gm->playerObject : nullptr;
-}
-
 void GuardianBoss::Update() {
     BaseEnemy::Update();
     if (animator) animator->SetBool(anim::guardian::AIUpdate, !CutScene && AIUpdate);
@@ -124,8 +117,7 @@ void GuardianBoss::SetEnemy(float level) {
     Level = level;
     phase_ = Phase::Opening;
     if (ember::GameObject* lock = PermanentLock.Get()) lock->SetActive(true);
-    centreObject_ = Center.Get();
-    AimCamera(centreObject_, kArenaView, true);
+    AimCamera(Center.Get(), kArenaView, true);
     if (emberstep::Player* hero = gm->player) {
         // Turn him to face the boss.
         const float dx = transform()->position().x - hero->transform()->position().x;

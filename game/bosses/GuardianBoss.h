@@ -77,7 +77,6 @@ public:
 
     GuardianBoss();
     void OnEnable() override;
-    void OnDestroy() override;
     void Update() override;
     void SetEnemy(float level) override;
     void TakeDamage(int Damage) override;
@@ -116,7 +115,6 @@ private:
     float HeroPower() const;
     bool AnyRewardGemLeft() const;
     Phase phase_ = Phase::Sleeping;
-    ember::GameObject* centreObject_ = nullptr;  // compared only, never followed: the camera's target
 };
 
 }  // namespace emberstep

@@ -36,7 +36,7 @@ TEST_F(BossFixture, TheTriggerWakesTheBossOnceAndMovesTheRespawnIntoTheArena) {
     EXPECT_NEAR(gm->respawnPoint.x, kArenaRespawn.x, 1e-4);
     EXPECT_NEAR(gm->respawnPoint.y, kArenaRespawn.y, 1e-4);
     EXPECT_TRUE(Piece("PermanentLock")->activeSelf());
-    EXPECT_EQ(FollowingCamera::instance->Target, boss->Center.Get());
+    EXPECT_EQ(FollowingCamera::instance->Target(), boss->Center.Get());
     Frames(int(kOpening * 121) + 10);
     EXPECT_EQ(boss->phase(), Phase::Fighting);
     EXPECT_TRUE(gm->allowInput);
@@ -235,7 +235,7 @@ TEST_F(BossFixture, TheThirdEndLineAndTheExitWaitOnTheRewardGems) {
     EXPECT_TRUE(gm->clearSoul->activeSelf());
     EXPECT_EQ(Dialogue(*gm), "");
     Frames(2 * 121);
-    EXPECT_EQ(FollowingCamera::instance->Target, hero());
+    EXPECT_EQ(FollowingCamera::instance->Target(), hero());
 }
 
 struct RewardCase {
@@ -344,7 +344,7 @@ TEST_P(LeavingMidFight, LeavesNoCallOrCameraOnTheOldArena) {
     }
     Frames(3);
     EXPECT_EQ(old.Get(), nullptr) << "the old arena is gone";
-    EXPECT_NE(FollowingCamera::instance->Target, oldCentre) << "the camera follows nothing freed";
+    EXPECT_NE(FollowingCamera::instance->Target(), oldCentre) << "the camera follows nothing freed";
     int bosses = 0;
     for (ember::GameObject* g : scene.objects())
         if (!g->destroyed() && g->GetComponent<GuardianBoss>()) ++bosses;

@@ -33,6 +33,7 @@
 #include "game/flow/StageTemplate.h"
 #include "game/flow/Tags.h"
 #include "game/templates/TemplateParts.h"
+#include "game/world/CheckPoint.h"
 
 namespace emberstep {
 
@@ -244,6 +245,12 @@ ember::GameObject* GuardianArena(ember::Scene& scene) {
     layout->DeadEndPoint = Marker(scene, arena, "DeadEndPoint", {0, -14})->transform();
     ember::GameObject* centre = Marker(scene, arena, "Center", {0, 0});
     ember::GameObject* respawn = Marker(scene, arena, "RespawnPoint", {-11, -5});
+    // Inside the gate, on the respawn point itself: whatever enters it (a bullet
+    // flying over the gate too) keeps the hero's way back inside the hall.
+    ember::GameObject* check = Marker(scene, arena, "CheckPoint", {-11, -5});
+    Body(check, RigidbodyType2D::Kinematic);
+    BoxShape(check, {1, 2}, true);
+    check->AddComponent<CheckPoint>();
 
     GuardianBoss* boss = Guardian(scene, arena, {8, -4});
     boss->PermanentLock = ember::ObjectHandle(lock);

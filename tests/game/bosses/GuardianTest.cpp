@@ -3,11 +3,14 @@
 // a defeat of the hero mid-fight, and leaving the arena mid-fight.
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Text.h"
+#include "game/enemies/SpiralEnemy.h"
 #include "game/world/Bullet.h"
 #include "game/world/DropItems.h"
 #include "game/world/FollowingCamera.h"
@@ -236,6 +239,30 @@ TEST_F(BossFixture, TheThirdEndLineAndTheExitWaitOnTheRewardGems) {
     EXPECT_EQ(Dialogue(*gm), "");
     Frames(2 * 121);
     EXPECT_EQ(FollowingCamera::instance->Target(), hero());
+}
+
+TEST_F(BossFixture, TheDumpShowsTheBossTheElitesTheLineAndTheRewards) {
+    StartArena();
+    nlohmann::json before;
+    scene.Dump(before);
+    EXPECT_EQ(before["boss"]["phase"], "sleeping");
+    ToFight();
+    boss->TakeDamage(1);
+    gm->SpawnSpiral({0, kArenaY})->SetEnemy(5);
+    nlohmann::json j;
+    scene.Dump(j);
+    EXPECT_EQ(j["boss"]["kind"], "Guardian");
+    EXPECT_EQ(j["boss"]["health"], 10);
+    EXPECT_EQ(j["boss"]["max"], 11);
+    EXPECT_EQ(j["boss"]["invincible"], true);
+    EXPECT_EQ(j["boss"]["phase"], "fighting");
+    EXPECT_EQ(j["bossHud"]["dialogue"], ember::Localization::Main().Get("Story/Boss1"));
+    ASSERT_EQ(j["elites"].size(), 1u);
+    EXPECT_EQ(j["elites"][0]["kind"], "Spiral");
+    EXPECT_EQ(j["elites"][0]["health"], 3);
+    EXPECT_EQ(j["elites"][0]["attackCount"], 0);
+    EXPECT_EQ(j["elites"][0]["state"], "waiting");
+    EXPECT_EQ(j["rewards"]["GuardianBossReward"], false);
 }
 
 struct RewardCase {

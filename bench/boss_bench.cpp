@@ -65,8 +65,8 @@ struct BossFight {
         }
         hero->transform()->SetPosition(ember::Vec3{-9, -124.5f, 0});
         boss->TakeDamage(4);
-        // Long enough for every pool to reach the size the fight needs.
-        for (int i = 0; i < 40 * 121; ++i) Frame();
+        // Long enough for every pool (shots, bursts) to reach the size the fight needs.
+        for (int i = 0; i < 120 * 121; ++i) Frame();
     }
     // One game frame, with a fan fired on the rhythm that keeps three in the air.
     void Frame() {

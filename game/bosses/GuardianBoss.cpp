@@ -8,6 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/services/Localization.h"
 #include "game/flow/AnimNames.h"
@@ -87,6 +88,14 @@ void GuardianBoss::OnEnable() {
 void GuardianBoss::Update() {
     BaseEnemy::Update();
     if (animator) animator->SetBool(anim::guardian::AIUpdate, !CutScene && AIUpdate);
+    if (phase_ == Phase::Fighting) Blink(isInvincible);
+}
+
+void GuardianBoss::Blink(bool on) {
+    // Flickers while hits cannot land, so the player sees when to strike again.
+    const bool dim = on && std::fmod(time().time, 2.0 * kBlinkHalf) < kBlinkHalf;
+    for (ember::SpriteRenderer* r : coloredSprites)
+        if (r) r->color.a = dim ? kBlinkAlpha : 1.0f;
 }
 
 void GuardianBoss::ShowStartLine(size_t i) {
@@ -322,6 +331,7 @@ void GuardianBoss::Disappear() {
     if (phase_ == Phase::Defeated) return;
     GameManager* gm = GameManager::instance;
     phase_ = Phase::Defeated;
+    Blink(false);
     AIUpdate = false;
     CutScene = true;
     CancelInvoke();

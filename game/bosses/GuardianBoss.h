@@ -30,6 +30,8 @@ public:
     static constexpr float kTurnDeadZone = 1;  // the hero this close in x does not turn it
     static constexpr float kFacingScale = 4;   // |x scale|; a positive scale faces left
     static constexpr float kInvincibleTime = 5;
+    static constexpr double kBlinkHalf = 0.08;  // seconds dim, then as long lit, while invincible
+    static constexpr float kBlinkAlpha = 0.35f;
     static constexpr float kRestHealthy = 2.5f;  // pause between patterns at 8 health or more
     static constexpr float kRestHurt = 0.5f;
     static constexpr int32_t kHurtBelow = 8;
@@ -110,6 +112,7 @@ public:
     static const char* PhaseName(Phase p);
 
 private:
+    void Blink(bool on);
     void ShowStartLine(size_t i);
     void ShowEndLine(size_t i);
     float HeroPower() const;

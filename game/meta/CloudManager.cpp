@@ -58,12 +58,25 @@ void CloudManager::OnDisable() {
     if (ember::CloudStore* store = Store(); store && listener_) store->RemoveListener(listener_);
     listener_ = 0;
     syncing_ = {};
+    saveInFlight_ = false;
 }
 
 void CloudManager::OnSynchronizeComplete(const ember::CloudSyncResult& result) {
     SyncComplete = result.success;
     if (!result.success && !result.reason.empty())
         ember::Log::Info("cloud: synchronisation failed: " + result.reason);
+    if (saveInFlight_) {
+        saveInFlight_ = false;
+        // The copy stays queued for the next synchronisation, but the window must
+        // not go on saying it is there.
+        if (!result.success && !restarting_) {
+            if (ExcuteInfo) ExcuteInfo->SetText(Translate(terms::CloudSaveFailed));
+            Shown(AfterExcute, false);
+            Shown(BeforeExcute, true);
+            Shown(ExcuteButton, false);
+            UIUpdate();
+        }
+    }
 }
 
 void CloudManager::Update() {
@@ -216,6 +229,7 @@ bool CloudManager::SaveCloudData() {
     gm->Save();
     if (!store->SetString(SaveData::SaveFileName, ember::ToJsonText(*gm->MigrateData(false)))) return false;
     store->Synchronize();
+    saveInFlight_ = true;
     return true;
 }
 

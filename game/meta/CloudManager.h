@@ -90,6 +90,8 @@ private:
     ember::CloudStore* Store() const;
     void SelectFirstUsable();
     int listener_ = 0;
+    // A cloud save waits for its synchronisation: only that tells whether the copy arrived.
+    bool saveInFlight_ = false;
     ember::RoutineHandle syncing_;
     bool restarting_ = false;
 };

@@ -171,6 +171,21 @@ TEST_F(CloudTest, ACloudSaveDecodesToTheLocalRecord) {
     EXPECT_EQ(copy, Stored());
 }
 
+TEST_F(CloudTest, ACloudSaveThatDoesNotArriveIsNotReportedAsDone) {
+    // Something else holds the entry's name: the folder reads, the copy cannot land.
+    std::filesystem::create_directory(cloud / SaveData::SaveFileName);
+    OpenWindow();
+    Sync();
+    MakeProgress();
+    cm->ClickSaveButton();
+    cm->ClickExcuteButton();
+    AwaitWorker();
+    Frames(1);
+    EXPECT_FALSE(Shown(cm->AfterExcute));
+    EXPECT_EQ(Info(), Term(terms::CloudSaveFailed));
+    EXPECT_EQ(Stored(), *gm->MigrateData(false)) << "the local record is stored all the same";
+}
+
 TEST_F(CloudTest, ACloudLoadIsStoredLocallyBeforeTheRestart) {
     SaveData theirs = *gm->MigrateData(false);
     theirs.Obs_gemData = 777;

@@ -267,7 +267,7 @@ void GameManager::GameStart() {
             EndlessUIUpdate();
             break;
         case GameMode::Bonus:
-            remainingTime = 90;
+            remainingTime = float(kBonusSeconds);
             InvokeRepeating("BonusTimeInvoke", 0, 1);
             break;
         case GameMode::Story:

@@ -189,7 +189,8 @@ void BuildChapters(ember::Scene& scene) {
     // One button per endless difficulty, holding the stages its runs pick from.
     ember::GameObject* endless = scene.CreateObject(kEndlessObject);
     for (const EndlessDifficulty& d : catalog.difficulties) {
-        ember::GameObject* b = scene.CreateObject("Endless" + std::to_string(d.button.Level), endless->transform());
+        ember::GameObject* b =
+            scene.CreateObject("Endless" + std::to_string(d.button.Level), endless->transform());
         Stages* button = b->AddComponent<Stages>(d.button);
         for (const StageData& data : d.pool)
             button->EndlessStages.push_back(

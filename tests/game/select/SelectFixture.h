@@ -6,13 +6,24 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/Mixer.h"
+#include "engine/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "game/flow/Chapters.h"
+#include "tests/engine/services/TempFolder.h"
 #include "tests/game/flow/GameFixture.h"
 
 namespace emberstep::testing {
 
 struct SelectFixture : GameFixture {
+    // The scene again, with a settings store of its own, so saves can be read back.
+    ember::testing::TempFolder folder;
+    void SetUp() override {
+        GameFixture::SetUp();
+        scene.AddSystem<ember::Services>(folder.path());
+        scene.LoadSceneNow(0);
+        gm = GameManager::instance;
+        ASSERT_NE(gm, nullptr);
+    }
     bool Click(const std::string& name) { return ember::EventSystem::Get(scene).Click(name); }
     nlohmann::json Dump() {
         nlohmann::json out;

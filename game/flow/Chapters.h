@@ -25,12 +25,17 @@ public:
     ember::GameObject* Lock = nullptr;
     ember::GameObject* UpgradeButton = nullptr;  // the stage window's way to the upgrade shop
     ember::GameObject* OutLine = nullptr;        // lit while an upgrade is within reach
+    // "12 / 42": the stars earned in the chapter's stages of all there are; shown while open.
+    ember::Text* StarText = nullptr;
     std::vector<emberstep::Stages*> Stages;
 
     bool WantsUpdate() const override { return false; }
 
     bool IsOpen() const;
-    // Shows the button open (its name) or closed (the lock and what opens it).
+    // Stars earned in the chapter's stages and the most they can give.
+    int32_t EarnedStars() const;
+    int32_t MaxStars() const;
+    // Shows the button open (its name and stars) or closed (the lock and what opens it).
     void SetChapter();
     // The button's press: opens the chapter's stage window, or the refusal sound.
     void ClickChapter();

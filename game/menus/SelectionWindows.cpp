@@ -84,6 +84,8 @@ void SelectionWindows::DumpState(nlohmann::json& out) const {
                             {"RequiredLevel", c->RequiredLevel},
                             {"open", c->IsOpen()},
                             {"locked", Set(c->Lock)},
+                            {"stars", c->EarnedStars()},
+                            {"maxStars", c->MaxStars()},
                             {"stages", StageList(c->Stages)}});
     }
     sel["chapters"] = chapters;

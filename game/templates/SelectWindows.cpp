@@ -189,6 +189,14 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
         chapter->NameText = ui::CreateText(b->transform(), "NameText", RectDef::Centered({0, 20}, {440, 100}),
                                            Loc().Get(chapterName), 60);
         chapter->NameText->bold = true;
+        ember::RectTransform* stars =
+            ui::CreateElement(b->transform(), "ChapterStars", RectDef::Centered({0, -90}, {300, 60}));
+        ui::CreateImage(stars->transform(), "StarIcon", RectDef::Centered({-100, 0}, {50, 50}), kStarLit, 0,
+                        "star")
+            ->raycastTarget = false;
+        chapter->StarText =
+            ui::CreateText(stars->transform(), "StarText", RectDef::Centered({45, 0}, {200, 60}), "", 38,
+                           palette::kText, ember::HAlign::Left);
         chapter->Lock = LockCover(b->transform(), kChapterButton, 110, 30);
         chapter->LockText =
             ui::CreateText(b->transform(), "LockText", RectDef::Centered({0, -95}, {440, 60}),
@@ -252,11 +260,11 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
         if (i == 0) d->TotalScoreText = total;
         d->Lock = LockCover(t, kDifficultyButton, 110, -20);
         d->Lock->SetActive(false);
-        ui::CreateImage(d->Lock->transform(), "PriceGem", RectDef::Centered({-70, -150}, {56, 56}),
+        ui::CreateImage(d->Lock->transform(), "PriceGem", RectDef::Centered({-95, -150}, {56, 56}),
                         palette::kText, 0, "gem")
             ->raycastTarget = false;
         d->InfoText =
-            ui::CreateText(d->Lock->transform(), "PriceText", RectDef::Centered({30, -150}, {200, 60}), "",
+            ui::CreateText(d->Lock->transform(), "PriceText", RectDef::Centered({45, -150}, {200, 60}), "",
                            46, palette::kText, ember::HAlign::Left);
         if (d->Level == 1) d->OutLine = Frame(t, "OutLine", palette::kAccent);
     }

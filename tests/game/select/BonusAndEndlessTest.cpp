@@ -215,7 +215,8 @@ TEST_P(EndlessPurchase, ALockedDifficultyIsBoughtWithItsPriceOrNothingHappens) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gems, EndlessPurchase,
-                         ::testing::Values(PurchaseCase{-1, false}, PurchaseCase{0, true}, PurchaseCase{7, true}));
+                         ::testing::Values(PurchaseCase{-1, false}, PurchaseCase{0, true},
+                                           PurchaseCase{7, true}));
 
 TEST_F(SelectFixture, EasyWearsItsOutlineWhileItIsStillToBeBought) {
     for (int open : {0, 1}) {

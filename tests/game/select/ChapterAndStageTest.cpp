@@ -71,6 +71,8 @@ TEST_F(SelectFixture, StageButtonsShowLocksAndStarsFromTheRecord) {
         EXPECT_EQ(stages[w.level - 1]["locked"], w.locked) << w.level;
         EXPECT_EQ(stages[w.level - 1]["stars"], w.stars) << w.level;
     }
+    gm->ClickChapterSelectButton();
+    EXPECT_EQ(Chapter(1)->StarText->text, "9 / 45");
 }
 
 TEST_F(SelectFixture, ALockedStageAnswersWithTheGemSoundAndChangesNothing) {

@@ -121,7 +121,7 @@ void Stages::SetStage() {
             BestScoreText->text = ScoreText(BestScore);
             BestScoreText->gameObject()->SetActive(!Locked);
         }
-        const int32_t stars = GameManager::EndlessStarCount(BestScore);
+        const int32_t stars = GameManager::EndlessStars(BestScore);
         for (size_t i = 0; i < Stars.size() && int32_t(i) < stars; ++i) Show(Stars[i], true);
         if (InfoText) {
             InfoText->text = std::to_string(Price);

@@ -28,12 +28,6 @@ void Fill(std::string& text, std::string_view placeholder, const std::string& va
 
 }  // namespace
 
-int32_t GameManager::EndlessStarCount(float score) {
-    int32_t n = 0;
-    for (int32_t criterion : EndlessScoreCriteria) n += score > float(criterion) ? 1 : 0;
-    return n;
-}
-
 void GameManager::ClickChapterSelectButton() {
     CloseAllUI();
     for (emberstep::Chapters* c : Chapters)

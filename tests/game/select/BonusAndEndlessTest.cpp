@@ -164,7 +164,7 @@ TEST_P(EndlessStars, CountTheThresholdsTheBestScoreIsAbove) {
     const nlohmann::json easy = Selection()["difficulties"][0];
     EXPECT_EQ(easy["stars"], c.stars);
     EXPECT_FLOAT_EQ(easy["BestScore"].get<float>(), c.best);
-    EXPECT_EQ(GameManager::EndlessStarCount(c.best), c.stars);
+    EXPECT_EQ(GameManager::EndlessStars(c.best), c.stars);
     Stages* button = gm->EndlessStages[0];
     EXPECT_EQ(button->BestScoreText->text, std::to_string(static_cast<long long>(c.best)));
     EXPECT_NE(button->TotalScoreText->text.find(std::to_string(static_cast<long long>(c.best + 1000))),

@@ -55,18 +55,23 @@ void SelectionWindows::BackToMainMenu() {
     if (GameManager* gm = GameManager::instance) gm->ShowMainMenu();
 }
 
-bool SelectionWindows::AnyShown() const {
-    for (const ember::GameObject* w : windows)
-        if (Shown(w)) return true;
-    return false;
+ember::GameObject* SelectionWindows::ShownWindow() const {
+    for (ember::GameObject* w : windows)
+        if (Shown(w)) return w;
+    return nullptr;
 }
 
 void SelectionWindows::LateUpdate() {
+    ember::GameObject* shown = ShownWindow();
+    const bool unchanged = shown && shown == shownLastFrame_;
+    shownLastFrame_ = shown;
     const GameManager* gm = GameManager::instance;
-    if (!gm || gm->CurrentGameMode != GameMode::Ready || !AnyShown()) return;
+    if (!unchanged || !gm || gm->CurrentGameMode != GameMode::Ready) return;
     const ember::Input* in = scene().GetSystem<ember::Input>();
-    if (!in) return;
-    if (in->GetKeyDown("Escape") || in->GetButtonDown("b")) BackToMainMenu();
+    if (in && (in->GetKeyDown("Escape") || in->GetButtonDown("b"))) {
+        BackToMainMenu();
+        shownLastFrame_ = ShownWindow();
+    }
 }
 
 void SelectionWindows::DumpState(nlohmann::json& out) const {

@@ -15,13 +15,17 @@ public:
     // Every window of the selection; one is open at a time.
     std::vector<ember::GameObject*> windows;
 
-    // After the menus' own handling of the frame's keys, so a press that already
-    // left the window is not taken twice.
+    // After the menus' own handling of the frame's keys: a press that already moved
+    // to another window this frame is not taken twice.
     void LateUpdate() override;
-    bool AnyShown() const;
+    // The first shown window of the selection; null when none is.
+    ember::GameObject* ShownWindow() const;
     void DumpState(nlohmann::json& out) const;
     // Where Escape, B and the main-menu back buttons lead.
     static void BackToMainMenu();
+
+private:
+    ember::GameObject* shownLastFrame_ = nullptr;
 };
 
 }  // namespace emberstep

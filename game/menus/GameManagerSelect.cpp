@@ -82,9 +82,12 @@ void GameManager::BonusGameSet(Stages& bonus) {
 
 void GameManager::BonusUIUpdate() {
     if (bonusCoolDownData <= 0) {
+        // With no stage waiting there is no run to rest the bonus for.
+        if (!currentBonusStage) return;
         bonusCoolDownData = kBonusCoolDownRuns;
-        if (currentBonusStage) GameSeedSet(*currentBonusStage);
+        Stages* bonus = currentBonusStage;
         currentBonusStage = nullptr;
+        GameSeedSet(*bonus);
         return;
     }
     Show(ADButtonForBonusTime, false);

@@ -267,7 +267,7 @@ void GameManager::GameStart() {
             EndlessUIUpdate();
             break;
         case GameMode::Bonus:
-            remainingTime = float(kBonusSeconds);
+            remainingTime = float(kBonusRunSeconds);
             InvokeRepeating("BonusTimeInvoke", 0, 1);
             break;
         case GameMode::Story:

@@ -115,7 +115,7 @@ void GameManager::EndlessGameSet(const std::vector<Stages*>& endless) {
 void GameManager::BonusTimeInvoke() {
     remainingTime -= 1;
     bonusUIUpdate();
-    BgmPitchChange(1 + (float(kBonusSeconds) - remainingTime) * kBonusPitchPerSecond);
+    BgmPitchChange(1 + (float(kBonusRunSeconds) - remainingTime) * kBonusPitchPerSecond);
     const bool heroActive = playerObject && playerObject->activeInHierarchy();
     if (remainingTime != 0 && heroActive) return;
     if (heroActive && clearSoul) {

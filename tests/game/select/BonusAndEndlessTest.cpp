@@ -65,6 +65,29 @@ TEST_F(BonusFixture, TheCommandLineKeepsTheCoolDownToo) {
     EXPECT_EQ(gm->bonusCoolDownData, GameManager::kBonusCoolDownRuns);
 }
 
+// Five clears among the newest stages after a bonus run light the bonus again; an
+// older stage's clear does not count.
+TEST_F(BonusFixture, FiveRecentClearsAfterABonusRunLightItAgain) {
+    gm->bonusCoolDownData = 0;
+    ASSERT_TRUE(Click("StageButton5"));
+    ASSERT_EQ(gm->bonusCoolDownData, 5);
+    auto clear = [&](int level) {
+        gm->CurrentGameMode = GameMode::Story;
+        gm->Level = level;
+        gm->ShowResult(true);
+        gm->ClickApplyResult(false);
+    };
+    clear(3);  // far below stage 20: no count
+    EXPECT_EQ(gm->bonusCoolDownData, 5);
+    for (int i = 0; i < 4; ++i) clear(16);
+    Chapter(1)->SetChapterStages();
+    EXPECT_FALSE(bonus->Light->activeSelf()) << "one more to go";
+    clear(15);
+    EXPECT_EQ(gm->bonusCoolDownData, 0);
+    Chapter(1)->SetChapterStages();
+    EXPECT_TRUE(bonus->Light->activeSelf());
+}
+
 // Frames of a twentieth of a second: the timer counts game time, whatever the frame.
 constexpr float kStep = 0.05f;
 

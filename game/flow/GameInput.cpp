@@ -111,16 +111,14 @@ void GameInput::Awake() {
     gm_ = GetComponent<GameManager>();
     if (!gm_) gm_ = GameManager::instance;
 
-    auto key = [](std::string_view n) { return ember::Input::KeyFromName(n); };
-    auto pad = [](std::string_view n) { return ember::Input::PadButtonFromName(n); };
-    left_ = {{key("Left"), key("A"), -1}, {pad("dpleft"), -1, -1}};
-    right_ = {{key("Right"), key("D"), -1}, {pad("dpright"), -1, -1}};
-    jump_ = {{key("Space"), key("W"), key("Up")}, {pad("a"), -1, -1}};
-    attack_ = {{key("J"), key("K"), -1}, {pad("x"), -1, -1}};
-    special_ = {{key("L"), -1, -1}, {pad("y"), -1, -1}};
-    fly_ = {{key("I"), key("Left Shift"), key("Right Shift")},
-            {pad("b"), pad("leftshoulder"), pad("rightshoulder")}};
-    pause_ = {{key("Escape"), -1, -1}, {pad("start"), -1, -1}};
+    Binding* const into[kBindings.size()] = {&left_, &right_, &jump_, &attack_, &special_, &fly_, &pause_};
+    for (size_t i = 0; i < kBindings.size(); ++i)
+        for (size_t j = 0; j < 3; ++j) {
+            const BindingNames& names = kBindings[i];
+            into[i]->keys[j] = names.keys[j].empty() ? -1 : ember::Input::KeyFromName(names.keys[j]);
+            into[i]->buttons[j] =
+                names.buttons[j].empty() ? -1 : ember::Input::PadButtonFromName(names.buttons[j]);
+        }
 
     BuildPads();
 

@@ -37,6 +37,24 @@ public:
     // A stick pushed this far (after the dead zone) walks.
     static constexpr float kStickWalk = 0.3f;
 
+    // Every key (SDL key names) and pad button (SDL names) each control answers
+    // to: the one table the controls read and the help windows show. The action
+    // is its text term.
+    struct BindingNames {
+        std::string_view action;
+        std::array<std::string_view, 3> keys;
+        std::array<std::string_view, 3> buttons;
+    };
+    static constexpr std::array<BindingNames, 7> kBindings{{
+        {"Walk Left", {"Left", "A", ""}, {"dpleft", "", ""}},
+        {"Walk Right", {"Right", "D", ""}, {"dpright", "", ""}},
+        {"Jump", {"Space", "W", "Up"}, {"a", "", ""}},
+        {"Attack", {"J", "K", ""}, {"x", "", ""}},
+        {"Special", {"L", "", ""}, {"y", "", ""}},
+        {"Fly", {"I", "Left Shift", "Right Shift"}, {"b", "leftshoulder", "rightshoulder"}},
+        {"Pause", {"Escape", "", ""}, {"start", "", ""}},
+    }};
+
     // The actions a press can start, one bit each in the held masks.
     enum Action : uint8_t { kJump = 1, kAttack = 2, kSpecial = 4, kFly = 8 };
 

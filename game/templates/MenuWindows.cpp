@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,8 +53,10 @@ constexpr Vec2 kSmallButtonSize{250, 80};
 constexpr float kSmallButtonStep = 285;
 constexpr Vec2 kBackButtonSize{300, 90};
 constexpr float kOutlineWidth = 6;
+constexpr ember::Color kWindowColor{0.07f, 0.08f, 0.13f, 0.97f};
 constexpr ember::Color kLockColor{0.10f, 0.11f, 0.16f, 0.92f};
 constexpr ember::Color kOutlineColor{1.0f, 0.78f, 0.25f, 1.0f};
+constexpr ember::Color kSelectedTint{1.7f, 1.45f, 1.05f, 1.0f};
 
 ember::Localization& Loc() {
     return ember::Localization::Main();
@@ -86,14 +89,14 @@ Window MakeWindow(ember::Transform* parent, const char* name, const char* titleT
                   Vec2 size = kWindowSize) {
     Window w;
     ember::UIWindow* uw =
-        ui::CreateWindow(parent, name, RectDef::Centered({0, -60}, size), pal::kPanel, true);
+        ui::CreateWindow(parent, name, RectDef::Centered({0, -60}, size), kWindowColor, true);
     w.object = uw->gameObject();
     w.t = uw->transform();
     w.changer = w.object->AddComponent<SelectedButtonChanger>();
     if (titleTerm) {
         ember::Text* title =
-            ui::CreateText(w.t, "Title", RectDef::At({0.5f, 1}, {0, -70}, {size.x - 80, 100}),
-                           Loc().Get(titleTerm), 64, pal::kAccent);
+            ui::CreateText(w.t, "Title", RectDef::At({0.5f, 1}, {0, -50}, {size.x - 80, 90}),
+                           Loc().Get(titleTerm), 58, pal::kAccent);
         title->bold = true;
     }
     return w;
@@ -138,15 +141,15 @@ std::string JoinBindings(const std::array<std::string_view, 3>& names, bool pad)
 }
 
 void BindingTable(Window& w, bool pad) {
-    constexpr float kRowHeight = 58;
-    constexpr float kTop = 230;
+    constexpr float kRowHeight = 46;
+    constexpr float kTop = 240;
     int row = 0;
     auto addRow = [&](const std::string& action, const std::string& inputs) {
         const float y = kTop - kRowHeight * float(row++);
-        ui::CreateText(w.t, "Action", RectDef::Centered({-300, y}, {480, kRowHeight}), action, 38,
+        ui::CreateText(w.t, "Action", RectDef::Centered({-290, y}, {480, kRowHeight}), action, 34,
                        pal::kTextDim, ember::HAlign::Right)
             ->raycastTarget = false;
-        ui::CreateText(w.t, "Inputs", RectDef::Centered({260, y}, {640, kRowHeight}), inputs, 38, pal::kText,
+        ui::CreateText(w.t, "Inputs", RectDef::Centered({300, y}, {640, kRowHeight}), inputs, 34, pal::kText,
                        ember::HAlign::Left)
             ->raycastTarget = false;
     };
@@ -154,6 +157,7 @@ void BindingTable(Window& w, bool pad) {
         addRow(Loc().Get(b.action), JoinBindings(pad ? b.buttons : b.keys, pad));
     // The menus' own controls, as the application's navigation reads them.
     if (pad) {
+        addRow(Loc().Get("Walk"), Loc().Get("Pad/leftstick"));
         addRow(Loc().Get("Menu Move"), Loc().Get("Pad/dpad"));
         addRow(Loc().Get("Menu Choose"), PadButtonName("a"));
         addRow(Loc().Get("Menu Back"), PadButtonName("b"));
@@ -161,6 +165,7 @@ void BindingTable(Window& w, bool pad) {
         addRow(Loc().Get("Menu Move"), Loc().Get("Keys/Arrows"));
         addRow(Loc().Get("Menu Choose"), "Return");
         addRow(Loc().Get("Menu Back"), "Escape");
+        addRow(Loc().Get("Full Screen"), "F11 / Alt + Return");
     }
 }
 
@@ -594,6 +599,11 @@ void BuildMenus(ember::Scene& scene, GameManager& gm) {
     BuildMainMenu(c, gm);
     BuildUpgradeWindow(c, gm);
     BuildPlainWindows(c, gm);
+
+    // The button that Return or the pad's A would press stands out clearly.
+    std::vector<ember::Button*> buttons;
+    c->gameObject()->GetComponentsInChildren<ember::Button>(buttons, true);
+    for (ember::Button* b : buttons) b->colors.highlighted = kSelectedTint;
 
     GameManager* owner = &gm;
     ember::EventSystem::Get(scene).SetCancelHandler([owner] { owner->MenuBackOut(); });

@@ -94,9 +94,8 @@ Window MakeWindow(ember::Transform* parent, const char* name, const char* titleT
     w.t = uw->transform();
     w.changer = w.object->AddComponent<SelectedButtonChanger>();
     if (titleTerm) {
-        ember::Text* title =
-            ui::CreateText(w.t, "Title", RectDef::At({0.5f, 1}, {0, -50}, {size.x - 80, 90}),
-                           Loc().Get(titleTerm), 58, pal::kAccent);
+        ember::Text* title = ui::CreateText(w.t, "Title", RectDef::At({0.5f, 1}, {0, -50}, {size.x - 80, 90}),
+                                            Loc().Get(titleTerm), 58, pal::kAccent);
         title->bold = true;
     }
     return w;
@@ -243,6 +242,19 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     gm.mainMenuDidoredHat = FigurePart(f, "Hat", "triangle", {0, 170}, {200, 120}, cloak);
     gm.mainMenuDidoredHatHelm = FigurePart(f, "HatHelm", "triangle", {0, 175}, {230, 140}, gold);
 
+    // The wallet and the star total, over every menu window.
+    ember::Transform* wallet =
+        ui::CreateElement(stage->transform(), "Wallet", RectDef::At({1, 1}, {-50, -40}, {620, 70}))
+            ->transform();
+    ui::CreateImage(wallet, "GemIcon", RectDef::At({0, 1}, {0, 0}, {64, 64}), pal::kText, 0, "gem")
+        ->raycastTarget = false;
+    gm.gemCurrencyText = ui::CreateText(wallet, "GemCurrency", RectDef::At({0, 1}, {80, 0}, {260, 64}), "0",
+                                        50, pal::kText, ember::HAlign::Left);
+    ui::CreateImage(wallet, "StarIcon", RectDef::At({0, 1}, {350, 0}, {64, 64}), kOutlineColor, 0, "star")
+        ->raycastTarget = false;
+    gm.starCurrencyText = ui::CreateText(wallet, "StarCurrency", RectDef::At({0, 1}, {414, 0}, {210, 64}), "",
+                                         50, pal::kText, ember::HAlign::Left);
+
     gm.MainMenuAnimator =
         root->AddComponent<ember::Animator>(ember::AnimatorController::Load(MainMenu::kController));
     // The controller shows the menu in its Awake, before this animator would wake.
@@ -295,18 +307,6 @@ void BuildMainMenu(ember::Transform* canvas, GameManager& gm) {
     ember::Transform* m = uw->transform();
     gm.MainMenuUI = menu;
     auto* changer = menu->AddComponent<SelectedButtonChanger>();
-
-    // The wallet and the star total.
-    ember::Transform* wallet =
-        ui::CreateElement(m, "Wallet", RectDef::At({1, 1}, {-60, -50}, {420, 150}))->transform();
-    ui::CreateImage(wallet, "GemIcon", RectDef::At({0, 1}, {0, 0}, {64, 64}), pal::kText, 0, "gem")
-        ->raycastTarget = false;
-    gm.gemCurrencyText = ui::CreateText(wallet, "GemCurrency", RectDef::At({0, 1}, {84, 0}, {330, 64}), "0",
-                                        50, pal::kText, ember::HAlign::Left);
-    ui::CreateImage(wallet, "StarIcon", RectDef::At({0, 1}, {0, -80}, {64, 64}), kOutlineColor, 0, "star")
-        ->raycastTarget = false;
-    gm.starCurrencyText = ui::CreateText(wallet, "StarCurrency", RectDef::At({0, 1}, {70, -80}, {340, 64}),
-                                         "", 50, pal::kText, ember::HAlign::Left);
 
     float y = kMenuColumnTop;
     for (const MenuButton& b : kMenuButtons) {

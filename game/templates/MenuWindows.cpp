@@ -29,6 +29,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/UpgradePrices.h"
 #include "game/menus/Upgrades.h"
+#include "game/meta/LocalizationReplacer.h"
 #include "game/meta/SelectedButtonChanger.h"
 #include "game/meta/VersionLabel.h"
 #include "game/templates/Panels.h"
@@ -476,8 +477,13 @@ void BuildPlainWindows(ember::Transform* canvas, GameManager& gm) {
     gm.GuideUI = guide.object;
 
     Window exit = MakeWindow(canvas, "ExitUI", "Exit", {900, 500});
-    ui::CreateText(exit.t, "Question", RectDef::Centered({0, 20}, {800, 100}), Loc().Get("Exit Question"), 46)
-        ->raycastTarget = false;
+    ember::Text* question = ui::CreateText(exit.t, "Question", RectDef::Centered({0, 20}, {800, 100}),
+                                           Loc().Get("Exit Question"), 46);
+    question->raycastTarget = false;
+    // The game's name is a term of its own, so a translation names it once.
+    auto* named = question->gameObject()->AddComponent<LocalizationReplacer>();
+    named->StringToReplace = {"[App_Name]"};
+    named->LocalizationKeys = {"App_Name"};
     ui::CreateButton(
         exit.t, "ExitButton", RectDef::At({0.5f, 0}, {-170, 80}, kBackButtonSize), Loc().Get("Quit"),
         [owner] { owner->ClickExitButton(); }, pal::kAccentDark);

@@ -9,6 +9,7 @@
 #include "game/flow/GameEntry.h"
 #include "game/menus/MainMenu.h"
 #include "game/menus/Upgrades.h"
+#include "game/meta/LocalizationReplacer.h"
 #include "tests/game/flow/GameFixture.h"
 
 using namespace emberstep;
@@ -241,6 +242,41 @@ TEST_F(GameFixture, CommandLineStartIsNotRestartedByTheMenuAnimation) {
     PutHero(4, 30);
     Frames(121);
     EXPECT_EQ(hero()->transform()->position(), (ember::Vec3{4, 30, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+// A placeholder becomes its term's translation wherever it stands, as often as it
+// stands there; a text without it is left as it is.
+TEST_F(GameFixture, LocalizationReplacerSwapsEveryPlaceholderAndNothingElse) {
+    struct Case {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Quit [App_Name]?", "Quit Emberstep?"},
+        {"[App_Name] and [App_Name]", "Emberstep and Emberstep"},
+        {"No placeholder [App]", "No placeholder [App]"},
+    };
+    for (const Case& c : cases) {
+        ember::GameObject* g = scene.CreateObject("Label");
+        auto* text = g->AddComponent<ember::Text>();
+        text->SetText(c.text);
+        auto* r = g->AddComponent<LocalizationReplacer>();
+        r->StringToReplace = {"[App_Name]"};
+        r->LocalizationKeys = {"App_Name"};
+        Frames(2);
+        EXPECT_EQ(text->text, c.shown);
+    }
+}
+
+// A wallet given on the command line shows on the menu that start-up already drew.
+TEST_F(GameFixture, WalletSetAtStartShowsOnTheMenu) {
+    gm->ShowMainMenu();
+    SetWallet(scene, 1234);
+    EXPECT_EQ(gm->gemCurrencyText->text, "1234");
+    EXPECT_TRUE(Shown(gm->UpgradeOutLine));
 }
 
 }  // namespace

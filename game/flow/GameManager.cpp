@@ -217,6 +217,7 @@ void GameManager::GameSeedSet(Stages& stage) {
 }
 
 void GameManager::GameStart() {
+    menuStartPending = false;
     if (!currentStage || CurrentGameMode == GameMode::Ready) {
         ember::Log::Warning("GameManager: GameStart without a prepared stage");
         return;
@@ -501,8 +502,7 @@ void GameManager::Delete() {
 void GameManager::SetStar() {
     int32_t total = 0;
     for (int32_t s : starDatas) total += s;
-    for (float best : {easyScoreData, normalScoreData, hardScoreData})
-        for (int32_t criterion : EndlessScoreCriteria) total += best > float(criterion) ? 1 : 0;
+    for (float best : {easyScoreData, normalScoreData, hardScoreData}) total += EndlessStars(best);
     TotalStars = total;
 }
 

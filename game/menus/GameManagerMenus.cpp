@@ -156,6 +156,7 @@ void GameManager::MainMenuTrigger(const char* trigger) {
     for (const char* other : {MainMenu::kAppear, MainMenu::kGameStart})
         if (std::string_view(other) != trigger) MainMenuAnimator->ResetTrigger(other);
     MainMenuAnimator->SetTrigger(trigger);
+    if (std::string_view(trigger) == MainMenu::kGameStart) menuStartPending = true;
 }
 
 // ---- navigation ----

@@ -1,6 +1,5 @@
 #include "game/menus/MainMenu.h"
 
-#include "engine/core/GameObject.h"
 #include "game/flow/GameManager.h"
 
 namespace emberstep {
@@ -13,8 +12,8 @@ void MainMenu::EndAnimation() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
     // A run started from the command line begins at once, without waiting for
-    // this animation: the hero already in play means there is nothing to start.
-    if (gm->playerObject && gm->playerObject->activeSelf()) return;
+    // this animation, and may even be over by now: only a start still pending is made.
+    if (!gm->menuStartPending) return;
     gm->GameStart();
 }
 

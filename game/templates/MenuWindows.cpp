@@ -426,7 +426,8 @@ void BuildPlainWindows(ember::Transform* canvas, GameManager& gm) {
     GameManager* owner = &gm;
 
     Window credit = MakeWindow(canvas, "CreditUI", "Credits");
-    Body(credit, Lines({"Credits/Game", "Credits/Libraries", "Credits/Thanks"}));
+    // The same credits the ending rolls.
+    Body(credit, Lines({"Ending/Credits"}), 34);
     credit.SelectFirst(BackButton(credit, owner));
     gm.CreditUI = credit.object;
 

@@ -343,7 +343,7 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     GameManager* gm = GameManager::instance;
     Climber bot;
     ScriptDriver driver(app, controls);
-    const float touchReach = 1.1f + Climber::kHalfWidth + 0.05f;
+    bool goalSeen = false;
     // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
     const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
     while (driver.frames() < maxFrames) {
@@ -363,12 +363,12 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
             break;
         }
         if (gm->clearSoul->activeInHierarchy()) {
-            const ember::Vec2 g = gm->clearSoul->transform()->position().xy();
-            r.goalY = g.y;
-            if ((p - g).Length() <= touchReach && p.y >= g.y) {
-                r.reached = true;
-                break;
-            }
+            goalSeen = true;
+            r.goalY = gm->clearSoul->transform()->position().y;
+        } else if (goalSeen) {
+            // Only his touch takes a shown goal away: its clear sequence has begun.
+            r.reached = true;
+            break;
         }
         if (!gm->playerObject->activeInHierarchy()) {
             r.why = "the hero is gone";

@@ -244,6 +244,18 @@ TEST_F(GameFixture, CommandLineStartIsNotRestartedByTheMenuAnimation) {
     EXPECT_EQ(hero()->transform()->position(), (ember::Vec3{4, 30, 0}));
 }
 
+// A run from the command line that ends before the animation does (a goal reached
+// at once takes the hero out) stays ended.
+TEST_F(GameFixture, CommandLineRunOverEarlyStaysOver) {
+    std::string error;
+    ASSERT_TRUE(StartStageFromCommandLine(scene, "story:3", error)) << error;
+    hero()->SetActive(false);
+    gm->allowInput = false;
+    Frames(121);
+    EXPECT_FALSE(hero()->activeSelf());
+    EXPECT_FALSE(gm->allowInput);
+}
+
 }  // namespace
 
 namespace {

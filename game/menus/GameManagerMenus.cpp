@@ -242,6 +242,8 @@ void GameManager::ClickMenuBackButton() {
 void GameManager::MenuBackOut() {
     if (CurrentGameMode != GameMode::Ready || allowInput) return;
     auto shown = [](const ember::GameObject* g) { return g && g->activeSelf(); };
+    // The results must be left through their own buttons, which credit the run.
+    if (shown(ResultUI) || GameOverShown()) return;
     if (shown(ExitUI)) {
         ClickMenuBackButton();
     } else if (shown(MainMenuUI)) {
@@ -249,14 +251,8 @@ void GameManager::MenuBackOut() {
     } else if (shown(CurrentSelectedChapterArea)) {
         ClickChapterSelectButton();
     } else {
-        for (ember::GameObject* w :
-             {ChapterSelectUI, DifficultySelectUI, HardModeStageSelectUI, BonusUI, UpgradeUI, ColorUI,
-              OptionsUI, CreditUI, ExtrasUI, InfoUI, KeyBoardUI, GamePadUI, GuideUI, HardModeSwitchUI,
-              ModeLockedUI, SubscribeUI, ResetUI})
-            if (shown(w)) {
-                ClickMenuBackButton();
-                return;
-            }
+        // Any other window, or none at all: the way home is the main menu.
+        ClickMenuBackButton();
     }
 }
 

@@ -197,6 +197,18 @@ TEST_F(GameFixture, CancelBacksOutOfEveryWindow) {
         events.Cancel();
         EXPECT_EQ(Dump(scene)["windows"], nlohmann::json::array({c.after}));
     }
+    // With no window at all (a window not built yet) the way home is the menu.
+    gm->CloseAllUI();
+    events.Cancel();
+    EXPECT_EQ(Dump(scene)["windows"], nlohmann::json::array({"MainMenuUI"}));
+    // The results are left through their own buttons only.
+    ASSERT_NE(gm->ResultUI, nullptr);
+    gm->CloseAllUI();
+    gm->ResultUI->SetActive(true);
+    events.Cancel();
+    EXPECT_TRUE(gm->ResultUI->activeSelf());
+    EXPECT_EQ(Dump(scene)["windows"], nlohmann::json::array());
+    gm->ResultUI->SetActive(false);
     // In a run the same keys leave the windows alone.
     gm->ShowMainMenu();
     gm->allowInput = true;

@@ -11,6 +11,11 @@ void LocalizationReplacer::Update() {
     ember::Text* text = textToChange ? textToChange : GetComponent<ember::Text>();
     if (!text) return;
     const size_t n = std::min(StringToReplace.size(), LocalizationKeys.size());
+    // Once replaced, a placeholder is gone: most frames find nothing and copy nothing.
+    bool any = false;
+    for (size_t i = 0; i < n && !any; ++i)
+        any = !StringToReplace[i].empty() && text->text.find(StringToReplace[i]) != std::string::npos;
+    if (!any) return;
     std::string s = text->text;
     bool changed = false;
     for (size_t i = 0; i < n; ++i) {

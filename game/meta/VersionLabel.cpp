@@ -11,10 +11,11 @@ namespace emberstep {
 void VersionLabel::Update() {
     ember::Text* text = GetComponent<ember::Text>();
     if (!text) return;
-    std::string label = ember::Localization::Main().Get("App_Name");
-    label += ' ';
-    label += ember::App::Version();
-    if (label != text->text) text->SetText(label);
+    // Built in a kept buffer, so a steady frame allocates nothing.
+    label_.assign(ember::Localization::Main().Get("App_Name"));
+    label_ += ' ';
+    label_ += ember::App::Version();
+    if (label_ != text->text) text->SetText(label_);
 }
 
 }  // namespace emberstep

@@ -1,9 +1,12 @@
 #include "game/meta/SelectedButtonChanger.h"
 
-#include "engine/core/Scene.h"
 #include "engine/ui/EventSystem.h"
 
 namespace emberstep {
+
+void SelectedButtonChanger::ChangeSelected() {
+    ember::EventSystem::Get(scene()).SetSelected(FirstSelected);
+}
 
 void SelectedButtonChanger::OnEnable() {
     if (ChangeOnEnable) ChangeSelected();
@@ -11,10 +14,6 @@ void SelectedButtonChanger::OnEnable() {
 
 void SelectedButtonChanger::OnDisable() {
     if (ChangeOnDisable) ChangeSelected();
-}
-
-void SelectedButtonChanger::ChangeSelected() {
-    ember::EventSystem::Get(scene()).SetSelected(FirstSelected);
 }
 
 }  // namespace emberstep

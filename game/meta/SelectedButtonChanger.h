@@ -1,6 +1,6 @@
 #pragma once
-// Picks the element that keyboard and gamepad navigation start from when its
-// window is shown (and, if asked, when it is hidden).
+// Hands keyboard and gamepad navigation a starting point: when its object is
+// shown (or hidden, if asked) it makes FirstSelected the selected element.
 #include "engine/core/Component.h"
 
 namespace ember {
@@ -15,9 +15,9 @@ public:
     bool ChangeOnDisable = false;
     ember::GameObject* FirstSelected = nullptr;
 
+    void ChangeSelected();
     void OnEnable() override;
     void OnDisable() override;
-    void ChangeSelected();
     bool WantsUpdate() const override { return false; }
 };
 

@@ -92,7 +92,7 @@ void Ending::StartAnimation(int) {
     if (!gm) return;
     gm->CloseAllUI();
     if (ember::GameObject* pad = GameInput::Of(*gm).PadUI) pad->SetActive(false);
-    GameEnding = gm->Level == kFinalLevel;
+    GameEnding = gm->Level == GameManager::kEndingLevel;
     DressFigure(gm->powerData, gm->healthData);
     for (ember::SpriteRenderer* s : coloredSprites)
         if (s) s->color = gm->PlayerColor.min;
@@ -149,7 +149,7 @@ void Ending::OnDestroy() {
     // The rig keeps a plain pointer to its target: it must not outlive EndObject.
     // It stays where the sequence left it until the next run sets a target.
     FollowingCamera* cam = FollowingCamera::instance;
-    if (cam && EndObject && cam->Target == EndObject) cam->SetTarget(nullptr, cam->Focus);
+    if (cam && EndObject && cam->Target() == EndObject) cam->SetTarget(nullptr, cam->Focus);
 }
 
 void Ending::CameraTickle(float Time) {

@@ -26,7 +26,6 @@ namespace emberstep {
 class Ending : public ember::Component {
 public:
     // The stage whose clear plays the game's ending.
-    static constexpr int32_t kFinalLevel = 45;
     static constexpr int32_t kDefaultTrueEndingCondition = 150;
     // Attack and heart levels that dress the figure (the upgrade levels).
     static constexpr int32_t kBreadSwordLevel = 1, kSawSwordLevel = 2, kWingSwordLevel = 3;

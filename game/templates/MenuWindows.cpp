@@ -153,8 +153,8 @@ void BindingTable(Window& w, bool pad) {
                        ember::HAlign::Left)
             ->raycastTarget = false;
     };
-    for (const GameInput::BindingNames& b : GameInput::kBindings)
-        addRow(Loc().Get(b.action), JoinBindings(pad ? b.buttons : b.keys, pad));
+    for (const GameInput::KeyBinding& b : GameInput::kBindings)
+        addRow(Loc().Get("Control/" + std::string(b.control)), JoinBindings(pad ? b.buttons : b.keys, pad));
     // The menus' own controls, as the application's navigation reads them.
     if (pad) {
         addRow(Loc().Get("Walk"), Loc().Get("Pad/leftstick"));

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     Seconds(2.0f);
 
     // The game's ending, a few stars short, in the finest gear.
-    gm.Level = emberstep::Ending::kFinalLevel;
+    gm.Level = emberstep::GameManager::kEndingLevel;
     gm.TotalStars = 120;
     gm.powerData = 3;
     gm.healthData = 7;

@@ -254,8 +254,12 @@ void ScriptDriver::Frame(const Intent& intent) {
                 Run("wait 1");
             break;
         case Controls::Touch: {
-            // The pads are laid out once the run has shown them.
+            // The pads are laid out once the run has shown them, and show from the
+            // first touch on: a tap on empty screen above them brings them up.
             if (frames_ == 0) {
+                Run("touch down 9 700 40");
+                Run("wait 1");
+                Run("touch up 9 700 40");
                 Run("wait 1");
                 return;
             }

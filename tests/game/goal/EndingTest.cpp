@@ -78,7 +78,7 @@ TEST_F(EndingFixture, AnyStageButTheLastPlaysOnlyTheStageClearThenLeaves) {
         // The banner's three seconds, then the results and the object's end.
         EXPECT_NEAR(frames * kHeroDt, 3.0f, 0.05f);
         Frame();
-        EXPECT_EQ(FollowingCamera::instance->Target, nullptr) << "the camera lets go of the freed target";
+        EXPECT_EQ(FollowingCamera::instance->Target(), nullptr) << "the camera lets go of the freed target";
         ASSERT_NE(gm->ResultUI, nullptr);
         EXPECT_TRUE(gm->ResultUI->activeInHierarchy());
         gm->ResultUI->SetActive(false);
@@ -87,7 +87,7 @@ TEST_F(EndingFixture, AnyStageButTheLastPlaysOnlyTheStageClearThenLeaves) {
 }
 
 TEST_F(EndingFixture, TheLastStagePlaysTheGameEndingWithTheHeroHidden) {
-    Ending* e = Clear(Ending::kFinalLevel);
+    Ending* e = Clear(emberstep::GameManager::kEndingLevel);
     ASSERT_NE(e, nullptr);
     EXPECT_TRUE(e->GameEnding);
     EXPECT_FALSE(gm->playerObject->activeSelf());
@@ -110,7 +110,8 @@ TEST_F(EndingFixture, ExactlyTheConditionsStarsPlayTheTrueEndingAndSkipTheNotice
     };
     for (const Case c : {Case{0, true, "HardStory", false}, Case{1, false, "Story", true}}) {
         SCOPED_TRACE(c.starsBelow);
-        Ending* e = Clear(Ending::kFinalLevel, Ending::kDefaultTrueEndingCondition - c.starsBelow);
+        Ending* e =
+            Clear(emberstep::GameManager::kEndingLevel, Ending::kDefaultTrueEndingCondition - c.starsBelow);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->TrueEndingCondition, 150) << "the template keeps the default";
         Frames(2);
@@ -140,7 +141,7 @@ TEST_F(EndingFixture, ExactlyTheConditionsStarsPlayTheTrueEndingAndSkipTheNotice
 }
 
 TEST_F(EndingFixture, PressesDuringTheWaitsAreIgnored) {
-    Ending* e = Clear(Ending::kFinalLevel);
+    Ending* e = Clear(emberstep::GameManager::kEndingLevel);
     ASSERT_TRUE(Until(e, "Story"));
     for (const char* text : {"Story", "Condition", "Credits"}) {
         SCOPED_TRACE(text);

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameEntry.h"
@@ -119,10 +120,25 @@ TEST_F(GameFixture, MenuFigureIsDressedByTheHearts) {
     }
 }
 
+TEST_F(GameFixture, TheTrueEndingGivesTheMenuItsWingsAndWindInTheHerosColour) {
+    gm->PlayerColor = gm->Green;
+    gm->endingData = 0;
+    gm->MainMenuUIUpdate();
+    for (ember::GameObject* w : gm->trueEndingWings) EXPECT_FALSE(Shown(w));
+    gm->endingData = 1;
+    gm->MainMenuUIUpdate();
+    ASSERT_FALSE(gm->trueEndingWings.empty());
+    for (ember::GameObject* w : gm->trueEndingWings) EXPECT_TRUE(Shown(w));
+    EXPECT_EQ(gm->Wind->settings.startColor.min, gm->Green.max);
+    EXPECT_EQ(gm->Wind->settings.startColor.max, gm->Green.max);
+}
+
 TEST_F(GameFixture, SwitchConfirmedTwiceReturnsToTheNormalListAndRelightsStart) {
     for (bool expected : {true, false}) {
         gm->startButtonData = 1;
+        mixer->ClearRecentSounds();
         gm->ClickSwitchYesButton();
+        EXPECT_EQ(mixer->RecentSounds(), (std::vector<std::string>{"Sfx_Explosion", "Sfx_JackPot"}));
         EXPECT_EQ(gm->hardModeSwitched, expected);
         EXPECT_EQ(gm->startButtonData, 0);
         EXPECT_TRUE(Shown(gm->StartOutLine));

@@ -147,10 +147,21 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     gm.ShakeText = shake->gameObject()->GetComponentInChildren<ember::Text>(true);
 
     RowLabel(w, "DisplayLabel", loc.Get("Options/Display"), -220);
-    ui::CreateButton(w, "FullScreenButton", RectDef::Centered({200, -220}, {300, 90}),
-                     loc.Get("Options/Full Screen"), [owner] { owner->ClickFullScreenButton(); });
+    ember::Button* full =
+        ui::CreateButton(w, "FullScreenButton", RectDef::Centered({200, -220}, {300, 90}),
+                         loc.Get("Options/Full Screen"), [owner] { owner->ClickFullScreenButton(); });
+    ember::Button* back = BackButton(w, "OptionsBackButton", owner);
 
-    BackButton(w, "OptionsBackButton", owner);
+    // The hand buttons sit off the column of the others, so up and down are spelled out:
+    // nearest-in-line would step from the sliders straight past them.
+    sound->navDown = right->gameObject();
+    for (ember::Button* hand : {left, right}) {
+        hand->navUp = sound->gameObject();
+        hand->navDown = shake->gameObject();
+    }
+    shake->navUp = right->gameObject();
+    shake->navDown = full->gameObject();
+    full->navDown = back->gameObject();
     window->firstSelected = music->gameObject();
     gm.OptionsUI = window->gameObject();
 }

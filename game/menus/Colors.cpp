@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/flow/GameManager.h"
@@ -28,6 +29,7 @@ void Colors::Refresh() {
         PaintEnemySamples();
     }
     if (Lock) Lock->SetActive(Locked);
+    ShowChosen();
     if (Locked) {
         if (ColorName) ColorName->SetEnabled(false);
         if (LockRequireStar) LockRequireStar->SetText(std::to_string(RequiredStar));
@@ -59,6 +61,14 @@ void Colors::SelectColor() {
         if (coloredUISample) coloredUISample->color = gm->PlayerColor.max;
         PaintPlayerSamples();
     }
+    // The mark moves to this entry from whichever of its neighbours had it.
+    if (ember::Transform* parent = transform()->parent())
+        for (ember::Transform* t : parent->children())
+            if (const Colors* c = t->gameObject()->GetComponent<Colors>()) c->ShowChosen();
+}
+
+void Colors::ShowChosen() const {
+    if (Chosen) Chosen->SetActive(Selected());
 }
 
 bool Colors::Selected() const {

@@ -30,6 +30,8 @@ public:
     ember::UIImage* ColorImage = nullptr;
     ember::Text* ColorName = nullptr;
     ember::GameObject* Lock = nullptr;
+    // Marks the entry whose colour is the one chosen now.
+    ember::GameObject* Chosen = nullptr;
     ember::Text* LockRequireStar = nullptr;
     bool Locked = false;
     ember::UIImage* coloredUISample = nullptr;
@@ -48,6 +50,7 @@ public:
     void DumpState(nlohmann::json& out) const;
 
 private:
+    void ShowChosen() const;
     void PaintPlayerSamples() const;
     void PaintEnemySamples() const;
 };

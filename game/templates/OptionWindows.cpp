@@ -169,6 +169,11 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
 // One entry of the colour window at `at` under `parent`.
 Colors* ColorEntry(ember::Transform* parent, const ColorEntryDef& def, Vec2 at, const ColorPalette& palette) {
     const std::string name = EntryName(def);
+    // Made first, so it is drawn behind the entry: a frame around the chosen one.
+    ember::UIImage* chosen =
+        ui::CreateImage(parent, name + "Chosen", RectDef::Centered(at, kEntrySize + Vec2{14, 14}),
+                        pal::kAccent, pal::kButtonRadius + 4);
+    chosen->raycastTarget = false;
     ember::Button* b =
         ui::CreateButton(parent, name, RectDef::Centered(at, kEntrySize), "", {}, pal::kPanelLight);
     ember::Transform* t = b->transform();
@@ -182,6 +187,7 @@ Colors* ColorEntry(ember::Transform* parent, const ColorEntryDef& def, Vec2 at, 
         ui::CreateImage(t, "ColorImage", RectDef::Centered({0, 14}, {96, 96}), g ? g->max : pal::kText, 48);
     entry->ColorImage->raycastTarget = false;
     entry->ColorName = ui::CreateText(t, "ColorName", RectDef::Centered({0, -54}, {140, 40}), def.color, 28);
+    entry->Chosen = chosen->gameObject();
     ember::RectTransform* lock = ui::CreateElement(t, "Lock", RectDef::Fill());
     ember::UIImage* shade =
         ui::CreateImage(lock->transform(), "Shade", RectDef::Fill(), {0, 0, 0, 0.6f}, pal::kButtonRadius);
@@ -205,7 +211,7 @@ std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
     GameManager* owner = &gm;
     ember::UIWindow* window = MakeWindow(canvas, "ColorUI", kColorSize, owner);
     ember::Transform* w = ui::Of(window);
-    ember::Text* title = Title(w, loc.Get("Colors/Colors"), -70);
+    ember::Text* title = Title(w, loc.Get("Colors/Colors"), -30);
 
     ColorPalette palette;
     palette.LoadDefault();

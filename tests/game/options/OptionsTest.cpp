@@ -276,8 +276,11 @@ TEST(ColorWindow, ChoosingRepaintsHeroAndEnemiesAndTheNextSaveKeepsIt) {
             EXPECT_EQ(e->enemyColor.min, g.gm->Purple.min);
         });
         EXPECT_GT(spirits, 0);
-        EXPECT_TRUE(g.Entry("PlayerColorGreen")->Selected());
-        EXPECT_FALSE(g.Entry("PlayerColorBlue")->Selected());
+        // The chosen mark moves with the choice, on that side only.
+        EXPECT_TRUE(g.Entry("PlayerColorGreen")->Chosen->activeSelf());
+        EXPECT_FALSE(g.Entry("PlayerColorBlue")->Chosen->activeSelf());
+        EXPECT_TRUE(g.Entry("EnemyColorPurple")->Chosen->activeSelf());
+        EXPECT_FALSE(g.Entry("EnemyColorRed")->Chosen->activeSelf());
         g.gm->Save();
     }
     Game g(folder.path());

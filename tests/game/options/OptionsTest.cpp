@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/services/App.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
@@ -288,4 +289,16 @@ TEST(ColorWindow, ChoosingRepaintsHeroAndEnemiesAndTheNextSaveKeepsIt) {
     EXPECT_EQ(g.gm->enemyColorData, "Purple");
     EXPECT_EQ(g.gm->colorButtonData, 1);
     EXPECT_EQ(g.gm->player->playerColor.min, g.gm->Green.min);
+}
+
+TEST(Options, FullScreenButtonSwitchesTheWindow) {
+    TempFolder folder;
+    Game g(folder.path());
+    bool full = false;
+    ember::App::Instance().SetFullScreenHandlers([&] { return full; }, [&](bool on) { full = on; });
+    g.gm->ClickFullScreenButton();
+    EXPECT_TRUE(full);
+    g.gm->ClickFullScreenButton();
+    EXPECT_FALSE(full);
+    ember::App::Instance().SetFullScreenHandlers({}, {});
 }

@@ -21,6 +21,7 @@
 #include "game/flow/GameManager.h"
 #include "game/menus/ColorEntries.h"
 #include "game/menus/Colors.h"
+#include "game/menus/FocusFrame.h"
 #include "game/menus/WindowBack.h"
 #include "game/meta/AlternativeBestFit.h"
 #include "game/meta/CameraLetterBox.h"
@@ -269,6 +270,21 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
     ember::Transform* root = ui::Of(canvas);
     BuildOptions(root, gm);
     const std::vector<Colors*> entries = BuildColors(root, gm);
+
+    // Made after the windows, so it is drawn over them.
+    ember::RectTransform* frame =
+        ui::CreateElement(root, "FocusFrame", RectDef::At({0, 0}, {0, 0}, {100, 100}));
+    frame->pivot = {0.5f, 0.5f};
+    const RectDef bars[] = {{{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 6}},
+                            {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 6}},
+                            {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {6, 0}},
+                            {{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {6, 0}}};
+    for (const RectDef& bar : bars)
+        ui::CreateImage(frame->transform(), "Bar", bar, pal::kAccent)->raycastTarget = false;
+    frame->gameObject()->SetActive(false);
+    auto* focus = canvas->gameObject()->AddComponent<FocusFrame>();
+    focus->windows = {gm.OptionsUI, gm.ColorUI};
+    focus->frame = frame;
 
     if (gm.gameCamera && !gm.gameCamera->GetComponent<CameraLetterBox>())
         gm.gameCamera->gameObject()->AddComponent<CameraLetterBox>();

@@ -9,6 +9,7 @@
 #include "app/ScenarioRunner.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
@@ -57,6 +58,12 @@ TEST_F(OptionWindowsInput, KeysMoveThroughTheOptionsAndEscapeGoesBack) {
     gm->ClickOptionsButton();
     Run("wait 1\n");
     EXPECT_EQ(Selected(), "MusicSlider");
+    // The selection wears a frame a player can find.
+    ember::GameObject* frame = app->scene().Find("FocusFrame");
+    ASSERT_NE(frame, nullptr);
+    const ember::Rect r = app->scene().Find("MusicSlider")->GetComponent<ember::RectTransform>()->rect();
+    EXPECT_EQ(frame->GetComponent<ember::RectTransform>()->anchoredPosition,
+              (ember::Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
     // Left and right move a selected slider; down goes to the next row.
     Run("press Left\nwait 1\npress Left\nwait 1\npress Down\nwait 1\n");
     EXPECT_EQ(gm->currentMusicVolume, 8 * 0.1f);
@@ -75,6 +82,9 @@ TEST_F(OptionWindowsInput, KeysMoveThroughTheOptionsAndEscapeGoesBack) {
 
     Run("press Escape\nwait 1\n");
     EXPECT_EQ(backs, 1);
+    gm->OptionsUI->SetActive(false);
+    Run("wait 1\n");
+    EXPECT_EQ(app->scene().Find("FocusFrame"), nullptr);
 }
 
 TEST_F(OptionWindowsInput, PadMouseAndTouchWorkTheColourWindow) {

@@ -25,6 +25,7 @@ class AudioSource;
 struct AudioClip;
 class Collider2D;
 class Text;
+class UIImage;
 class Camera;
 class ParticleSystem;
 class Slider;
@@ -55,6 +56,7 @@ class FollowingCamera;
 class Hittable;
 using Pooled = Hittable;
 class GameOverPanel;
+class ResultPanel;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -410,7 +412,35 @@ public:
     ember::GameObject* ResultUI = nullptr;
     bool ReturnWarned = false;
     bool RequestReview = false;
-    // (results: further fields and operations go here)
+    // The result panel's parts (built by BuildResultPanel).
+    ResultPanel* resultPanel = nullptr;
+    ember::Text* ResultTitle = nullptr;
+    ember::Text* ResultScore = nullptr;
+    ember::Text* ResultGem = nullptr;
+    std::vector<ember::UIImage*> ResultStars;
+    ember::UIImage* NoStar = nullptr;
+    std::vector<ember::UIImage*> ResultImages;  // tinted with the theme of the result
+    std::vector<ember::Text*> ResultTexts;
+    ember::GameObject* DoubleMoneyButton = nullptr;
+
+    static constexpr int32_t kEndingLevel = 45;      // the last story stage, whose clear is the game's ending
+    static constexpr int32_t kDoubleMoneyGems = 50;  // the least a run must gather to be offered doubling
+    static constexpr int32_t kStarsForSecond = 60;   // recovery percent of a story clear's second star
+    static constexpr int32_t kStarsForThird = 90;
+    // Recovery of a story run in whole percent: killed over met, ties to the even
+    // percent, computed exactly (119 of 200 is 60, 121 of 200 is 60); 100 with none met.
+    static int32_t RecoveryPercent(int32_t killed, int32_t met);
+    static int32_t StoryStars(int32_t percent);
+    // How many of EndlessScoreCriteria a score exceeds (strictly): 0 to 5.
+    static int32_t EndlessStars(float score);
+    // The result now shown closes the game's ending: its button applies the ending.
+    bool ResultFollowsEnding() const;
+    // The gem sound eleven times, at rising pitches, while doubled gems are counted.
+    ember::Routine GemPithecr();
+    // A clear earning n stars into the saved progress: stars, the next stage, the
+    // endless best and the bonus cool-down.
+    void BookClear(int32_t n);
+    void TintResult(ember::Color color);
 
     // ---- in-game display and pause (GameManagerHud.cpp) ----
     void bonusUIUpdate();

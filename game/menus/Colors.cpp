@@ -61,6 +61,8 @@ void Colors::SelectColor() {
         if (coloredUISample) coloredUISample->color = gm->PlayerColor.max;
         PaintPlayerSamples();
     }
+    // Kept at once: a player who quits from the menu right after choosing finds it again.
+    gm->Save();
     // The mark moves to this entry from whichever of its neighbours had it.
     if (ember::Transform* parent = transform()->parent())
         for (ember::Transform* t : parent->children())

@@ -271,7 +271,8 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
     BuildOptions(root, gm);
     const std::vector<Colors*> entries = BuildColors(root, gm);
 
-    // Made after the windows, so it is drawn over them.
+    // Made after the windows, so it is drawn over them; white, apart from the accent
+    // that marks the chosen colours.
     ember::RectTransform* frame =
         ui::CreateElement(root, "FocusFrame", RectDef::At({0, 0}, {0, 0}, {100, 100}));
     frame->pivot = {0.5f, 0.5f};
@@ -280,7 +281,7 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
                             {{0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {6, 0}},
                             {{1, 0}, {1, 1}, {1, 0.5f}, {0, 0}, {6, 0}}};
     for (const RectDef& bar : bars)
-        ui::CreateImage(frame->transform(), "Bar", bar, pal::kAccent)->raycastTarget = false;
+        ui::CreateImage(frame->transform(), "Bar", bar, pal::kText)->raycastTarget = false;
     frame->gameObject()->SetActive(false);
     auto* focus = canvas->gameObject()->AddComponent<FocusFrame>();
     focus->windows = {gm.OptionsUI, gm.ColorUI};

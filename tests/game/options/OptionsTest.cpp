@@ -259,7 +259,7 @@ TEST(ColorWindow, EntriesOpenAtTheirStarTotalEachTimeTheWindowOpens) {
     EXPECT_EQ(g.mixer->RecentSounds()[0], "Sfx_Gem@0.25");
 }
 
-TEST(ColorWindow, ChoosingRepaintsHeroAndEnemiesAndTheNextSaveKeepsIt) {
+TEST(ColorWindow, ChoosingRepaintsHeroAndEnemiesAndIsKept) {
     TempFolder folder;
     {
         Game g(folder.path());
@@ -282,7 +282,7 @@ TEST(ColorWindow, ChoosingRepaintsHeroAndEnemiesAndTheNextSaveKeepsIt) {
         EXPECT_FALSE(g.Entry("PlayerColorBlue")->Chosen->activeSelf());
         EXPECT_TRUE(g.Entry("EnemyColorPurple")->Chosen->activeSelf());
         EXPECT_FALSE(g.Entry("EnemyColorRed")->Chosen->activeSelf());
-        g.gm->Save();
+        // Quitting right after the choice must not lose it.
     }
     Game g(folder.path());
     EXPECT_EQ(g.gm->playerColorData, "Green");

@@ -26,6 +26,7 @@ struct AudioClip;
 class Collider2D;
 class Text;
 class UIImage;
+class RectTransform;
 class Camera;
 class ParticleSystem;
 class Slider;
@@ -455,6 +456,46 @@ public:
     ember::GameObject* PauseUI = nullptr;
     ember::Text* WarningText = nullptr;
     // (display: further fields and operations go here)
+    ember::GameObject* PlayerHud = nullptr;
+    ember::Text* healthText = nullptr;
+    ember::Text* gemText = nullptr;
+    ember::UIImage* playerHealthUI = nullptr;
+    ember::GameObject* zaradiGood = nullptr;
+    ember::GameObject* zaradiNormal = nullptr;
+    ember::GameObject* zaradiBad = nullptr;
+    ember::RectTransform* distanceHatUI = nullptr;
+    ember::Text* mapText = nullptr;
+    ember::Text* bonusMapText = nullptr;
+    ember::Text* TimerText = nullptr;
+    ember::Text* ScoreText = nullptr;
+    ember::UIImage* enemyHealthUI = nullptr;
+    ember::GameObject* RightSpecialAttackButton = nullptr;
+    ember::GameObject* LeftSpecialAttackButton = nullptr;
+    ember::GameObject* RightWingButton = nullptr;
+    ember::GameObject* LeftWingButton = nullptr;
+    ember::UIImage* rightWingButtonImage = nullptr;
+    ember::UIImage* leftWingButtonImage = nullptr;
+    ember::Text* rightWingButtonText = nullptr;
+    ember::Text* leftWingButtonText = nullptr;
+    std::vector<ember::Text*> SpecialButtonTexts;
+    ember::GameObject* RightSpecialTutorial = nullptr;
+    ember::GameObject* LeftSpecialTutorial = nullptr;
+    ember::GameObject* RightFlyingTutorial = nullptr;
+    ember::GameObject* LeftFlyingTutorial = nullptr;
+    // The key display shows on a desktop (set at start-up by the platform's event)
+    // until the first touch is seen.
+    bool desktopPlatform = false;
+    bool PauseShown() const;
+    // The wing button's text: empty below flying level 2, "Ready" when full, else
+    // the gauge in whole percent, ties to even.
+    static std::string WingText(float gauge, int32_t flyingLevel);
+    // The bonus timer's text: minutes and seconds, without leading zeros.
+    static std::string TimerString(float seconds);
+    // The story marker's horizontal offset for the batches made so far.
+    static float StoryMarkerX(int32_t maxMapRepeat, int32_t mapRepeat);
+    enum class Face { Good, Normal, Bad };
+    static Face FaceFor(int health, int maxHealth);
+    ember::Routine TutorialBlink();
 
     // ---- main menu, upgrades (game/menus/GameManagerMenus.cpp) ----
     ember::GameObject* MainMenuUI = nullptr;
@@ -521,6 +562,10 @@ public:
     void ClickFullScreenButton();
     void ClickShakeButton();
     // (options: further fields and operations go here)
+
+    // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
+    ember::GameObject* CloudUI = nullptr;
+    // (services: further fields and operations go here)
 
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();

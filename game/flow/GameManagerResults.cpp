@@ -165,7 +165,7 @@ void GameManager::ShowResult(bool CompleteLevel) {
                 break;
             case GameMode::Endless:
                 titleTerm = "GameOverEndless";
-                score = loc.Get("Score") + " : " + ScoreText(RunScore);
+                score = loc.Get("Score") + " : " + emberstep::ScoreText(RunScore);
                 n = EndlessStars(RunScore);
                 break;
             default:
@@ -180,7 +180,7 @@ void GameManager::ShowResult(bool CompleteLevel) {
         TintResult(EnemyColor.max);
         titleTerm = "Game Over";
         title = loc.Get(titleTerm) + "...";
-        score = loc.Get("Score") + " : " + ScoreText(RunScore);
+        score = loc.Get("Score") + " : " + emberstep::ScoreText(RunScore);
     }
     if (ResultTitle) ResultTitle->SetText(title);
     if (ResultScore) ResultScore->SetText(score);

@@ -341,7 +341,7 @@ TEST_F(Results, ApplyingAResultTearsTheRunDownAndReturnsToReady) {
     EXPECT_FALSE(Shown(gm->clearSoul));
     EXPECT_EQ(gm->mapCursor->transform()->position(), (ember::Vec3{0, 0, 0}));
     EXPECT_EQ(gm->mainCamera->transform()->position(), (ember::Vec3{0, -200, 0}));
-    EXPECT_EQ(gm->mainCamera->Target, nullptr);
+    EXPECT_EQ(gm->mainCamera->Target(), nullptr);
     EXPECT_EQ(gm->RunScore, 0);
     EXPECT_EQ(gm->soulCount, 0);
     EXPECT_EQ(gm->maxSoulCount, 0);

@@ -65,7 +65,9 @@ TEST(ColorEntries, TheShippedWindowOffersEveryColourToBothSidesAndOpensTheFirstL
         const bool firstLaunch = e.coltype == Colors::ColorType::playerColor
                                      ? e.color == SaveData::kFirstPlayerColor
                                      : e.color == SaveData::kFirstEnemyColor;
-        if (firstLaunch) EXPECT_EQ(e.requiredStar, 0) << e.color;
+        if (firstLaunch) {
+            EXPECT_EQ(e.requiredStar, 0) << e.color;
+        }
     }
     EXPECT_EQ(perSide[0], 8);
     EXPECT_EQ(perSide[1], 8);

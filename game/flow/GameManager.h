@@ -30,7 +30,7 @@ class RectTransform;
 class Camera;
 class ParticleSystem;
 class Slider;
-class UIImage;
+class TrailRenderer;
 class SpriteRenderer;
 struct Sprite;
 }  // namespace ember
@@ -552,6 +552,7 @@ public:
     std::vector<ember::Text*> coloredText;
     std::vector<ember::UIImage*> reverseColoredImage;
     std::vector<ember::Text*> reverseColoredText;
+    ember::TrailRenderer* WarpTrail = nullptr;  // a menu decoration's trail, in the hero's colour
     // The hand option lives with the pads (GameInput::currentHand); these read and set it.
     int32_t currentHand() const;
     void SaveOptions();

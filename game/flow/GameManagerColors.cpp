@@ -1,6 +1,7 @@
 // The two theme colours of GameManager and the repaint of everything that carries them.
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/enemies/AlienEnemy.h"
@@ -66,6 +67,10 @@ void GameManager::SetUIColor() {
 void GameManager::SetHeroColor() {
     if (player) player->SetColor();
 }
-void GameManager::SetWarpTrailColor() {}  // the flight trail arrives with the flight
+void GameManager::SetWarpTrailColor() {
+    if (!WarpTrail) return;
+    WarpTrail->startColor = PlayerColor.min;
+    WarpTrail->endColor = PlayerColor.max;
+}
 
 }  // namespace emberstep

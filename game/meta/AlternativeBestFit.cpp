@@ -26,6 +26,9 @@ void AlternativeBestFit::LateUpdate() {
     RectToFit = {r.w, r.h};
     TextToFit->wordWrap = false;
     TextToFit->autoFit = false;
+    if (RectToFit == fittedBox_ && TextToFit->text == fittedText_) return;
+    fittedBox_ = RectToFit;
+    fittedText_ = TextToFit->text;
     const int size = FitSize(RectToFit, TextToFit->PreferredSize(kProbeSize));
     if (size > 0) TextToFit->fontSize = float(size);
 }

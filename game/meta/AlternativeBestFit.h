@@ -1,6 +1,8 @@
 #pragma once
 // Sizes a text so that, on one line, it fills its box as far as the box allows:
 // measured at size 100, scaled down by the tighter of width and height.
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -22,6 +24,12 @@ public:
     static int FitSize(ember::Vec2 box, ember::Vec2 preferred);
 
     void LateUpdate() override;
+
+private:
+    // The text and box the size was last found for: the same pair gives the same size,
+    // so a steady frame measures nothing.
+    std::string fittedText_;
+    ember::Vec2 fittedBox_{-1, -1};
 };
 
 }  // namespace emberstep

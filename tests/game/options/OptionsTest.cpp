@@ -18,8 +18,10 @@
 #include "engine/services/App.h"
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/UIImage.h"
 #include "game/enemies/SpiritEnemy.h"
 #include "game/flow/GameEntry.h"
@@ -301,4 +303,19 @@ TEST(Options, FullScreenButtonSwitchesTheWindow) {
     g.gm->ClickFullScreenButton();
     EXPECT_FALSE(full);
     ember::App::Instance().SetFullScreenHandlers({}, {});
+}
+
+TEST(BestFit, TheTextIsSizedAgainWhenItChanges) {
+    ember::Scene scene;
+    ember::Canvas* canvas = ember::ui::CreateCanvas(scene, "Canvas");
+    ember::Text* text = ember::ui::CreateText(ember::ui::Of(canvas), "Caption",
+                                              ember::RectDef::Centered({0, 0}, {400, 80}), "Play");
+    text->gameObject()->AddComponent<AlternativeBestFit>();
+    scene.Frame(1.0f / 121);
+    EXPECT_EQ(text->fontSize, float(AlternativeBestFit::FitSize({400, 80}, text->PreferredSize(100))));
+    const float shortSize = text->fontSize;
+    text->SetText("A much longer caption than before");
+    scene.Frame(1.0f / 121);
+    EXPECT_EQ(text->fontSize, float(AlternativeBestFit::FitSize({400, 80}, text->PreferredSize(100))));
+    EXPECT_LT(text->fontSize, shortSize);
 }

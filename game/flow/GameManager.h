@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ObjectHandle.h"
 #include "engine/core/Scene.h"
 #include "game/flow/ObjectData.h"
 #include "game/flow/ObjectPool.h"
@@ -567,6 +568,11 @@ public:
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
     ember::GameObject* CloudUI = nullptr;
     // (services: further fields and operations go here)
+
+    // ---- boss arenas (game/bosses/) ----
+    ember::Text* bossDialogue = nullptr;  // the line a boss is speaking
+    // The arena of the boss run now in play; a new run removes the one before at once.
+    ember::ObjectHandle bossArena;
 
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();

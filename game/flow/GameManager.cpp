@@ -224,6 +224,7 @@ void GameManager::GameSeedSet(Stages& stage) {
 }
 
 void GameManager::GameStart() {
+    menuStartPending = false;
     if (!currentStage || CurrentGameMode == GameMode::Ready) {
         ember::Log::Warning("GameManager: GameStart without a prepared stage");
         return;

@@ -22,7 +22,6 @@
 #include "game/menus/ColorEntries.h"
 #include "game/menus/Colors.h"
 #include "game/menus/FocusFrame.h"
-#include "game/menus/WindowBack.h"
 #include "game/meta/AlternativeBestFit.h"
 #include "game/meta/CameraLetterBox.h"
 #include "game/templates/Panels.h"
@@ -55,15 +54,6 @@ std::string EntryName(const ColorEntryDef& e) {
     return std::string(e.coltype == Colors::ColorType::enemyColor ? "EnemyColor" : "PlayerColor") + e.color;
 }
 
-// The main menu's back handler when the menu has one bound, else the menu itself.
-void BackToMainMenu(GameManager& gm) {
-    static constexpr const char* kBack = "ClickMenuBackButton";
-    if (gm.HasBinding(kBack))
-        gm.CallByName(kBack);
-    else
-        gm.ShowMainMenu();
-}
-
 ember::Text* Title(ember::Transform* parent, std::string_view text, float y) {
     ember::Text* t = ui::CreateText(parent, "Title", RectDef::At({0.5f, 1}, {0, y}, {900, 110}), text, 80);
     t->bold = true;
@@ -79,13 +69,12 @@ ember::Text* RowLabel(ember::Transform* parent, const char* name, std::string_vi
 ember::Button* BackButton(ember::Transform* parent, const char* name, GameManager* gm) {
     ember::Localization& loc = ember::Localization::Main();
     return ui::CreateButton(parent, name, RectDef::At({0.5f, 0}, {0, 90}, kBackSize), loc.Get("Options/Back"),
-                            [gm] { BackToMainMenu(*gm); });
+                            [gm] { gm->ClickMenuBackButton(); });
 }
 
-ember::UIWindow* MakeWindow(ember::Transform* canvas, const char* name, Vec2 size, GameManager* gm) {
-    ember::UIWindow* w = ui::CreateWindow(canvas, name, RectDef::Centered({0, 0}, size), pal::kPanel, false);
-    w->gameObject()->AddComponent<WindowBack>()->onBack = [gm] { BackToMainMenu(*gm); };
-    return w;
+ember::UIWindow* MakeWindow(ember::Transform* canvas, const char* name, Vec2 size) {
+    // Escape and the pad's B lead back through the menu's own handling of every window.
+    return ui::CreateWindow(canvas, name, RectDef::Centered({0, 0}, size), pal::kPanel, false);
 }
 
 // A hand layout button: a small picture of the pads above its caption; the
@@ -117,7 +106,7 @@ ember::Button* HandButton(ember::Transform* parent, const char* name, float x, f
 void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     ember::Localization& loc = ember::Localization::Main();
     GameManager* owner = &gm;
-    ember::UIWindow* window = MakeWindow(canvas, "OptionsUI", kOptionsSize, owner);
+    ember::UIWindow* window = MakeWindow(canvas, "OptionsUI", kOptionsSize);
     ember::Transform* w = ui::Of(window);
     Title(w, loc.Get("Options/Options"), -60);
 
@@ -210,7 +199,7 @@ Colors* ColorEntry(ember::Transform* parent, const ColorEntryDef& def, Vec2 at, 
 std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
     ember::Localization& loc = ember::Localization::Main();
     GameManager* owner = &gm;
-    ember::UIWindow* window = MakeWindow(canvas, "ColorUI", kColorSize, owner);
+    ember::UIWindow* window = MakeWindow(canvas, "ColorUI", kColorSize);
     ember::Transform* w = ui::Of(window);
     ember::Text* title = Title(w, loc.Get("Colors/Colors"), -30);
 

@@ -31,8 +31,6 @@ protected:
         app->scene().LoadSceneNow(0);
         gm = GameManager::instance;
         ASSERT_NE(gm, nullptr);
-        // The main menu's back handler, as the menu binds it.
-        gm->BindFunction("ClickMenuBackButton", [this] { ++backs; });
     }
     int Run(const char* text) {
         std::string error;
@@ -49,7 +47,10 @@ protected:
     std::unique_ptr<Application> app;
     GameManager* gm = nullptr;
     Scenario scenario;
-    int backs = 0;
+    // Back at the main menu, with the window that was open closed.
+    bool BackHome(ember::GameObject* window) const {
+        return !window->activeSelf() && gm->MainMenuUI && gm->MainMenuUI->activeSelf();
+    }
 };
 
 }  // namespace
@@ -81,10 +82,12 @@ TEST_F(OptionWindowsInput, KeysMoveThroughTheOptionsAndEscapeGoesBack) {
     }
 
     Run("press Escape\nwait 1\n");
-    EXPECT_EQ(backs, 1);
-    gm->OptionsUI->SetActive(false);
-    Run("wait 1\n");
+    EXPECT_TRUE(BackHome(gm->OptionsUI));
     EXPECT_EQ(app->scene().Find("FocusFrame"), nullptr);
+    // The window's own back button leads the same way.
+    gm->ClickOptionsButton();
+    Run("click OptionsBackButton\nwait 1\n");
+    EXPECT_TRUE(BackHome(gm->OptionsUI));
 }
 
 TEST_F(OptionWindowsInput, PadMouseAndTouchWorkTheColourWindow) {
@@ -102,7 +105,8 @@ TEST_F(OptionWindowsInput, PadMouseAndTouchWorkTheColourWindow) {
     EXPECT_EQ(gm->playerColorData, "Yellow");
 
     Run("pad b\nwait 1\n");
-    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(BackHome(gm->ColorUI));
+    gm->ClickColorButton();
     Run("click ColorBackButton\nwait 1\n");
-    EXPECT_EQ(backs, 2);
+    EXPECT_TRUE(BackHome(gm->ColorUI));
 }

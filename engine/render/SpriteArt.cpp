@@ -801,6 +801,146 @@ std::vector<SpriteDef> Build() {
             c, [k](float u, float v) { return Polygon(u, v, k); },
             Style{1.0f, 0.85f, kOutline, 2.0f, 3.0f, 0.12f});
     }));
+    // ---- the hero's gear, as the ending's figure wears it ----
+    // A loaf of a sword: a rounded crust with baked-in scores, on a short hilt.
+    d.push_back(Def("sword_bread", 128, 32,
+                    [](Canvas& c) {
+                        Shape(
+                            c, [](float u, float v) { return Ellipse(u, v, 16, 0, 46, 11); },
+                            Style{1.0f, 0.8f, kOutline, 2.2f, 5.0f, 0.2f});
+                        for (float x : {-14.0f, 2.0f, 18.0f, 34.0f})
+                            Flat(
+                                c, [=](float u, float v) { return Segment(u, v, x - 4, -5, x + 4, 5, 1.2f); },
+                                0.55f, 0.8f);
+                        Shape(
+                            c, [](float u, float v) { return Box(u, v, -32, 0, 3.5f, 13, 2); },
+                            Style{0.9f, 0.7f, kOutline, 2.0f, 2.0f, 0.12f});
+                        Shape(
+                            c, [](float u, float v) { return Box(u, v, -46, 0, 11, 4.5f, 2.5f); },
+                            Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
+                        Shape(
+                            c, [](float u, float v) { return Circle(u, v, -59, 0, 4.5f); },
+                            Style{0.95f, 0.75f, kOutline, 1.8f, 2.0f, 0.1f});
+                    },
+                    64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
+    // A saw: a straight blade whose upper edge is a row of teeth.
+    d.push_back(Def("sword_saw", 128, 32,
+                    [](Canvas& c) {
+                        std::vector<P> blade = {{-26, -8}, {56, -8}, {62, 2}};
+                        for (int i = 0; i < 9; ++i) {
+                            const float x = 56.0f - 9.0f * float(i);
+                            blade.push_back({x, 12});
+                            blade.push_back({x - 4.5f, 6});
+                        }
+                        blade.push_back({-26, 6});
+                        Shape(
+                            c, [blade](float u, float v) { return Polygon(u, v, blade); },
+                            Style{1.0f, 0.78f, kOutline, 2.2f, 3.0f, 0.15f});
+                        Flat(
+                            c, [](float u, float v) { return Circle(u, v, 30, -1, 2.5f); }, kOutline, 0.8f);
+                        Shape(
+                            c, [](float u, float v) { return Box(u, v, -30, 0, 4, 15, 2); },
+                            Style{0.92f, 0.7f, kOutline, 2.0f, 2.0f, 0.12f});
+                        Shape(
+                            c, [](float u, float v) { return Box(u, v, -45, 0, 12, 4.5f, 2.5f); },
+                            Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
+                        Shape(
+                            c, [](float u, float v) { return Circle(u, v, -59, 0, 4.5f); },
+                            Style{0.95f, 0.75f, kOutline, 1.8f, 2.0f, 0.1f});
+                    },
+                    64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
+    // A winged blade: a slim edge with a feathered guard swept back over the grip.
+    d.push_back(Def(
+        "sword_wing", 128, 32,
+        [](Canvas& c) {
+            std::vector<P> blade = {{62, 0}, {44, 6}, {-20, 5}, {-20, -5}, {44, -6}};
+            Shape(
+                c, [blade](float u, float v) { return Polygon(u, v, blade); },
+                Style{1.0f, 0.8f, kOutline, 2.2f, 3.0f, 0.15f});
+            for (int i = 0; i < 3; ++i) {
+                const float k = float(i);
+                Shape(
+                    c, [=](float u, float v) { return Ellipse(u, v, -26 - 6 * k, 7 + 3 * k, 13 - 2 * k, 4); },
+                    Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
+                Shape(
+                    c,
+                    [=](float u, float v) { return Ellipse(u, v, -26 - 6 * k, -7 - 3 * k, 13 - 2 * k, 4); },
+                    Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
+            }
+            Shape(
+                c, [](float u, float v) { return Box(u, v, -45, 0, 12, 4, 2.5f); },
+                Style{0.7f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
+            Shape(
+                c, [](float u, float v) { return Circle(u, v, -59, 0, 4.5f); },
+                Style{0.95f, 0.75f, kOutline, 1.8f, 2.0f, 0.1f});
+        },
+        64.0f, BlendMode::Alpha, {0.25f, 0.5f}));
+    // A round wooden buckler with a boss and a rim.
+    d.push_back(Def("shield_basic", 64, 64, [](Canvas& c) {
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 28); },
+            Style{0.9f, 0.7f, kOutline, 2.5f, 5.0f, 0.15f});
+        Flat(
+            c, [](float u, float v) { return std::fabs(Circle(u, v, 0, 0, 21)) - 1.2f; }, kOutline, 0.6f);
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 0, 0, 8); },
+            Style{1.0f, 0.8f, kOutline, 2.0f, 3.0f, 0.2f});
+    }));
+    // A tall kite shield with a star at its heart.
+    d.push_back(Def("shield_magic", 64, 64, [](Canvas& c) {
+        std::vector<P> kite = {{0, 30}, {24, 20}, {20, -6}, {0, -30}, {-20, -6}, {-24, 20}};
+        Shape(c, [kite](float u, float v) { return Polygon(u, v, kite) - 1.0f; });
+        std::vector<P> s = Star(5, 13, 5.5f);
+        for (P& q : s) q.y += 4;
+        Shape(
+            c, [s](float u, float v) { return Polygon(u, v, s); },
+            Style{0.7f, 0.55f, kOutline, 1.6f, 2.0f, 0.1f});
+    }));
+    // A soft pointed cap with a turned-up brim.
+    d.push_back(Def("hat_basic", 64, 48, [](Canvas& c) {
+        std::vector<P> cone = {{-20, -10}, {22, -10}, {8, 22}};
+        Shape(c, [cone](float u, float v) { return Polygon(u, v, cone) - 2.0f; });
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, -14, 28, 5, 4); },
+            Style{0.85f, 0.65f, kOutline, 2.2f, 2.0f, 0.12f});
+        Shape(
+            c, [](float u, float v) { return Circle(u, v, 9, 21, 4); },
+            Style{1.0f, 0.85f, kOutline, 1.6f, 2.0f, 0.1f});
+    }));
+    // The dome of a helmet with a crest along its top.
+    d.push_back(Def("hat_helm", 64, 48, [](Canvas& c) {
+        Shape(
+            c, [](float u, float v) { return std::max(Ellipse(u, v, 0, -12, 27, 26), -(v + 14)); },
+            Style{1.0f, 0.75f, kOutline, 2.4f, 5.0f, 0.2f});
+        Shape(
+            c, [](float u, float v) { return Ellipse(u, v, -2, 12, 18, 5); },
+            Style{0.75f, 0.55f, kOutline, 2.0f, 2.0f, 0.1f});
+        Flat(
+            c, [](float u, float v) { return Segment(u, v, -20, -10, 20, -10, 1.2f); }, kOutline, 0.6f);
+    }));
+    // A visor that covers the face, a dark slit to see through.
+    d.push_back(Def("helm", 64, 32, [](Canvas& c) {
+        Shape(
+            c, [](float u, float v) { return Box(u, v, 0, 0, 28, 12, 6); },
+            Style{1.0f, 0.75f, kOutline, 2.2f, 3.0f, 0.2f});
+        Flat(
+            c, [](float u, float v) { return Box(u, v, 0, 1, 20, 2.5f, 2.5f); }, kOutline);
+        for (float x : {-18.0f, 18.0f})
+            Flat(
+                c, [=](float u, float v) { return Circle(u, v, x, -6, 1.8f); }, kOutline, 0.8f);
+    }));
+    // The bare face: two eyes and a small smile, drawn dark so any body colour shows them.
+    d.push_back(Def("face", 64, 32, [](Canvas& c) {
+        for (float x : {-12.0f, 10.0f}) {
+            Flat(
+                c, [=](float u, float v) { return Ellipse(u, v, x, 3, 5, 8); }, 0.12f);
+            Flat(
+                c, [=](float u, float v) { return Circle(u, v, x + 1.5f, 6, 1.8f); }, 1.0f);
+        }
+        Flat(
+            c, [](float u, float v) { return std::max(std::fabs(Circle(u, v, -1, -4, 6)) - 1.3f, v + 6.5f); },
+            0.12f);
+    }));
     return d;
 }
 

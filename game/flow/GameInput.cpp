@@ -35,6 +35,7 @@ constexpr float kDrawnSize = 190;
 constexpr float kNear = 190;  // centre of the button nearest the screen edge
 constexpr float kFar = 450;   // centre of the button next to it
 constexpr ember::Color kPadColor{1, 1, 1, 0.16f};
+constexpr ember::Color kPadPressedColor{1, 0.78f, 0.5f, 0.5f};
 constexpr ember::Color kLabelColor{1, 1, 1, 0.75f};
 
 bool IsWalkName(std::string_view n) {
@@ -50,8 +51,8 @@ GameInput::Action ActionOf(std::string_view n) {
 }
 
 // One pad button: an invisible touch area carrying the name, a drawn face and a label.
-void PadButton(ember::Transform* parent, std::string_view name, ember::Vec2 anchor, ember::Vec2 at,
-               std::string_view label) {
+ember::UIImage* PadButton(ember::Transform* parent, std::string_view name, ember::Vec2 anchor, ember::Vec2 at,
+                          std::string_view label) {
     ember::UIImage* area = ember::ui::CreateImage(parent, std::string(name),
                                                   ember::RectDef::At(anchor, at, {kHitSize, kHitSize}),
                                                   ember::Color(1, 1, 1, 0));
@@ -61,11 +62,13 @@ void PadButton(ember::Transform* parent, std::string_view name, ember::Vec2 anch
     face->raycastTarget = false;
     ember::ui::CreateText(face->transform(), std::string(name) + "Label", ember::RectDef::Fill(), label, 46,
                           kLabelColor);
+    return face;
 }
 
 // A whole layout; movement on the `moveSide` edge (0 = left, 1 = right).
+template <class Faces>
 ember::GameObject* PadLayout(ember::Transform* parent, const char* name, float moveSide,
-                             ember::GameObject*& attackGroup) {
+                             ember::GameObject*& attackGroup, Faces& faces) {
     ember::RectTransform* root = ember::ui::CreateElement(parent, name, ember::RectDef::Fill());
     ember::Transform* t = root->transform();
     const float actionSide = 1 - moveSide;
@@ -76,15 +79,15 @@ ember::GameObject* PadLayout(ember::Transform* parent, const char* name, float m
     // "Left" always lies left of "Right", whichever edge the pad is on.
     const float leftX = moveSide == 0 ? kNear : -kFar;
     const float rightX = moveSide == 0 ? kFar : -kNear;
-    PadButton(t, kLeft, moveAnchor, {leftX, kNear}, "<");
-    PadButton(t, kRight, moveAnchor, {rightX, kNear}, ">");
-    PadButton(t, kJumpName, actionAnchor, {aIn * kNear, kNear}, "Jump");
+    faces[0] = {kLeft, PadButton(t, kLeft, moveAnchor, {leftX, kNear}, "<")};
+    faces[1] = {kRight, PadButton(t, kRight, moveAnchor, {rightX, kNear}, ">")};
+    faces[2] = {kJumpName, PadButton(t, kJumpName, actionAnchor, {aIn * kNear, kNear}, "Jump")};
     // The attack buttons form one group, hidden while the first story stage teaches walking.
     ember::RectTransform* attacks = ember::ui::CreateElement(t, "AttackButtons", ember::RectDef::Fill());
     ember::Transform* a = attacks->transform();
-    PadButton(a, kAttackName, actionAnchor, {aIn * kFar, kNear}, "Attack");
-    PadButton(a, kSpecialName, actionAnchor, {aIn * kFar, kFar}, "Special");
-    PadButton(a, kFlyName, actionAnchor, {aIn * kNear, kFar}, "Fly");
+    faces[3] = {kAttackName, PadButton(a, kAttackName, actionAnchor, {aIn * kFar, kNear}, "Attack")};
+    faces[4] = {kSpecialName, PadButton(a, kSpecialName, actionAnchor, {aIn * kFar, kFar}, "Special")};
+    faces[5] = {kFlyName, PadButton(a, kFlyName, actionAnchor, {aIn * kNear, kFar}, "Fly")};
     attackGroup = attacks->gameObject();
     return root->gameObject();
 }
@@ -111,16 +114,22 @@ void GameInput::Awake() {
     gm_ = GetComponent<GameManager>();
     if (!gm_) gm_ = GameManager::instance;
 
-    auto key = [](std::string_view n) { return ember::Input::KeyFromName(n); };
-    auto pad = [](std::string_view n) { return ember::Input::PadButtonFromName(n); };
-    left_ = {{key("Left"), key("A"), -1}, {pad("dpleft"), -1, -1}};
-    right_ = {{key("Right"), key("D"), -1}, {pad("dpright"), -1, -1}};
-    jump_ = {{key("Space"), key("W"), key("Up")}, {pad("a"), -1, -1}};
-    attack_ = {{key("J"), key("K"), -1}, {pad("x"), -1, -1}};
-    special_ = {{key("L"), -1, -1}, {pad("y"), -1, -1}};
-    fly_ = {{key("I"), key("Left Shift"), key("Right Shift")},
-            {pad("b"), pad("leftshoulder"), pad("rightshoulder")}};
-    pause_ = {{key("Escape"), -1, -1}, {pad("start"), -1, -1}};
+    auto lookUp = [](std::string_view control) {
+        const KeyBinding& names = BindingOf(control);
+        Binding b;
+        for (size_t i = 0; i < names.keys.size(); ++i) {
+            if (!names.keys[i].empty()) b.keys[i] = ember::Input::KeyFromName(names.keys[i]);
+            if (!names.buttons[i].empty()) b.buttons[i] = ember::Input::PadButtonFromName(names.buttons[i]);
+        }
+        return b;
+    };
+    left_ = lookUp(kLeft);
+    right_ = lookUp(kRight);
+    jump_ = lookUp(kJumpName);
+    attack_ = lookUp(kAttackName);
+    special_ = lookUp(kSpecialName);
+    fly_ = lookUp(kFlyName);
+    pause_ = lookUp("Pause");
 
     BuildPads();
 
@@ -132,6 +141,13 @@ void GameInput::Awake() {
     });
 }
 
+const GameInput::KeyBinding& GameInput::BindingOf(std::string_view control) {
+    for (const KeyBinding& b : kBindings)
+        if (b.control == control) return b;
+    static constexpr KeyBinding kUnbound{};
+    return kUnbound;
+}
+
 void GameInput::BuildPads() {
     if (PadUI) return;
     ember::Canvas* canvas = ember::ui::CreateCanvas(scene(), "PadCanvas", 1);
@@ -139,10 +155,45 @@ void GameInput::BuildPads() {
     ember::RectTransform* pad =
         ember::ui::CreateElement(ember::ui::Of(canvas), "PadUI", ember::RectDef::Fill());
     PadUI = pad->gameObject();
-    RightPad = PadLayout(pad->transform(), "RightPad", 0, attackGroups_[0]);
-    LeftPad = PadLayout(pad->transform(), "LeftPad", 1, attackGroups_[1]);
+    ember::RectTransform* pads =
+        ember::ui::CreateElement(pad->transform(), "TouchPads", ember::RectDef::Fill());
+    TouchPads = pads->gameObject();
+    RightPad = PadLayout(pads->transform(), "RightPad", 0, attackGroups_[0], faces_[0]);
+    LeftPad = PadLayout(pads->transform(), "LeftPad", 1, attackGroups_[1], faces_[1]);
     LeftPad->SetActive(false);
+    TouchPads->SetActive(touchSeen);
     PadUI->SetActive(false);
+}
+
+void GameInput::WatchTouches(const ember::Input& in) {
+    if (touchSeen || in.touchCount() == 0) return;
+    touchSeen = true;
+    // Shown before the first finger is hit-tested, so that finger already presses.
+    SetShown(TouchPads, true);
+    GameManager* gm = gm_ ? gm_ : GameManager::instance;
+    if (gm && gm->PCHud) SetShown(gm->PCHud, false);
+}
+
+void GameInput::ShowPressed() {
+    if (!TouchPads || !TouchPads->activeInHierarchy()) return;
+    const size_t layout = currentHand == GameManager::LeftHanded ? 1 : 0;
+    for (PadFace& f : faces_[layout]) {
+        if (!f.face) continue;
+        const Action a = ActionOf(f.name);
+        // A pad is pressed while a pointer is on it or its key or button is held.
+        const bool pressed = MoveInputs[1] == f.name || ActionInputs[1] == f.name ||
+                             (a != 0 && (held_ & a)) || (IsWalkName(f.name) && keyMove_ == f.name);
+        if (pressed == f.pressed) continue;
+        f.pressed = pressed;
+        f.face->color = pressed ? kPadPressedColor : kPadColor;
+    }
+}
+
+bool GameInput::PadPressed(std::string_view name) const {
+    const size_t layout = currentHand == GameManager::LeftHanded ? 1 : 0;
+    for (const PadFace& f : faces_[layout])
+        if (f.name == name) return f.pressed;
+    return false;
 }
 
 void GameInput::SetPad() {
@@ -154,6 +205,15 @@ void GameInput::SetPad() {
     LeftTouchEventData = RightTouchEventData = kOffPad;
     SetShown(RightPad, currentHand == GameManager::RightHanded);
     SetShown(LeftPad, currentHand == GameManager::LeftHanded);
+    // A layout shown again starts with nothing pressed.
+    for (auto& layout : faces_)
+        for (PadFace& f : layout)
+            if (f.face && f.pressed) {
+                f.pressed = false;
+                f.face->color = kPadColor;
+            }
+    // The display's special and wing buttons sit on the action pad's side: they follow at once.
+    if (GameManager* gm = gm_ ? gm_ : GameManager::instance) gm->PlayerUIUpdate();
     // The options screen calls this after any change, so the shake option follows too.
     if (ember::Services* services = ember::Services::Of(scene())) ApplyReducedShake(services->settings());
 }
@@ -251,6 +311,7 @@ void GameInput::MobileInput() {
     ActionInputs[1] = kNone;
 
     const ember::Input* in = scene().GetSystem<ember::Input>();
+    if (in) WatchTouches(*in);
     heldBefore_ = held_;
     held_ = 0;
     downs_ = 0;
@@ -293,6 +354,7 @@ void GameInput::MobileInput() {
         // More than two fingers: nothing is read this frame.
     }
     held_ |= ActionOf(ActionInputs[1]);
+    ShowPressed();
 
     Player* hero = gm->player;
     if (!hero) return;
@@ -341,6 +403,8 @@ void GameInput::Press(Action a, GameManager& gm, Player& hero) {
 void GameInput::InputBuffers() {
     if (bufferFrame_ == time().frameCount) return;
     bufferFrame_ = time().frameCount;
+    // Runs every frame, menus included: a touch anywhere tells the pads to show.
+    if (const ember::Input* in = scene().GetSystem<ember::Input>()) WatchTouches(*in);
     GameManager* gm = gm_ ? gm_ : GameManager::instance;
     if (!gm || !gm->player) return;
     Player& hero = *gm->player;
@@ -367,6 +431,12 @@ void GameInput::EscapePressed() {
     }
 }
 
+void GameInput::OnApplicationPause(bool paused) {
+    GameManager* gm = gm_ ? gm_ : GameManager::instance;
+    if (!paused || !gm || gm->CurrentGameMode == GameMode::Ready || !gm->allowInput) return;
+    if (onPause) onPause();
+}
+
 float GameInput::ShakeScaleFor(int reducedShake) {
     return ember::mathf::Clamp(float(reducedShake), 0.0f, 1.0f);
 }
@@ -382,7 +452,13 @@ void GameInput::DumpState(nlohmann::json& out) const {
     c["ActionInputs"] = {std::string(ActionInputs[0]), std::string(ActionInputs[1])};
     c["currentHand"] = currentHand;
     c["ScreenHorizontalCenter"] = ScreenHorizontalCenter;
-    c["padShown"] = PadUI && PadUI->activeInHierarchy();
+    c["padShown"] = TouchPads && TouchPads->activeInHierarchy();
+    c["touchSeen"] = touchSeen;
+    nlohmann::json pressed = nlohmann::json::array();
+    if (TouchPads && TouchPads->activeInHierarchy())
+        for (const PadFace& f : faces_[currentHand == GameManager::LeftHanded ? 1 : 0])
+            if (f.pressed) pressed.push_back(std::string(f.name));
+    c["padPressed"] = pressed;
     c["attackButtons"] = attackButtonsShown_;
     if (GameManager* gm = GameManager::instance) {
         c["inputJump"] = gm->inputJump;

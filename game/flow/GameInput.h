@@ -21,6 +21,7 @@ namespace ember {
 class Canvas;
 class GameObject;
 class SettingsStore;
+class UIImage;
 }  // namespace ember
 
 namespace emberstep {
@@ -40,6 +41,24 @@ public:
     // The actions a press can start, one bit each in the held masks.
     enum Action : uint8_t { kJump = 1, kAttack = 2, kSpecial = 4, kFly = 8 };
 
+    // The desktop keys (SDL key names) and controller buttons of each control, in
+    // the order the key display lists them. Empty names are unused slots.
+    struct KeyBinding {
+        std::string_view control;
+        std::array<std::string_view, 3> keys;
+        std::array<std::string_view, 3> buttons;
+    };
+    static constexpr std::array<KeyBinding, 7> kBindings{{
+        {"Left", {"Left", "A", ""}, {"dpleft", "", ""}},
+        {"Right", {"Right", "D", ""}, {"dpright", "", ""}},
+        {"Jump", {"Space", "W", "Up"}, {"a", "", ""}},
+        {"Attack", {"J", "K", ""}, {"x", "", ""}},
+        {"Special", {"L", "", ""}, {"y", "", ""}},
+        {"Fly", {"I", "Left Shift", "Right Shift"}, {"b", "leftshoulder", "rightshoulder"}},
+        {"Pause", {"Escape", "", ""}, {"start", "", ""}},
+    }};
+    static const KeyBinding& BindingOf(std::string_view control);
+
     // [0] = the button under the pointer in the previous frame, [1] = in this one.
     // Two empty entries each once SetPad has made them.
     std::array<std::string_view, 2> MoveInputs{};
@@ -54,6 +73,10 @@ public:
     ember::GameObject* RightPad = nullptr;
     ember::GameObject* LeftPad = nullptr;
     ember::GameObject* PadUI = nullptr;
+    // Both layouts sit in this group, shown from the first touch on: a keyboard,
+    // mouse or controller player never has the pads over the playfield.
+    ember::GameObject* TouchPads = nullptr;
+    bool touchSeen = false;
     int32_t currentHand = 0;  // GameManager::RightHanded or LeftHanded
 
     // The pause screen's hooks: is it open, open it, close it. Unset hooks do nothing.
@@ -68,6 +91,8 @@ public:
 
     void Awake() override;
     bool WantsUpdate() const override { return false; }
+    // Losing the window's focus (or being sent to the background) pauses a run.
+    void OnApplicationPause(bool paused) override;
 
     void SetPad();
     void MobileInput();
@@ -78,6 +103,8 @@ public:
     // and was not last frame, or when any source pressed it since the last frame
     // (`downs_`: a tap released before the frame, or a second tap right after one).
     uint8_t actionsHeld() const { return held_; }
+    // Whether a pad button of the shown layout is drawn pressed.
+    bool PadPressed(std::string_view name) const;
 
     // Shake strength for the "ReducedShake" option (0 = off, 1 = normal).
     static float ShakeScaleFor(int reducedShake);
@@ -86,6 +113,8 @@ public:
 
 private:
     void BuildPads();
+    void WatchTouches(const ember::Input& in);
+    void ShowPressed();
     void ShowPadFor(const GameManager& gm);
     float ScreenCentre() const;
     void ReadPointers(const ember::Input& in);
@@ -105,6 +134,12 @@ private:
     long mobileFrame_ = -1, bufferFrame_ = -1, escapeFrame_ = -1;
     bool attackButtonsShown_ = true;
     std::array<ember::GameObject*, 2> attackGroups_{};  // per layout
+    struct PadFace {
+        std::string_view name;
+        ember::UIImage* face = nullptr;
+        bool pressed = false;
+    };
+    std::array<std::array<PadFace, 6>, 2> faces_{};  // per layout
     // Scancodes and pad buttons, looked up once.
     struct Binding {
         int keys[3] = {-1, -1, -1};

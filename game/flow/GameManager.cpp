@@ -501,8 +501,7 @@ void GameManager::Delete() {
 void GameManager::SetStar() {
     int32_t total = 0;
     for (int32_t s : starDatas) total += s;
-    for (float best : {easyScoreData, normalScoreData, hardScoreData})
-        for (int32_t criterion : EndlessScoreCriteria) total += best > float(criterion) ? 1 : 0;
+    for (float best : {easyScoreData, normalScoreData, hardScoreData}) total += EndlessStars(best);
     TotalStars = total;
 }
 

@@ -25,6 +25,8 @@ class AudioSource;
 struct AudioClip;
 class Collider2D;
 class Text;
+class UIImage;
+class RectTransform;
 class Camera;
 class ParticleSystem;
 class SpriteRenderer;
@@ -53,6 +55,7 @@ class FollowingCamera;
 class Hittable;
 using Pooled = Hittable;
 class GameOverPanel;
+class ResultPanel;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -408,7 +411,35 @@ public:
     ember::GameObject* ResultUI = nullptr;
     bool ReturnWarned = false;
     bool RequestReview = false;
-    // (results: further fields and operations go here)
+    // The result panel's parts (built by BuildResultPanel).
+    ResultPanel* resultPanel = nullptr;
+    ember::Text* ResultTitle = nullptr;
+    ember::Text* ResultScore = nullptr;
+    ember::Text* ResultGem = nullptr;
+    std::vector<ember::UIImage*> ResultStars;
+    ember::UIImage* NoStar = nullptr;
+    std::vector<ember::UIImage*> ResultImages;  // tinted with the theme of the result
+    std::vector<ember::Text*> ResultTexts;
+    ember::GameObject* DoubleMoneyButton = nullptr;
+
+    static constexpr int32_t kEndingLevel = 45;      // the last story stage, whose clear is the game's ending
+    static constexpr int32_t kDoubleMoneyGems = 50;  // the least a run must gather to be offered doubling
+    static constexpr int32_t kStarsForSecond = 60;   // recovery percent of a story clear's second star
+    static constexpr int32_t kStarsForThird = 90;
+    // Recovery of a story run in whole percent: killed over met, ties to the even
+    // percent, computed exactly (119 of 200 is 60, 121 of 200 is 60); 100 with none met.
+    static int32_t RecoveryPercent(int32_t killed, int32_t met);
+    static int32_t StoryStars(int32_t percent);
+    // How many of EndlessScoreCriteria a score exceeds (strictly): 0 to 5.
+    static int32_t EndlessStars(float score);
+    // The result now shown closes the game's ending: its button applies the ending.
+    bool ResultFollowsEnding() const;
+    // The gem sound eleven times, at rising pitches, while doubled gems are counted.
+    ember::Routine GemPithecr();
+    // A clear earning n stars into the saved progress: stars, the next stage, the
+    // endless best and the bonus cool-down.
+    void BookClear(int32_t n);
+    void TintResult(ember::Color color);
 
     // ---- in-game display and pause (GameManagerHud.cpp) ----
     void bonusUIUpdate();
@@ -423,6 +454,46 @@ public:
     ember::GameObject* PauseUI = nullptr;
     ember::Text* WarningText = nullptr;
     // (display: further fields and operations go here)
+    ember::GameObject* PlayerHud = nullptr;
+    ember::Text* healthText = nullptr;
+    ember::Text* gemText = nullptr;
+    ember::UIImage* playerHealthUI = nullptr;
+    ember::GameObject* zaradiGood = nullptr;
+    ember::GameObject* zaradiNormal = nullptr;
+    ember::GameObject* zaradiBad = nullptr;
+    ember::RectTransform* distanceHatUI = nullptr;
+    ember::Text* mapText = nullptr;
+    ember::Text* bonusMapText = nullptr;
+    ember::Text* TimerText = nullptr;
+    ember::Text* ScoreText = nullptr;
+    ember::UIImage* enemyHealthUI = nullptr;
+    ember::GameObject* RightSpecialAttackButton = nullptr;
+    ember::GameObject* LeftSpecialAttackButton = nullptr;
+    ember::GameObject* RightWingButton = nullptr;
+    ember::GameObject* LeftWingButton = nullptr;
+    ember::UIImage* rightWingButtonImage = nullptr;
+    ember::UIImage* leftWingButtonImage = nullptr;
+    ember::Text* rightWingButtonText = nullptr;
+    ember::Text* leftWingButtonText = nullptr;
+    std::vector<ember::Text*> SpecialButtonTexts;
+    ember::GameObject* RightSpecialTutorial = nullptr;
+    ember::GameObject* LeftSpecialTutorial = nullptr;
+    ember::GameObject* RightFlyingTutorial = nullptr;
+    ember::GameObject* LeftFlyingTutorial = nullptr;
+    // The key display shows on a desktop (set at start-up by the platform's event)
+    // until the first touch is seen.
+    bool desktopPlatform = false;
+    bool PauseShown() const;
+    // The wing button's text: empty below flying level 2, "Ready" when full, else
+    // the gauge in whole percent, ties to even.
+    static std::string WingText(float gauge, int32_t flyingLevel);
+    // The bonus timer's text: minutes and seconds, without leading zeros.
+    static std::string TimerString(float seconds);
+    // The story marker's horizontal offset for the batches made so far.
+    static float StoryMarkerX(int32_t maxMapRepeat, int32_t mapRepeat);
+    enum class Face { Good, Normal, Bad };
+    static Face FaceFor(int health, int maxHealth);
+    ember::Routine TutorialBlink();
 
     // ---- main menu, upgrades (game/menus/GameManagerMenus.cpp) ----
     ember::GameObject* MainMenuUI = nullptr;
@@ -460,6 +531,10 @@ public:
     void ClickColorButton();
     void ClickOptionsButton();
     // (options: further fields and operations go here)
+
+    // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
+    ember::GameObject* CloudUI = nullptr;
+    // (services: further fields and operations go here)
 
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();

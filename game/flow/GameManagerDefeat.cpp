@@ -94,6 +94,8 @@ void GameManager::Revive() {
 
 void GameManager::ClickBackToMainMenuButton() {
     StopAllBgm();
+    if (PauseUI) PauseUI->SetActive(false);
+    ReturnWarned = false;
     if (GameOverAnimator) GameOverAnimator->gameObject()->SetActive(false);
     ShowResult(false);
     Save();

@@ -82,7 +82,7 @@ void Player::DumpState(nlohmann::json& out) const {
     if (animator) h["state"] = std::string(animator->currentStateName());
     if (FollowingCamera* rig = FollowingCamera::instance) {
         nlohmann::json& c = out["camera"];
-        c["target"] = rig->Target ? rig->Target->name() : std::string();
+        c["target"] = rig->Target() ? rig->Target()->name() : std::string();
         c["focus"] = {{"x", rig->Focus.x}, {"y", rig->Focus.y}, {"z", rig->Focus.z}};
         const ember::Vec3 f = rig->camFocus ? rig->camFocus->position() : ember::Vec3{};
         c["camFocus"] = {{"x", f.x}, {"y", f.y}};

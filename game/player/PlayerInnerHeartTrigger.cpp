@@ -8,6 +8,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerHeartTrigger.h"
 #include "game/world/Hittable.h"
+#include "game/world/Souls.h"
 
 namespace emberstep {
 
@@ -31,8 +32,11 @@ void PlayerInnerHeartTrigger::OnTriggerEnter2D(ember::Collider2D& other) {
         DeadEndHit();
         lastDeadEndDamageTime = float(time().time);
         lastHitFrame_ = time().frameCount;
+    } else if (o->CompareTag(tag::Souls)) {
+        // The goal: the clear sequence takes over and the hero leaves the stage.
+        if (Souls* goal = o->GetComponent<Souls>()) goal->GameClear();
+        player->gameObject()->SetActive(false);
     }
-    // The goal's contact joins with the goal itself.
 }
 
 void PlayerInnerHeartTrigger::OnTriggerStay2D(ember::Collider2D& other) {

@@ -1,7 +1,7 @@
 #pragma once
 // The hero's small core: it tells being crushed inside a solid piece and being
 // caught by the rising dead end (paced while the touch lasts, and from below its
-// reach), and hands both to his heart as hits.
+// reach), and hands both to his heart as hits; touching the goal clears the stage.
 #include "engine/core/Component.h"
 
 namespace emberstep {

@@ -253,6 +253,8 @@ void BuildGameScene(ember::Scene& scene) {
 
         BuildOptionWindows(s, *gm);
 
+        BuildServiceWindows(s, *gm);
+
         gm->BackGrounds = backdrops.backgrounds;
         gm->BackParitcles = backdrops.particles;
         SetPalette(*gm);

@@ -14,5 +14,6 @@ void BuildHud(ember::Scene& scene, GameManager& gm);
 void BuildMenus(ember::Scene& scene, GameManager& gm);
 void BuildStageSelect(ember::Scene& scene, GameManager& gm);
 void BuildOptionWindows(ember::Scene& scene, GameManager& gm);
+void BuildServiceWindows(ember::Scene& scene, GameManager& gm);
 
 }  // namespace emberstep

@@ -1,5 +1,5 @@
-// Templates of the one-of-a-kind scene objects: the rising dead end and the stage
-// goal's look.
+// Templates of the one-of-a-kind scene objects: the rising dead end, the stage
+// goal and the checkpoints of hand-built layouts.
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Scene.h"
@@ -12,6 +12,8 @@
 #include "game/flow/Tags.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Templates.h"
+#include "game/world/CheckPoint.h"
+#include "game/world/Souls.h"
 
 namespace emberstep::templates {
 
@@ -73,10 +75,15 @@ ember::GameObject* Goal(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("Goal");
     root->SetTag(tag::Souls);
     Body(root, RigidbodyType2D::Kinematic);
-    CircleShape(root, 1.1f, true);
+    auto* souls = root->AddComponent<Souls>();
+    souls->stageClearCollider = CircleShape(root, 1.1f, true);
     Sprite(scene, root, "Halo", "glow", {5.5f, 5.5f}, {0.55f, 0.85f, 1, 0.55f}, order::kItem);
     Sprite(scene, root, "Ring", "ring", {2.6f, 2.6f}, {0.75f, 0.95f, 1, 0.8f}, order::kItem + 1);
-    Sprite(scene, root, "Soul", "soul", {1.8f, 1.8f}, tone::kSoul, order::kItem + 2);
+    // The soul itself takes the hero's colour; the halo and ring stay pale around it.
+    souls->coloredSprites.push_back(
+        Sprite(scene, root, "Soul", "soul", {1.8f, 1.8f}, tone::kSoul, order::kItem + 2));
+    souls->End = templates::Ending;
+    scene.AddDumper(souls, [souls](nlohmann::json& out) { souls->DumpState(out); });
     ember::GameObject* motes = Child(scene, root, "Motes");
     ember::ParticleSettings s;
     s.looping = true;
@@ -97,6 +104,14 @@ ember::GameObject* Goal(ember::Scene& scene) {
     s.sprite = ember::GetSprite("sparkle");
     auto* system = motes->AddComponent<ember::ParticleSystem>(s);
     system->sortingOrder = order::kItem + 3;
+    return root;
+}
+
+ember::GameObject* CheckPoint(ember::Scene& scene, float width, float height) {
+    ember::GameObject* root = scene.CreateObject("CheckPoint");
+    Body(root, RigidbodyType2D::Kinematic);
+    BoxShape(root, {width, height}, true);
+    root->AddComponent<emberstep::CheckPoint>();
     return root;
 }
 

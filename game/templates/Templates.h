@@ -34,7 +34,11 @@ ember::GameObject* Cloud(ember::Scene& scene);    // tag "Elite"; component Clou
 ember::GameObject* Bullet(ember::Scene& scene);   // tag and layer set at firing; component Bullet
 ember::GameObject* Effect(ember::Scene& scene);   // component Particles; removes itself when done
 ember::GameObject* DeadEnd(ember::Scene& scene);  // tag "DeadEnd", wide trigger, DeadEndSprite
-ember::GameObject* Goal(ember::Scene& scene);     // the stage goal's look (tag "Souls")
+ember::GameObject* Goal(ember::Scene& scene);     // tag "Souls"; component Souls, which makes an Ending
+ember::GameObject* Ending(ember::Scene& scene);   // component Ending: the clear sequence and the game's ending
+// A trigger of `size` that moves the respawn point to itself (component CheckPoint),
+// for the scene layouts that place them.
+ember::GameObject* CheckPoint(ember::Scene& scene, float width, float height);
 ember::GameObject* Player(ember::Scene& scene);
 ember::GameObject* PlayerDefeat(ember::Scene& scene);  // the hero's GameOverAnimation; removes itself
 ember::GameObject* GameEndBeam(ember::Scene& scene);   // the beam of a lost bonus or endless run   //

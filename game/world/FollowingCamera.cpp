@@ -22,10 +22,11 @@ void FollowingCamera::OnDestroy() {
 }
 
 void FollowingCamera::LateUpdate() {
-    if (!Target || !camFocus) return;
+    ember::GameObject* followed = Target();
+    if (!followed || !camFocus) return;
     const float dt = time().deltaTime;
     Vec3 focus = camFocus->position();
-    Vec3 target = Target->transform()->position();
+    Vec3 target = followed->transform()->position();
     if (std::fabs(focus.x - target.x) > kDeadZoneX)
         focus.x = ember::mathf::MoveTowards(focus.x, target.x, kFollowSpeedX * dt);
     if (std::fabs(focus.y - target.y) > kBandY)
@@ -45,11 +46,12 @@ void FollowingCamera::FollowDrawnTarget(Vec3 focus) {
     // Drawing only: between physics steps the hero is drawn ahead of his body's pose,
     // and the band must hold him where he is drawn, or the view would jump with each step.
     ember::Camera* camera = mainCam ? mainCam->gameObject()->GetComponent<ember::Camera>() : nullptr;
-    if (!camera) return;
+    ember::GameObject* followed = Target();
+    if (!camera || !followed) return;
     const ember::Renderer* renderer = scene().GetSystem<ember::Renderer>();
     Vec3 offset{};
     if (renderer && renderer->drawsPoses()) {
-        const float drawnY = renderer->DrawnPosition(*Target->transform()).y;
+        const float drawnY = renderer->DrawnPosition(*followed->transform()).y;
         float y = focus.y;
         if (std::fabs(y - drawnY) > kBandY) y = y >= drawnY ? drawnY + kBandY : drawnY - kBandY;
         offset.y = y - focus.y;
@@ -58,13 +60,13 @@ void FollowingCamera::FollowDrawnTarget(Vec3 focus) {
 }
 
 void FollowingCamera::SetTarget(ember::GameObject* newTarget, Vec3 focus) {
-    Target = newTarget;
+    targetLife_ = newTarget ? newTarget->life() : nullptr;
     Focus = focus;
 }
 
 void FollowingCamera::FocusCamera() {
-    if (Target && camFocus) {
-        Vec3 t = Target->transform()->position();
+    if (ember::GameObject* followed = Target(); followed && camFocus) {
+        Vec3 t = followed->transform()->position();
         camFocus->SetPosition(Vec3{t.x, t.y, 0});
     }
     if (mainCam) mainCam->SetLocalPosition(Focus);

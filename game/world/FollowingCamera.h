@@ -2,6 +2,8 @@
 // The game camera rig: camFocus follows the target with a dead zone and a hard
 // vertical band, camShake carries shakes and always returns to zero, and mainCam
 // eases its local position towards the viewing offset Focus.
+#include <memory>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
@@ -28,7 +30,10 @@ public:
     ember::Transform* mainCam = nullptr;
     ember::Transform* camShake = nullptr;
     ember::Transform* camFocus = nullptr;
-    ember::GameObject* Target = nullptr;
+    // What the camera follows; null once that object is freed. The camera keeps
+    // following the same object through its pool uses (the hero is switched off
+    // and on between runs), so this holds the object's life, not one use.
+    ember::GameObject* Target() const { return targetLife_ ? targetLife_->object : nullptr; }
     ember::Vec3 Focus{0, 3, -10};
 
     // 0 turns shakes off, 1 is the normal strength (the player's "reduced shake" option).
@@ -47,6 +52,9 @@ public:
     void TickleCamera(float time, float strength);
     ember::Routine CameraTickling(float time, float strength);
     void StopCamera();
+
+private:
+    std::shared_ptr<const ember::GameObject::Life> targetLife_;
 };
 
 }  // namespace emberstep

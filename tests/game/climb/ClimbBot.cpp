@@ -254,8 +254,12 @@ void ScriptDriver::Frame(const Intent& intent) {
                 Run("wait 1");
             break;
         case Controls::Touch: {
-            // The pads are laid out once the run has shown them.
+            // The pads are laid out once the run has shown them, and show from the
+            // first touch on: a tap on empty screen above them brings them up.
             if (frames_ == 0) {
+                Run("touch down 9 700 40");
+                Run("wait 1");
+                Run("touch up 9 700 40");
                 Run("wait 1");
                 return;
             }
@@ -343,7 +347,7 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     GameManager* gm = GameManager::instance;
     Climber bot;
     ScriptDriver driver(app, controls);
-    const float touchReach = 1.1f + Climber::kHalfWidth + 0.05f;
+    bool goalSeen = false;
     // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
     const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
     while (driver.frames() < maxFrames) {
@@ -363,12 +367,12 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
             break;
         }
         if (gm->clearSoul->activeInHierarchy()) {
-            const ember::Vec2 g = gm->clearSoul->transform()->position().xy();
-            r.goalY = g.y;
-            if ((p - g).Length() <= touchReach && p.y >= g.y) {
-                r.reached = true;
-                break;
-            }
+            goalSeen = true;
+            r.goalY = gm->clearSoul->transform()->position().y;
+        } else if (goalSeen) {
+            // Only his touch takes a shown goal away: its clear sequence has begun.
+            r.reached = true;
+            break;
         }
         if (!gm->playerObject->activeInHierarchy()) {
             r.why = "the hero is gone";

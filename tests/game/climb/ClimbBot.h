@@ -104,7 +104,7 @@ private:
 };
 
 struct ClimbResult {
-    bool reached = false;  // the hero touched the goal and rose to its height
+    bool reached = false;  // the hero touched the goal, which started its clear sequence
     long frames = 0;
     std::string script;
     std::string finalDump;

@@ -39,9 +39,10 @@ TEST_P(ClimbsToTheGoal, WithinTheTimeLimit) {
     ASSERT_TRUE(r.reached) << r.why;
     const nlohmann::json d = nlohmann::json::parse(r.finalDump);
     EXPECT_EQ(d["game"]["mapRepeatAmount"], 0);
-    EXPECT_TRUE(d["game"]["clearSoul"]["active"].get<bool>());
-    EXPECT_GE(d["game"]["playerMaxHeight"].get<float>(), d["game"]["clearSoul"]["y"].get<float>());
-    EXPECT_TRUE(d["player"]["active"].get<bool>());
+    // The touch took the goal and the hero away and began the stage's clear.
+    EXPECT_FALSE(d["game"]["clearSoul"]["active"].get<bool>());
+    EXPECT_FALSE(d["player"]["active"].get<bool>());
+    EXPECT_EQ(d["ending"]["ending"], "stage");
 
     // What it wrote replays the same climb through the scenario runner.
     std::string dump, error;

@@ -5,6 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/flow/StageTemplate.h"
 #include "game/world/Block.h"
+#include "game/world/Souls.h"
 #include "tests/game/flow/GameFixture.h"
 
 using namespace emberstep;
@@ -42,7 +43,10 @@ TEST_P(Batches, AStageMakesExactlyItsBatchesAndThenShowsTheGoalAtTheCursor) {
     if (c.goalShown) {
         const ember::Vec3 goal = gm->clearSoul->transform()->position();
         EXPECT_FLOAT_EQ(goal.x, cursor().x);
-        EXPECT_FLOAT_EQ(goal.y, cursor().y);
+        // Shown at the cursor, it has bobbed since by at most its top speed for the time shown.
+        const Souls* souls = gm->clearSoul->GetComponent<Souls>();
+        ASSERT_NE(souls, nullptr);
+        EXPECT_NEAR(goal.y, cursor().y, Souls::kSwing * souls->Move + 1e-4f);
         EXPECT_EQ(gm->mapRepeatAmount, 0);
         EXPECT_GE(gm->nextLevelHeightCache, cursor().y + 50000 - 1);
     } else {

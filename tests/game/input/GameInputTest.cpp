@@ -24,6 +24,14 @@ struct Controls : HeroFixture {
         PutHero(0, 10);
         rb->SetVelocity({0, 0});
         Frame();  // shows the pad
+        RevealPads();
+    }
+    // The pads show from the first touch on: a tap on empty screen brings them up.
+    void RevealPads() {
+        Touch(T::TouchDown, 9, {700, 40});
+        Frame();
+        Touch(T::TouchUp, 9, {700, 40});
+        Frame();
     }
     // Screen centre of a pad button of the shown layout.
     ember::Vec2 Centre(std::string_view name) {

@@ -84,6 +84,23 @@ TEST_F(CameraRig, NoTargetFreezesTheRigAndFocusOnlySnapsTheOffset) {
     EXPECT_EQ(rig->mainCam->localPosition(), Vec3(0, 5, -35));
 }
 
+// The hero is switched off and on between runs and must stay followed; an
+// object that is freed must not be reached again.
+TEST_F(CameraRig, FollowsItsTargetThroughOffAndOnAndLetsGoWhenItIsFreed) {
+    hero->SetActive(false);
+    hero->SetActive(true);
+    EXPECT_EQ(rig->Target(), hero);
+    GameObject* marker = scene.CreateObject("EndObject");
+    marker->transform()->SetPosition(Vec3{4, 4, 0});
+    rig->SetTarget(marker, {0, 0, -15});
+    scene.Destroy(marker);
+    Run(1);  // freed at the end of this frame
+    EXPECT_EQ(rig->Target(), nullptr);
+    const Vec3 held = focus();
+    Run(5);
+    EXPECT_EQ(focus(), held);
+}
+
 TEST_F(CameraRig, TicklingMakesTenShakesASecondAndEndsAtZero) {
     auto& tw = Tweens::Of(scene);
     uint64_t before = tw.started();

@@ -1,0 +1,62 @@
+#include "game/meta/Tutorials.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/services/Localization.h"
+#include "engine/ui/WorldText.h"
+#include "game/flow/GameManager.h"
+
+namespace emberstep {
+
+namespace {
+constexpr std::string_view kColorA = "{ColorA}";
+constexpr std::string_view kColorB = "{ColorB}";
+
+void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+int Channel(float v) {
+    return int(std::lround(ember::mathf::Clamp01(v) * 255.0f));
+}
+
+// A colour's name as the player reads it; a name without a term is shown as it is.
+std::string ColorName(const std::string& name) {
+    ember::Localization& loc = ember::Localization::Main();
+    const std::string term = "Color/" + name;
+    return loc.HasTerm(term) ? loc.Get(term) : name;
+}
+}  // namespace
+
+std::string Tutorials::Hex(ember::Color c) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02X%02X%02X", Channel(c.r), Channel(c.g), Channel(c.b));
+    return buffer;
+}
+
+std::string Tutorials::Compose(std::string text, const std::string& playerHex, const std::string& playerName,
+                               const std::string& enemyHex, const std::string& enemyName) {
+    ReplaceAll(text, kColorA, "<color=#" + playerHex + ">" + playerName + "</color>");
+    ReplaceAll(text, kColorB, "<color=#" + enemyHex + ">" + enemyName + "</color>");
+    return text;
+}
+
+void Tutorials::SetText() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !Information) return;
+    playerColorHex = Hex(gm->PlayerColor.min);
+    enemyColorHex = Hex(gm->EnemyColor.min);
+    ember::Localization& loc = ember::Localization::Main();
+    const std::string term = "Tutorial/Tutorial" + std::to_string(gm->Level);
+    // Decision: a level without a tutorial term shows no line rather than the term's key.
+    if (!loc.HasTerm(term)) {
+        Information->SetText("");
+        return;
+    }
+    Information->SetText(Compose(loc.Get(term), playerColorHex, ColorName(gm->playerColorData), enemyColorHex,
+                                 ColorName(gm->enemyColorData)));
+}
+
+}  // namespace emberstep

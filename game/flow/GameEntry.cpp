@@ -34,7 +34,11 @@ void RegisterGameScenes(ember::Scene& scene) {
 }
 
 void SetWallet(ember::Scene& scene, int32_t gems) {
-    if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->gemData = gems;
+    GameManager* gm = GameManager::instance;
+    if (!gm || &gm->scene() != &scene) return;
+    gm->gemData = gems;
+    // The menu shown at start-up counted the saved wallet; it shows this one.
+    if (gm->MainMenuUI && gm->MainMenuUI->activeSelf()) gm->ShowMainMenu();
 }
 
 namespace {

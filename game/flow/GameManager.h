@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ObjectHandle.h"
 #include "engine/core/Scene.h"
 #include "game/flow/ObjectData.h"
 #include "game/flow/ObjectPool.h"
@@ -55,6 +56,7 @@ class FollowingCamera;
 class Hittable;
 using Pooled = Hittable;
 class GameOverPanel;
+class Upgrades;
 class ResultPanel;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
@@ -510,6 +512,70 @@ public:
     ember::GameObject* ResetUI = nullptr;
     ember::GameObject* SubscribeUI = nullptr;
     void ClickUpgradeButton();
+    // The menu's buttons, each with the lock shown while it is hidden and the
+    // outline that marks it as new.
+    ember::GameObject* StartButton = nullptr;
+    ember::GameObject* StartLock = nullptr;
+    ember::GameObject* StartOutLine = nullptr;
+    ember::GameObject* UpgradeButton = nullptr;
+    ember::GameObject* UpgradeLock = nullptr;
+    ember::GameObject* UpgradeOutLine = nullptr;
+    ember::GameObject* ColorButton = nullptr;
+    ember::GameObject* ColorLock = nullptr;
+    ember::GameObject* ColorOutLine = nullptr;
+    ember::GameObject* EndlessButton = nullptr;
+    ember::GameObject* EndlessLock = nullptr;
+    ember::GameObject* EndlessOutLine = nullptr;
+    ember::GameObject* ExtrasButton = nullptr;
+    ember::GameObject* ExtrasLock = nullptr;
+    ember::GameObject* ExtrasOutLine = nullptr;
+    ember::GameObject* InfoGroup = nullptr;
+    ember::Text* gemCurrencyText = nullptr;
+    ember::Text* starCurrencyText = nullptr;
+    ember::GameObject* OtherLogo = nullptr;
+    ember::Animator* MainMenuAnimator = nullptr;
+    std::vector<ember::GameObject*> trueEndingWings;
+    ember::GameObject* mainMenuDidoredFace = nullptr;
+    ember::GameObject* mainMenuDidoredHelm = nullptr;
+    ember::GameObject* mainMenuDidoredHat = nullptr;
+    ember::GameObject* mainMenuDidoredHatHelm = nullptr;
+    ember::GameObject* XBoxPad = nullptr;
+    ember::GameObject* PsPad = nullptr;
+    // The shop's entries in window order, the last one the refund; the entry
+    // chosen for buying (none after every purchase) and the Buy button.
+    std::vector<Upgrades*> UpgradeButtons;
+    Upgrades* SelectedUpgrade = nullptr;
+    ember::GameObject* BuyButton = nullptr;
+    // The last story stage: the buttons past the story open after it.
+    static constexpr int32_t kFinalStoryStage = 45;
+    static constexpr int32_t kColorOpensAfter = 4;
+    void MainMenuUIUpdate();
+    void MainMenuDidoredUpdate();
+    void ClickStartButton();
+    void ClickExtrasButton();
+    void ClickSubscribeButton();
+    void ClickAlterSwitchButton();
+    void ClickAchievementButton();
+    void ClickInfoButton();
+    void ClickKeyboardInfoButton();
+    void ClickGamePadInfoButton();
+    void ClickGuideButton();
+    void ClickCreditButton();
+    void ClickResetButton();
+    void ClickGameExitButton();
+    void ClickMenuBackButton();
+    void ClickExitButton();
+    void ClickSwitchYesButton();
+    // The shop's Buy button: the next level of the selected entry, or the refund.
+    void Upgrade();
+    void RefundAll();
+    // Escape or the pad's B between runs: any menu window backs out to the main
+    // menu (a chapter's stages to the chapters), and the main menu asks to quit.
+    void MenuBackOut();
+    // Set when the menu's start animation is asked to begin a run, cleared by
+    // GameStart: a run begun at once (the command line) is not begun again when
+    // the animation ends.
+    bool menuStartPending = false;
     // (menu: further fields and operations go here)
 
     // ---- chapter, stage and difficulty selection; bonus and endless runs (game/menus/GameManagerSelect.cpp) ----
@@ -535,6 +601,11 @@ public:
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
     ember::GameObject* CloudUI = nullptr;
     // (services: further fields and operations go here)
+
+    // ---- boss arenas (game/bosses/) ----
+    ember::Text* bossDialogue = nullptr;  // the line a boss is speaking
+    // The arena of the boss run now in play; a new run removes the one before at once.
+    ember::ObjectHandle bossArena;
 
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();

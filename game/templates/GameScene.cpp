@@ -22,6 +22,7 @@
 #include "game/flow/Tags.h"
 #include "game/meta/SoundBank.h"
 #include "game/templates/Backdrops.h"
+#include "game/templates/BossTemplates.h"
 #include "game/templates/Templates.h"
 #include "game/world/FollowingCamera.h"
 
@@ -178,8 +179,7 @@ void BuildChapters(ember::Scene& scene) {
         for (const StageData& data : chapter.stages) {
             ember::GameObject* s = scene.CreateObject("Stage" + std::to_string(data.Level), c->transform());
             Stages* stage = s->AddComponent<Stages>(data);
-            // Boss arenas join with the bosses; until then a boss stage has no arena.
-            stage->stageTemplate = nullptr;
+            stage->stageTemplate = ArenaTemplate(data.arenaName);
         }
     }
 }
@@ -254,6 +254,8 @@ void BuildGameScene(ember::Scene& scene) {
         BuildOptionWindows(s, *gm);
 
         BuildServiceWindows(s, *gm);
+
+        BuildBossUI(s, *gm);
 
         gm->BackGrounds = backdrops.backgrounds;
         gm->BackParitcles = backdrops.particles;

@@ -224,6 +224,7 @@ void GameManager::GameSeedSet(Stages& stage) {
 }
 
 void GameManager::GameStart() {
+    menuStartPending = false;
     if (!currentStage || CurrentGameMode == GameMode::Ready) {
         ember::Log::Warning("GameManager: GameStart without a prepared stage");
         return;
@@ -274,7 +275,7 @@ void GameManager::GameStart() {
             EndlessUIUpdate();
             break;
         case GameMode::Bonus:
-            remainingTime = 90;
+            remainingTime = float(kBonusRunSeconds);
             InvokeRepeating("BonusTimeInvoke", 0, 1);
             break;
         case GameMode::Story:

@@ -658,10 +658,10 @@ public:
 
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
     ember::GameObject* CloudUI = nullptr;
-    // The Extras window's entry to the cloud window.
+    // The main menu's entry to the cloud window.
     void ClickCloudButton();
-    // Leaves one of the cloud, reset and social-reward windows for the Extras
-    // window (the main menu when there is none).
+    // Leaves one of the cloud, reset and social-reward windows: the social reward
+    // for the Extras window, the others for the main menu.
     void ClickServiceWindowBack(ember::GameObject* window);
     // A window of these that must not be left now: the social reward pending, a
     // reset or a restart under way. Back-out keys should leave it alone too.

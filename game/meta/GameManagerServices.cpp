@@ -22,12 +22,15 @@ void GameManager::ClickCloudButton() {
 
 void GameManager::ClickServiceWindowBack(ember::GameObject* window) {
     if (ServiceWindowBusy()) return;
-    CloseAllUI();
     if (window) window->SetActive(false);
-    if (ExtrasUI)
+    // The social reward is one of the Extras; the cloud copy and the reset open
+    // from the main menu itself.
+    if (window == SubscribeUI && ExtrasUI) {
+        CloseAllUI();
         ExtrasUI->SetActive(true);
-    else
-        ShowMainMenu();
+    } else {
+        ClickMenuBackButton();
+    }
 }
 
 bool GameManager::ServiceWindowBusy() const {

@@ -7,8 +7,9 @@
 #include "engine/services/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
-#include "game/ui/LocalizationReplacer.h"
+#include "game/meta/LocalizationReplacer.h"
 #include "game/ui/OtherManagers.h"
 #include "game/ui/TransformMoveFunction.h"
 #include "tests/game/services/ServicesFixture.h"
@@ -32,9 +33,17 @@ TEST(LocalizationReplacer, ReplacesEveryPlaceholderOnce) {
         {"keep", {""}, {"App_Name"}, "keep"},
         {"[A]", {"[A]", "[B]"}, {"App_Name"}, name},  // lists of unequal length stop at the shorter
     };
+    ember::Scene scene;
+    ember::Canvas* canvas = ember::ui::CreateCanvas(scene, "C");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(LocalizationReplacer::Replaced(c.text, c.from, c.terms), c.want);
+        ember::Text* text = ember::ui::CreateText(ember::ui::Of(canvas), "T", ember::RectDef::Fill(), c.text);
+        auto* replacer = text->gameObject()->AddComponent<LocalizationReplacer>();
+        replacer->StringToReplace = c.from;
+        replacer->LocalizationKeys = c.terms;
+        replacer->Update();
+        replacer->Update();  // a later frame changes nothing more
+        EXPECT_EQ(text->text, c.want);
     }
 }
 

@@ -275,7 +275,7 @@ void GameManager::GameStart() {
             EndlessUIUpdate();
             break;
         case GameMode::Bonus:
-            remainingTime = 90;
+            remainingTime = float(kBonusRunSeconds);
             InvokeRepeating("BonusTimeInvoke", 0, 1);
             break;
         case GameMode::Story:

@@ -5,6 +5,7 @@
 // GameManager::instance.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +61,7 @@ using Pooled = Hittable;
 class GameOverPanel;
 class Upgrades;
 class ResultPanel;
+class Chapters;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -591,6 +593,30 @@ public:
     void ClickAlterStageSelectButton();
     void ClickCurrentStageSelectButton();
     void ClickDifficultySelectButton();
+    // The story chapters, the hard-mode stage list and the endless difficulties' buttons.
+    std::vector<emberstep::Chapters*> Chapters;
+    std::vector<Stages*> AlterStages;
+    std::vector<Stages*> EndlessStages;
+    emberstep::Chapters* CurrentSelectedChapter = nullptr;
+    // The bonus stage waiting for its cool-down; null when none waits.
+    Stages* currentBonusStage = nullptr;
+    ember::Text* BonusInfoText = nullptr;
+    ember::GameObject* ADButtonForBonusTime = nullptr;
+    // Whether an upgrade is within the wallet's reach (the upgrade shop's rule); the
+    // chapters' shortcut to the shop is outlined while it holds.
+    std::function<bool()> upgradeWithinReach;
+    // Pitches of the gem sound: a refused press and a chosen button.
+    static constexpr float kRefusedPitch = 0.25f;
+    static constexpr float kChosenPitch = 0.5f;
+    // Runs of other stages between two bonus runs, and a bonus run's seconds.
+    static constexpr int32_t kBonusCoolDownRuns = 5;
+    static constexpr int32_t kBonusRunSeconds = 90;
+    // The music rises by this pitch for every second of a bonus run gone by.
+    static constexpr float kBonusPitchPerSecond = 0.005f;
+    void BonusGameSet(Stages& bonus);
+    // Starts the waiting bonus stage once its cool-down is over, else says why not.
+    void BonusUIUpdate();
+    void EndlessGameSet(const std::vector<Stages*>& endless);
     // (selection: further fields and operations go here)
 
     // ---- colour window and options (game/menus/GameManagerOptions.cpp) ----

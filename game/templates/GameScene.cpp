@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/Chapters.h"
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameOverPanel.h"
@@ -172,6 +173,9 @@ void BuildChapters(ember::Scene& scene) {
         ember::GameObject* c = nullptr;
         if (chapter.list == StageList::Story) {
             c = scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+            auto* button = c->AddComponent<Chapters>();
+            button->ChapterNumber = chapter.number;
+            button->RequiredLevel = chapter.RequiredLevel;
         } else {
             if (!alternative) alternative = scene.CreateObject(kAlterStagesObject);
             c = alternative;
@@ -181,6 +185,16 @@ void BuildChapters(ember::Scene& scene) {
             Stages* stage = s->AddComponent<Stages>(data);
             stage->stageTemplate = ArenaTemplate(data.arenaName);
         }
+    }
+    // One button per endless difficulty, holding the stages its runs pick from.
+    ember::GameObject* endless = scene.CreateObject(kEndlessObject);
+    for (const EndlessDifficulty& d : catalog.difficulties) {
+        ember::GameObject* b =
+            scene.CreateObject("Endless" + std::to_string(d.button.Level), endless->transform());
+        Stages* button = b->AddComponent<Stages>(d.button);
+        for (const StageData& data : d.pool)
+            button->EndlessStages.push_back(
+                scene.CreateObject(data.OtherName, b->transform())->AddComponent<Stages>(data));
     }
 }
 

@@ -163,7 +163,7 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
     ember::Canvas* canvas = ui::CreateCanvas(scene, "SelectCanvas", kCanvasOrder);
     auto* windows = canvas->gameObject()->AddComponent<SelectionWindows>();
     GameManager* owner = &gm;
-    auto back = [] { SelectionWindows::BackToMainMenu(); };
+    auto back = [owner] { owner->ClickMenuBackButton(); };
 
     // ---- the chapters ----
     ember::UIWindow* chapterUI = Window(canvas, "ChapterSelectUI", Loc().Get("Chapters"));

@@ -221,6 +221,10 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
     ember::Button* chapterBack = BackButton(chapterUI, "ChapterSelectBackButton", back);
     if (!chapterUI->firstSelected) chapterUI->firstSelected = chapterBack->gameObject();
 
+    // The shop's shortcut in a chapter is outlined when the main menu's Upgrade button is:
+    // the menu refreshes that outline whenever the wallet or the upgrades change.
+    gm.upgradeWithinReach = [owner] { return owner->UpgradeOutLine && owner->UpgradeOutLine->activeSelf(); };
+
     // ---- the hard-mode list ----
     ember::UIWindow* hardUI = Window(canvas, "HardModeStageSelectUI", Loc().Get("HardMode"));
     gm.HardModeStageSelectUI = hardUI->gameObject();

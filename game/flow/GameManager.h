@@ -31,6 +31,8 @@ class UIImage;
 class RectTransform;
 class Camera;
 class ParticleSystem;
+class Slider;
+class TrailRenderer;
 class SpriteRenderer;
 struct Sprite;
 }  // namespace ember
@@ -622,6 +624,36 @@ public:
     ember::GameObject* OptionsUI = nullptr;
     void ClickColorButton();
     void ClickOptionsButton();
+    // The options' defaults, written when the keys are missing.
+    static constexpr float kDefaultMusicVolume = 1.0f;
+    static constexpr float kDefaultSoundVolume = 0.8f;
+    static constexpr int32_t kShakeOff = 0;
+    static constexpr int32_t kShakeNormal = 1;
+    static constexpr float kSliderSteps = 10;  // a volume slider runs 0 .. 10
+    // Camera shakes at full strength (kShakeNormal) or none (kShakeOff).
+    int32_t shakeOption = kShakeNormal;
+    std::vector<ember::Slider*> MusicSliders;
+    std::vector<ember::Slider*> SoundSliders;
+    ember::UIImage* RightHandImage = nullptr;
+    ember::Text* RightHandText = nullptr;
+    ember::UIImage* LeftHandImage = nullptr;
+    ember::Text* LeftHandText = nullptr;
+    ember::Text* ShakeText = nullptr;  // the shake button's caption: on or off
+    // Theme-coloured menu parts: the hero's colour, and the enemies' (reverse).
+    std::vector<ember::UIImage*> coloredImage;
+    std::vector<ember::Text*> coloredText;
+    std::vector<ember::UIImage*> reverseColoredImage;
+    std::vector<ember::Text*> reverseColoredText;
+    ember::TrailRenderer* WarpTrail = nullptr;  // a menu decoration's trail, in the hero's colour
+    // The hand option lives with the pads (GameInput::currentHand); these read and set it.
+    int32_t currentHand() const;
+    void SaveOptions();
+    void SlideMusicVolume(float Value);
+    void SlideSFXVolume(float Value);
+    void ClickRightHandButton();
+    void ClickLeftHandButton();
+    void ClickFullScreenButton();
+    void ClickShakeButton();
     // (options: further fields and operations go here)
 
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----

@@ -140,8 +140,8 @@ void WireSounds(GameManager& gm, const SoundSources& s) {
     gm.Sfx_BigExplosion = bank.Get("Sfx_BigExplosion");
     gm.Sfx_GameOver = bank.Get("Sfx_GameOver");
     // The options' defaults, until the stored options are read.
-    gm.currentMusicVolume = 1.0f;
-    gm.currentSoundVolume = 0.8f;
+    gm.currentMusicVolume = GameManager::kDefaultMusicVolume;
+    gm.currentSoundVolume = GameManager::kDefaultSoundVolume;
 }
 
 void WireTemplates(GameManager& gm) {

@@ -37,6 +37,12 @@ void Particles::SetParticle(float speed, float size, ember::ColorGradient startc
     s.shapeEnabled = !noshape;
     s.sprite = sprite;
     s.collision = collision;
+    // A burst that neither falls nor bounces is a puff over the action (a foe's ghost,
+    // the hero's arrival, a pickup's flash): it is gone quickly, so it reads as an
+    // effect and never hides the hero. Shards keep the template's longer life.
+    const bool puff = !collision && gravity == 0;
+    s.startLifetime = puff ? kPuffLifetime : fresh_.startLifetime;
+    s.startLifetimeMax = puff ? kPuffLifetimeMax : fresh_.startLifetimeMax;
     particle->Play();
 }
 

@@ -18,6 +18,10 @@ class EffectPool;
 
 class Particles : public ember::Component {
 public:
+    // Seconds a floating burst (no collision, no gravity) lives: short, see SetParticle.
+    static constexpr float kPuffLifetime = 0.35f;
+    static constexpr float kPuffLifetimeMax = 0.45f;
+
     ember::ParticleSystem* particle = nullptr;
 
     // noshape true emits from a point; false keeps the template's emission shape.

@@ -38,11 +38,12 @@ void Particles::SetParticle(float speed, float size, ember::ColorGradient startc
     s.sprite = sprite;
     s.collision = collision;
     // A burst that neither falls nor bounces is a puff over the action (a foe's ghost,
-    // the hero's arrival, a pickup's flash): it is gone quickly, so it reads as an
-    // effect and never hides the hero. Shards keep the template's longer life.
+    // the hero's arrival, a pickup's flash): it must read as an effect and clear off
+    // quickly. Its particles fade to nothing early in their life (the alpha multiplier
+    // runs past zero, and drawing clamps it), while the burst keeps the template's
+    // life, so the effect parks when it always did. Shards fade over their whole life.
     const bool puff = !collision && gravity == 0;
-    s.startLifetime = puff ? kPuffLifetime : fresh_.startLifetime;
-    s.startLifetimeMax = puff ? kPuffLifetimeMax : fresh_.startLifetimeMax;
+    s.endAlpha = puff ? kPuffEndAlpha : fresh_.endAlpha;
     particle->Play();
 }
 

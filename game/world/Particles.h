@@ -18,9 +18,9 @@ class EffectPool;
 
 class Particles : public ember::Component {
 public:
-    // Seconds a floating burst (no collision, no gravity) lives: short, see SetParticle.
-    static constexpr float kPuffLifetime = 0.35f;
-    static constexpr float kPuffLifetimeMax = 0.45f;
+    // The alpha multiplier a floating burst (no collision, no gravity) reaches at the
+    // end of its life: below zero, so it is clear after 1 / (1 - kPuffEndAlpha) of it.
+    static constexpr float kPuffEndAlpha = -2.0f;
 
     ember::ParticleSystem* particle = nullptr;
 

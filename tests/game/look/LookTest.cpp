@@ -74,9 +74,12 @@ TEST_F(Look, ABurstAtTheHerosFeetDrawsUnderHim) {
     EXPECT_LT(fx->particle->sortingOrder, drawn->sortingOrder);
 }
 
-// Floating bursts (a foe's ghost, the hero's arrival) are gone quickly; shards that
-// fall and bounce keep the template's life, whatever the effect's last use was.
-TEST_F(Look, FloatingPuffsFadeFastAndShardsKeepTheirLife) {
+// Floating bursts (a foe's ghost, the hero's arrival) clear off within a third of a
+// second; shards that fall and bounce fade over their whole life, whatever the
+// effect's last use was. A particle's alpha multiplier runs linearly from 1 at its
+// birth to endAlpha at the end of its life and draws clear from zero down.
+TEST_F(Look, FloatingPuffsClearOffFastAndShardsFadeOverTheirLife) {
+    constexpr float kPuffShowsAtMost = 0.35f;  // seconds
     struct Case {
         const char* what;
         bool collision;
@@ -90,20 +93,20 @@ TEST_F(Look, FloatingPuffsFadeFastAndShardsKeepTheirLife) {
     };
     Particles* fx = gm->SpawnEffect({0, 0, 0});
     ASSERT_NE(fx, nullptr);
-    ember::GameObject* fresh = scene.Instantiate(gm->EffectTemplate, {}, 0);
-    const float templateLife = fresh->GetComponent<ember::ParticleSystem>()->settings.startLifetimeMax;
-    ASSERT_GT(templateLife, Particles::kPuffLifetimeMax);
     for (const Case& c : cases) {
         fx->particle->Clear();  // only this case's particles are measured
         fx->SetParticle(5, 1, gm->White, 6, nullptr, c.collision, c.gravity, false);
-        float longest = 0;
-        for (const auto& p : fx->particle->particles()) longest = std::max(longest, p.lifetime);
         ASSERT_FALSE(fx->particle->particles().empty()) << c.what;
+        const float endAlpha = fx->particle->settings.endAlpha;
+        float shown = 0, life = 0;  // the longest a particle shows, and lives
+        for (const auto& p : fx->particle->particles()) {
+            life = std::max(life, p.lifetime);
+            shown = std::max(shown, endAlpha < 0 ? p.lifetime / (1 - endAlpha) : p.lifetime);
+        }
         if (c.puff)
-            EXPECT_LE(longest, Particles::kPuffLifetimeMax) << c.what;
+            EXPECT_LE(shown, kPuffShowsAtMost) << c.what;
         else
-            EXPECT_GT(longest, Particles::kPuffLifetimeMax) << c.what;
-        EXPECT_LE(longest, templateLife) << c.what;
+            EXPECT_FLOAT_EQ(shown, life) << c.what;
     }
 }
 

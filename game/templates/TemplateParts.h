@@ -32,12 +32,13 @@ constexpr int kProp = 2;
 constexpr int kItem = 5;
 constexpr int kEnemy = 10;
 constexpr int kEnemyFront = 12;
-// Bursts sit over enemies and props but under the hero: a burst at his feet (his
-// arrival, a break, a pickup) must never hide where he is.
-constexpr int kEffect = 14;
+// The pooled bursts sit over enemies and props but under the hero: a burst at his
+// feet (his arrival, a break, a pickup) must never hide where he is.
+constexpr int kBurst = 14;
 constexpr int kHero = 15;
 constexpr int kBullet = 20;
 constexpr int kBar = 25;
+constexpr int kEffect = 30;  // scenes over the play: the defeat, the ending
 constexpr int kDeadEnd = 40;
 }  // namespace order
 

@@ -161,7 +161,7 @@ ember::GameObject* Effect(ember::Scene& scene) {
     // is gone, and the controller's effect pool hands it out again.
     s.stopAction = ember::StopAction::Disable;
     auto* system = root->AddComponent<ember::ParticleSystem>(s);
-    system->sortingOrder = order::kEffect;
+    system->sortingOrder = order::kBurst;
     root->AddComponent<Particles>()->particle = system;
     return root;
 }

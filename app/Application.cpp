@@ -27,7 +27,6 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/UIOverlay.h"
 #include "game/flow/GameEntry.h"
-#include "game/menus/TitleScene.h"
 #include "game/templates/GameScene.h"
 
 namespace emberstep_app {
@@ -298,7 +297,9 @@ void Application::FeedUi(const ember::InputFrame& frame) {
          !in.GetKey(SDL_SCANCODE_RALT)) ||
         in.GetKeyDown(SDL_SCANCODE_KP_ENTER) || in.GetButtonDown(SDL_CONTROLLER_BUTTON_A))
         events_->Submit();
-    if (in.GetButtonDown(SDL_CONTROLLER_BUTTON_B)) events_->Cancel();
+    // Escape and the pad's B back out of menus; while a run is played navigation is
+    // off, and Escape is the pause key alone.
+    if (in.GetButtonDown(SDL_CONTROLLER_BUTTON_B) || in.GetKeyDown(SDL_SCANCODE_ESCAPE)) events_->Cancel();
 }
 
 void Application::SetPaused(bool paused) {
@@ -377,9 +378,6 @@ int Application::Run() {
     }
     scene_->random.Seed(seed);
     scene_->LoadSceneNow(0);
-    // Until the game has its menus, a title screen stands in for them whenever no
-    // stage is started from the command line.
-    if (stage.empty()) emberstep::TitleScene::Build(*scene_);
     if (options_.gems >= 0) emberstep::SetWallet(*scene_, int32_t(options_.gems));
     if (!stage.empty()) {
         std::string why;

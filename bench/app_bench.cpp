@@ -6,8 +6,6 @@
 // Goals: a replay runs >= 500x real time (<= 16.5 us a frame on average).
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,8 +19,8 @@
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
 
+#include "bench/ClimbReplay.h"
 #include "bench/StageSetups.h"
-#include "tests/game/climb/ClimbBot.h"
 
 namespace {
 
@@ -72,62 +70,9 @@ void BM_AppHeadlessFrameHeaviestStage(benchmark::State& state) {
 }
 BENCHMARK(BM_AppHeadlessFrameHeaviestStage)->Unit(benchmark::kMicrosecond)->Iterations(6050);
 
-// The climb is recorded once per process: the tests' climbing bot climbs stage 1-1
-// (seed 1) by keys, and the program replays its script under its own --record.
-// EMBERSTEP_BENCH_REPLAY names another replay instead.
-const ember::Replay& Climb() {
-    static ember::Replay replay = [] {
-        ember::Replay r;
-        std::string error;
-        if (const char* named = std::getenv("EMBERSTEP_BENCH_REPLAY"); named && *named) {
-            if (!ember::LoadReplayFile(named, r, error)) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                std::abort();
-            }
-            return r;
-        }
-        const climb::ClimbResult bot = climb::Climb("story:1", 1, climb::Controls::Keys, climb::kFrameLimit);
-        if (!bot.reached) {
-            std::fprintf(stderr, "the climbing bot did not reach the goal: %s\n", bot.why.c_str());
-            std::abort();
-        }
-        char script[] = "/tmp/emberstep-bench-climb-XXXXXX";
-        char path[] = "/tmp/emberstep-bench-replay-XXXXXX";
-        const int scriptFd = mkstemp(script);
-        const int pathFd = mkstemp(path);
-        if (scriptFd < 0 || pathFd < 0) std::abort();
-        const bool written =
-            write(scriptFd, bot.script.data(), bot.script.size()) == ssize_t(bot.script.size());
-        close(scriptFd);
-        close(pathFd);
-        AppOptions o;
-        o.headless = true;
-        o.stage = "story:1";
-        o.seedGiven = true;
-        o.seed = 1;
-        o.scenario = script;
-        o.record = path;
-        int status = 0;
-        if (written) {
-            Application recorder(o);
-            status = recorder.Run();
-        }
-        const bool loaded = written && status == 0 && ember::LoadReplayFile(path, r, error);
-        // Both made by mkstemp above.
-        std::remove(script);
-        std::remove(path);
-        if (!loaded) {
-            std::fprintf(stderr, "recording the climb failed (status %d) %s\n", status, error.c_str());
-            std::abort();
-        }
-        return r;
-    }();
-    return replay;
-}
-
 // One whole replay per iteration, from its first frame (start-up not counted).
 void BM_ClimbReplay(benchmark::State& state) {
-    const ember::Replay& climb = Climb();
+    const ember::Replay& climb = bench::Climb();
     std::vector<double> perFrame;
     perFrame.reserve(climb.frames.size() * 4);
     double wall = 0, played = 0;

@@ -11,7 +11,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
-#include "game/menus/TitleScene.h"
 
 #include "bench/CountingAllocator.h"
 
@@ -84,7 +83,7 @@ BENCHMARK(BM_Frame1000Objects)
     ->Arg(kRoutinesOnly)
     ->Unit(benchmark::kMicrosecond);
 
-// The whole headless application frame on the title screen: input, UI pointers,
+// The whole headless application frame on the main menu: input, UI pointers,
 // physics, tweens, particles, the mixer and the renderer's visibility pass.
 void BM_HeadlessAppFrame(benchmark::State& state) {
     emberstep_app::AppOptions o;
@@ -96,7 +95,6 @@ void BM_HeadlessAppFrame(benchmark::State& state) {
         return;
     }
     app.scene().LoadSceneNow(0);
-    emberstep::TitleScene::Build(app.scene());
     ember::InputFrame frame;
     frame.events.reserve(16);
     for (int i = 0; i < 600; ++i) app.RunFrame(frame);

@@ -1,4 +1,5 @@
-// libFuzzer target: stage chapter files and the stages index. Any bytes load
+// libFuzzer target: stage chapter files, the endless difficulties' file and the
+// stages index. Any bytes load
 // without crashing, and every stage the catalog accepts passes its own checks
 // again unchanged, with no two stages in one numbering slot.
 #include <sys/stat.h>
@@ -52,6 +53,22 @@ void CheckAccepted(const emberstep::StageCatalog& catalog) {
         }
 }
 
+// Every difficulty accepted is one of the three, once, with stages of its own Level
+// that climb without end and pass their checks again.
+void CheckDifficulties(const emberstep::StageCatalog& catalog) {
+    for (const emberstep::EndlessDifficulty& d : catalog.difficulties) {
+        if (d.button.Level < 1 || d.button.Level > 3 || d.pool.empty() ||
+            catalog.FindDifficulty(d.button.Level) != &d)
+            std::abort();
+        for (const emberstep::StageData& s : d.pool) {
+            emberstep::StageData again = s;
+            if (s.Level != d.button.Level || s.StageType != emberstep::StageData::Type::Endless ||
+                s.mapRepeatCount != 0 || !emberstep::ValidateStage(again, "fuzz"))
+                std::abort();
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A second copy of the same file in the same list: every stage of it collides.
     chapter.LoadChapterText(text, "again.json", emberstep::StageList::Alternative);
     CheckAccepted(chapter);
+
+    emberstep::StageCatalog endless;
+    endless.LoadEndlessText(text, "endless.json");
+    CheckDifficulties(endless);
 
     emberstep::StageCatalog index;
     index.LoadIndexText(text, Folder());

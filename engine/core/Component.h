@@ -142,6 +142,8 @@ private:
     int scheduledCalls_ = 0;
     bool callsClosed_ = false;  // being freed: takes no new calls, and its old ones are cancelled
     int liveRoutines_ = 0;
+    // None of the live routines is older: stopping them all starts looking there.
+    uint64_t firstRoutineId_ = 0;
     std::vector<Binding> bindings_;
 };
 

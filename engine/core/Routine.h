@@ -9,6 +9,7 @@
 //       ...
 //   }
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -16,6 +17,13 @@
 namespace ember {
 
 struct Time;
+
+// Routine frames come from per-thread free lists by size, so a routine started
+// again and again in play (a camera tickle per boss slash) allocates only the
+// first time. Sanitizer builds go straight to the heap so that a frame used
+// after it ended is still caught.
+void* AllocateRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* frame, std::size_t size) noexcept;
 
 enum class WaitKind : uint8_t { None, Scaled, Real, Frame };
 
@@ -33,6 +41,8 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
+        static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -102,7 +102,7 @@ RoutineHandle RoutineRunner::Start(Component* owner, Routine routine) {
     h.promise().time = time_;
     uint64_t id = nextId_++;
     entries_.push_back({id, owner, h, false, false});
-    if (owner) ++owner->liveRoutines_;
+    if (owner && owner->liveRoutines_++ == 0) owner->firstRoutineId_ = id;
     Resume(entries_.size() - 1);
     if (depth_ == 0) Compact();
     return {id};
@@ -129,6 +129,7 @@ void RoutineRunner::Resume(size_t index) {
 void RoutineRunner::Kill(Entry& e) {
     if (e.killed) return;
     e.killed = true;
+    ++killed_;
     if (e.owner) --e.owner->liveRoutines_;
 }
 
@@ -140,8 +141,14 @@ void RoutineRunner::Stop(RoutineHandle hnd) {
 
 void RoutineRunner::StopAll(const Component* owner) {
     if (owner && owner->liveRoutines_ == 0) return;
-    for (auto& e : entries_) {
-        if (e.owner == owner) Kill(e);
+    // An owner torn down among many looks only from its first live routine on, so
+    // stopping every owner of a crowded scene does not walk the list once per owner.
+    auto from = entries_.begin();
+    if (owner)
+        from = std::lower_bound(entries_.begin(), entries_.end(), owner->firstRoutineId_,
+                                [](const Entry& e, uint64_t id) { return e.id < id; });
+    for (auto it = from; it != entries_.end(); ++it) {
+        if (it->owner == owner) Kill(*it);
         if (owner && owner->liveRoutines_ == 0) break;
     }
     if (depth_ == 0) Compact();
@@ -179,17 +186,22 @@ void RoutineRunner::ResumeDue() {
 }
 
 void RoutineRunner::Compact() {
+    // Most frames stop nothing: the list is only swept when something died.
+    if (killed_ == 0) return;
     // Destroying a frame can run destructors of its locals; collect first.
     auto& dead = dead_;
     dead.clear();
+    size_t stillRunning = 0;  // dead but still on the stack: swept next time
     auto it = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
         if (e.killed && !e.executing) {
             dead.push_back(e.handle);
             return true;
         }
+        if (e.killed) ++stillRunning;
         return false;
     });
     entries_.erase(it, entries_.end());
+    killed_ = stillRunning;
     for (auto h : dead) h.destroy();
 }
 

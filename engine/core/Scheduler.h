@@ -90,13 +90,15 @@ private:
         bool executing;
     };
     void Resume(size_t index);
-    static void Kill(Entry& e);
+    void Kill(Entry& e);
     void Compact();
     const Time* time_;
+    // In id order (new ones are appended, compaction keeps the order).
     std::vector<Entry> entries_;
     std::vector<Routine::Handle> dead_;
     uint64_t nextId_ = 1;
     int depth_ = 0;
+    size_t killed_ = 0;  // entries marked dead and not yet swept
 };
 
 }  // namespace ember

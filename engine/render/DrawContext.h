@@ -20,6 +20,9 @@ struct DrawContext {
     // (bodies between physics steps). Drawers of single shapes add it; trails and
     // particles keep the world points they recorded.
     Vec2 offset{};
+    // Large sprites with an outline are drawn as it (see Sprite::outline), where the
+    // device fills what it is given; off for SDL's software renderer.
+    bool trimSprites = false;
 
     TextureHandle PageTexture(int page) const {
         return page >= 0 && page < atlasPageCount ? atlasPages[page] : TextureHandle{};

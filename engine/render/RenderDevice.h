@@ -19,6 +19,9 @@ public:
     virtual int height() const = 0;
     // True when nothing is really drawn (no pixels to read back).
     virtual bool headless() const { return false; }
+    // True when drawing a sprite as its outline (fewer pixels than its rectangle)
+    // pays: the device fills every pixel of what it is given, as a graphics card does.
+    virtual bool trimsSprites() const { return true; }
 
     // Called once at the start of each drawn frame; refreshes the output size.
     virtual void BeginFrame() {}

@@ -170,8 +170,12 @@ void Renderer::DrawCamera(Camera& cam) {
     if (px.w <= 0 || px.h <= 0) return;
     ++stats_.cameras;
     device_->SetClipRect(&px);
-    if (cam.clearBackground && cam.backgroundColor.a > 0)
-        device_->FillRect(px, Color32::From(cam.backgroundColor), BlendMode::Alpha);
+    if (cam.clearBackground && cam.backgroundColor.a > 0) {
+        // An opaque colour covers what is under it whatever the blend: unblended, the
+        // rasteriser writes it without reading the output first.
+        const BlendMode blend = cam.backgroundColor.a >= 1.0f ? BlendMode::None : BlendMode::Alpha;
+        device_->FillRect(px, Color32::From(cam.backgroundColor), blend);
+    }
 
     items_.clear();
     for (Drawable* d : Drawable::Active()) {
@@ -188,6 +192,7 @@ void Renderer::DrawCamera(Camera& cam) {
     CameraView view = cam.View(w, h);
     if (interpolate) view.position = view.position + cam.drawnOffset;
     DrawContext ctx{view, batch_, *atlas_, pages_.data(), int(pages_.size())};
+    ctx.trimSprites = trimSprites && device_->trimsSprites();
     for (const Item& it : items_) {
         ctx.offset = PhysicsWorld::LeadOf(*it.drawable->gameObject(), leads_);
         it.drawable->Draw(ctx);

@@ -78,6 +78,9 @@ public:
     // since, so motion is smooth at any frame rate. Drawing only: game state, the
     // visibility pass and dumps never see it.
     bool interpolate = true;
+    // Large soft sprites are drawn as their outlines where the device fills what it
+    // is given (see Sprite::outline): the same picture with fewer pixels.
+    bool trimSprites = true;
     // Whether frames show drawn poses at all: the null device shows nothing.
     bool drawsPoses() const { return interpolate && !device_->headless(); }
     // Where the object of this transform is drawn this frame.

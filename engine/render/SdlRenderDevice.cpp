@@ -45,6 +45,7 @@ SdlRenderDevice::SdlRenderDevice(Window& window, RendererKind kind, bool vsync) 
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    trims_ = rendererName() != "software";
     RefreshSize();
 }
 

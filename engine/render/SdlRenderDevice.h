@@ -44,6 +44,9 @@ public:
     // Reads the drawable size again (BeginFrame does it too); the app calls it as
     // soon as it hears of a resize, so the frame's layout already fits the new size.
     void RefreshSize();
+    // Not on SDL's software renderer: it copies axis-aligned quads as blits, and its
+    // pictures are kept byte for byte by the screenshot tests.
+    bool trimsSprites() const override { return trims_; }
     int width() const override { return w_; }
     int height() const override { return h_; }
     void BeginFrame() override;
@@ -67,6 +70,7 @@ private:
     SDL_Surface* surface_ = nullptr;  // Offscreen() target
     std::string error_;
     int w_ = 0, h_ = 0;
+    bool trims_ = false;
     std::vector<SDL_Texture*> textures_;  // index = id - 1; null when destroyed
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/SpriteAtlas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -8,7 +9,76 @@ namespace ember {
 
 namespace {
 constexpr int kPadding = 2;  // transparent gutter so linear filtering never bleeds
+// Outlines that keep more of the rectangle than this are not worth their triangles.
+constexpr float kMostOutlineArea = 0.95f;
+
+// Keeps the part of the convex polygon where a * x + b * y <= c.
+void ClipTo(std::vector<Vec2>& poly, float a, float b, float c) {
+    std::vector<Vec2> out;
+    out.reserve(poly.size() + 1);
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+        const float dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
+        if (dp <= 0) out.push_back(p);
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) {
+            const float t = dp / (dp - dq);
+            out.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+        }
+    }
+    poly.swap(out);
 }
+
+// An octagon (axis bounds and diagonal cuts) around every texel a linear filter can
+// read: texel (x, y), centred at (x + 0.5, y + 0.5), weighs on sample points less
+// than one texel away on each axis. Coordinates are texels, y down, until the end.
+void Outline(const Image& cell, Sprite& s) {
+    const int w = cell.width, h = cell.height;
+    int minX = w, maxX = -1, minY = h, maxY = -1;
+    int minS = w + h, maxS = -1, minT = w, maxT = -h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (cell.At(x, y)[3] == 0) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+            minS = std::min(minS, x + y);
+            maxS = std::max(maxS, x + y);
+            minT = std::min(minT, x - y);
+            maxT = std::max(maxT, x - y);
+        }
+    if (maxX < 0) return;
+    // A sliver more than the footprint, so rounding never cuts into it.
+    const float e = 1.0f / 64.0f;
+    const float x0 = std::max(0.0f, float(minX) - 0.5f - e), x1 = std::min(float(w), float(maxX) + 1.5f + e);
+    const float y0 = std::max(0.0f, float(minY) - 0.5f - e), y1 = std::min(float(h), float(maxY) + 1.5f + e);
+    std::vector<Vec2> poly{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    ClipTo(poly, 1, 1, float(maxS) + 3 + e);
+    ClipTo(poly, -1, -1, 1 - float(minS) + e);
+    ClipTo(poly, 1, -1, float(maxT) + 2 + e);
+    ClipTo(poly, -1, 1, 2 - float(minT) + e);
+    std::vector<Vec2> corners;
+    for (const Vec2& p : poly)
+        if (corners.empty() || std::fabs(p.x - corners.back().x) + std::fabs(p.y - corners.back().y) > 1e-3f)
+            corners.push_back(p);
+    while (corners.size() > 1 && std::fabs(corners.front().x - corners.back().x) +
+                                         std::fabs(corners.front().y - corners.back().y) <=
+                                     1e-3f)
+        corners.pop_back();
+    if (corners.size() < 3 || corners.size() > size_t(Sprite::kMaxOutline)) return;
+    float twice = 0;
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const Vec2 p = corners[i], q = corners[(i + 1) % corners.size()];
+        twice += p.x * q.y - q.x * p.y;
+    }
+    const float area = std::fabs(twice) * 0.5f / (float(w) * float(h));
+    if (area > kMostOutlineArea) return;
+    for (size_t i = 0; i < corners.size(); ++i)
+        s.outline[i] = {corners[i].x / float(w), 1.0f - corners[i].y / float(h)};
+    s.outlineCount = int(corners.size());
+    s.outlineArea = area;
+}
+}  // namespace
 
 SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> defs) {
     // The two sprites every drawer relies on come first.
@@ -85,6 +155,7 @@ void SpriteAtlas::Pack(std::vector<SpriteDef>& defs) {
         s->pivot = d.pivot;
         s->pixelsPerUnit = d.pixelsPerUnit;
         s->blend = d.blend;
+        Outline(cell, *s);
         byName_[s->name] = s.get();
         sprites_.push_back(std::move(s));
         shelfX_ += w + kPadding;

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/flow/AnimNames.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
 #include "game/world/FollowingCamera.h"
@@ -10,7 +11,7 @@
 namespace emberstep {
 
 ChaserEnemy::ChaserEnemy() {
-    Bind("LazerAttack", &ChaserEnemy::LazerAttack);
+    Bind(anim::lazer::LazerAttack, &ChaserEnemy::LazerAttack);
 }
 
 namespace {
@@ -44,8 +45,9 @@ void ChaserEnemy::ReadyForAttack() {
 
 void ChaserEnemy::Attack() {
     if (!AIUpdate || !Lazer) return;
+    attacksMade += 1;
     Lazer->gameObject()->SetActive(true);
-    Lazer->SetTrigger("Attack");
+    Lazer->SetTrigger(anim::lazer::Attack);
 }
 
 void ChaserEnemy::LazerAttack() {
@@ -54,7 +56,7 @@ void ChaserEnemy::LazerAttack() {
 
 ember::Routine ChaserEnemy::LazerAttacking() {
     GameManager* gm = GameManager::instance;
-    if (Lazer) Lazer->SetTrigger("Fire");
+    if (Lazer) Lazer->SetTrigger(anim::lazer::Fire);
     if (gm) gm->Vibrate(1, 0.25f);
     if (FollowingCamera::instance) FollowingCamera::instance->ShakeCamera(0.25f, 0.5f);
     for (int i = 0; i < 3; ++i) {

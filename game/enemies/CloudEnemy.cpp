@@ -61,6 +61,7 @@ void CloudEnemy::Attack() {
         for (size_t i = 0; i < SpawnPoint.size() && i < 2; ++i) Summon(SpawnPoint[i]);
     }
     AttackCount += 1;
+    attacksMade += 1;
 }
 
 void CloudEnemy::StrongAttack() {

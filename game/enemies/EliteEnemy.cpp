@@ -32,6 +32,7 @@ void EliteEnemy::SetEnemy(float /*level*/) {
     Showed = false;
     isAlive = true;
     isInvincible = false;
+    attacksMade = 0;
     if (Collider) Collider->SetEnabled(true);
     Level = kEliteLevel;
     Health = StartHealth();

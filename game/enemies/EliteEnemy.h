@@ -30,6 +30,7 @@ public:
     float followSpeedY = 5;
     float XLimit = 10;
     float YLimit = 10;
+    int attacksMade = 0;  // attacks of this life, strong ones included
 
     EliteEnemy();
     void Awake() override;

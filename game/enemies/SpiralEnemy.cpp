@@ -23,6 +23,7 @@ void SpiralEnemy::Attack() {
     if (!AIUpdate) return;
     GameManager* gm = GameManager::instance;
     if (!gm) return;
+    attacksMade += 1;
     if (animator) animator->SetTrigger("Attack");
     const ember::Vec2 at = transform()->position().xy();
     for (int i = 0; i < kRingBullets; ++i) {

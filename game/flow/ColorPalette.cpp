@@ -83,7 +83,8 @@ bool ColorPalette::LoadText(std::string_view text, std::string_view source) {
         colors[i] = g;
     }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (it.key() == "note") continue;
+        // The colour window's entries share the file (ColorEntries reads them).
+        if (it.key() == "note" || it.key() == "window") continue;
         bool known = false;
         for (const char* n : kNames) known = known || it.key() == n;
         if (!known) Warn(source, "unknown colour \"" + ContentJson::Excerpt(it.key()) + "\" ignored");

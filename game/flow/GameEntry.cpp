@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,7 +35,11 @@ void RegisterGameScenes(ember::Scene& scene) {
 }
 
 void SetWallet(ember::Scene& scene, int32_t gems) {
-    if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) gm->gemData = gems;
+    GameManager* gm = GameManager::instance;
+    if (!gm || &gm->scene() != &scene) return;
+    gm->gemData = gems;
+    // The menu shown at start-up counted the saved wallet; it shows this one.
+    if (gm->MainMenuUI && gm->MainMenuUI->activeSelf()) gm->ShowMainMenu();
 }
 
 namespace {
@@ -44,8 +49,10 @@ constexpr std::string_view kStory = "story:";
 // Why the command line cannot start this stage; empty when it can.
 std::string Refusal(const Stages& s, const std::string& quoted) {
     if (s.Locked) return "stage " + quoted + " is locked";
-    if (s.StageType == Stages::Type::Bonus)
-        return "stage " + quoted + " is a bonus stage, and bonus runs are not in the game yet";
+    if (const GameManager* gm = GameManager::instance;
+        s.StageType == Stages::Type::Bonus && gm && gm->bonusCoolDownData > 0)
+        return "stage " + quoted + " is a bonus stage that opens again after " +
+               std::to_string(gm->bonusCoolDownData) + " more cleared stages";
     if (s.StageType == Stages::Type::Boss && !s.stageTemplate)
         return "stage " + quoted + " is a boss stage whose arena is not in the game yet";
     return {};
@@ -97,7 +104,11 @@ bool StartStageFromCommandLine(ember::Scene& scene, std::string_view stage, std:
     Stages* s = FindStoryStage(scene, level);
     if (!s) return refuse("no stage named " + quoted + " in the story");
     if (std::string why = Refusal(*s, quoted); !why.empty()) return refuse(why);
-    gm->GameSeedSet(*s);
+    // A bonus stage starts its cool-down as its button would.
+    if (s->StageType == Stages::Type::Bonus)
+        gm->BonusGameSet(*s);
+    else
+        gm->GameSeedSet(*s);
     // The menu's start transition calls GameStart once it has played; from the
     // command line there is no menu to wait for.
     gm->GameStart();

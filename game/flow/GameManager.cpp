@@ -183,8 +183,15 @@ void GameManager::GameSeedSet(Stages& stage) {
         mapRepeatAmount = 0;
         maxMapRepeatAmount = 0;
         const ember::Vec3 c = cursor->position();
+        // A boss run started again mid-fight: the old arena and its boss stop now, with
+        // every call they had scheduled, before the new one is built.
+        if (ember::GameObject* old = bossArena.Get()) {
+            old->SetActive(false);
+            scene().Destroy(old);
+        }
         ember::GameObject* arena =
             scene().Instantiate(stage.stageTemplate, ember::Vec3{c.x, c.y - 125, 0}, 0);
+        bossArena = ember::ObjectHandle(arena);
         StageTemplate* layout = arena ? arena->GetComponentInChildren<StageTemplate>(true) : nullptr;
         if (layout && layout->StartPoint && layout->GoalPoint && layout->DeadEndPoint) {
             respawnPoint = layout->StartPoint->position().xy();
@@ -217,6 +224,7 @@ void GameManager::GameSeedSet(Stages& stage) {
 }
 
 void GameManager::GameStart() {
+    menuStartPending = false;
     if (!currentStage || CurrentGameMode == GameMode::Ready) {
         ember::Log::Warning("GameManager: GameStart without a prepared stage");
         return;
@@ -267,7 +275,7 @@ void GameManager::GameStart() {
             EndlessUIUpdate();
             break;
         case GameMode::Bonus:
-            remainingTime = 90;
+            remainingTime = float(kBonusRunSeconds);
             InvokeRepeating("BonusTimeInvoke", 0, 1);
             break;
         case GameMode::Story:

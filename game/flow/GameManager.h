@@ -5,12 +5,14 @@
 // GameManager::instance.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/ObjectHandle.h"
 #include "engine/core/Scene.h"
 #include "game/flow/ObjectData.h"
 #include "game/flow/ObjectPool.h"
@@ -29,6 +31,8 @@ class UIImage;
 class RectTransform;
 class Camera;
 class ParticleSystem;
+class Slider;
+class TrailRenderer;
 class SpriteRenderer;
 struct Sprite;
 }  // namespace ember
@@ -55,7 +59,9 @@ class FollowingCamera;
 class Hittable;
 using Pooled = Hittable;
 class GameOverPanel;
+class Upgrades;
 class ResultPanel;
+class Chapters;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -510,6 +516,70 @@ public:
     ember::GameObject* ResetUI = nullptr;
     ember::GameObject* SubscribeUI = nullptr;
     void ClickUpgradeButton();
+    // The menu's buttons, each with the lock shown while it is hidden and the
+    // outline that marks it as new.
+    ember::GameObject* StartButton = nullptr;
+    ember::GameObject* StartLock = nullptr;
+    ember::GameObject* StartOutLine = nullptr;
+    ember::GameObject* UpgradeButton = nullptr;
+    ember::GameObject* UpgradeLock = nullptr;
+    ember::GameObject* UpgradeOutLine = nullptr;
+    ember::GameObject* ColorButton = nullptr;
+    ember::GameObject* ColorLock = nullptr;
+    ember::GameObject* ColorOutLine = nullptr;
+    ember::GameObject* EndlessButton = nullptr;
+    ember::GameObject* EndlessLock = nullptr;
+    ember::GameObject* EndlessOutLine = nullptr;
+    ember::GameObject* ExtrasButton = nullptr;
+    ember::GameObject* ExtrasLock = nullptr;
+    ember::GameObject* ExtrasOutLine = nullptr;
+    ember::GameObject* InfoGroup = nullptr;
+    ember::Text* gemCurrencyText = nullptr;
+    ember::Text* starCurrencyText = nullptr;
+    ember::GameObject* OtherLogo = nullptr;
+    ember::Animator* MainMenuAnimator = nullptr;
+    std::vector<ember::GameObject*> trueEndingWings;
+    ember::GameObject* mainMenuDidoredFace = nullptr;
+    ember::GameObject* mainMenuDidoredHelm = nullptr;
+    ember::GameObject* mainMenuDidoredHat = nullptr;
+    ember::GameObject* mainMenuDidoredHatHelm = nullptr;
+    ember::GameObject* XBoxPad = nullptr;
+    ember::GameObject* PsPad = nullptr;
+    // The shop's entries in window order, the last one the refund; the entry
+    // chosen for buying (none after every purchase) and the Buy button.
+    std::vector<Upgrades*> UpgradeButtons;
+    Upgrades* SelectedUpgrade = nullptr;
+    ember::GameObject* BuyButton = nullptr;
+    // The last story stage: the buttons past the story open after it.
+    static constexpr int32_t kFinalStoryStage = 45;
+    static constexpr int32_t kColorOpensAfter = 4;
+    void MainMenuUIUpdate();
+    void MainMenuDidoredUpdate();
+    void ClickStartButton();
+    void ClickExtrasButton();
+    void ClickSubscribeButton();
+    void ClickAlterSwitchButton();
+    void ClickAchievementButton();
+    void ClickInfoButton();
+    void ClickKeyboardInfoButton();
+    void ClickGamePadInfoButton();
+    void ClickGuideButton();
+    void ClickCreditButton();
+    void ClickResetButton();
+    void ClickGameExitButton();
+    void ClickMenuBackButton();
+    void ClickExitButton();
+    void ClickSwitchYesButton();
+    // The shop's Buy button: the next level of the selected entry, or the refund.
+    void Upgrade();
+    void RefundAll();
+    // Escape or the pad's B between runs: any menu window backs out to the main
+    // menu (a chapter's stages to the chapters), and the main menu asks to quit.
+    void MenuBackOut();
+    // Set when the menu's start animation is asked to begin a run, cleared by
+    // GameStart: a run begun at once (the command line) is not begun again when
+    // the animation ends.
+    bool menuStartPending = false;
     // (menu: further fields and operations go here)
 
     // ---- chapter, stage and difficulty selection; bonus and endless runs (game/menus/GameManagerSelect.cpp) ----
@@ -523,6 +593,30 @@ public:
     void ClickAlterStageSelectButton();
     void ClickCurrentStageSelectButton();
     void ClickDifficultySelectButton();
+    // The story chapters, the hard-mode stage list and the endless difficulties' buttons.
+    std::vector<emberstep::Chapters*> Chapters;
+    std::vector<Stages*> AlterStages;
+    std::vector<Stages*> EndlessStages;
+    emberstep::Chapters* CurrentSelectedChapter = nullptr;
+    // The bonus stage waiting for its cool-down; null when none waits.
+    Stages* currentBonusStage = nullptr;
+    ember::Text* BonusInfoText = nullptr;
+    ember::GameObject* ADButtonForBonusTime = nullptr;
+    // Whether an upgrade is within the wallet's reach (the upgrade shop's rule); the
+    // chapters' shortcut to the shop is outlined while it holds.
+    std::function<bool()> upgradeWithinReach;
+    // Pitches of the gem sound: a refused press and a chosen button.
+    static constexpr float kRefusedPitch = 0.25f;
+    static constexpr float kChosenPitch = 0.5f;
+    // Runs of other stages between two bonus runs, and a bonus run's seconds.
+    static constexpr int32_t kBonusCoolDownRuns = 5;
+    static constexpr int32_t kBonusRunSeconds = 90;
+    // The music rises by this pitch for every second of a bonus run gone by.
+    static constexpr float kBonusPitchPerSecond = 0.005f;
+    void BonusGameSet(Stages& bonus);
+    // Starts the waiting bonus stage once its cool-down is over, else says why not.
+    void BonusUIUpdate();
+    void EndlessGameSet(const std::vector<Stages*>& endless);
     // (selection: further fields and operations go here)
 
     // ---- colour window and options (game/menus/GameManagerOptions.cpp) ----
@@ -530,11 +624,46 @@ public:
     ember::GameObject* OptionsUI = nullptr;
     void ClickColorButton();
     void ClickOptionsButton();
+    // The options' defaults, written when the keys are missing.
+    static constexpr float kDefaultMusicVolume = 1.0f;
+    static constexpr float kDefaultSoundVolume = 0.8f;
+    static constexpr int32_t kShakeOff = 0;
+    static constexpr int32_t kShakeNormal = 1;
+    static constexpr float kSliderSteps = 10;  // a volume slider runs 0 .. 10
+    // Camera shakes at full strength (kShakeNormal) or none (kShakeOff).
+    int32_t shakeOption = kShakeNormal;
+    std::vector<ember::Slider*> MusicSliders;
+    std::vector<ember::Slider*> SoundSliders;
+    ember::UIImage* RightHandImage = nullptr;
+    ember::Text* RightHandText = nullptr;
+    ember::UIImage* LeftHandImage = nullptr;
+    ember::Text* LeftHandText = nullptr;
+    ember::Text* ShakeText = nullptr;  // the shake button's caption: on or off
+    // Theme-coloured menu parts: the hero's colour, and the enemies' (reverse).
+    std::vector<ember::UIImage*> coloredImage;
+    std::vector<ember::Text*> coloredText;
+    std::vector<ember::UIImage*> reverseColoredImage;
+    std::vector<ember::Text*> reverseColoredText;
+    ember::TrailRenderer* WarpTrail = nullptr;  // a menu decoration's trail, in the hero's colour
+    // The hand option lives with the pads (GameInput::currentHand); these read and set it.
+    int32_t currentHand() const;
+    void SaveOptions();
+    void SlideMusicVolume(float Value);
+    void SlideSFXVolume(float Value);
+    void ClickRightHandButton();
+    void ClickLeftHandButton();
+    void ClickFullScreenButton();
+    void ClickShakeButton();
     // (options: further fields and operations go here)
 
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
     ember::GameObject* CloudUI = nullptr;
     // (services: further fields and operations go here)
+
+    // ---- boss arenas (game/bosses/) ----
+    ember::Text* bossDialogue = nullptr;  // the line a boss is speaking
+    // The arena of the boss run now in play; a new run removes the one before at once.
+    ember::ObjectHandle bossArena;
 
     // ---- steps of other features, waiting for them (they do nothing visible yet) ----
     void EnsureInputCompanion();

@@ -1,6 +1,9 @@
 // The two theme colours of GameManager and the repaint of everything that carries them.
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
 #include "game/enemies/AlienEnemy.h"
 #include "game/enemies/ChaserEnemy.h"
 #include "game/enemies/CloudEnemy.h"
@@ -51,12 +54,23 @@ void GameManager::SetAllColor() {
 void GameManager::SetUIColor() {
     for (ember::SpriteRenderer* s : coloredSprites)
         if (s) s->color = PlayerColor.min;
-    // The menus' images and texts join here once the menus exist.
+    for (ember::UIImage* i : coloredImage)
+        if (i) i->color = PlayerColor.max;
+    for (ember::Text* t : coloredText)
+        if (t) t->color = PlayerColor.max;
+    for (ember::UIImage* i : reverseColoredImage)
+        if (i) i->color = EnemyColor.max;
+    for (ember::Text* t : reverseColoredText)
+        if (t) t->color = EnemyColor.max;
 }
 
 void GameManager::SetHeroColor() {
     if (player) player->SetColor();
 }
-void GameManager::SetWarpTrailColor() {}  // the flight trail arrives with the flight
+void GameManager::SetWarpTrailColor() {
+    if (!WarpTrail) return;
+    WarpTrail->startColor = PlayerColor.min;
+    WarpTrail->endColor = PlayerColor.max;
+}
 
 }  // namespace emberstep

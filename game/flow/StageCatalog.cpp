@@ -52,6 +52,8 @@ constexpr Range kMapRepeatCount{0, 100, false, true};
 // Each gem of a broken block is an item of its own.
 constexpr Range kGemAmount{0, 50, false, true};
 constexpr Range kPrice{0, 1000000, false, true};
+// A chapter opens once the highest unlocked stage is above this; the record holds 999 stages.
+constexpr Range kRequiredLevels{0, 998, false, true};
 
 struct ParamLimit {
     ObjectType type;
@@ -248,6 +250,12 @@ bool CheckField(const char* field, double v, const Range& r, std::string_view wh
     return false;
 }
 
+// Only plain file names inside the stages folder are read.
+bool PlainFileName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find("..") == std::string::npos;
+}
+
 const char* ListName(StageList list) {
     return list == StageList::Story ? "story" : "alternative";
 }
@@ -315,6 +323,70 @@ bool ValidateStage(StageData& stage, std::string_view where) {
     return ok;
 }
 
+namespace {
+
+// Reads one stage record into `stage` and checks it; `where` becomes the stage's
+// name in warnings. False when the stage is refused.
+bool ReadStage(const json& st, std::string_view source, std::string& where, StageData& stage) {
+    bool ok = true;
+    ReadInt(st, "Level", stage.Level, where, ok);
+    if (auto n = st.find("OtherName"); n != st.end() && n->is_string())
+        stage.OtherName = n->get<std::string>();
+    where = std::string(source) + " stage \"" + ContentJson::Excerpt(stage.OtherName) + "\" (Level " +
+            std::to_string(stage.Level) + ")";
+
+    // Fields the record leaves out keep what the caller set.
+    int type = int(stage.StageType), theme = int(stage.BackGroundTheme),
+        algorithm = int(stage.StageAlgorithm);
+    if (auto v = st.find("StageType"); v != st.end() && !ReadEnum(*v, kStageTypeNames, type)) {
+        Warn(where, "unknown \"StageType\" " + ContentJson::Describe(*v) + "; stage refused");
+        ok = false;
+    }
+    if (auto v = st.find("BackGroundTheme"); v != st.end() && !ReadEnum(*v, kThemeNames, theme)) {
+        Warn(where, "unknown \"BackGroundTheme\" " + ContentJson::Describe(*v) + "; stage refused");
+        ok = false;
+    }
+    if (auto v = st.find("StageAlgorithm"); v != st.end() && !ReadEnum(*v, kAlgorithmNames, algorithm)) {
+        Warn(where, "unknown \"StageAlgorithm\" " + ContentJson::Describe(*v) + "; stage refused");
+        ok = false;
+    }
+    stage.StageType = StageData::Type(type);
+    stage.BackGroundTheme = StageData::Theme(theme);
+    stage.StageAlgorithm = StageData::Algorithm(algorithm);
+    ReadNumber(st, "AuroraSpeed", stage.AuroraSpeed, where, ok);
+    ReadInt(st, "mapRepeatCount", stage.mapRepeatCount, where, ok);
+    ReadNumber(st, "blockInterval", stage.blockInterval, where, ok);
+    ReadNumber(st, "eliteOccur", stage.eliteOccur, where, ok);
+    ReadNumber(st, "enemyOccur", stage.enemyOccur, where, ok);
+    ReadInt(st, "gemAmount", stage.gemAmount, where, ok);
+    ReadInt(st, "Price", stage.Price, where, ok);
+    if (auto a = st.find("arena"); a != st.end() && a->is_string()) stage.arenaName = a->get<std::string>();
+    if (auto d = st.find("Datas"); d != st.end()) {
+        if (!d->is_array()) {
+            Warn(where, "\"Datas\" is not a list; stage refused");
+            ok = false;
+        } else {
+            for (size_t i = 0; i < d->size(); ++i) {
+                ObjectData rule;
+                if (ReadRule((*d)[i], i, where, rule)) stage.Datas.push_back(std::move(rule));
+            }
+        }
+    }
+    static constexpr const char* kKnown[] = {
+        "Level",       "OtherName",      "StageType",     "BackGroundTheme", "StageAlgorithm",
+        "AuroraSpeed", "mapRepeatCount", "blockInterval", "eliteOccur",      "enemyOccur",
+        "gemAmount",   "Price",          "arena",         "Datas",           "note"};
+    for (auto it = st.begin(); it != st.end(); ++it) {
+        bool known = false;
+        for (const char* k : kKnown) known = known || it.key() == k;
+        if (!known) Warn(where, "unknown field \"" + ContentJson::Excerpt(it.key()) + "\" ignored");
+    }
+    if (!ValidateStage(stage, where)) ok = false;
+    return ok;
+}
+
+}  // namespace
+
 bool StageCatalog::LoadChapterText(std::string_view text, std::string_view source, StageList list) {
     json doc;
     std::string error;
@@ -343,6 +415,12 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
         return false;
     }
     if (auto n = doc.find("name"); n != doc.end() && n->is_string()) chapter.name = n->get<std::string>();
+    if (ReadInt(doc, "RequiredLevel", chapter.RequiredLevel, source, headerOk) &&
+        !InRange(chapter.RequiredLevel, kRequiredLevels)) {
+        Warn(source, FieldFault("RequiredLevel", chapter.RequiredLevel, kRequiredLevels) + "; file skipped");
+        return false;
+    }
+    if (!headerOk) return false;
 
     const json& stages = doc["stages"];
     for (size_t s = 0; s < stages.size(); ++s) {
@@ -353,60 +431,7 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
             continue;
         }
         StageData stage;
-        bool ok = true;
-        ReadInt(st, "Level", stage.Level, where, ok);
-        if (auto n = st.find("OtherName"); n != st.end() && n->is_string())
-            stage.OtherName = n->get<std::string>();
-        where = std::string(source) + " stage \"" + ContentJson::Excerpt(stage.OtherName) + "\" (Level " +
-                std::to_string(stage.Level) + ")";
-
-        int type = 0, theme = 0, algorithm = 0;
-        if (auto v = st.find("StageType"); v != st.end() && !ReadEnum(*v, kStageTypeNames, type)) {
-            Warn(where, "unknown \"StageType\" " + ContentJson::Describe(*v) + "; stage refused");
-            ok = false;
-        }
-        if (auto v = st.find("BackGroundTheme"); v != st.end() && !ReadEnum(*v, kThemeNames, theme)) {
-            Warn(where, "unknown \"BackGroundTheme\" " + ContentJson::Describe(*v) + "; stage refused");
-            ok = false;
-        }
-        if (auto v = st.find("StageAlgorithm"); v != st.end() && !ReadEnum(*v, kAlgorithmNames, algorithm)) {
-            Warn(where, "unknown \"StageAlgorithm\" " + ContentJson::Describe(*v) + "; stage refused");
-            ok = false;
-        }
-        stage.StageType = StageData::Type(type);
-        stage.BackGroundTheme = StageData::Theme(theme);
-        stage.StageAlgorithm = StageData::Algorithm(algorithm);
-        ReadNumber(st, "AuroraSpeed", stage.AuroraSpeed, where, ok);
-        ReadInt(st, "mapRepeatCount", stage.mapRepeatCount, where, ok);
-        ReadNumber(st, "blockInterval", stage.blockInterval, where, ok);
-        ReadNumber(st, "eliteOccur", stage.eliteOccur, where, ok);
-        ReadNumber(st, "enemyOccur", stage.enemyOccur, where, ok);
-        ReadInt(st, "gemAmount", stage.gemAmount, where, ok);
-        ReadInt(st, "Price", stage.Price, where, ok);
-        if (auto a = st.find("arena"); a != st.end() && a->is_string())
-            stage.arenaName = a->get<std::string>();
-        if (auto d = st.find("Datas"); d != st.end()) {
-            if (!d->is_array()) {
-                Warn(where, "\"Datas\" is not a list; stage refused");
-                ok = false;
-            } else {
-                for (size_t i = 0; i < d->size(); ++i) {
-                    ObjectData rule;
-                    if (ReadRule((*d)[i], i, where, rule)) stage.Datas.push_back(std::move(rule));
-                }
-            }
-        }
-        static constexpr const char* kKnown[] = {
-            "Level",       "OtherName",      "StageType",     "BackGroundTheme", "StageAlgorithm",
-            "AuroraSpeed", "mapRepeatCount", "blockInterval", "eliteOccur",      "enemyOccur",
-            "gemAmount",   "Price",          "arena",         "Datas",           "note"};
-        for (auto it = st.begin(); it != st.end(); ++it) {
-            bool known = false;
-            for (const char* k : kKnown) known = known || it.key() == k;
-            if (!known) Warn(where, "unknown field \"" + ContentJson::Excerpt(it.key()) + "\" ignored");
-        }
-        if (!ValidateStage(stage, where)) ok = false;
-
+        bool ok = ReadStage(st, source, where, stage);
         // One numbering per list and kind: a second stage in the same slot is refused,
         // whichever chapter of the list holds the first.
         auto sameSlot = [&](const StageData& other) {
@@ -438,6 +463,89 @@ bool StageCatalog::LoadChapterText(std::string_view text, std::string_view sourc
     }
     chapters.push_back(std::move(chapter));
     return true;
+}
+
+bool StageCatalog::LoadEndlessText(std::string_view text, std::string_view source) {
+    json doc;
+    std::string error;
+    if (!ContentJson::Parse(text, doc, error)) {
+        Warn(source, error + "; file skipped");
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("difficulties") || !doc["difficulties"].is_array()) {
+        Warn(source, "expected an object with a \"difficulties\" list; file skipped");
+        return false;
+    }
+    const json& list = doc["difficulties"];
+    for (size_t d = 0; d < list.size(); ++d) {
+        const json& entry = list[d];
+        std::string where = std::string(source) + " difficulty " + std::to_string(d + 1);
+        if (!entry.is_object()) {
+            Warn(where, "is " + ContentJson::Describe(entry) + ", not an object; difficulty refused");
+            continue;
+        }
+        EndlessDifficulty difficulty;
+        StageData& button = difficulty.button;
+        button.StageType = StageData::Type::Endless;
+        bool ok = true;
+        ReadInt(entry, "Level", button.Level, where, ok);
+        ReadInt(entry, "Price", button.Price, where, ok);
+        if (auto n = entry.find("OtherName"); n != entry.end() && n->is_string())
+            button.OtherName = n->get<std::string>();
+        if (!ok) continue;
+        if (!InRange(button.Level, kEndlessLevels)) {
+            Warn(where, FieldFault("Level", button.Level, kEndlessLevels) + "; difficulty refused");
+            continue;
+        }
+        if (!CheckField("Price", button.Price, kPrice, where)) continue;
+        if (FindDifficulty(button.Level)) {
+            Warn(where,
+                 "difficulty " + std::to_string(button.Level) + " is already loaded; difficulty refused");
+            continue;
+        }
+        auto pool = entry.find("stages");
+        if (pool == entry.end() || !pool->is_array()) {
+            Warn(where, "needs a \"stages\" list to pick from; difficulty refused");
+            continue;
+        }
+        for (size_t s = 0; s < pool->size(); ++s) {
+            const json& st = (*pool)[s];
+            std::string stageWhere = where + " stage " + std::to_string(s + 1);
+            if (!st.is_object()) {
+                Warn(stageWhere, "is " + ContentJson::Describe(st) + ", not an object; stage refused");
+                continue;
+            }
+            // A run books its score under the difficulty of the stage it is playing,
+            // and never ends with a goal.
+            StageData stage;
+            stage.Level = button.Level;
+            stage.StageType = StageData::Type::Endless;
+            bool stageOk = ReadStage(st, source, stageWhere, stage);
+            if (stage.StageType != StageData::Type::Endless || stage.Level != button.Level) {
+                Warn(stageWhere, "an endless pool holds only Endless stages of its own Level " +
+                                     std::to_string(button.Level) + "; stage refused");
+                stageOk = false;
+            }
+            if (stage.mapRepeatCount != 0) {
+                Warn(stageWhere, "\"mapRepeatCount\" " + std::to_string(stage.mapRepeatCount) +
+                                     " must be 0 in an endless pool (no goal); stage refused");
+                stageOk = false;
+            }
+            if (stageOk) difficulty.pool.push_back(std::move(stage));
+        }
+        if (difficulty.pool.empty()) {
+            Warn(where, "no usable stage to pick from; difficulty refused");
+            continue;
+        }
+        difficulties.push_back(std::move(difficulty));
+    }
+    return true;
+}
+
+const EndlessDifficulty* StageCatalog::FindDifficulty(int level) const {
+    for (const EndlessDifficulty& d : difficulties)
+        if (d.button.Level == level) return &d;
+    return nullptr;
 }
 
 int StageCatalog::LoadDirectory(const std::string& directory) {
@@ -479,9 +587,7 @@ int StageCatalog::LoadIndexText(std::string_view indexText, const std::string& d
                 continue;
             }
             const std::string name = entry.get<std::string>();
-            // Only plain file names inside the stages folder are read.
-            if (name.empty() || name.find('/') != std::string::npos || name.find('\\') != std::string::npos ||
-                name.find("..") != std::string::npos) {
+            if (!PlainFileName(name)) {
                 Warn(indexPath,
                      "chapter file \"" + ContentJson::Excerpt(name) + "\" is not a plain file name; skipped");
                 continue;
@@ -494,6 +600,18 @@ int StageCatalog::LoadIndexText(std::string_view indexText, const std::string& d
                 continue;
             }
             LoadChapterText(text, name, l.list);
+        }
+    }
+    if (auto e = index.find("endless"); e != index.end()) {
+        if (!e->is_string() || !PlainFileName(e->get<std::string>())) {
+            Warn(indexPath, "\"endless\" is not a plain file name; skipped");
+        } else {
+            const std::string path = directory + "/" + e->get<std::string>();
+            if (ember::platform::ReadWholeFile(path, text, kMaxChapterBytes) !=
+                ember::platform::ReadStatus::Ok)
+                Warn(path, "cannot be read (missing, not a regular file, or larger than 4 MiB); skipped");
+            else
+                LoadEndlessText(text, e->get<std::string>());
         }
     }
     return stageCount();

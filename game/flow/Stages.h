@@ -9,6 +9,10 @@
 #include "engine/core/Scene.h"
 #include "game/flow/ObjectData.h"
 
+namespace ember {
+class Text;
+}
+
 namespace emberstep {
 
 // The data half of a stage, as the content files give it.
@@ -45,6 +49,27 @@ public:
 
     // Endless buttons: the stages among which the endless mode picks.
     std::vector<Stages*> EndlessStages;
+
+    // ---- the stage's button (wired by the selection windows; any may be null) ----
+    ember::GameObject* StageImage = nullptr;  // the button itself
+    ember::GameObject* Lock = nullptr;
+    std::vector<ember::GameObject*> Stars;
+    ember::Text* LevelText = nullptr;
+    ember::Text* BestScoreText = nullptr;
+    ember::Text* TotalScoreText = nullptr;
+    ember::Text* InfoText = nullptr;  // endless buttons: the price while locked
+    ember::GameObject* OutLine = nullptr;
+    ember::GameObject* Light = nullptr;  // bonus stages: lit while the bonus is ready
+
+    // Shows the stage's state from the saved progress: lock, stars, best score.
+    void SetStage();
+    // The button's press: starts the stage, opens the bonus screen, starts an
+    // endless run, or buys a locked difficulty.
+    void ClickStage();
+    // Endless buttons: the saved unlock flag and best score of this difficulty; null
+    // for any other Level.
+    int32_t* UnlockFlag() const;
+    float* BestScoreOf() const;
 };
 
 // Sorts rules into the object, enemy and elite lists; a type above 7 is skipped.

@@ -47,6 +47,7 @@ inline constexpr const char* Player = "Player";
 inline constexpr const char* Item = "Item";                          // drop items: they meet the hero only
 inline constexpr const char* OtherFilter = "OtherFilter";            // enemy shots
 inline constexpr const char* PlayerOnlyFilter = "PlayerOnlyFilter";  // the hero's shots
+inline constexpr const char* BossBody = "BossBody";  // a walking boss's feet: they meet blocks only
 }  // namespace layer
 
 }  // namespace emberstep

@@ -19,6 +19,7 @@
 #include "game/enemies/SparkEnemy.h"
 #include "game/enemies/SpiralEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
+#include "game/flow/AnimNames.h"
 #include "game/flow/Tags.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Templates.h"
@@ -143,37 +144,6 @@ ember::GameObject* Alien(ember::Scene& scene) {
     return Park(root);
 }
 
-namespace {
-std::shared_ptr<ember::AnimatorController> LaserController() {
-    // Charge (thin, flickering) -> LazerAttack event -> Fire (wide, hurting) -> Idle.
-    static std::shared_ptr<ember::AnimatorController> c = [] {
-        ControllerMaker m("ChaserLazer");
-        m.Trigger("Attack").Trigger("Fire");
-        m.State("Idle", 1, true)
-            .Key("Beam", TrackProperty::Active, 0, 0)
-            .Key("Hurt", TrackProperty::Active, 0, 0);
-        m.State("Charge", 0.7f)
-            .Key("Beam", TrackProperty::Active, 0, 1)
-            .Key("Hurt", TrackProperty::Active, 0, 0)
-            .Key("Beam", TrackProperty::Scale, 0, 1, 0.15f)
-            .Key("Beam", TrackProperty::Scale, 0.35f, 1, 0.35f)
-            .Key("Beam", TrackProperty::Scale, 0.7f, 1, 0.1f)
-            .Event(0.7f, "LazerAttack");
-        m.State("Fire", 0.4f)
-            .Key("Beam", TrackProperty::Active, 0, 1)
-            .Key("Hurt", TrackProperty::Active, 0, 1)
-            .Key("Hurt", TrackProperty::Active, 0.3f, 0)
-            .Key("Beam", TrackProperty::Scale, 0, 1, 1.6f)
-            .Key("Beam", TrackProperty::Scale, 0.3f, 1, 1.2f)
-            .Key("Beam", TrackProperty::Scale, 0.4f, 1, 0);
-        m.OnTrigger("Idle", "Charge", "Attack").OnTrigger("Charge", "Fire", "Fire").AtEnd("Fire", "Idle");
-        m.AtEnd("Charge", "Idle");
-        return m.Make();
-    }();
-    return c;
-}
-}  // namespace
-
 ember::GameObject* Chaser(ember::Scene& scene) {
     ember::GameObject* root = EnemyRoot(scene, "Chaser", tag::Elite);
     auto* chaser = root->AddComponent<ChaserEnemy>();
@@ -213,9 +183,10 @@ ember::GameObject* Chaser(ember::Scene& scene) {
     ember::GameObject* hurt = Child(scene, lazer, "Hurt", {0, -kBeamLength * 0.5f, 0});
     hurt->SetTag(tag::EnemyMelee);
     BoxShape(hurt, {0.55f, kBeamLength}, true);
-    auto* laserAnim = lazer->AddComponent<ember::Animator>(LaserController());
+    // Charge (thin, flickering) -> LazerAttack event -> Fire (wide, hurting) -> Idle.
+    auto* laserAnim = lazer->AddComponent<ember::Animator>(ember::AnimatorController::Load("chaser_lazer"));
     // The laser's animation reaches the chaser through its own animator.
-    laserAnim->BindFunction("LazerAttack", [chaser] { chaser->LazerAttack(); });
+    laserAnim->BindFunction(anim::lazer::LazerAttack, [chaser] { chaser->LazerAttack(); });
     lazer->SetActive(false);
     chaser->Lazer = laserAnim;
 

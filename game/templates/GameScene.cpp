@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/flow/Chapters.h"
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/GameOverPanel.h"
@@ -22,6 +23,7 @@
 #include "game/flow/Tags.h"
 #include "game/meta/SoundBank.h"
 #include "game/templates/Backdrops.h"
+#include "game/templates/BossTemplates.h"
 #include "game/templates/Templates.h"
 #include "game/world/FollowingCamera.h"
 
@@ -138,8 +140,8 @@ void WireSounds(GameManager& gm, const SoundSources& s) {
     gm.Sfx_BigExplosion = bank.Get("Sfx_BigExplosion");
     gm.Sfx_GameOver = bank.Get("Sfx_GameOver");
     // The options' defaults, until the stored options are read.
-    gm.currentMusicVolume = 1.0f;
-    gm.currentSoundVolume = 0.8f;
+    gm.currentMusicVolume = GameManager::kDefaultMusicVolume;
+    gm.currentSoundVolume = GameManager::kDefaultSoundVolume;
 }
 
 void WireTemplates(GameManager& gm) {
@@ -171,6 +173,9 @@ void BuildChapters(ember::Scene& scene) {
         ember::GameObject* c = nullptr;
         if (chapter.list == StageList::Story) {
             c = scene.CreateObject("Chapter" + std::to_string(chapter.number), root->transform());
+            auto* button = c->AddComponent<Chapters>();
+            button->ChapterNumber = chapter.number;
+            button->RequiredLevel = chapter.RequiredLevel;
         } else {
             if (!alternative) alternative = scene.CreateObject(kAlterStagesObject);
             c = alternative;
@@ -178,9 +183,18 @@ void BuildChapters(ember::Scene& scene) {
         for (const StageData& data : chapter.stages) {
             ember::GameObject* s = scene.CreateObject("Stage" + std::to_string(data.Level), c->transform());
             Stages* stage = s->AddComponent<Stages>(data);
-            // Boss arenas join with the bosses; until then a boss stage has no arena.
-            stage->stageTemplate = nullptr;
+            stage->stageTemplate = ArenaTemplate(data.arenaName);
         }
+    }
+    // One button per endless difficulty, holding the stages its runs pick from.
+    ember::GameObject* endless = scene.CreateObject(kEndlessObject);
+    for (const EndlessDifficulty& d : catalog.difficulties) {
+        ember::GameObject* b =
+            scene.CreateObject("Endless" + std::to_string(d.button.Level), endless->transform());
+        Stages* button = b->AddComponent<Stages>(d.button);
+        for (const StageData& data : d.pool)
+            button->EndlessStages.push_back(
+                scene.CreateObject(data.OtherName, b->transform())->AddComponent<Stages>(data));
     }
 }
 
@@ -254,6 +268,8 @@ void BuildGameScene(ember::Scene& scene) {
         BuildOptionWindows(s, *gm);
 
         BuildServiceWindows(s, *gm);
+
+        BuildBossUI(s, *gm);
 
         gm->BackGrounds = backdrops.backgrounds;
         gm->BackParitcles = backdrops.particles;

@@ -27,6 +27,8 @@ const SoundBank& GameSounds();
 // The objects that hold the story chapters' stage buttons and the alternative list's.
 inline constexpr const char* kChaptersObject = "Chapters";
 inline constexpr const char* kAlterStagesObject = "AlterStages";
+// The endless difficulties' buttons, each holding its pool of stages.
+inline constexpr const char* kEndlessObject = "EndlessStages";
 
 // The story, bonus or boss stage `level` of a chapter in the scene built above; null when none.
 Stages* FindChapterStage(ember::Scene& scene, int chapter, int level);

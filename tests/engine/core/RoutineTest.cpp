@@ -100,4 +100,25 @@ TEST_F(RoutineTest, DisablingTheComponentOnlyStopsItsOwnRoutines) {
     EXPECT_EQ(other->log.size(), 3u);
 }
 
+// Owners' routines interleave in the runner's list: stopping one owner's finds
+// every live one of its own, the oldest included, and none of the others'.
+TEST_F(RoutineTest, StoppingAnOwnerAmongOthersStopsExactlyItsRoutines) {
+    auto* a = scene.CreateObject("a")->AddComponent<Waiter>();
+    auto* b = scene.CreateObject("b")->AddComponent<Waiter>();
+    a->StartRoutine(a->Frames(1));  // ends first: a holds none for a moment
+    b->StartRoutine(b->Frames(4));
+    Run(2);
+    a->StartRoutine(a->Frames(4));  // a's oldest live routine from here on
+    w->StartRoutine(w->Frames(4));
+    a->StartRoutine(a->Frames(4));
+    b->StartRoutine(b->Frames(4));
+    a->StopAllRoutines();
+    const size_t aBefore = a->log.size();
+    Run(4);
+    EXPECT_EQ(a->log.size(), aBefore);
+    EXPECT_EQ(w->log.size(), 4u);
+    EXPECT_EQ(b->log.size(), 2u + 4u + 2u);
+    EXPECT_EQ(scene.routines().running(), 0u);
+}
+
 }  // namespace

@@ -17,7 +17,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIFactory.h"
-#include "game/menus/TitleScene.h"
 
 using namespace emberstep_app;
 
@@ -216,29 +215,54 @@ TEST_F(HeadlessApp, TouchesAndTheMouseArePointersOfTheUi) {
     }
 }
 
-TEST_F(HeadlessApp, TitleScreenPulsesOnEveryKindOfInput) {
+// The main menu is what a start without a stage shows, and every kind of input
+// reaches its buttons: the keys and the pad move the selection from Start down to
+// Upgrade and press it; the mouse and a finger press Upgrade where it stands.
+TEST_F(HeadlessApp, MainMenuAnswersEveryKindOfInput) {
     struct Row {
+        const char* name;
         const char* script;
-        const char* source;
     } rows[] = {
-        {"press Space\n", "keyboard"},
-        {"mouse down 640 360\nwait 1\nmouse up 640 360\n", "mouse"},
-        {"touch down 3 200 500\nwait 1\ntouch up 3 200 500\n", "touch"},
-        {"pad start\n", "gamepad"},
+        {"keyboard", "press Down\npress Return\n"},
+        {"pad", "pad dpdown\npad a\n"},
+        {"mouse", "mouse down %X %Y\nwait 1\nmouse up %X %Y\n"},
+        {"touch", "touch down 3 %X %Y\nwait 1\ntouch up 3 %X %Y\n"},
     };
     for (auto& r : rows) {
         SetUp();
-        emberstep::TitleScene* title = emberstep::TitleScene::Build(app->scene());
+        app->RunFrame({});  // lay the menu out in the view once
+        ember::Vec2 c;
+        ASSERT_TRUE(app->events().ButtonCenter("UpgradeButton", c));
+        std::string script = std::string("wait 5\n") + r.script + "wait 2\n";
+        for (auto [key, v] : {std::pair{"%X", c.x}, std::pair{"%Y", c.y}})
+            for (size_t at; (at = script.find(key)) != std::string::npos;)
+                script.replace(at, 2, std::to_string(v));
+        std::string error;
+        ASSERT_EQ(RunScript(script.c_str(), error), 0) << error;
+        nlohmann::json j = nlohmann::json::parse(app->DumpLine());
+        EXPECT_EQ(j["menu"]["windows"], nlohmann::json::array({"UpgradeUI"})) << r.name;
+        // The menu music is the boss theme at half pitch.
+        EXPECT_EQ(j["music"]["name"], "BossBgm") << r.name;
+        EXPECT_EQ(j["music"]["pitch"], 0.5) << r.name;
+        EXPECT_EQ(j["game"]["hero"]["active"], false) << r.name;
+    }
+}
+
+// The main menu leaves the game by keyboard alone and by pad alone: back out to
+// the exit question, over to Quit, press it.
+TEST_F(HeadlessApp, MainMenuQuitsByKeyboardAndByPad) {
+    struct Row {
+        const char* name;
+        const char* script;
+    } rows[] = {
+        {"keyboard", "press Escape\nwait 2\npress Left\nwait 1\npress Return\n"},
+        {"pad", "pad b\nwait 2\npad dpleft\nwait 1\npad a\n"},
+    };
+    for (auto& r : rows) {
+        SetUp();
         std::string error;
         ASSERT_EQ(RunScript((std::string("wait 5\n") + r.script + "wait 2\n").c_str(), error), 0) << error;
-        EXPECT_EQ(title->pulses(), 1) << r.source;
-        EXPECT_EQ(title->lastInput(), r.source);
-        nlohmann::json j = nlohmann::json::parse(app->DumpLine());
-        EXPECT_EQ(j["title"]["pulses"], 1);
-        // The menu music is the boss theme at half pitch; the pulse is heard.
-        EXPECT_EQ(j["music"]["name"], "BossBgm");
-        EXPECT_EQ(j["music"]["pitch"], 0.5);
-        EXPECT_NE(j["lastSounds"].dump().find("Sfx_Jump"), std::string::npos);
+        EXPECT_TRUE(app->quitRequested()) << r.name;
     }
 }
 
@@ -288,7 +312,6 @@ TEST(ApplicationStart, RefusesAnOffscreenPictureOverTheLimit) {
 }
 
 TEST_F(HeadlessApp, DrawsOnlyTheFramesItCaptures) {
-    emberstep::TitleScene::Build(app->scene());
     for (int i = 0; i < 3; ++i) app->RunFrame({});
     EXPECT_EQ(app->renderer().stats().cameras, 0);
     EXPECT_EQ(app->renderer().stats().drawCalls, 0);
@@ -301,7 +324,6 @@ TEST_F(HeadlessApp, DrawsOnlyTheFramesItCaptures) {
     std::string error;
     ASSERT_TRUE(app->Init(error, true)) << error;
     app->scene().LoadSceneNow(0);
-    emberstep::TitleScene::Build(app->scene());
     for (int i = 0; i < 3; ++i) app->RunFrame({});
     EXPECT_EQ(app->renderer().stats().cameras, 0);
     const char* tmp = std::getenv("EMBERSTEP_TEST_TMP");

@@ -7,6 +7,7 @@
 #include "game/enemies/CloudEnemy.h"
 #include "game/enemies/SpiralEnemy.h"
 #include "game/enemies/SpiritEnemy.h"
+#include "game/player/Player.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 using namespace emberstep;
@@ -101,8 +102,10 @@ TEST_F(EnemyFixture, ASecondHitInsideTheInvincibleWindowIsIgnored) {
     EXPECT_FLOAT_EQ(s->HealthBarTransform->localScale().x, 0);
 }
 
-TEST_F(EnemyFixture, TheCloudNeverAttacksUnseenAndMakesItsSixthAttackAStrongOne) {
+TEST_F(EnemyFixture, TheCloudNeverAttacksUnseenAndMakesEveryFifthAttackAfterTheFirstAStrongOne) {
     HeroAt(0, kClear - 3);
+    // The spirits reach him; he must outlast sixteen attacks.
+    gm->player->Health = 1 << 20;
     CloudEnemy* c = gm->SpawnCloud({0, kClear});
     c->SetEnemy(5);
     Frames(5 * 121);
@@ -110,21 +113,27 @@ TEST_F(EnemyFixture, TheCloudNeverAttacksUnseenAndMakesItsSixthAttackAStrongOne)
     c->OnBecameVisible();
     // First attack 2.5 s after it is seen, then every 2.5 s; it keeps on when unseen.
     std::vector<size_t> summoned;
+    std::vector<float> at;
     size_t last = 0;
-    for (int f = 0; f < int(16.1f * 121); ++f) {
+    for (int f = 0; f < int(41.1f * 121); ++f) {
         Frames(1);
         if (f == 200) c->OnBecameInvisible();
         // Every spirit handed out, whether still flying or already gone.
         size_t now = 0;
         for (ember::GameObject* g : gm->enabledObjects) now += g->GetComponent<SpiritEnemy>() ? 1 : 0;
-        if (now != last) {
+        if (now > last) {
             summoned.push_back(now - last);
-            last = now;
+            at.push_back(float(f + 1) / 121);
         }
+        last = now;
     }
-    ASSERT_EQ(summoned.size(), 6u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(summoned[i], 2u) << "attack " << i + 1;
-    EXPECT_EQ(summoned[5], c->SpawnPoint.size()) << "the sixth is a strong attack from every point";
+    ASSERT_EQ(summoned.size(), 16u);
+    EXPECT_NEAR(at[0], 2.5f + 0.1f, 0.1f) << "its first look for being seen, then 2.5 s";
+    for (size_t i = 0; i < summoned.size(); ++i) {
+        const bool strong = i == 5 || i == 10 || i == 15;  // the 6th, 11th and 16th
+        EXPECT_EQ(summoned[i], strong ? c->SpawnPoint.size() : 2u) << "attack " << i + 1;
+    }
+    EXPECT_EQ(c->attacksMade, 16);
 }
 
 TEST_F(EnemyFixture, TheSpiralFiresARingOfThirtySixPenetratingShots) {

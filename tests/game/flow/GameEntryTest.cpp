@@ -10,6 +10,7 @@ struct CommandCase {
     const char* name;
     bool started;
     const char* errorPart;
+    GameMode mode = GameMode::Story;  // the mode it starts in; a boss stage generates no batch
 };
 
 class CommandLineStage : public GameFixture, public ::testing::WithParamInterface<CommandCase> {};
@@ -19,9 +20,9 @@ TEST_P(CommandLineStage, StartsChapterOneStagesByNumberOnly) {
     std::string error;
     EXPECT_EQ(StartStageFromCommandLine(scene, c.name, error), c.started) << error;
     if (c.started) {
-        EXPECT_EQ(gm->CurrentGameMode, GameMode::Story);
+        EXPECT_EQ(gm->CurrentGameMode, c.mode);
         EXPECT_TRUE(hero()->activeInHierarchy());
-        EXPECT_EQ(gm->batchesMade, 1);
+        EXPECT_EQ(gm->batchesMade, c.mode == GameMode::Boss ? 0 : 1);
     } else {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
         EXPECT_EQ(gm->CurrentGameMode, GameMode::Ready);
@@ -32,11 +33,11 @@ TEST_P(CommandLineStage, StartsChapterOneStagesByNumberOnly) {
 INSTANTIATE_TEST_SUITE_P(Names, CommandLineStage,
                          ::testing::Values(CommandCase{"story:3", true, ""},
                                            CommandCase{"story:14", true, ""},
-                                           CommandCase{"story:15", false, "arena is not in the game yet"},
-                                           CommandCase{"story:5", false, "is a bonus stage"},
+                                           CommandCase{"story:15", true, "", GameMode::Boss},
+                                           CommandCase{"story:5", true, "", GameMode::Bonus},
                                            CommandCase{"story:16", false, "no stage named 'story:16'"},
                                            // A bad name lists what can be started instead.
-                                           CommandCase{"story:99", false, "(stages: story:1-4, story:6-14)"},
+                                           CommandCase{"story:99", false, "(stages: story:1-15)"},
                                            CommandCase{"story:\x01\x02", false, "'story:\\x01\\x02'"},
                                            CommandCase{"story:", false, "is not a stage number"},
                                            CommandCase{"story:3x", false, "is not a stage number"},

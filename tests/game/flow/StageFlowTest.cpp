@@ -331,8 +331,10 @@ TEST_F(GameFixture, MenuNavigationIsOffWhileTheHeroIsSteered) {
     Start(StoryStage(1, {BlockRule(1, 60)}));
     Frames(1);
     EXPECT_FALSE(events.navigationEnabled);
+    // The menu's selection stays where it was (its window is hidden, not gone).
+    ember::GameObject* before = events.selected();
     events.Navigate(ember::NavDirection::Right);
-    EXPECT_EQ(events.selected(), nullptr);
+    EXPECT_EQ(events.selected(), before);
     gm->allowInput = false;  // a pause or the end of the run hands the keys back to the menus
     Frames(1);
     EXPECT_TRUE(events.navigationEnabled);

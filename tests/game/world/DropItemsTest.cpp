@@ -127,10 +127,14 @@ TEST_F(WorldFixture, GemsHomeInOnTheHeroAndBurstWhenThereIsNone) {
     hero()->SetActive(false);
     DropItems* orphan = gm->SpawnItem({0, kClear});
     orphan->SetItem(ItemType::Gem);
-    const size_t before = Effects().size();
+    const ember::Vec3 orphanAt = orphan->transform()->position();
     Frames(80);  // past its wait of at most 0.6 s
     EXPECT_FALSE(orphan->gameObject()->activeSelf());
-    EXPECT_EQ(Effects().size(), before + 1);
+    // Counted by place, not number: the pickup's burst may have ended and been
+    // handed out again for this one.
+    size_t there = 0;
+    for (Particles* e : Effects()) there += e->transform()->position() == orphanAt ? 1 : 0;
+    EXPECT_EQ(there, 1u);
 }
 
 TEST_F(WorldFixture, TheDeadEndSwallowsItemsWithoutABurst) {

@@ -1,0 +1,138 @@
+// The game in a real window, as a player's machine without a graphics card runs it:
+// whole application frames (input, the scene frame, drawing, presenting) of the
+// bot's climb of stage 1-1 and of the heaviest stage a player reaches, at
+// 1280x720. Needs a display: run it under xvfb-run. The renderer is SDL's choice
+// (OpenGL, which is llvmpipe on a machine without a card; LP_NUM_THREADS=0 keeps
+// its rasteriser on the calling core), or SDL's own software renderer with
+// SDL_RENDER_DRIVER=software. Pacing is off, so a frame costs what it costs.
+//
+// Goal: 121 frames a second on one core (a frame <= 8.26 ms).
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/prctl.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "game/flow/GameEntry.h"
+#include "game/flow/GameManager.h"
+
+#include "bench/ClimbReplay.h"
+#include "bench/StageSetups.h"
+
+namespace {
+
+using bench::Clock;
+using emberstep_app::Application;
+using emberstep_app::AppOptions;
+
+// A settings folder of the benchmark's own, so a windowed run leaves the player's alone.
+struct OwnSettingsFolder {
+    std::string path;
+    OwnSettingsFolder() {
+        char tmpl[] = "/tmp/emberstep-window-bench-XXXXXX";
+        if (!mkdtemp(tmpl)) std::abort();
+        path = tmpl;
+        setenv("EMBERSTEP_HOME", path.c_str(), 1);
+    }
+    // Made by mkdtemp above, with nothing in it but what this run wrote.
+    ~OwnSettingsFolder() { std::filesystem::remove_all(path); }
+};
+
+std::unique_ptr<Application> StartWindowedApp(const std::string& stage, uint64_t seed, float frameTime,
+                                              std::string& error) {
+    AppOptions o;
+    o.frameTime = frameTime;
+    auto app = std::make_unique<Application>(o);
+    if (!app->Init(error)) return nullptr;
+    ember::Log::SetQuiet(true);
+    app->scene().random.Seed(seed);
+    app->scene().LoadSceneNow(0);
+    if (!emberstep::StartStageFromCommandLine(app->scene(), stage, error)) return nullptr;
+    return app;
+}
+
+// One frame without the loop's pacing (the game holds 121 a second by sleeping).
+void UnpacedFrame(Application& app, const ember::InputFrame& f) {
+    app.scene().time.targetFrameRate = 1000000;
+    app.RunFrame(f);
+}
+
+void Report(benchmark::State& state, Application& app, std::vector<double>& us) {
+    const bench::Spread s = bench::SpreadOf(us);
+    state.counters["median_us"] = s.median;
+    state.counters["p99_us"] = s.p99;
+    state.counters["mean_us"] = s.mean;
+    state.counters["fps_median"] = s.median > 0 ? 1e6 / s.median : 0;
+    state.counters["fps_mean"] = s.mean > 0 ? 1e6 / s.mean : 0;
+    auto* sdl = dynamic_cast<ember::SdlRenderDevice*>(&app.renderer().device());
+    state.SetLabel((sdl ? sdl->rendererName() : std::string("?")) + " " +
+                   std::to_string(app.renderer().device().width()) + "x" +
+                   std::to_string(app.renderer().device().height()));
+}
+
+void BM_WindowClimb(benchmark::State& state) {
+    prctl(PR_SET_TIMERSLACK, 1UL);
+    OwnSettingsFolder folder;
+    const ember::Replay& climb = bench::Climb();
+    std::vector<double> us;
+    us.reserve(climb.frames.size() * 2);
+    std::unique_ptr<Application> app;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string error;
+        app = StartWindowedApp(climb.stage, climb.seed, climb.frameTime, error);
+        if (!app) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.ResumeTiming();
+        for (const ember::InputFrame& f : climb.frames) {
+            const auto t0 = Clock::now();
+            UnpacedFrame(*app, f);
+            us.push_back(bench::Microseconds(t0, Clock::now()));
+        }
+        state.PauseTiming();
+        Report(state, *app, us);
+        app.reset();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = double(climb.frames.size());
+}
+BENCHMARK(BM_WindowClimb)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WindowHeaviestStage(benchmark::State& state) {
+    prctl(PR_SET_TIMERSLACK, 1UL);
+    OwnSettingsFolder folder;
+    std::string error;
+    auto app = StartWindowedApp("story:14", 1, ember::kHeadlessFrameTime, error);
+    if (!app) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    ember::InputFrame idle;
+    bench::GenerateEveryBatch(*emberstep::GameManager::instance, [&] { UnpacedFrame(*app, idle); });
+    for (int i = 0; i < 242; ++i) UnpacedFrame(*app, idle);
+    std::vector<double> us;
+    us.reserve(1 << 12);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        UnpacedFrame(*app, idle);
+        us.push_back(bench::Microseconds(t0, Clock::now()));
+    }
+    Report(state, *app, us);
+}
+BENCHMARK(BM_WindowHeaviestStage)->Unit(benchmark::kMicrosecond)->Iterations(1210);
+
+}  // namespace
+
+BENCHMARK_MAIN();

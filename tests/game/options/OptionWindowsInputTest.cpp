@@ -1,0 +1,112 @@
+// The option windows driven as a player drives them: keys, the gamepad and the
+// mouse through the application's own input path.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "app/ScenarioRunner.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "game/flow/GameInput.h"
+#include "game/flow/GameManager.h"
+#include "game/menus/Colors.h"
+
+using namespace emberstep_app;
+using emberstep::GameManager;
+
+namespace {
+
+class OptionWindowsInput : public testing::Test {
+protected:
+    void SetUp() override {
+        AppOptions o;
+        o.headless = true;
+        app = std::make_unique<Application>(o);
+        std::string error;
+        ASSERT_TRUE(app->Init(error)) << error;
+        app->scene().LoadSceneNow(0);
+        gm = GameManager::instance;
+        ASSERT_NE(gm, nullptr);
+    }
+    int Run(const char* text) {
+        std::string error;
+        EXPECT_TRUE(ParseScenario(text, "t.scn", scenario, error)) << error;
+        ScenarioRunner runner(*app, scenario);
+        const int status = runner.Run(error);
+        EXPECT_EQ(status, 0) << error;
+        return status;
+    }
+    std::string Selected() const {
+        ember::GameObject* s = ember::EventSystem::Get(app->scene()).selected();
+        return s ? s->name() : "";
+    }
+    std::unique_ptr<Application> app;
+    GameManager* gm = nullptr;
+    Scenario scenario;
+    // Back at the main menu, with the window that was open closed.
+    bool BackHome(ember::GameObject* window) const {
+        return !window->activeSelf() && gm->MainMenuUI && gm->MainMenuUI->activeSelf();
+    }
+};
+
+}  // namespace
+
+TEST_F(OptionWindowsInput, KeysMoveThroughTheOptionsAndEscapeGoesBack) {
+    gm->ClickOptionsButton();
+    Run("wait 1\n");
+    EXPECT_EQ(Selected(), "MusicSlider");
+    // The selection wears a frame a player can find.
+    ember::GameObject* frame = app->scene().Find("FocusFrame");
+    ASSERT_NE(frame, nullptr);
+    const ember::Rect r = app->scene().Find("MusicSlider")->GetComponent<ember::RectTransform>()->rect();
+    EXPECT_EQ(frame->GetComponent<ember::RectTransform>()->anchoredPosition,
+              (ember::Vec2{r.x + r.w * 0.5f, r.y + r.h * 0.5f}));
+    // Left and right move a selected slider; down goes to the next row.
+    Run("press Left\nwait 1\npress Left\nwait 1\npress Down\nwait 1\n");
+    EXPECT_EQ(gm->currentMusicVolume, 8 * 0.1f);
+    EXPECT_EQ(Selected(), "SoundSlider");
+    // The hand buttons lie off the column: down reaches them, not the row below them.
+    Run("press Down\nwait 1\n");
+    EXPECT_EQ(Selected(), "RightHandButton");
+    Run("press Left\nwait 1\npress Return\nwait 1\n");
+    EXPECT_EQ(Selected(), "LeftHandButton");
+    EXPECT_EQ(gm->currentHand(), GameManager::LeftHanded);
+    EXPECT_TRUE(emberstep::GameInput::Of(*gm).LeftPad->activeSelf());
+    for (const char* next : {"ShakeButton", "FullScreenButton", "OptionsBackButton"}) {
+        Run("press Down\nwait 1\n");
+        EXPECT_EQ(Selected(), next);
+    }
+
+    Run("press Escape\nwait 1\n");
+    EXPECT_TRUE(BackHome(gm->OptionsUI));
+    EXPECT_EQ(app->scene().Find("FocusFrame"), nullptr);
+    // The window's own back button leads the same way.
+    gm->ClickOptionsButton();
+    Run("click OptionsBackButton\nwait 1\n");
+    EXPECT_TRUE(BackHome(gm->OptionsUI));
+}
+
+TEST_F(OptionWindowsInput, PadMouseAndTouchWorkTheColourWindow) {
+    gm->TotalStars = 1000;
+    gm->ClickColorButton();
+    Run("wait 1\n");
+    EXPECT_EQ(Selected(), "PlayerColorBlue");
+    Run("pad dpright\nwait 1\npad a\nwait 1\n");
+    EXPECT_EQ(Selected(), "PlayerColorGreen");
+    EXPECT_EQ(gm->playerColorData, "Green");
+
+    Run("click EnemyColorPurple\nwait 1\n");
+    EXPECT_EQ(gm->enemyColorData, "Purple");
+    Run("touch down 1 PlayerColorYellow\nwait 1\ntouch up 1 PlayerColorYellow\nwait 1\n");
+    EXPECT_EQ(gm->playerColorData, "Yellow");
+
+    Run("pad b\nwait 1\n");
+    EXPECT_TRUE(BackHome(gm->ColorUI));
+    gm->ClickColorButton();
+    Run("click ColorBackButton\nwait 1\n");
+    EXPECT_TRUE(BackHome(gm->ColorUI));
+}

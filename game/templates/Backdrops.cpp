@@ -30,6 +30,9 @@ constexpr int kNearOrder = 20;  // over every far motif
 constexpr float kPeriodX = BackGround::kHorizontalPeriod;
 constexpr float kPeriodY = BackGround::kVerticalPeriod;
 constexpr int kBackdropOrder = -1000;
+// A column spans one vertical period: its two copies (see Put) meet end to end, so
+// none of it is drawn twice, with a hair of overlap against a seam.
+constexpr float kColumnHeight = kPeriodY + 0.05f;
 
 // Decor placement is fixed art, not gameplay: a small private sequence keeps it
 // the same on every run without touching the scene's random sources.
@@ -99,9 +102,9 @@ Color Tower(Scene& scene, ember::Transform* tile) {
     for (int i = 0; i < 11; ++i) {
         float x = float(i) * 10.0f + 5;
         Put(scene, tile,
-            {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(36, 40, 66), 0, 1});
+            {"white", x, kPeriodY * 0.5f, 2.2f, kColumnHeight, Color::FromBytes(36, 40, 66), 0, 1});
         Put(scene, tile,
-            {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(46, 52, 84), 0, 2});
+            {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kColumnHeight, Color::FromBytes(46, 52, 84), 0, 2});
     }
     Scatter s{19};
     for (int i = 0; i < 22; ++i) {
@@ -147,9 +150,9 @@ void TowerNear(Scene& scene, ember::Transform* tile) {
     for (int i = 0; i < 4; ++i) {
         float x = float(i) * (kPeriodX / 4) + 9;
         Put(scene, tile,
-            {"white", x, kPeriodY * 0.5f, 3.0f, kPeriodY * 2, Color::FromBytes(14, 16, 30), 0, kNearOrder});
+            {"white", x, kPeriodY * 0.5f, 3.0f, kColumnHeight, Color::FromBytes(14, 16, 30), 0, kNearOrder});
         Put(scene, tile,
-            {"white", x + 1.2f, kPeriodY * 0.5f, 0.35f, kPeriodY * 2, Color::FromBytes(38, 44, 76), 0,
+            {"white", x + 1.2f, kPeriodY * 0.5f, 0.35f, kColumnHeight, Color::FromBytes(38, 44, 76), 0,
              kNearOrder + 1});
     }
 }

@@ -72,7 +72,8 @@ TEST_F(CloudTest, SyncPressedTwiceStartsOneRoutine) {
     cm->ClickSyncButton();
     EXPECT_EQ(scene->routines().running(), before + 1);
     EXPECT_TRUE(cm->TrySyncingNow);
-    Frames(1);
+    // Without a frame: the folder's answer may come as soon as the next one.
+    cm->UIUpdate();
     EXPECT_EQ(cm->ConnectingMessage->text, Term(terms::CloudLogTry));
     for (ember::Button* b : cm->BeforeSyncButtons) EXPECT_FALSE(b->interactable);
     AwaitWorker();

@@ -9,6 +9,7 @@
 #include "engine/services/App.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 
 namespace emberstep {
@@ -50,6 +51,7 @@ ember::Routine SubscribeUI::SubRewarding() {
     co_await ember::WaitRealSeconds{kRewardWait};
 
     gm->gemData += kRewardGems;
+    if (gm->gemCurrencyText) gm->gemCurrencyText->SetText(std::to_string(gm->gemData));
     gm->Save();
     gm->PlayerJackPotSound(kJackPotVolume);
     gm->PlayItemSound(kItemVolume);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/meta/ResetUI.h"
 #include "game/meta/ServiceNames.h"
 #include "game/meta/SubscribeUI.h"
@@ -117,6 +118,7 @@ TEST_F(SubscribeTest, TheRewardIsPaidOnceAfterFiveSecondsOfRealTime) {
     EXPECT_EQ(gm->gemData, 100);
     Seconds(0.4f);
     EXPECT_EQ(gm->gemData, 600);
+    EXPECT_EQ(gm->gemCurrencyText->text, "600");
     EXPECT_TRUE(Stored().Obs_Subscribed);
     EXPECT_EQ(Stored().Obs_gemData, 600);
     Seconds(6);

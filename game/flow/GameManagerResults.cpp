@@ -22,8 +22,6 @@ namespace {
 constexpr int32_t kStageNumbersPerChapter = 15;
 // A chapter's fifth stage is its bonus stage: unlocking walks over it.
 constexpr int32_t kBonusStageRemainder = 5;
-// The bonus cool-down counts clears of stages at most this far below the newest.
-constexpr int32_t kCoolDownReach = 5;
 // A bonus or boss clear earns every star a story stage can.
 constexpr int32_t kFullStars = 3;
 
@@ -127,7 +125,7 @@ void GameManager::BookClear(int32_t n) {
             Save();
         }
     }
-    if (CurrentGameMode != GameMode::Bonus && Level >= stageData - kCoolDownReach) --bonusCoolDownData;
+    if (CurrentGameMode != GameMode::Bonus && Level >= stageData - BonusLevelLimit) --bonusCoolDownData;
 }
 
 void GameManager::ShowResult(bool CompleteLevel) {

@@ -32,6 +32,7 @@
 #include "game/meta/LocalizationReplacer.h"
 #include "game/meta/SelectedButtonChanger.h"
 #include "game/meta/VersionLabel.h"
+#include "game/templates/HeroLook.h"
 #include "game/templates/Panels.h"
 
 namespace emberstep {
@@ -42,6 +43,7 @@ using ember::RectDef;
 using ember::Vec2;
 namespace ui = ember::ui;
 namespace pal = ember::UIPalette;
+namespace hero = templates::hero;
 
 // Above the touch pads, below the game-over panel.
 constexpr int kCanvasOrder = 2;
@@ -208,6 +210,9 @@ constexpr SmallButton kMenuRow[] = {
     {"GameExitButton", "Exit", &GameManager::ClickGameExitButton},
 };
 
+// Pixels of the menu's figure per unit of the hero.
+constexpr float kFigurePx = 320;
+
 ember::GameObject* FigurePart(ember::Transform* figure, const char* name, const char* sprite, Vec2 at,
                               Vec2 size, ember::Color color) {
     ember::UIImage* img = ui::CreateImage(figure, name, RectDef::Centered(at, size), color, 0, sprite);
@@ -237,11 +242,25 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     gm.trueEndingWings.push_back(FigurePart(f, "WingLeft", "wing", {-150, 40}, {200, 260}, gold));
     gm.trueEndingWings.push_back(FigurePart(f, "WingRight", "wing", {150, 40}, {200, 260}, gold));
     for (ember::GameObject* w : gm.trueEndingWings) w->SetActive(false);
-    FigurePart(f, "Body", "hero_body", {0, -40}, {300, 360}, cloak);
-    gm.mainMenuDidoredFace = FigurePart(f, "Face", "hero_eye", {0, 40}, {150, 90}, ember::Color(1, 1, 1, 1));
-    gm.mainMenuDidoredHelm = FigurePart(f, "Helm", "roundbox", {0, 50}, {190, 130}, steel);
-    gm.mainMenuDidoredHat = FigurePart(f, "Hat", "triangle", {0, 170}, {200, 120}, cloak);
-    gm.mainMenuDidoredHatHelm = FigurePart(f, "HatHelm", "triangle", {0, 175}, {230, 140}, gold);
+    // The hero's own parts (HeroLook.h) at kFigurePx a unit, turned to face the menu.
+    auto place = [](const hero::Part& p) {
+        return std::pair{Vec2{-p.at.x * kFigurePx, p.at.y * kFigurePx - 40},
+                         Vec2{p.size.x, p.size.y} * kFigurePx};
+    };
+    auto part = [&](const char* name, const hero::Part& p, const char* sprite, ember::Color c) {
+        auto [at, size] = place(p);
+        return FigurePart(f, name, sprite, at, size, c);
+    };
+    part("Body", hero::kBody, hero::kBody.sprite, cloak);
+    gm.mainMenuDidoredFace = ui::CreateElement(f, "Face", RectDef::Centered({0, -40}, {0, 0}))->gameObject();
+    for (const hero::Part& eye : {hero::kEyeLeft, hero::kEyeRight}) {
+        auto [at, size] = place(eye);
+        FigurePart(gm.mainMenuDidoredFace->transform(), eye.at.x < 0 ? "EyeL" : "EyeR", eye.sprite,
+                   {at.x, at.y + 40}, size, ember::Color(1, 1, 1, 1));
+    }
+    gm.mainMenuDidoredHelm = part("Helm", hero::kHelm, hero::kHelm.sprite, steel);
+    gm.mainMenuDidoredHat = part("Hat", hero::kHat, hero::kBasicHat, cloak);
+    gm.mainMenuDidoredHatHelm = part("HatHelm", hero::kHat, hero::kHelmHat, gold);
 
     // The wallet and the star total, over every menu window.
     ember::Transform* wallet =

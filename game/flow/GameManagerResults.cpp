@@ -14,6 +14,7 @@
 #include "engine/ui/UIImage.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ResultPanel.h"
+#include "game/meta/AdsManager.h"
 #include "game/world/FollowingCamera.h"
 
 namespace emberstep {
@@ -192,8 +193,11 @@ void GameManager::ShowResult(bool CompleteLevel) {
 void GameManager::ClickDoubleMoneyButton() {
     // One doubling per result: the offer hides itself once taken.
     if (!DoubleMoneyButton || !DoubleMoneyButton->activeInHierarchy()) return;
-    // The rewarded action is granted at once.
-    RewardDoubleMoney();
+    // The rewarded action is granted at once, and counted for the day.
+    if (AdsManager* ads = AdsManager::instance)
+        ads->ShowRewardedAd([this] { RewardDoubleMoney(); });
+    else
+        RewardDoubleMoney();
 }
 
 void GameManager::RewardDoubleMoney() {

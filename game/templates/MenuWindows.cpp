@@ -52,8 +52,8 @@ constexpr Vec2 kMenuButtonSize{460, 100};
 constexpr float kMenuColumnX = 420;
 constexpr float kMenuColumnTop = 215;
 constexpr float kMenuColumnStep = 122;
-constexpr Vec2 kSmallButtonSize{250, 80};
-constexpr float kSmallButtonStep = 285;
+constexpr Vec2 kSmallButtonSize{215, 80};
+constexpr float kSmallButtonStep = 232;
 constexpr Vec2 kBackButtonSize{300, 90};
 constexpr float kOutlineWidth = 6;
 constexpr ember::Color kWindowColor{0.07f, 0.08f, 0.13f, 0.97f};
@@ -207,6 +207,9 @@ constexpr SmallButton kMenuRow[] = {
     {"GamePadButton", "Gamepad", &GameManager::ClickGamePadInfoButton},
     {"GuideButton", "Guide", &GameManager::ClickGuideButton},
     {"CreditButton", "Credits", &GameManager::ClickCreditButton},
+    // From the first start: a new computer takes its progress from the cloud copy.
+    {"CloudButton", "Menu/Cloud", &GameManager::ClickCloudButton},
+    {"ResetButton", "Menu/Reset", &GameManager::ClickResetButton},
     {"GameExitButton", "Exit", &GameManager::ClickGameExitButton},
 };
 
@@ -458,11 +461,8 @@ void BuildPlainWindows(ember::Transform* canvas, GameManager& gm) {
                      Loc().Get("Alternative Stages"), [owner] { owner->ClickAlterSwitchButton(); });
     ui::CreateButton(extras.t, "AchievementButton", RectDef::Centered({0, -110}, kMenuButtonSize),
                      Loc().Get("Achievements"), [owner] { owner->ClickAchievementButton(); });
-    // The social reward's button joins with that feature.
-    ember::Button* subscribe =
-        ui::CreateButton(extras.t, "SubscribeButton", RectDef::Centered({0, -240}, kMenuButtonSize),
-                         Loc().Get("Subscribe"), [owner] { owner->ClickSubscribeButton(); });
-    subscribe->gameObject()->SetActive(false);
+    ui::CreateButton(extras.t, "SubscribeButton", RectDef::Centered({0, -240}, kMenuButtonSize),
+                     Loc().Get("Subscribe"), [owner] { owner->ClickSubscribeButton(); });
     BackButton(extras, owner);
     extras.SelectFirst(infoButton);
     gm.ExtrasUI = extras.object;
@@ -529,19 +529,12 @@ void BuildPlainWindows(ember::Transform* canvas, GameManager& gm) {
                                     Loc().Get("No"), [owner] { owner->ClickMenuBackButton(); }));
     gm.HardModeSwitchUI = sw.object;
 
-    // The progress reset and the social reward fill these with their features;
-    // until then no button opens them.
-    Window reset = MakeWindow(canvas, "ResetUI", "Reset");
-    reset.SelectFirst(BackButton(reset, owner));
-    gm.ResetUI = reset.object;
-    Window sub = MakeWindow(canvas, "SubscribeUI", "Subscribe");
-    sub.SelectFirst(BackButton(sub, owner));
-    gm.SubscribeUI = sub.object;
+    // The reset, social-reward and cloud windows are built with their features
+    // (BuildServiceWindows).
 
     // Every window is built shown so its parts wake; the menu opens them one at a time.
-    for (ember::GameObject* g :
-         {gm.UpgradeUI, gm.CreditUI, gm.ExtrasUI, gm.InfoUI, gm.KeyBoardUI, gm.GamePadUI, gm.GuideUI,
-          gm.ExitUI, gm.ModeLockedUI, gm.HardModeSwitchUI, gm.ResetUI, gm.SubscribeUI})
+    for (ember::GameObject* g : {gm.UpgradeUI, gm.CreditUI, gm.ExtrasUI, gm.InfoUI, gm.KeyBoardUI,
+                                 gm.GamePadUI, gm.GuideUI, gm.ExitUI, gm.ModeLockedUI, gm.HardModeSwitchUI})
         g->SetActive(false);
 }
 
@@ -569,6 +562,7 @@ constexpr std::pair<const char*, WindowField> kWindows[] = {
     {"SubscribeUI", &GameManager::SubscribeUI},
     {"ExitUI", &GameManager::ExitUI},
     {"ResetUI", &GameManager::ResetUI},
+    {"CloudUI", &GameManager::CloudUI},
 };
 
 bool Shown(const ember::GameObject* g) {

@@ -582,7 +582,8 @@ public:
     bool menuStartPending = false;
     // (menu: further fields and operations go here)
 
-    // ---- chapter, stage and difficulty selection; bonus and endless runs (game/menus/GameManagerSelect.cpp) ----
+    // ---- chapter, stage and difficulty selection; bonus and endless runs (game/menus/GameManagerSelect.cpp)
+    // ----
     ember::GameObject* ChapterSelectUI = nullptr;
     ember::GameObject* DifficultySelectUI = nullptr;
     ember::GameObject* HardModeStageSelectUI = nullptr;
@@ -644,6 +645,8 @@ public:
     std::vector<ember::Text*> coloredText;
     std::vector<ember::UIImage*> reverseColoredImage;
     std::vector<ember::Text*> reverseColoredText;
+    // Pictures of the hero himself (the menu's figure): the same tint as his sprites.
+    std::vector<ember::UIImage*> heroColoredImage;
     ember::TrailRenderer* WarpTrail = nullptr;  // a menu decoration's trail, in the hero's colour
     // The hand option lives with the pads (GameInput::currentHand); these read and set it.
     int32_t currentHand() const;
@@ -656,7 +659,8 @@ public:
     void ClickShakeButton();
     // (options: further fields and operations go here)
 
-    // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
+    // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp)
+    // ----
     ember::GameObject* CloudUI = nullptr;
     // The main menu's entry to the cloud window.
     void ClickCloudButton();

@@ -56,6 +56,8 @@ void GameManager::SetUIColor() {
         if (s) s->color = PlayerColor.min;
     for (ember::UIImage* i : coloredImage)
         if (i) i->color = PlayerColor.max;
+    for (ember::UIImage* i : heroColoredImage)
+        if (i) i->color = PlayerColor.min;
     for (ember::Text* t : coloredText)
         if (t) t->color = PlayerColor.max;
     for (ember::UIImage* i : reverseColoredImage)

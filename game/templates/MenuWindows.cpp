@@ -254,7 +254,9 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
         auto [at, size] = place(p);
         return FigurePart(f, name, sprite, at, size, c);
     };
-    part("Body", hero::kBody, hero::kBody.sprite, cloak);
+    // The body and the cap take the hero's colour, as his sprites in play do.
+    gm.heroColoredImage.push_back(
+        part("Body", hero::kBody, hero::kBody.sprite, cloak)->GetComponent<ember::UIImage>());
     gm.mainMenuDidoredFace = ui::CreateElement(f, "Face", RectDef::Centered({0, -40}, {0, 0}))->gameObject();
     for (const hero::Part& eye : {hero::kEyeLeft, hero::kEyeRight}) {
         auto [at, size] = place(eye);
@@ -263,6 +265,7 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     }
     gm.mainMenuDidoredHelm = part("Helm", hero::kHelm, hero::kHelm.sprite, steel);
     gm.mainMenuDidoredHat = part("Hat", hero::kHat, hero::kBasicHat, cloak);
+    gm.heroColoredImage.push_back(gm.mainMenuDidoredHat->GetComponent<ember::UIImage>());
     gm.mainMenuDidoredHatHelm = part("HatHelm", hero::kHat, hero::kHelmHat, gold);
 
     // The wallet and the star total, over every menu window.

@@ -279,6 +279,9 @@ TEST(ColorWindow, ChoosingRepaintsHeroAndEnemiesAndIsKept) {
             EXPECT_EQ(e->enemyColor.min, g.gm->Purple.min);
         });
         EXPECT_GT(spirits, 0);
+        // The menu's figure is the same hero, in the same colour.
+        ASSERT_FALSE(g.gm->heroColoredImage.empty());
+        for (const ember::UIImage* i : g.gm->heroColoredImage) EXPECT_EQ(i->color, g.gm->Green.min);
         // The chosen mark moves with the choice, on that side only.
         EXPECT_TRUE(g.Entry("PlayerColorGreen")->Chosen->activeSelf());
         EXPECT_FALSE(g.Entry("PlayerColorBlue")->Chosen->activeSelf());

@@ -415,7 +415,7 @@ void CopyBoss::Disappear() {
         ember::GameObject* actor = scene().Instantiate(GameOverAnimation, transform()->position(), 0, parent);
         GameOverActor = ember::ObjectHandle(actor);
         if (CopyGameOver* a = actor ? actor->GetComponent<CopyGameOver>() : nullptr) {
-            a->copy = ember::ObjectHandle(gameObject());
+            a->SetCopy(gameObject());
             arena::AimCamera(actor, kActorView, true);
             arena::AimCamera(actor, kActorCloseView, false);
         }

@@ -24,6 +24,15 @@ CopyGameOver::CopyGameOver() {
     Bind(anim::copy::Disappear, &CopyGameOver::Disappear);
 }
 
+void CopyGameOver::SetCopy(ember::GameObject* boss) {
+    copy_ = boss ? boss->life() : nullptr;
+}
+
+CopyBoss* CopyGameOver::Copy() const {
+    ember::GameObject* g = copy_ ? copy_->object : nullptr;
+    return g && !g->destroyed() ? g->GetComponent<CopyBoss>() : nullptr;
+}
+
 void CopyGameOver::OnEnable() {
     GameManager* gm = GameManager::instance;
     if (animator) animator->SetTrigger(anim::copy::Fall);
@@ -75,8 +84,7 @@ void CopyGameOver::Fade() {
 
 void CopyGameOver::Disappear() {
     GameManager* gm = GameManager::instance;
-    ember::GameObject* b = copy.Get();
-    if (CopyBoss* boss = b ? b->GetComponent<CopyBoss>() : nullptr) {
+    if (CopyBoss* boss = Copy()) {
         arena::AimCamera(boss->Exit.Get(), kExitView, true);
         boss->BlocksDisappear();
     }

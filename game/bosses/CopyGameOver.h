@@ -1,10 +1,11 @@
 #pragma once
 // What is left of the Copy boss after its last flight: it falls, lands on the
 // arena's floor with a blast, says its last line, fades and opens the arena.
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/core/ObjectHandle.h"
+#include "engine/core/GameObject.h"
 #include "game/bosses/BossLines.h"
 
 namespace ember {
@@ -17,13 +18,18 @@ struct Sprite;
 
 namespace emberstep {
 
+class CopyBoss;
+
 class CopyGameOver : public ember::Component {
 public:
     static constexpr float kLift = 10;
     static constexpr float kFadeAfter = 2.5f;
     static constexpr size_t kEndLinesRead = 1;
 
-    ember::ObjectHandle copy;  // the CopyBoss's object, weak (it is switched off meanwhile)
+    // The CopyBoss, which switches itself off as this actor appears: weak to its
+    // freeing only (a use handle would end with that switch).
+    void SetCopy(ember::GameObject* boss);
+    CopyBoss* Copy() const;
     ember::Animator* animator = nullptr;
     std::vector<ember::SpriteRenderer*> ColoredSprites;
     ember::Rigidbody2D* rigidbody2 = nullptr;
@@ -41,6 +47,7 @@ public:
     bool WantsUpdate() const override { return false; }
 
 private:
+    std::shared_ptr<const ember::GameObject::Life> copy_;
     void Land(const ember::GameObject& other);
 };
 

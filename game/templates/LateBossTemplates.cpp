@@ -144,7 +144,10 @@ ember::TrailRenderer* Trail(ember::GameObject* on, float width, float time, int 
 ember::GameObject* CopyActor(ember::Scene& scene) {
     ember::GameObject* root = scene.CreateObject("CopyGameOver");
     root->SetLayer(EnsureBossBodyLayer(scene));
+    // The animator first: the actor fires "Fall" as it is switched on.
+    auto* animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("copy_gameover"));
     auto* actor = root->AddComponent<CopyGameOver>();
+    actor->animator = animator;
     ember::Rigidbody2D* rb = Body(root, RigidbodyType2D::Dynamic);
     rb->SetFreezeRotation(true);
     actor->rigidbody2 = rb;
@@ -155,7 +158,6 @@ ember::GameObject* CopyActor(ember::Scene& scene) {
            {-0.18f, 0.1f, 0});
     actor->ColoredSprites = {body};
     actor->CircleIcon = ember::GetSprite("circle");
-    actor->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("copy_gameover"));
     return root;
 }
 
@@ -300,14 +302,17 @@ namespace templates {
 // the ledges and start moving once it is down to five health.
 ember::GameObject* CopyArena(ember::Scene& scene) {
     Hall h = BuildHall(scene, "CopyArena", {0.1f, 0.16f, 0.26f, 0.6f}, {0, 11});
-    Wall(scene, h.arena, "LedgeLeft", -11, -3, -7, -2.5f);
-    Wall(scene, h.arena, "LedgeRight", 7, -3, 11, -2.5f);
+    // Whatever the copy can stand on is the arena's black floor: its feet and its
+    // defeat actor land on that tag only.
+    ember::GameObject* ledgeL = Wall(scene, h.arena, "LedgeLeft", -11, -3, -7, -2.5f);
+    ember::GameObject* ledgeR = Wall(scene, h.arena, "LedgeRight", 7, -3, 11, -2.5f);
     ember::GameObject* gearL =
         MovingSlab(scene, h.arena, "BlackGearLeft", -6, 1, -3, 1.5f, {0, 3}, 2, false, kGearTone);
     ember::GameObject* gearR =
         MovingSlab(scene, h.arena, "BlackGearRight", 3, 4, 6, 4.5f, {0, -3}, 2, false, kGearTone);
     for (ember::GameObject* g : {gearL, gearR})
         Sprite(scene, g, "Wheel", "gear", {2, 2}, tone::kDark, order::kWheel);
+    for (ember::GameObject* g : {ledgeL, ledgeR, gearL, gearR}) g->SetTag(tag::BlackBlock);
     ember::GameObject* sign = Marker(scene, h.arena, "EntrySign", {-20, -4.5f});
     Sprite(scene, sign, "Glow", "glow", {1.4f, 1.4f}, {0.6f, 0.8f, 1, 0.5f}, order::kProp);
     ember::GameObject* exit = Marker(scene, h.arena, "Exit", {0, 8.5f});
@@ -401,6 +406,7 @@ nlohmann::json Where(const ember::Transform* t) {
 }  // namespace
 
 void DumpLateBosses(const GameManager& gm, nlohmann::json& out) {
+    if (out.contains("rewards")) out["rewards"]["CopyBossReward"] = gm.CopyBossReward;
     const ember::GameObject* arena = gm.bossArena.Get();
     if (!arena) return;
     if (const CopyBoss* b = arena->GetComponentInChildren<CopyBoss>(true)) {

@@ -317,10 +317,10 @@ void DumpBosses(const GameManager& gm, nlohmann::json& out) {
                     {"invincible", b->isInvincible},
                     {"phase", GuardianBoss::PhaseName(b->phase())}};
     out["boss"] = std::move(boss);
-    DumpLateBosses(gm, out);
     out["bossHud"] = {{"shown", gm.bossHud && gm.bossHud->activeInHierarchy()},
                       {"dialogue", gm.bossDialogue ? gm.bossDialogue->text : std::string()}};
     out["rewards"] = {{"GuardianBossReward", gm.GuardianBossReward}, {"RequestReview", gm.RequestReview}};
+    DumpLateBosses(gm, out);
 }
 
 }  // namespace

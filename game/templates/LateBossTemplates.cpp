@@ -406,7 +406,7 @@ nlohmann::json Where(const ember::Transform* t) {
 }  // namespace
 
 void DumpLateBosses(const GameManager& gm, nlohmann::json& out) {
-    if (out.contains("rewards")) out["rewards"]["CopyBossReward"] = gm.CopyBossReward;
+    out["rewards"]["CopyBossReward"] = gm.CopyBossReward;
     const ember::GameObject* arena = gm.bossArena.Get();
     if (!arena) return;
     if (const CopyBoss* b = arena->GetComponentInChildren<CopyBoss>(true)) {

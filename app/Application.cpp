@@ -20,6 +20,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
 #include "engine/services/App.h"
+#include "engine/services/FolderCloudStore.h"
 #include "engine/services/Services.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -151,6 +152,10 @@ bool Application::Init(std::string& error, bool wantPixels) {
     if (services->settings().folderInUse()) {
         error = "cannot start: " + services->settings().saveRefusal();
         return false;
+    }
+    if (!options_.cloudFolder.empty()) {
+        services->settings().SetString(ember::FolderCloudStore::kFolderSetting, options_.cloudFolder);
+        services->settings().Flush();
     }
     events_ = &ember::EventSystem::Get(*scene_);
     ember::UIOverlay::Install(*scene_);

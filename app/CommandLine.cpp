@@ -42,6 +42,8 @@ const char* HelpText() {
            "  --scenario FILE     run a scenario script (- reads standard input)\n"
            "  --record FILE       record the seed and each frame's input\n"
            "  --replay FILE       replay a recorded run\n"
+           "  --cloud-folder DIR  keep the cloud copy of the progress in DIR (an absolute path,\n"
+           "                      e.g. a folder a sync tool shares); remembered for later starts\n"
            "  --help              this text\n";
 }
 
@@ -60,7 +62,7 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         const bool known = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--frame-time" ||
                            arg == "--seed" || arg == "--frames" || arg == "--gems" || arg == "--size" ||
                            arg == "--stage" || arg == "--screenshot" || arg == "--scenario" ||
-                           arg == "--record" || arg == "--replay";
+                           arg == "--record" || arg == "--replay" || arg == "--cloud-folder";
         if (!known) {
             error = "unknown option " + ember::Quoted(arg) + " (see --help)";
             return false;
@@ -114,6 +116,12 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
                 o.height < kMinWindowSide || o.width > kMaxWindowSide || o.height > kMaxWindowSide)
                 return bad("expected WIDTHxHEIGHT with each side from " + std::to_string(kMinWindowSide) +
                            " to " + std::to_string(kMaxWindowSide) + " pixels");
+        } else if (arg == "--cloud-folder") {
+            if (!takeValue()) return false;
+            bool plain = !value.empty() && value.front() == '/';
+            for (unsigned char ch : value) plain = plain && ch >= 0x20 && ch != 0x7f;
+            if (!plain) return bad("expected an absolute folder path without control characters");
+            o.cloudFolder = std::string(value);
         } else {
             if (!takeValue()) return false;
             if (value.empty()) return bad("expected a value");

@@ -29,6 +29,9 @@ struct AppOptions {
     std::string scenario;
     std::string record;
     std::string replay;
+    // Stored under the settings' cloud-folder key, for this and later starts: an
+    // absolute path of a folder that a sync tool shares between devices.
+    std::string cloudFolder;
     int width = 1280, height = 720;
     bool help = false;
 };

@@ -525,9 +525,14 @@ std::vector<SpriteDef> Build() {
             Flat(
                 c, [&](float u, float v) { return std::max(std::fabs(v - y) - 0.8f, inner(u, v)); }, 0.45f,
                 0.7f);
-        Shape(
-            c, [&](float u, float v) { return std::max(Segment(u, v, -22, -22, 22, 22, 5), inner(u, v)); },
-            Style{0.95f, 0.82f, kOutline, 1.6f, 2.0f, 0.1f});
+        // Crossed braces: an X no glass pane or gem has, so a crate reads as one in any tint.
+        for (float dir : {1.0f, -1.0f})
+            Shape(
+                c,
+                [&](float u, float v) {
+                    return std::max(Segment(u, v, -22, -22 * dir, 22, 22 * dir, 4.5f), inner(u, v));
+                },
+                Style{0.95f, 0.82f, kOutline, 1.6f, 2.0f, 0.1f});
         for (float sx : {-26.0f, 26.0f})
             for (float sy : {-26.0f, 26.0f})
                 Flat(

@@ -15,13 +15,15 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
+#include "game/meta/ServiceNames.h"
 #include "game/templates/GameScene.h"
+#include "game/templates/Panels.h"
 #include "game/world/PropDump.h"
 
 namespace emberstep {
 
 void RegisterGameScenes(ember::Scene& scene) {
-    scene.RegisterSceneBuilder(0, BuildGameScene);
+    scene.RegisterSceneBuilder(scenes::kGame, BuildGameScene);
     // Once per scene: the controller of whichever game scene is loaded adds its state.
     scene.AddDumper([&scene](nlohmann::json& out) {
         if (GameManager* gm = GameManager::instance; gm && &gm->scene() == &scene) {
@@ -30,8 +32,7 @@ void RegisterGameScenes(ember::Scene& scene) {
             DumpEnemies(*gm, out);
         }
     });
-    // The reset scene arrives with the progress reset; it is empty until then.
-    scene.RegisterSceneBuilder(1, [](ember::Scene&) {});
+    scene.RegisterSceneBuilder(scenes::kReset, BuildResetScene);
 }
 
 void SetWallet(ember::Scene& scene, int32_t gems) {

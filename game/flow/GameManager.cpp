@@ -415,7 +415,6 @@ void GameManager::CopyStageParameters(const Stages& stage) {
 // Each is called where the game flow needs it and does nothing visible until the
 // feature it belongs to lands.
 
-void GameManager::EnsureInputCompanion() {}  // companion input manager
 void GameManager::SetPad() {
     GameInput::Of(*this).SetPad();
 }
@@ -431,7 +430,6 @@ void GameManager::EscapePressed() {
 void GameManager::SetPlayer() {
     if (player) player->SetPlayer();
 }
-
 
 void GameManager::FocusCameraOnHero() {
     if (!mainCamera) return;

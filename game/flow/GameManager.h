@@ -658,6 +658,14 @@ public:
 
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp) ----
     ember::GameObject* CloudUI = nullptr;
+    // The main menu's entry to the cloud window.
+    void ClickCloudButton();
+    // Leaves one of the cloud, reset and social-reward windows: the social reward
+    // for the Extras window, the others for the main menu.
+    void ClickServiceWindowBack(ember::GameObject* window);
+    // A window of these that must not be left now: the social reward pending, a
+    // reset or a restart under way. Back-out keys should leave it alone too.
+    bool ServiceWindowBusy() const;
     // (services: further fields and operations go here)
 
     // ---- boss arenas (game/bosses/) ----

@@ -22,7 +22,7 @@ namespace {
 constexpr int32_t kMarkerSpan = 250;
 constexpr float kMarkerHalfSpan = 125;
 constexpr float kHintFlip = 0.5f;  // seconds between a hint's visibility flips
-constexpr float kBonusSeconds = 60;
+constexpr float kSecondsPerMinute = 60;
 
 void SetShown(ember::GameObject* g, bool shown) {
     if (g && g->activeSelf() != shown) g->SetActive(shown);
@@ -54,8 +54,8 @@ std::string GameManager::WingText(float gauge, int32_t flyingLevel) {
 
 std::string GameManager::TimerString(float seconds) {
     const int total = int(seconds);
-    const int m = total / int(kBonusSeconds);
-    const int s = total - int(kBonusSeconds) * m;
+    const int m = total / int(kSecondsPerMinute);
+    const int s = total - int(kSecondsPerMinute) * m;
     return std::to_string(m) + " : " + std::to_string(s);
 }
 

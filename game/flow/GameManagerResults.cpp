@@ -14,6 +14,7 @@
 #include "engine/ui/UIImage.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/ResultPanel.h"
+#include "game/meta/AdsManager.h"
 #include "game/world/FollowingCamera.h"
 
 namespace emberstep {
@@ -22,8 +23,6 @@ namespace {
 constexpr int32_t kStageNumbersPerChapter = 15;
 // A chapter's fifth stage is its bonus stage: unlocking walks over it.
 constexpr int32_t kBonusStageRemainder = 5;
-// The bonus cool-down counts clears of stages at most this far below the newest.
-constexpr int32_t kCoolDownReach = 5;
 // A bonus or boss clear earns every star a story stage can.
 constexpr int32_t kFullStars = 3;
 
@@ -127,7 +126,7 @@ void GameManager::BookClear(int32_t n) {
             Save();
         }
     }
-    if (CurrentGameMode != GameMode::Bonus && Level >= stageData - kCoolDownReach) --bonusCoolDownData;
+    if (CurrentGameMode != GameMode::Bonus && Level >= stageData - BonusLevelLimit) --bonusCoolDownData;
 }
 
 void GameManager::ShowResult(bool CompleteLevel) {
@@ -194,8 +193,11 @@ void GameManager::ShowResult(bool CompleteLevel) {
 void GameManager::ClickDoubleMoneyButton() {
     // One doubling per result: the offer hides itself once taken.
     if (!DoubleMoneyButton || !DoubleMoneyButton->activeInHierarchy()) return;
-    // The rewarded action is granted at once.
-    RewardDoubleMoney();
+    // The rewarded action is granted at once, and counted for the day.
+    if (AdsManager* ads = AdsManager::instance)
+        ads->ShowRewardedAd([this] { RewardDoubleMoney(); });
+    else
+        RewardDoubleMoney();
 }
 
 void GameManager::RewardDoubleMoney() {

@@ -54,7 +54,7 @@ void GameManager::CloseAllUI() {
     for (ember::GameObject* w : {HudUI, PCHud, StoryHud, bonusHud, endlessHud, bossHud}) Hide(w);
     Hide(GameInput::Of(*this).PadUI);
     for (ember::GameObject* w : {InfoUI, KeyBoardUI, GamePadUI, GuideUI, HardModeSwitchUI, ModeLockedUI,
-                                 SubscribeUI, ExitUI, ResetUI})
+                                 SubscribeUI, ExitUI, ResetUI, CloudUI})
         Hide(w);
 }
 
@@ -244,6 +244,9 @@ void GameManager::MenuBackOut() {
     auto shown = [](const ember::GameObject* g) { return g && g->activeSelf(); };
     // The results must be left through their own buttons, which credit the run.
     if (shown(ResultUI) || GameOverShown()) return;
+    // The cloud, reset and social-reward windows answer Escape and B themselves
+    // (back to the Extras window, and not while a reward, reset or restart runs).
+    if (shown(CloudUI) || shown(ResetUI) || shown(SubscribeUI)) return;
     if (shown(ExitUI)) {
         ClickMenuBackButton();
     } else if (shown(MainMenuUI)) {

@@ -4,7 +4,6 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/flow/Chapters.h"
 #include "game/flow/GameManager.h"
@@ -48,31 +47,6 @@ nlohmann::json StageList(const std::vector<Stages*>& list) {
 }
 
 }  // namespace
-
-void SelectionWindows::BackToMainMenu() {
-    // The main menu's back button leads there too; until it is in the game the
-    // menu is brought up whole.
-    if (GameManager* gm = GameManager::instance) gm->ShowMainMenu();
-}
-
-ember::GameObject* SelectionWindows::ShownWindow() const {
-    for (ember::GameObject* w : windows)
-        if (Shown(w)) return w;
-    return nullptr;
-}
-
-void SelectionWindows::LateUpdate() {
-    ember::GameObject* shown = ShownWindow();
-    const bool unchanged = shown && shown == shownLastFrame_;
-    shownLastFrame_ = shown;
-    const GameManager* gm = GameManager::instance;
-    if (!unchanged || !gm || gm->CurrentGameMode != GameMode::Ready) return;
-    const ember::Input* in = scene().GetSystem<ember::Input>();
-    if (in && (in->GetKeyDown("Escape") || in->GetButtonDown("b"))) {
-        BackToMainMenu();
-        shownLastFrame_ = ShownWindow();
-    }
-}
 
 void SelectionWindows::DumpState(nlohmann::json& out) const {
     const GameManager* gm = GameManager::instance;

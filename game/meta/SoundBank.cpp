@@ -599,7 +599,7 @@ TrackDef Track(std::string name, std::vector<ToneDef> instrument, std::vector<st
 // --- Music -----------------------------------------------------------------------
 
 // Every track plays at the same RMS level, so switching tracks never jumps in volume.
-constexpr float kMusicLoudness = 0.1f;
+constexpr float kMusicLoudness = SoundBank::kMusicLoudness;
 
 // Underground: A minor, unhurried, dripping plucks echoing in a cave over a soft pad.
 SongDef Underground() {

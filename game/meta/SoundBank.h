@@ -22,6 +22,12 @@ public:
     static constexpr std::string_view kMain3Bgm = "Main3Bgm";  // sky
     static constexpr std::string_view kBossBgm = "BossBgm";    // boss fights; the menu plays it at half pitch
 
+    // The mix: every music loop is scaled to this RMS level, and no effect's loudest
+    // 50 ms may stand more than kEffectOverMusicDb above it (a hit should cut through
+    // the music, not drown it).
+    static constexpr float kMusicLoudness = 0.1f;
+    static constexpr float kEffectOverMusicDb = 12.0f;
+
     static const std::vector<ember::SoundDef>& EffectRecipes();
     static const std::vector<ember::SongDef>& MusicRecipes();
 

@@ -22,9 +22,17 @@ namespace {
 // Far behind the play plane: a quarter of the camera's motion, and a view of about
 // 82 x 46 units, well inside the 220 x 128 units one tile covers.
 constexpr float kDepth = 30.0f;
+// A nearer layer of a few dark silhouettes at about half the camera's motion, for
+// depth between the far tile and the play plane; its view (about 45 x 25 units)
+// fits the same periods. Sparse on purpose: each piece is fill a frame must pay.
+constexpr float kNearDepth = 12.0f;
+constexpr int kNearOrder = 20;  // over every far motif
 constexpr float kPeriodX = BackGround::kHorizontalPeriod;
 constexpr float kPeriodY = BackGround::kVerticalPeriod;
 constexpr int kBackdropOrder = -1000;
+// A column spans one vertical period: its two copies (see Put) meet end to end, so
+// none of it is drawn twice, with a hair of overlap against a seam.
+constexpr float kColumnHeight = kPeriodY + 0.05f;
 
 // Decor placement is fixed art, not gameplay: a small private sequence keeps it
 // the same on every run without touching the scene's random sources.
@@ -94,9 +102,9 @@ Color Tower(Scene& scene, ember::Transform* tile) {
     for (int i = 0; i < 11; ++i) {
         float x = float(i) * 10.0f + 5;
         Put(scene, tile,
-            {"white", x, kPeriodY * 0.5f, 2.2f, kPeriodY * 6, Color::FromBytes(36, 40, 66), 0, 1});
+            {"white", x, kPeriodY * 0.5f, 2.2f, kColumnHeight, Color::FromBytes(36, 40, 66), 0, 1});
         Put(scene, tile,
-            {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kPeriodY * 6, Color::FromBytes(46, 52, 84), 0, 2});
+            {"white", x + 0.7f, kPeriodY * 0.5f, 0.5f, kColumnHeight, Color::FromBytes(46, 52, 84), 0, 2});
     }
     Scatter s{19};
     for (int i = 0; i < 22; ++i) {
@@ -122,18 +130,61 @@ Color Sky(Scene& scene, ember::Transform* tile) {
     return base;
 }
 
+void UnderGroundNear(Scene& scene, ember::Transform* tile) {
+    Scatter s{43};
+    for (int i = 0; i < 7; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 6;
+        Put(scene, tile,
+            {"rock", x, y, size, size * 0.75f, Color::FromBytes(13, 7, 15, 235), s.Next() * 360, kNearOrder});
+        Put(scene, tile,
+            {"shard", x + size * 0.3f, y + size * 0.25f, 0.9f, 1.9f, Color::FromBytes(255, 140, 80, 170),
+             s.Next() * 40 - 20, kNearOrder + 2});
+        Put(scene, tile,
+            {"glow", x + size * 0.3f, y + size * 0.25f, 4.5f, 4.5f, Color::FromBytes(255, 120, 60, 55), 0,
+             kNearOrder + 1});
+    }
+}
+
+void TowerNear(Scene& scene, ember::Transform* tile) {
+    // Four heavy pillars a period, darker than the far ones, each with a lit edge.
+    for (int i = 0; i < 4; ++i) {
+        float x = float(i) * (kPeriodX / 4) + 9;
+        Put(scene, tile,
+            {"white", x, kPeriodY * 0.5f, 3.0f, kColumnHeight, Color::FromBytes(14, 16, 30), 0, kNearOrder});
+        Put(scene, tile,
+            {"white", x + 1.2f, kPeriodY * 0.5f, 0.35f, kColumnHeight, Color::FromBytes(38, 44, 76), 0,
+             kNearOrder + 1});
+    }
+}
+
+void SkyNear(Scene& scene, ember::Transform* tile) {
+    // A few brighter, nearer clouds drifting past faster than the far bank.
+    Scatter s{57};
+    for (int i = 0; i < 4; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 12 + s.Next() * 8;
+        Put(scene, tile, {"cloud", x, y, w, w * 0.45f, Color(0.93f, 0.96f, 1.0f, 0.34f), 0, kNearOrder});
+    }
+}
+
+// One tile pair at a depth: the vertical tile climbs with the view; the horizontal
+// one inside it follows sideways.
+ember::Transform* Layer(Scene& scene, GameObject* root, BackGround* bg, float depth) {
+    GameObject* vertical = scene.CreateObject("VerticalTile", root->transform());
+    vertical->transform()->SetLocalPosition({0, 0, depth});
+    GameObject* horizontal = scene.CreateObject("HorizontalTile", vertical->transform());
+    bg->VerticalBackGrounds.push_back(vertical);
+    bg->HorizontalBackGrounds.push_back(horizontal);
+    return horizontal->transform();
+}
+
 GameObject* MakeBackdrop(Scene& scene, const char* name, FollowingCamera* rig,
-                         Color (*art)(Scene&, ember::Transform*)) {
+                         Color (*art)(Scene&, ember::Transform*),
+                         void (*nearArt)(Scene&, ember::Transform*)) {
     GameObject* root = scene.CreateObject(name);
     auto* bg = root->AddComponent<BackGround>();
     bg->mainCamera = rig;
-    // The vertical tile climbs with the view; the horizontal one inside it follows sideways.
-    GameObject* vertical = scene.CreateObject("VerticalTile", root->transform());
-    vertical->transform()->SetLocalPosition({0, 0, kDepth});
-    GameObject* horizontal = scene.CreateObject("HorizontalTile", vertical->transform());
-    bg->baseColor = art(scene, horizontal->transform());
-    bg->VerticalBackGrounds.push_back(vertical);
-    bg->HorizontalBackGrounds.push_back(horizontal);
+    bg->baseColor = art(scene, Layer(scene, root, bg, kDepth));
+    nearArt(scene, Layer(scene, root, bg, kNearDepth));
     root->SetActive(false);
     return root;
 }
@@ -171,9 +222,9 @@ GameObject* MakeMotes(Scene& scene, const char* name, ember::Transform* follow, 
 
 Backdrops BuildBackdrops(Scene& scene, FollowingCamera* rig) {
     Backdrops b;
-    b.backgrounds[0] = MakeBackdrop(scene, "BackGroundUnderGround", rig, UnderGround);
-    b.backgrounds[1] = MakeBackdrop(scene, "BackGroundTower", rig, Tower);
-    b.backgrounds[2] = MakeBackdrop(scene, "BackGroundSky", rig, Sky);
+    b.backgrounds[0] = MakeBackdrop(scene, "BackGroundUnderGround", rig, UnderGround, UnderGroundNear);
+    b.backgrounds[1] = MakeBackdrop(scene, "BackGroundTower", rig, Tower, TowerNear);
+    b.backgrounds[2] = MakeBackdrop(scene, "BackGroundSky", rig, Sky, SkyNear);
     ember::Transform* follow = rig ? rig->transform() : nullptr;
     b.particles[0] = MakeMotes(scene, "BackParticlesDust", follow, Color(1, 0.85f, 0.6f, 0.5f),
                                Color(1, 0.6f, 0.4f, 0.7f), "glow", 0.6f);

@@ -14,6 +14,7 @@
 #include "engine/services/Localization.h"
 #include "engine/ui/WorldText.h"
 #include "game/story/Ending.h"
+#include "game/templates/HeroLook.h"
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Templates.h"
 
@@ -51,32 +52,36 @@ void BuildFigure(ember::Scene& scene, ember::GameObject* root, emberstep::Ending
     e.Didored = figure->AddComponent<ember::Animator>(ember::AnimatorController::Load("ending_figure"));
     ember::GameObject* pose = Child(scene, figure, "Pose");
     pose->transform()->SetLocalScale({kFigureScale, kFigureScale, 1});
-    ember::SpriteRenderer* body =
-        Sprite(scene, pose, "Body", "hero_body", {0.95f, 0.95f}, tone::kWhite, kOrder + 1);
+    // The hero's one look (HeroLook.h), as the game draws him.
+    ember::SpriteRenderer* body = Sprite(scene, pose, "Body", hero::kBody.sprite, hero::kBody.size,
+                                         tone::kWhite, kOrder + 1, hero::kBody.at);
     e.coloredSprites.push_back(body);
-    e.Face = Child(scene, body->gameObject(), "Face", {-0.05f, 0.08f, 0});
-    Sprite(scene, e.Face, "Eyes", "face", {0.5f, 0.25f}, tone::kWhite, kOrder + 2);
-    e.Helm = Sprite(scene, body->gameObject(), "Helm", "helm", {0.62f, 0.3f}, tone::kSteel, kOrder + 2,
-                    {-0.05f, 0.1f, 0});
+    e.Face = Child(scene, body->gameObject(), "Face");
+    for (const hero::Part& eye : {hero::kEyeLeft, hero::kEyeRight})
+        Sprite(scene, e.Face, eye.at.x < 0 ? "EyeL" : "EyeR", eye.sprite, eye.size, tone::kWhite, kOrder + 2,
+               eye.at);
+    e.Helm = Sprite(scene, body->gameObject(), "Helm", hero::kHelm.sprite, hero::kHelm.size, tone::kSteel,
+                    kOrder + 2, hero::kHelm.at);
     e.Helm->gameObject()->SetActive(false);
     // The template's own headgear and sword are the hero's plain ones.
-    e.Hat = Sprite(scene, body->gameObject(), "Hat", "triangle", {0.6f, 0.42f}, tone::kSteel, kOrder + 3,
-                   {0.02f, 0.5f, 0});
-    e.Shield = Sprite(scene, pose, "Shield", "shield_basic", {0.45f, 0.5f}, tone::kSteel, kOrder + 4,
-                      {0.32f, -0.12f, 0});
+    e.Hat = Sprite(scene, body->gameObject(), "Hat", hero::kHat.sprite, hero::kHat.size, tone::kSteel,
+                   kOrder + 3, hero::kHat.at);
+    e.Shield = Sprite(scene, pose, "Shield", hero::kShield.sprite, hero::kShield.size, tone::kSteel,
+                      kOrder + 4, hero::kShield.at);
     e.Shield->gameObject()->SetActive(false);
-    ember::GameObject* arm = Child(scene, pose, "SwordArm", {-0.3f, -0.08f, 0});
+    ember::GameObject* arm = Child(scene, pose, "SwordArm", hero::kSwordArmAt);
     arm->transform()->SetLocalRotation(35);
-    e.Sword = Sprite(scene, arm, "Sword", "sword", {0.9f, 0.24f}, tone::kSteel, kOrder + 5, {-0.1f, 0, 0});
+    e.Sword = Sprite(scene, arm, "Sword", hero::kHeldSword.sprite, hero::kHeldSword.size, tone::kSteel,
+                     kOrder + 5, hero::kHeldSword.at);
     arm->transform()->SetLocalScale({-1, 1, 1});
 
-    e.breadSword = ember::GetSprite("sword_bread");
-    e.sawSword = ember::GetSprite("sword_saw");
-    e.wingSword = ember::GetSprite("sword_wing");
-    e.basicShield = ember::GetSprite("shield_basic");
-    e.magicShield = ember::GetSprite("shield_magic");
-    e.basicHat = ember::GetSprite("hat_basic");
-    e.helmHat = ember::GetSprite("hat_helm");
+    e.breadSword = ember::GetSprite(hero::kBreadSword);
+    e.sawSword = ember::GetSprite(hero::kSawSword);
+    e.wingSword = ember::GetSprite(hero::kWingSword);
+    e.basicShield = ember::GetSprite(hero::kBasicShield);
+    e.magicShield = ember::GetSprite(hero::kMagicShield);
+    e.basicHat = ember::GetSprite(hero::kBasicHat);
+    e.helmHat = ember::GetSprite(hero::kHelmHat);
     e.circleIcon = ember::GetSprite("circle");
 }
 

@@ -32,6 +32,7 @@
 #include "game/meta/LocalizationReplacer.h"
 #include "game/meta/SelectedButtonChanger.h"
 #include "game/meta/VersionLabel.h"
+#include "game/templates/HeroLook.h"
 #include "game/templates/Panels.h"
 
 namespace emberstep {
@@ -42,6 +43,7 @@ using ember::RectDef;
 using ember::Vec2;
 namespace ui = ember::ui;
 namespace pal = ember::UIPalette;
+namespace hero = templates::hero;
 
 // Above the touch pads, below the game-over panel.
 constexpr int kCanvasOrder = 2;
@@ -50,8 +52,8 @@ constexpr Vec2 kMenuButtonSize{460, 100};
 constexpr float kMenuColumnX = 420;
 constexpr float kMenuColumnTop = 215;
 constexpr float kMenuColumnStep = 122;
-constexpr Vec2 kSmallButtonSize{250, 80};
-constexpr float kSmallButtonStep = 285;
+constexpr Vec2 kSmallButtonSize{215, 80};
+constexpr float kSmallButtonStep = 232;
 constexpr Vec2 kBackButtonSize{300, 90};
 constexpr float kOutlineWidth = 6;
 constexpr ember::Color kWindowColor{0.07f, 0.08f, 0.13f, 0.97f};
@@ -205,8 +207,14 @@ constexpr SmallButton kMenuRow[] = {
     {"GamePadButton", "Gamepad", &GameManager::ClickGamePadInfoButton},
     {"GuideButton", "Guide", &GameManager::ClickGuideButton},
     {"CreditButton", "Credits", &GameManager::ClickCreditButton},
+    // From the first start: a new computer takes its progress from the cloud copy.
+    {"CloudButton", "Menu/Cloud", &GameManager::ClickCloudButton},
+    {"ResetButton", "Menu/Reset", &GameManager::ClickResetButton},
     {"GameExitButton", "Exit", &GameManager::ClickGameExitButton},
 };
+
+// Pixels of the menu's figure per unit of the hero.
+constexpr float kFigurePx = 320;
 
 ember::GameObject* FigurePart(ember::Transform* figure, const char* name, const char* sprite, Vec2 at,
                               Vec2 size, ember::Color color) {
@@ -237,11 +245,25 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     gm.trueEndingWings.push_back(FigurePart(f, "WingLeft", "wing", {-150, 40}, {200, 260}, gold));
     gm.trueEndingWings.push_back(FigurePart(f, "WingRight", "wing", {150, 40}, {200, 260}, gold));
     for (ember::GameObject* w : gm.trueEndingWings) w->SetActive(false);
-    FigurePart(f, "Body", "hero_body", {0, -40}, {300, 360}, cloak);
-    gm.mainMenuDidoredFace = FigurePart(f, "Face", "hero_eye", {0, 40}, {150, 90}, ember::Color(1, 1, 1, 1));
-    gm.mainMenuDidoredHelm = FigurePart(f, "Helm", "roundbox", {0, 50}, {190, 130}, steel);
-    gm.mainMenuDidoredHat = FigurePart(f, "Hat", "triangle", {0, 170}, {200, 120}, cloak);
-    gm.mainMenuDidoredHatHelm = FigurePart(f, "HatHelm", "triangle", {0, 175}, {230, 140}, gold);
+    // The hero's own parts (HeroLook.h) at kFigurePx a unit, turned to face the menu.
+    auto place = [](const hero::Part& p) {
+        return std::pair{Vec2{-p.at.x * kFigurePx, p.at.y * kFigurePx - 40},
+                         Vec2{p.size.x, p.size.y} * kFigurePx};
+    };
+    auto part = [&](const char* name, const hero::Part& p, const char* sprite, ember::Color c) {
+        auto [at, size] = place(p);
+        return FigurePart(f, name, sprite, at, size, c);
+    };
+    part("Body", hero::kBody, hero::kBody.sprite, cloak);
+    gm.mainMenuDidoredFace = ui::CreateElement(f, "Face", RectDef::Centered({0, -40}, {0, 0}))->gameObject();
+    for (const hero::Part& eye : {hero::kEyeLeft, hero::kEyeRight}) {
+        auto [at, size] = place(eye);
+        FigurePart(gm.mainMenuDidoredFace->transform(), eye.at.x < 0 ? "EyeL" : "EyeR", eye.sprite,
+                   {at.x, at.y + 40}, size, ember::Color(1, 1, 1, 1));
+    }
+    gm.mainMenuDidoredHelm = part("Helm", hero::kHelm, hero::kHelm.sprite, steel);
+    gm.mainMenuDidoredHat = part("Hat", hero::kHat, hero::kBasicHat, cloak);
+    gm.mainMenuDidoredHatHelm = part("HatHelm", hero::kHat, hero::kHelmHat, gold);
 
     // The wallet and the star total, over every menu window.
     ember::Transform* wallet =
@@ -439,11 +461,8 @@ void BuildPlainWindows(ember::Transform* canvas, GameManager& gm) {
                      Loc().Get("Alternative Stages"), [owner] { owner->ClickAlterSwitchButton(); });
     ui::CreateButton(extras.t, "AchievementButton", RectDef::Centered({0, -110}, kMenuButtonSize),
                      Loc().Get("Achievements"), [owner] { owner->ClickAchievementButton(); });
-    // The social reward's button joins with that feature.
-    ember::Button* subscribe =
-        ui::CreateButton(extras.t, "SubscribeButton", RectDef::Centered({0, -240}, kMenuButtonSize),
-                         Loc().Get("Subscribe"), [owner] { owner->ClickSubscribeButton(); });
-    subscribe->gameObject()->SetActive(false);
+    ui::CreateButton(extras.t, "SubscribeButton", RectDef::Centered({0, -240}, kMenuButtonSize),
+                     Loc().Get("Subscribe"), [owner] { owner->ClickSubscribeButton(); });
     BackButton(extras, owner);
     extras.SelectFirst(infoButton);
     gm.ExtrasUI = extras.object;
@@ -510,19 +529,12 @@ void BuildPlainWindows(ember::Transform* canvas, GameManager& gm) {
                                     Loc().Get("No"), [owner] { owner->ClickMenuBackButton(); }));
     gm.HardModeSwitchUI = sw.object;
 
-    // The progress reset and the social reward fill these with their features;
-    // until then no button opens them.
-    Window reset = MakeWindow(canvas, "ResetUI", "Reset");
-    reset.SelectFirst(BackButton(reset, owner));
-    gm.ResetUI = reset.object;
-    Window sub = MakeWindow(canvas, "SubscribeUI", "Subscribe");
-    sub.SelectFirst(BackButton(sub, owner));
-    gm.SubscribeUI = sub.object;
+    // The reset, social-reward and cloud windows are built with their features
+    // (BuildServiceWindows).
 
     // Every window is built shown so its parts wake; the menu opens them one at a time.
-    for (ember::GameObject* g :
-         {gm.UpgradeUI, gm.CreditUI, gm.ExtrasUI, gm.InfoUI, gm.KeyBoardUI, gm.GamePadUI, gm.GuideUI,
-          gm.ExitUI, gm.ModeLockedUI, gm.HardModeSwitchUI, gm.ResetUI, gm.SubscribeUI})
+    for (ember::GameObject* g : {gm.UpgradeUI, gm.CreditUI, gm.ExtrasUI, gm.InfoUI, gm.KeyBoardUI,
+                                 gm.GamePadUI, gm.GuideUI, gm.ExitUI, gm.ModeLockedUI, gm.HardModeSwitchUI})
         g->SetActive(false);
 }
 
@@ -550,6 +562,7 @@ constexpr std::pair<const char*, WindowField> kWindows[] = {
     {"SubscribeUI", &GameManager::SubscribeUI},
     {"ExitUI", &GameManager::ExitUI},
     {"ResetUI", &GameManager::ResetUI},
+    {"CloudUI", &GameManager::CloudUI},
 };
 
 bool Shown(const ember::GameObject* g) {

@@ -37,15 +37,17 @@ namespace pal = ember::UIPalette;
 
 // Beside the other menu windows, under the game-over panel.
 constexpr int kCanvasOrder = 3;
-constexpr Vec2 kOptionsSize{1180, 960};
-constexpr Vec2 kColorSize{1640, 960};
+// Opaque: the menu's logo and figure stay up behind the windows and would show through.
+constexpr ember::Color kWindowFace{pal::kPanel.r, pal::kPanel.g, pal::kPanel.b, 1};
+constexpr Vec2 kOptionsSize{1180, 880};
+constexpr Vec2 kColorSize{1640, 880};
 constexpr Vec2 kBackSize{300, 100};
 // Hand buttons sit on a light face, so both the chosen colour and the dark
 // "not chosen" colour read on them.
 constexpr ember::Color kHandFace{0.60f, 0.63f, 0.70f, 1};
 constexpr Vec2 kEntrySize{150, 150};
 constexpr float kEntryStep = 165;
-constexpr float kFirstRowY = 170;
+constexpr float kFirstRowY = 150;
 constexpr float kSideX = 410;  // the hero's entries left of the middle, the enemies' right of it
 constexpr int kEntryColumns = 4;
 
@@ -68,13 +70,13 @@ ember::Text* RowLabel(ember::Transform* parent, const char* name, std::string_vi
 
 ember::Button* BackButton(ember::Transform* parent, const char* name, GameManager* gm) {
     ember::Localization& loc = ember::Localization::Main();
-    return ui::CreateButton(parent, name, RectDef::At({0.5f, 0}, {0, 90}, kBackSize), loc.Get("Options/Back"),
+    return ui::CreateButton(parent, name, RectDef::At({0.5f, 0}, {0, 40}, kBackSize), loc.Get("Options/Back"),
                             [gm] { gm->ClickMenuBackButton(); });
 }
 
 ember::UIWindow* MakeWindow(ember::Transform* canvas, const char* name, Vec2 size) {
     // Escape and the pad's B lead back through the menu's own handling of every window.
-    return ui::CreateWindow(canvas, name, RectDef::Centered({0, 0}, size), pal::kPanel, false);
+    return ui::CreateWindow(canvas, name, RectDef::Centered({0, 0}, size), kWindowFace, false);
 }
 
 // A hand layout button: a small picture of the pads above its caption; the
@@ -108,37 +110,37 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     GameManager* owner = &gm;
     ember::UIWindow* window = MakeWindow(canvas, "OptionsUI", kOptionsSize);
     ember::Transform* w = ui::Of(window);
-    Title(w, loc.Get("Options/Options"), -60);
+    Title(w, loc.Get("Options/Options"), -40);
 
-    RowLabel(w, "MusicLabel", loc.Get("Options/Music"), 240);
-    ember::Slider* music = ui::CreateSlider(w, "MusicSlider", RectDef::Centered({200, 240}, {560, 60}), 10,
+    RowLabel(w, "MusicLabel", loc.Get("Options/Music"), 220);
+    ember::Slider* music = ui::CreateSlider(w, "MusicSlider", RectDef::Centered({200, 220}, {560, 60}), 10,
                                             [owner](float v) { owner->SlideMusicVolume(v); });
-    RowLabel(w, "SoundLabel", loc.Get("Options/Sound"), 145);
-    ember::Slider* sound = ui::CreateSlider(w, "SoundSlider", RectDef::Centered({200, 145}, {560, 60}), 8,
+    RowLabel(w, "SoundLabel", loc.Get("Options/Sound"), 130);
+    ember::Slider* sound = ui::CreateSlider(w, "SoundSlider", RectDef::Centered({200, 130}, {560, 60}), 8,
                                             [owner](float v) { owner->SlideSFXVolume(v); });
     gm.MusicSliders = {music};
     gm.SoundSliders = {sound};
 
-    RowLabel(w, "HandLabel", loc.Get("Options/Hand"), 30);
+    RowLabel(w, "HandLabel", loc.Get("Options/Hand"), 15);
     // Right-handed play keeps the movement pad under the left thumb and the actions under the right.
     ember::Button* left =
-        HandButton(w, "LeftHandButton", 40, 30, loc.Get("Options/Left Handed"), false, gm.LeftHandImage,
+        HandButton(w, "LeftHandButton", 40, 15, loc.Get("Options/Left Handed"), false, gm.LeftHandImage,
                    gm.LeftHandText, [owner] { owner->ClickLeftHandButton(); });
     ember::Button* right =
-        HandButton(w, "RightHandButton", 360, 30, loc.Get("Options/Right Handed"), true, gm.RightHandImage,
+        HandButton(w, "RightHandButton", 360, 15, loc.Get("Options/Right Handed"), true, gm.RightHandImage,
                    gm.RightHandText, [owner] { owner->ClickRightHandButton(); });
     left->navRight = right->gameObject();
     right->navLeft = left->gameObject();
 
-    RowLabel(w, "ShakeLabel", loc.Get("Options/Shake"), -110);
+    RowLabel(w, "ShakeLabel", loc.Get("Options/Shake"), -115);
     ember::Button* shake =
-        ui::CreateButton(w, "ShakeButton", RectDef::Centered({200, -110}, {300, 90}),
+        ui::CreateButton(w, "ShakeButton", RectDef::Centered({200, -115}, {300, 90}),
                          loc.Get("Options/Shake On"), [owner] { owner->ClickShakeButton(); });
     gm.ShakeText = shake->gameObject()->GetComponentInChildren<ember::Text>(true);
 
-    RowLabel(w, "DisplayLabel", loc.Get("Options/Display"), -220);
+    RowLabel(w, "DisplayLabel", loc.Get("Options/Display"), -215);
     ember::Button* full =
-        ui::CreateButton(w, "FullScreenButton", RectDef::Centered({200, -220}, {300, 90}),
+        ui::CreateButton(w, "FullScreenButton", RectDef::Centered({200, -215}, {300, 90}),
                          loc.Get("Options/Full Screen"), [owner] { owner->ClickFullScreenButton(); });
     ember::Button* back = BackButton(w, "OptionsBackButton", owner);
 
@@ -201,7 +203,7 @@ std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
     GameManager* owner = &gm;
     ember::UIWindow* window = MakeWindow(canvas, "ColorUI", kColorSize);
     ember::Transform* w = ui::Of(window);
-    ember::Text* title = Title(w, loc.Get("Colors/Colors"), -30);
+    ember::Text* title = Title(w, loc.Get("Colors/Colors"), -20);
 
     ColorPalette palette;
     palette.LoadDefault();
@@ -210,20 +212,20 @@ std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
 
     // Previews: a strip in the hero's colour under the title, the hero and two enemies.
     ember::UIImage* strip =
-        ui::CreateImage(w, "ColorSample", RectDef::At({0.5f, 1}, {0, -150}, {700, 10}), pal::kText, 5);
+        ui::CreateImage(w, "ColorSample", RectDef::At({0.5f, 1}, {0, -135}, {700, 10}), pal::kText, 5);
     std::vector<ember::UIImage*> heroSamples, enemySamples;
-    heroSamples.push_back(ui::CreateImage(w, "HeroSample", RectDef::Centered({-kSideX, -190}, {150, 150}),
+    heroSamples.push_back(ui::CreateImage(w, "HeroSample", RectDef::Centered({-kSideX, -200}, {150, 150}),
                                           pal::kText, 0, "hero_body"));
     enemySamples.push_back(ui::CreateImage(
-        w, "SpiritSample", RectDef::Centered({kSideX - 75, -190}, {130, 130}), pal::kText, 0, "spirit"));
+        w, "SpiritSample", RectDef::Centered({kSideX - 75, -200}, {130, 130}), pal::kText, 0, "spirit"));
     enemySamples.push_back(ui::CreateImage(
-        w, "AlienSample", RectDef::Centered({kSideX + 75, -190}, {130, 130}), pal::kText, 0, "alien"));
+        w, "AlienSample", RectDef::Centered({kSideX + 75, -200}, {130, 130}), pal::kText, 0, "alien"));
     for (ember::UIImage* i : heroSamples) i->raycastTarget = false;
     for (ember::UIImage* i : enemySamples) i->raycastTarget = false;
 
-    ember::Text* heroLabel = ui::CreateText(w, "HeroLabel", RectDef::Centered({-kSideX, 285}, {400, 60}),
+    ember::Text* heroLabel = ui::CreateText(w, "HeroLabel", RectDef::Centered({-kSideX, 260}, {400, 60}),
                                             loc.Get("Colors/Hero"), 40);
-    ember::Text* enemyLabel = ui::CreateText(w, "EnemyLabel", RectDef::Centered({kSideX, 285}, {400, 60}),
+    ember::Text* enemyLabel = ui::CreateText(w, "EnemyLabel", RectDef::Centered({kSideX, 260}, {400, 60}),
                                              loc.Get("Colors/Enemies"), 40);
     gm.coloredText.push_back(title);
     gm.coloredText.push_back(heroLabel);

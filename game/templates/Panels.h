@@ -15,5 +15,7 @@ void BuildMenus(ember::Scene& scene, GameManager& gm);
 void BuildStageSelect(ember::Scene& scene, GameManager& gm);
 void BuildOptionWindows(ember::Scene& scene, GameManager& gm);
 void BuildServiceWindows(ember::Scene& scene, GameManager& gm);
+// Scene 1: a cover that fades away before the game scene is loaded again.
+void BuildResetScene(ember::Scene& scene);
 
 }  // namespace emberstep

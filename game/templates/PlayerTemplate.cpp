@@ -19,6 +19,7 @@
 #include "game/player/PlayerFootTrigger.h"
 #include "game/player/PlayerHeartTrigger.h"
 #include "game/player/PlayerInnerHeartTrigger.h"
+#include "game/templates/HeroLook.h"
 #include "game/templates/Templates.h"
 
 namespace emberstep::templates {
@@ -59,7 +60,6 @@ ember::GameObject* Sensor(ember::Scene& s, ember::GameObject* root, const char* 
 
 constexpr ember::Color kWhite{1, 1, 1, 1};
 constexpr ember::Color kSteel{0.86f, 0.88f, 0.94f, 1};
-constexpr ember::Color kDark{0.16f, 0.17f, 0.22f, 1};
 }  // namespace
 
 ember::GameObject* Player(ember::Scene& scene) {
@@ -86,38 +86,40 @@ ember::GameObject* Player(ember::Scene& scene) {
     player->Blocks = ember::Layers::Mask(layer::Block) | (1u << ember::Layers::kDefault);
 
     // ---- looks; facing left is the template's own x scale ----
-    ember::GameObject* body = Child(scene, root, "Body");
-    ember::SpriteRenderer* bodySprite = Draw(body, "hero_body", {0.95f, 0.95f}, kWhite, kHeroOrder);
+    // The parts and gear are the hero's one look (HeroLook.h), as the ending draws him.
+    ember::GameObject* body = Child(scene, root, "Body", hero::kBody.at);
+    ember::SpriteRenderer* bodySprite = Draw(body, hero::kBody.sprite, hero::kBody.size, kWhite, kHeroOrder);
     player->coloredSprites.push_back(bodySprite);
     ember::GameObject* face = Child(scene, body, "Face");
-    Draw(Child(scene, face, "EyeL", {-0.2f, 0.08f, 0}), "hero_eye", {0.2f, 0.22f}, kWhite, kHeroOrder + 1);
-    Draw(Child(scene, face, "EyeR", {0.02f, 0.08f, 0}), "hero_eye", {0.2f, 0.22f}, kWhite, kHeroOrder + 1);
+    for (const hero::Part& eye : {hero::kEyeLeft, hero::kEyeRight})
+        Draw(Child(scene, face, eye.at.x < 0 ? "EyeL" : "EyeR", eye.at), eye.sprite, eye.size, kWhite,
+             kHeroOrder + 1);
     player->Face = face;
-    ember::GameObject* helm = Child(scene, body, "Helm", {-0.08f, 0.1f, 0});
-    player->Helm = Draw(helm, "roundbox", {0.62f, 0.2f}, kDark, kHeroOrder + 1);
+    ember::GameObject* helm = Child(scene, body, "Helm", hero::kHelm.at);
+    player->Helm = Draw(helm, hero::kHelm.sprite, hero::kHelm.size, kSteel, kHeroOrder + 1);
     helm->SetActive(false);
-    ember::GameObject* hat = Child(scene, body, "Hat", {0.02f, 0.5f, 0});
-    player->Hat = Draw(hat, "triangle", {0.55f, 0.32f}, kSteel, kHeroOrder + 1);
+    ember::GameObject* hat = Child(scene, body, "Hat", hero::kHat.at);
+    player->Hat = Draw(hat, hero::kHat.sprite, hero::kHat.size, kSteel, kHeroOrder + 1);
     player->coloredUI.push_back(player->Hat);
-    ember::GameObject* shield = Child(scene, root, "Shield", {0.3f, -0.12f, 0});
-    player->Shield = Draw(shield, "shield", {0.42f, 0.48f}, kSteel, kHeroOrder + 2);
+    ember::GameObject* shield = Child(scene, root, "Shield", hero::kShield.at);
+    player->Shield = Draw(shield, hero::kShield.sprite, hero::kShield.size, kSteel, kHeroOrder + 2);
     shield->SetActive(false);
 
-    player->breadSword = ember::GetSprite("sword");
-    player->sawSword = ember::GetSprite("shard");
-    player->wingSword = ember::GetSprite("feather");
-    player->basicShield = ember::GetSprite("shield");
-    player->magicShield = ember::GetSprite("ring");
-    player->basicHat = ember::GetSprite("triangle");
-    player->helmHat = ember::GetSprite("roundbox");
+    player->breadSword = ember::GetSprite(hero::kBreadSword);
+    player->sawSword = ember::GetSprite(hero::kSawSword);
+    player->wingSword = ember::GetSprite(hero::kWingSword);
+    player->basicShield = ember::GetSprite(hero::kBasicShield);
+    player->magicShield = ember::GetSprite(hero::kMagicShield);
+    player->basicHat = ember::GetSprite(hero::kBasicHat);
+    player->helmHat = ember::GetSprite(hero::kHelmHat);
     player->playerIcon = ember::GetSprite("hero_body");
     player->daggerIcon = ember::GetSprite("dagger");
     player->circleIcon = ember::GetSprite("circle");
 
     // ---- sword: held while idle, swung by the animation ----
-    ember::GameObject* arm = Child(scene, root, "SwordArm", {-0.3f, -0.08f, 0});
-    ember::GameObject* held = Child(scene, arm, "Blade", {-0.42f, 0, 0});
-    player->Sword = Draw(held, "sword", {0.9f, 0.24f}, kSteel, kHeroOrder + 3);
+    ember::GameObject* arm = Child(scene, root, "SwordArm", hero::kSwordArmAt);
+    ember::GameObject* held = Child(scene, arm, "Blade", hero::kHeldSword.at);
+    player->Sword = Draw(held, hero::kHeldSword.sprite, hero::kHeldSword.size, kSteel, kHeroOrder + 3);
     held->transform()->SetLocalScale({-1, 1, 1});
     // The swing turns a long blade about the shoulder; its tip leaves the trail.
     ember::GameObject* swing = Child(scene, root, "Swing", {-0.1f, 0.05f, 0});

@@ -163,7 +163,7 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
     ember::Canvas* canvas = ui::CreateCanvas(scene, "SelectCanvas", kCanvasOrder);
     auto* windows = canvas->gameObject()->AddComponent<SelectionWindows>();
     GameManager* owner = &gm;
-    auto back = [] { SelectionWindows::BackToMainMenu(); };
+    auto back = [owner] { owner->ClickMenuBackButton(); };
 
     // ---- the chapters ----
     ember::UIWindow* chapterUI = Window(canvas, "ChapterSelectUI", Loc().Get("Chapters"));
@@ -220,6 +220,10 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
     }
     ember::Button* chapterBack = BackButton(chapterUI, "ChapterSelectBackButton", back);
     if (!chapterUI->firstSelected) chapterUI->firstSelected = chapterBack->gameObject();
+
+    // The shop's shortcut in a chapter is outlined when the main menu's Upgrade button is:
+    // the menu refreshes that outline whenever the wallet or the upgrades change.
+    gm.upgradeWithinReach = [owner] { return owner->UpgradeOutLine && owner->UpgradeOutLine->activeSelf(); };
 
     // ---- the hard-mode list ----
     ember::UIWindow* hardUI = Window(canvas, "HardModeStageSelectUI", Loc().Get("HardMode"));

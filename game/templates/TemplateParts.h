@@ -32,10 +32,13 @@ constexpr int kProp = 2;
 constexpr int kItem = 5;
 constexpr int kEnemy = 10;
 constexpr int kEnemyFront = 12;
+// The pooled bursts sit over enemies and props but under the hero: a burst at his
+// feet (his arrival, a break, a pickup) must never hide where he is.
+constexpr int kBurst = 14;
 constexpr int kHero = 15;
 constexpr int kBullet = 20;
 constexpr int kBar = 25;
-constexpr int kEffect = 30;
+constexpr int kEffect = 30;  // scenes over the play: the defeat, the ending
 constexpr int kDeadEnd = 40;
 }  // namespace order
 
@@ -51,6 +54,8 @@ constexpr ember::Color kLaser{1.0f, 0.45f, 0.40f, 1};
 constexpr ember::Color kEmber{1.0f, 0.38f, 0.16f, 1};
 constexpr ember::Color kEmberDeep{0.55f, 0.08f, 0.06f, 0.92f};
 constexpr ember::Color kSoul{0.75f, 0.95f, 1.0f, 1};
+// Spike teeth: a warm warning red that stands out on iron, glass and every backdrop.
+constexpr ember::Color kHazard{1.0f, 0.36f, 0.26f, 1};
 }  // namespace tone
 
 // A new object; under a parent when given, at a local position.

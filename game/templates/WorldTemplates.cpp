@@ -52,7 +52,7 @@ ember::GameObject* Spike(ember::Scene& scene) {
     ember::GameObject* teeth = Child(scene, root, "Teeth", {0, 0.5f, 0});
     teeth->SetTag(tag::Spike);
     teeth->transform()->SetLocalScale({1, 0.3f, 1});
-    spike->spikeRenderer = SpriteOn(teeth, "spike", {0.92f, 0.62f}, tone::kSteel, order::kProp);
+    spike->spikeRenderer = SpriteOn(teeth, "spike", {0.92f, 0.62f}, tone::kHazard, order::kProp);
     BoxShape(teeth, {0.8f, 0.5f}, true, {0, 0.25f});
     spike->animator = root->AddComponent<ember::Animator>(ember::AnimatorController::Load("spike"));
     return Park(root);
@@ -161,7 +161,7 @@ ember::GameObject* Effect(ember::Scene& scene) {
     // is gone, and the controller's effect pool hands it out again.
     s.stopAction = ember::StopAction::Disable;
     auto* system = root->AddComponent<ember::ParticleSystem>(s);
-    system->sortingOrder = order::kEffect;
+    system->sortingOrder = order::kBurst;
     root->AddComponent<Particles>()->particle = system;
     return root;
 }

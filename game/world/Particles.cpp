@@ -37,6 +37,13 @@ void Particles::SetParticle(float speed, float size, ember::ColorGradient startc
     s.shapeEnabled = !noshape;
     s.sprite = sprite;
     s.collision = collision;
+    // A burst that neither falls nor bounces is a puff over the action (a foe's ghost,
+    // the hero's arrival, a pickup's flash): it must read as an effect and clear off
+    // quickly. Its particles fade to nothing early in their life (the alpha multiplier
+    // runs past zero, and drawing clamps it), while the burst keeps the template's
+    // life, so the effect parks when it always did. Shards fade over their whole life.
+    const bool puff = !collision && gravity == 0;
+    s.endAlpha = puff ? kPuffEndAlpha : fresh_.endAlpha;
     particle->Play();
 }
 

@@ -18,6 +18,10 @@ class EffectPool;
 
 class Particles : public ember::Component {
 public:
+    // The alpha multiplier a floating burst (no collision, no gravity) reaches at the
+    // end of its life: below zero, so it is clear after 1 / (1 - kPuffEndAlpha) of it.
+    static constexpr float kPuffEndAlpha = -2.0f;
+
     ember::ParticleSystem* particle = nullptr;
 
     // noshape true emits from a point; false keeps the template's emission shape.

@@ -348,12 +348,29 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     Climber bot;
     ScriptDriver driver(app, controls);
     bool goalSeen = false;
+    float landedFeet = -1e9f;
+    bool secondUsed = false;
     // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
     const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
     while (driver.frames() < maxFrames) {
         const Intent in = bot.Decide(app);
         driver.Frame(in);
         const ember::Vec2 p = gm->playerObject->transform()->position().xy();
+        {
+            const emberstep::Player& hero = *gm->player;
+            if (!hero.secondJumpAvaliable) secondUsed = true;
+            const float feet = p.y - Climber::kFeet;
+            if (hero.isDownBlocked && std::fabs(hero.rb->velocity().y) < 1.0f && hero.jumpAvaliable &&
+                hero.secondJumpAvaliable) {
+                // The first landing is the floor he starts on; a slide or a step down is no new row.
+                if (landedFeet > -1e8f && feet > landedFeet + 0.5f) {
+                    ++r.rows;
+                    r.secondJumpRows += secondUsed;
+                }
+                if (landedFeet < -1e8f || feet > landedFeet + 0.5f) landedFeet = feet;
+                secondUsed = false;
+            }
+        }
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
             std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d move %d jump %d | %s\n",

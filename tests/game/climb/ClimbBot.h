@@ -110,6 +110,10 @@ struct ClimbResult {
     std::string finalDump;
     std::string why;  // when not reached
     float heroY = 0, goalY = 0;
+    // Rows stood on, each a landing higher than the one before, and how many of
+    // them took the second jump to reach.
+    int rows = 0;
+    int secondJumpRows = 0;
 };
 
 // Builds the game as the program does (headless, seed, stage from the command line)

@@ -30,44 +30,48 @@ TEST_P(CommandLineStage, StartsChapterOneStagesByNumberOnly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, CommandLineStage,
-                         ::testing::Values(CommandCase{"story:3", true, ""},
-                                           CommandCase{"story:14", true, ""},
-                                           CommandCase{"story:15", true, "", GameMode::Boss},
-                                           CommandCase{"story:5", true, "", GameMode::Bonus},
-                                           CommandCase{"story:16", false, "no stage named 'story:16'"},
-                                           // A bad name lists what can be started instead.
-                                           CommandCase{"story:99", false, "(stages: story:1-15)"},
-                                           CommandCase{"story:\x01\x02", false, "'story:\\x01\\x02'"},
-                                           CommandCase{"story:", false, "is not a stage number"},
-                                           CommandCase{"story:3x", false, "is not a stage number"},
-                                           CommandCase{"bonus:1", false, "expected story:N"}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, CommandLineStage,
+    ::testing::Values(CommandCase{"story:3", true, ""}, CommandCase{"story:14", true, ""},
+                      CommandCase{"story:15", true, "", GameMode::Boss},
+                      CommandCase{"story:5", true, "", GameMode::Bonus},
+                      CommandCase{"story:20", true, "", GameMode::Bonus},
+                      CommandCase{"story:35", true, "", GameMode::Bonus}, CommandCase{"story:16", true, ""},
+                      CommandCase{"story:44", true, ""},
+                      // A bad name lists what can be started instead.
+                      CommandCase{"story:99", false,
+                                  "no stage named 'story:99' in the story (stages: story:1-"},
+                      CommandCase{"story:\x01\x02", false, "'story:\\x01\\x02'"},
+                      CommandCase{"story:", false, "is not a stage number"},
+                      CommandCase{"story:3x", false, "is not a stage number"},
+                      CommandCase{"bonus:1", false, "expected story:N"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
 
 TEST_F(GameFixture, StoryNumbersReachEveryChapterAndSkipEndlessDifficulties) {
-    // Chapter 2 holds an endless difficulty numbered 16 before chapter 3's story stage 16.
+    // Chapter 8 holds an endless difficulty numbered 99 before chapter 9's story stage 99
+    // (numbers the shipped chapters leave free).
     ember::GameObject* chapters = scene.Find(kChaptersObject);
     ASSERT_NE(chapters, nullptr);
     StageData endless = StoryStage(0, {BlockRule(1, 60)});
     endless.StageType = StageData::Type::Endless;
-    endless.Level = 16;
+    endless.Level = 99;
     StageData story = StoryStage(2, {BlockRule(2, 60)});
-    story.Level = 16;
-    story.OtherName = "3-1";
-    ember::GameObject* c2 = scene.CreateObject("Chapter2", chapters->transform());
-    scene.CreateObject("Stage16", c2->transform())->AddComponent<Stages>(endless);
-    ember::GameObject* c3 = scene.CreateObject("Chapter3", chapters->transform());
-    Stages* wanted = scene.CreateObject("Stage16", c3->transform())->AddComponent<Stages>(story);
+    story.Level = 99;
+    story.OtherName = "9-1";
+    ember::GameObject* c2 = scene.CreateObject("Chapter8", chapters->transform());
+    scene.CreateObject("Stage99", c2->transform())->AddComponent<Stages>(endless);
+    ember::GameObject* c3 = scene.CreateObject("Chapter9", chapters->transform());
+    Stages* wanted = scene.CreateObject("Stage99", c3->transform())->AddComponent<Stages>(story);
 
-    EXPECT_EQ(FindStoryStage(scene, 16), wanted);
-    EXPECT_EQ(FindChapterStage(scene, 2, 16), nullptr);
+    EXPECT_EQ(FindStoryStage(scene, 99), wanted);
+    EXPECT_EQ(FindChapterStage(scene, 8, 99), nullptr);
     std::string error;
-    ASSERT_TRUE(StartStageFromCommandLine(scene, "story:16", error)) << error;
+    ASSERT_TRUE(StartStageFromCommandLine(scene, "story:99", error)) << error;
     EXPECT_EQ(gm->currentStage, wanted);
     EXPECT_EQ(gm->CurrentGameMode, GameMode::Story);
 }

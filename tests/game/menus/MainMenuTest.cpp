@@ -148,45 +148,45 @@ TEST_F(GameFixture, SwitchConfirmedTwiceReturnsToTheNormalListAndRelightsStart) 
 
 TEST_F(GameFixture, EveryHandlerLeavesExactlyItsOwnWindow) {
     struct Case {
-        void (GameManager::*click)();
+        void (*click)(GameManager&);
         const char* window;
     } cases[] = {
-        {&GameManager::ClickUpgradeButton, "UpgradeUI"},
-        {&GameManager::ClickExtrasButton, "ExtrasUI"},
-        {&GameManager::ClickSubscribeButton, "SubscribeUI"},
-        {&GameManager::ClickAlterSwitchButton, "ModeLockedUI"},
-        {&GameManager::ClickAchievementButton, "ModeLockedUI"},
-        {&GameManager::ClickInfoButton, "InfoUI"},
-        {&GameManager::ClickKeyboardInfoButton, "KeyBoardUI"},
-        {&GameManager::ClickGamePadInfoButton, "GamePadUI"},
-        {&GameManager::ClickGuideButton, "GuideUI"},
-        {&GameManager::ClickCreditButton, "CreditUI"},
-        {&GameManager::ClickResetButton, "ResetUI"},
-        {&GameManager::ClickGameExitButton, "ExitUI"},
-        {&GameManager::ClickMenuBackButton, "MainMenuUI"},
+        {[](GameManager& g) { g.ClickUpgradeButton(); }, "UpgradeUI"},
+        {[](GameManager& g) { g.ClickExtrasButton(); }, "ExtrasUI"},
+        {[](GameManager& g) { g.ClickSubscribeButton(); }, "SubscribeUI"},
+        {[](GameManager& g) { g.ClickAlterSwitchButton(); }, "ModeLockedUI"},
+        {[](GameManager& g) { g.ClickAchievementButton(); }, "ModeLockedUI"},
+        {[](GameManager& g) { g.ClickInfoButton(); }, "InfoUI"},
+        {[](GameManager& g) { g.ClickKeyboardInfoButton(); }, "KeyBoardUI"},
+        {[](GameManager& g) { g.ClickGamePadInfoButton(); }, "GamePadUI"},
+        {[](GameManager& g) { g.ClickGuideButton(); }, "GuideUI"},
+        {[](GameManager& g) { g.ClickCreditButton(); }, "CreditUI"},
+        {[](GameManager& g) { g.ClickResetButton(); }, "ResetUI"},
+        {[](GameManager& g) { g.ClickGameExitButton(); }, "ExitUI"},
+        {[](GameManager& g) { g.ClickMenuBackButton(); }, "MainMenuUI"},
     };
     for (const Case& c : cases) {
         // From a window that is not the menu, so that every handler must close it.
         gm->ClickCreditButton();
-        (gm->*c.click)();
+        c.click(*gm);
         EXPECT_EQ(Dump(scene)["windows"], nlohmann::json::array({c.window})) << c.window;
     }
 }
 
 TEST_F(GameFixture, OneTimeFlagsAreSetAndSavedOnFirstUse) {
     struct Case {
-        void (GameManager::*click)();
+        void (*click)(GameManager&);
         int32_t GameManager::*flag;
     } cases[] = {
-        {&GameManager::ClickStartButton, &GameManager::startButtonData},
-        {&GameManager::ClickExtrasButton, &GameManager::extrasButtonData},
-        {&GameManager::ClickSubscribeButton, &GameManager::subscribeButtonData},
-        {&GameManager::ClickKeyboardInfoButton, &GameManager::infoButtonData},
-        {&GameManager::ClickGamePadInfoButton, &GameManager::infoButtonData},
+        {[](GameManager& g) { g.ClickStartButton(); }, &GameManager::startButtonData},
+        {[](GameManager& g) { g.ClickExtrasButton(); }, &GameManager::extrasButtonData},
+        {[](GameManager& g) { g.ClickSubscribeButton(); }, &GameManager::subscribeButtonData},
+        {[](GameManager& g) { g.ClickKeyboardInfoButton(); }, &GameManager::infoButtonData},
+        {[](GameManager& g) { g.ClickGamePadInfoButton(); }, &GameManager::infoButtonData},
     };
     for (const Case& c : cases) {
         gm->*c.flag = 0;
-        (gm->*c.click)();
+        c.click(*gm);
         EXPECT_EQ(gm->*c.flag, 1);
     }
     EXPECT_FALSE(Shown(gm->XBoxPad));
@@ -197,19 +197,19 @@ TEST_F(GameFixture, OneTimeFlagsAreSetAndSavedOnFirstUse) {
 // main menu to the exit question, which backs out to the menu again.
 TEST_F(GameFixture, CancelBacksOutOfEveryWindow) {
     struct Case {
-        void (GameManager::*open)();
+        void (*open)(GameManager&);
         const char* after;
     } cases[] = {
-        {&GameManager::ShowMainMenu, "ExitUI"},
-        {&GameManager::ClickGameExitButton, "MainMenuUI"},
-        {&GameManager::ClickUpgradeButton, "MainMenuUI"},
-        {&GameManager::ClickKeyboardInfoButton, "MainMenuUI"},
-        {&GameManager::ClickGamePadInfoButton, "MainMenuUI"},
-        {&GameManager::ClickAlterSwitchButton, "MainMenuUI"},
+        {[](GameManager& g) { g.ShowMainMenu(); }, "ExitUI"},
+        {[](GameManager& g) { g.ClickGameExitButton(); }, "MainMenuUI"},
+        {[](GameManager& g) { g.ClickUpgradeButton(); }, "MainMenuUI"},
+        {[](GameManager& g) { g.ClickKeyboardInfoButton(); }, "MainMenuUI"},
+        {[](GameManager& g) { g.ClickGamePadInfoButton(); }, "MainMenuUI"},
+        {[](GameManager& g) { g.ClickAlterSwitchButton(); }, "MainMenuUI"},
     };
     ember::EventSystem& events = ember::EventSystem::Get(scene);
     for (const Case& c : cases) {
-        (gm->*c.open)();
+        c.open(*gm);
         events.Cancel();
         EXPECT_EQ(Dump(scene)["windows"], nlohmann::json::array({c.after}));
     }

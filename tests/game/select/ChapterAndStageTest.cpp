@@ -106,6 +106,17 @@ TEST_F(SelectFixture, BonusLightNeedsTheStageUnlockedAndTheCoolDownOver) {
     }
 }
 
+// The chapter's shortcut to the shop is lit by the shop's own rule, as the main menu's is.
+TEST_F(SelectFixture, TheUpgradeShortcutIsOutlinedWhileAnUpgradeIsAffordable) {
+    for (int gems : {0, 1000000}) {
+        gm->gemData = gems;
+        gm->ShowMainMenu();
+        Chapter(1)->ClickChapter();
+        EXPECT_TRUE(Chapter(1)->UpgradeButton->activeSelf());
+        EXPECT_EQ(Chapter(1)->OutLine->activeSelf(), gems > 0) << gems;
+    }
+}
+
 TEST_F(SelectFixture, TheAlternativeListHasItsOwnWindow) {
     ASSERT_FALSE(gm->AlterStages.empty());
     gm->ClickAlterStageSelectButton();

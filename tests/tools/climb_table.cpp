@@ -1,0 +1,334 @@
+// climb_table: lets the climbing bot climb every climbing stage of the story (or
+// the stages named) on a run of seeds and prints one line per stage: the seeds it
+// climbed to the goal, the mean time of those climbs in game seconds, and the share
+// of rows that took the second jump. A climb has the whole time the stage's batches
+// need (see FrameLimit); each stage runs in a process of its own, --jobs at once.
+//
+// --calm climbs a copy of the content with no enemies, elites, spikes or rocks: it
+// asks only whether the rows themselves can be climbed with today's jump, apart
+// from what the bot cannot fight or dodge.
+//
+// Usage: climb_table [--seeds N] [--first-seed S] [--jobs J] [--controls keys|pad|touch]
+//                    [--calm] [--need K] [story:N ...]
+// Exit status: 0 every stage climbed on at least K seeds (default: all of them),
+// 1 some stage was not, 2 a bad argument or content that does not load.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/services/ContentPath.h"
+#include "game/flow/StageCatalog.h"
+#include "tests/game/climb/ClimbBot.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kFramesPerSecond = 121;  // the headless frame time
+constexpr long kMaxSeeds = 1000;
+constexpr long kMaxJobs = 64;
+
+struct Options {
+    long seeds = 10;
+    uint64_t firstSeed = 1;
+    long jobs = 4;
+    long need = -1;  // -1: every seed
+    bool calm = false;
+    climb::Controls controls = climb::Controls::Keys;
+    std::vector<std::string> stages;
+};
+
+struct Row {
+    std::string stage;
+    std::string theme;
+    int batches = 0;
+    int climbed = 0;
+    double seconds = 0;  // summed over the climbs that reached the goal
+    long rows = 0, secondRows = 0;
+    std::string firstWhy;  // the first seed that failed, and why
+};
+
+bool ParseNumber(std::string_view text, long lo, long hi, const char* what, long& out) {
+    long v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) {
+        std::fprintf(stderr, "climb_table: %s must be a whole number from %ld to %ld, not '%.*s'\n", what, lo,
+                     hi, int(text.size()), text.data());
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+bool ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "climb_table: %s needs a value\n", name);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "--seeds" || a == "--first-seed" || a == "--jobs" || a == "--need" || a == "--controls") {
+            const char* v = value(argv[i]);
+            if (!v) return false;
+            long n = 0;
+            if (a == "--seeds") {
+                if (!ParseNumber(v, 1, kMaxSeeds, "--seeds", o.seeds)) return false;
+            } else if (a == "--first-seed") {
+                if (!ParseNumber(v, 0, 1L << 40, "--first-seed", n)) return false;
+                o.firstSeed = uint64_t(n);
+            } else if (a == "--jobs") {
+                if (!ParseNumber(v, 1, kMaxJobs, "--jobs", o.jobs)) return false;
+            } else if (a == "--need") {
+                if (!ParseNumber(v, 0, kMaxSeeds, "--need", o.need)) return false;
+            } else if (!climb::ControlsFromName(v, o.controls)) {
+                std::fprintf(stderr, "climb_table: unknown controls '%s' (keys, pad or touch)\n", v);
+                return false;
+            }
+        } else if (a == "--calm") {
+            o.calm = true;
+        } else if (a.rfind("story:", 0) == 0) {
+            o.stages.emplace_back(a);
+        } else {
+            std::fprintf(stderr, "climb_table: unknown argument '%s'\n", argv[i]);
+            return false;
+        }
+    }
+    if (o.need > o.seeds) {
+        std::fprintf(stderr, "climb_table: --need %ld is more than the %ld seeds\n", o.need, o.seeds);
+        return false;
+    }
+    return true;
+}
+
+// Game time for one climb: the bot needs about 20 seconds a batch on the first
+// stages; a later stage gets 30 a batch and a minute to spare, never less than
+// the bot's own limit.
+long FrameLimit(int batches) {
+    return std::max(climb::kFrameLimit, long(kFramesPerSecond * (60 + 30 * batches)));
+}
+
+// Takes enemies, elites, spikes and rocks out of a stage file's stages.
+void Calm(nlohmann::json& stages) {
+    for (nlohmann::json& s : stages) {
+        if (s.contains("enemyOccur")) s["enemyOccur"] = 0;
+        if (s.contains("eliteOccur")) s["eliteOccur"] = 0;
+        if (!s.contains("Datas")) continue;
+        for (nlohmann::json& rule : s["Datas"])
+            if (rule.value("Type", nlohmann::json()) == "Block" && rule["Params"].size() >= 7) {
+                rule["Params"][3] = 0;
+                rule["Params"][6] = 0;
+            }
+    }
+}
+
+// A copy of the content tree in a new temporary folder, its stage files calmed.
+// Returns the folder, empty on failure.
+std::string MakeCalmContent() {
+    char pattern[] = "/tmp/climb_table.XXXXXX";
+    if (!mkdtemp(pattern)) return {};
+    const fs::path dir = pattern;
+    std::error_code ec;
+    fs::copy(ember::ContentDirectory(), dir / "content", fs::copy_options::recursive, ec);
+    if (ec) {
+        std::fprintf(stderr, "climb_table: cannot copy the content: %s\n", ec.message().c_str());
+        fs::remove_all(dir, ec);
+        return {};
+    }
+    for (const auto& entry : fs::directory_iterator(dir / "content" / "stages")) {
+        if (entry.path().extension() != ".json" || entry.path().filename() == "index.json") continue;
+        std::ifstream in(entry.path());
+        nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        if (j.is_discarded()) continue;
+        if (j.contains("stages")) Calm(j["stages"]);
+        if (j.contains("difficulties"))
+            for (nlohmann::json& d : j["difficulties"])
+                if (d.contains("stages")) Calm(d["stages"]);
+        std::ofstream(entry.path(), std::ios::trunc) << j.dump(2);
+    }
+    return (dir / "content").string();
+}
+
+// One stage on every seed, in this process.
+Row ClimbStage(const std::string& stage, int batches, const Options& o) {
+    Row row;
+    row.stage = stage;
+    row.batches = batches;
+    for (long i = 0; i < o.seeds; ++i) {
+        const uint64_t seed = o.firstSeed + uint64_t(i);
+        const climb::ClimbResult r = climb::Climb(stage, seed, o.controls, FrameLimit(batches));
+        if (r.reached) {
+            ++row.climbed;
+            row.seconds += double(r.frames) / kFramesPerSecond;
+            row.rows += r.rows;
+            row.secondRows += r.secondJumpRows;
+        } else if (row.firstWhy.empty()) {
+            row.firstWhy = "seed " + std::to_string(seed) + ": " + r.why.substr(0, r.why.find(';'));
+        }
+    }
+    return row;
+}
+
+std::string Encode(const Row& r) {
+    nlohmann::json j = {{"climbed", r.climbed},
+                        {"seconds", r.seconds},
+                        {"rows", r.rows},
+                        {"second", r.secondRows},
+                        {"why", r.firstWhy}};
+    return j.dump();
+}
+
+void Decode(const std::string& text, Row& r) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        r.firstWhy = "the stage's process ended without a result";
+        return;
+    }
+    r.climbed = j["climbed"];
+    r.seconds = j["seconds"];
+    r.rows = j["rows"];
+    r.secondRows = j["second"];
+    r.firstWhy = j["why"];
+}
+
+// Runs each row's stage in a child process, at most `jobs` at once; each child
+// writes its result as one line of JSON to its own pipe.
+void RunAll(std::vector<Row>& rows, const Options& o) {
+    struct Child {
+        pid_t pid;
+        int fd;
+        size_t row;
+    };
+    std::vector<Child> running;
+    auto reap = [&](Child c) {
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(c.fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+        close(c.fd);
+        int status = 0;
+        waitpid(c.pid, &status, 0);
+        Decode(text, rows[c.row]);
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (running.size() >= size_t(o.jobs)) {
+            reap(running.front());
+            running.erase(running.begin());
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            rows[i].firstWhy = "no pipe";
+            continue;
+        }
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string line = Encode(ClimbStage(rows[i].stage, rows[i].batches, o));
+            [[maybe_unused]] ssize_t w = write(fds[1], line.data(), line.size());
+            close(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            rows[i].firstWhy = "no process";
+            continue;
+        }
+        running.push_back({pid, fds[0], i});
+    }
+    for (const Child& c : running) reap(c);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!ParseArgs(argc, argv, o)) return 2;
+    ember::Log::SetQuiet(true);
+
+    std::string calmDir;
+    if (o.calm) {
+        calmDir = MakeCalmContent();
+        if (calmDir.empty()) return 2;
+        setenv("EMBERSTEP_CONTENT", calmDir.c_str(), 1);
+    }
+    emberstep::StageCatalog catalog;
+    catalog.LoadDirectory(emberstep::StageCatalog::DefaultDirectory());
+
+    std::vector<Row> rows;
+    auto add = [&](const emberstep::StageData& s) {
+        Row r;
+        r.stage = "story:" + std::to_string(s.Level);
+        r.batches = s.mapRepeatCount;
+        r.theme = s.BackGroundTheme == emberstep::StageData::Theme::UnderGround ? "UnderGround"
+                  : s.BackGroundTheme == emberstep::StageData::Theme::Tower     ? "Tower"
+                                                                                : "Sky";
+        rows.push_back(r);
+    };
+    bool bad = false;
+    if (o.stages.empty()) {
+        for (const emberstep::ChapterData& c : catalog.chapters)
+            if (c.list == emberstep::StageList::Story)
+                for (const emberstep::StageData& s : c.stages)
+                    if (s.StageType == emberstep::StageData::Type::Story && s.mapRepeatCount > 0) add(s);
+    } else {
+        for (const std::string& name : o.stages) {
+            long level = 0;
+            const emberstep::StageData* s =
+                ParseNumber(std::string_view(name).substr(6), 1, 999, name.c_str(), level)
+                    ? catalog.FindStoryStage(int(level))
+                    : nullptr;
+            if (!s || s->StageType != emberstep::StageData::Type::Story || s->mapRepeatCount == 0) {
+                std::fprintf(stderr, "climb_table: '%s' is no climbing stage of the story\n", name.c_str());
+                bad = true;
+            } else {
+                add(*s);
+            }
+        }
+    }
+    if (bad || rows.empty()) {
+        if (!calmDir.empty()) fs::remove_all(fs::path(calmDir).parent_path());
+        if (rows.empty() && !bad) std::fprintf(stderr, "climb_table: no climbing stage found\n");
+        return 2;
+    }
+
+    RunAll(rows, o);
+    if (!calmDir.empty()) fs::remove_all(fs::path(calmDir).parent_path());
+
+    const long need = o.need < 0 ? o.seeds : o.need;
+    std::printf("%s, %s, seeds %llu..%llu%s\n", climb::ControlsName(o.controls),
+                o.calm ? "calm content" : "content", (unsigned long long)o.firstSeed,
+                (unsigned long long)(o.firstSeed + uint64_t(o.seeds) - 1),
+                o.calm ? " (no enemies, elites, spikes or rocks)" : "");
+    std::printf("| stage | theme | batches | climbed | mean s | 2nd-jump rows | first failure |\n");
+    std::printf("|---|---|---|---|---|---|---|\n");
+    int short_ = 0;
+    for (const Row& r : rows) {
+        char mean[32] = "-", share[32] = "-";
+        if (r.climbed > 0) std::snprintf(mean, sizeof mean, "%.1f", r.seconds / r.climbed);
+        if (r.rows > 0)
+            std::snprintf(share, sizeof share, "%.0f%%", 100.0 * double(r.secondRows) / double(r.rows));
+        std::printf("| %s | %s | %d | %d/%ld | %s | %s | %s |\n", r.stage.c_str(), r.theme.c_str(), r.batches,
+                    r.climbed, o.seeds, mean, share, r.firstWhy.c_str());
+        short_ += r.climbed < need;
+    }
+    std::printf("%d of %zu stages climbed on at least %ld of %ld seeds\n", int(rows.size()) - short_,
+                rows.size(), need, o.seeds);
+    return short_ == 0 ? 0 : 1;
+}

@@ -11,6 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/services/Localization.h"
+#include "game/bosses/BossArena.h"
 #include "game/flow/AnimNames.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
@@ -28,16 +29,8 @@ constexpr ember::Vec3 kArenaView{0, 0, -15};
 constexpr ember::Vec3 kExitView{0, 9, -10};
 constexpr ember::Vec3 kHeroView{0, 0, -10};
 
-void ShowPads(GameManager& gm, bool shown) {
-    if (ember::GameObject* pads = GameInput::Of(gm).PadUI) pads->SetActive(shown);
-}
-
-void AimCamera(ember::GameObject* target, ember::Vec3 focus, bool snap) {
-    FollowingCamera* rig = FollowingCamera::instance;
-    if (!rig || !target) return;
-    rig->SetTarget(target, focus);
-    if (snap) rig->FocusCamera();
-}
+using arena::AimCamera;
+using arena::ShowPads;
 }  // namespace
 
 GuardianBoss::GuardianBoss() {

@@ -40,4 +40,38 @@ inline constexpr const char* Fire = "Fire";
 inline constexpr const char* LazerAttack = "LazerAttack";
 }  // namespace lazer
 
+// The Copy boss's controller (content/anim/copy.json) and its defeat actor's
+// (content/anim/copy_gameover.json).
+namespace copy {
+inline constexpr const char* AIUpdate = "AIUpdate";
+inline constexpr const char* isInvincible = "isInvincible";
+inline constexpr const char* isAttack = "isAttack";
+inline constexpr const char* isGrounded = "isGrounded";
+inline constexpr const char* Speed = "Speed";
+inline constexpr const char* Impulse = "Impulse";
+inline constexpr const char* Jump = "Jump";
+inline constexpr const char* Attack = "Attack";
+inline constexpr const char* EndAttack = "EndAttack";
+inline constexpr const char* Fall = "Fall";
+inline constexpr const char* Fail = "Fail";
+inline constexpr const char* Fade = "Fade";
+inline constexpr const char* Disappear = "Disappear";
+}  // namespace copy
+
+// The Magician's controller (content/anim/magician.json) and the arena's lasers
+// (content/anim/magician_lazer.json).
+namespace magician {
+inline constexpr const char* AIUpdate = "AIUpdate";
+inline constexpr const char* isInvincible = "isInvincible";
+inline constexpr const char* Appear = "Appear";
+inline constexpr const char* Warp = "Warp";
+inline constexpr const char* SpawnSpirit = "SpawnSpirit";
+inline constexpr const char* SpawnSpark = "SpawnSpark";
+inline constexpr const char* SpawnAlien = "SpawnAlien";
+inline constexpr const char* BulletAttack = "BulletAttack";
+inline constexpr const char* LazerAttack = "LazerAttack";
+inline constexpr const char* Down = "Down";
+inline constexpr const char* Fire = "Fire";
+}  // namespace magician
+
 }  // namespace emberstep::anim

@@ -32,6 +32,7 @@
 #include "game/flow/PoolTable.h"
 #include "game/flow/StageTemplate.h"
 #include "game/flow/Tags.h"
+#include "game/templates/ArenaParts.h"
 #include "game/templates/TemplateParts.h"
 #include "game/world/CheckPoint.h"
 
@@ -42,7 +43,7 @@ using ember::RigidbodyType2D;
 using ember::Vec2;
 using ember::Vec3;
 
-namespace {
+namespace templates::arena {
 
 // A boss's feet meet the arena's blocks and nothing else: the hero, his shots and
 // the enemy shots pass through them, and hits land on the boss's own hit box.
@@ -56,14 +57,10 @@ int EnsureBossBodyLayer(ember::Scene& scene) {
     return feet;
 }
 
-constexpr ember::Color kStone{0.46f, 0.48f, 0.56f, 1};
-constexpr ember::Color kLid{0.62f, 0.36f, 0.34f, 1};
-constexpr ember::Color kLockRed{1, 0.3f, 0.3f, 0.9f};
-
 // A solid row or column of iron cells from (x0, y0) to (x1, y1), cell corners, in
 // arena units: one collider, one sprite per cell.
 ember::GameObject* Wall(ember::Scene& scene, ember::GameObject* arena, const char* name, float x0, float y0,
-                        float x1, float y1, ember::Color tint = kStone) {
+                        float x1, float y1, ember::Color tint) {
     const Vec3 centre{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, 0};
     ember::GameObject* w = Child(scene, arena, name, centre);
     w->SetTag(tag::Block);
@@ -99,6 +96,12 @@ BossAttackCollider* Hitbox(ember::Scene& scene, ember::GameObject* boss, const c
     h->SetActive(false);
     return a;
 }
+
+}  // namespace templates::arena
+
+using namespace templates::arena;
+
+namespace {
 
 // The Guardian, asleep: built at x scale 4 (facing left), its local unit a quarter of the arena's.
 GuardianBoss* Guardian(ember::Scene& scene, ember::GameObject* arena, Vec2 at) {
@@ -277,6 +280,7 @@ ember::GameObject* GuardianArena(ember::Scene& scene) {
 
 ember::Template ArenaTemplate(std::string_view name) {
     if (name == "Guardian") return templates::GuardianArena;
+    if (name == "Copy" || name == "Magician") return LateArenaTemplate(name);
     if (!name.empty())
         ember::Log::Warning("arena \"" + std::string(name) + "\" is not in the game yet; stage refused");
     return nullptr;
@@ -316,6 +320,7 @@ void DumpBosses(const GameManager& gm, nlohmann::json& out) {
     out["bossHud"] = {{"shown", gm.bossHud && gm.bossHud->activeInHierarchy()},
                       {"dialogue", gm.bossDialogue ? gm.bossDialogue->text : std::string()}};
     out["rewards"] = {{"GuardianBossReward", gm.GuardianBossReward}, {"RequestReview", gm.RequestReview}};
+    DumpLateBosses(gm, out);
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+// The Magician of stage 45: its pattern choices, warps, summons through the
+// portals, the killing hit and the arena's content check.
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/services/Localization.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/enemies/AlienEnemy.h"
+#include "game/enemies/EnemySpawner.h"
+#include "game/enemies/SparkEnemy.h"
+#include "game/templates/BossTemplates.h"
+#include "game/world/Bullet.h"
+#include "tests/game/bosses2/LateBossFixture.h"
+
+namespace emberstep::testing {
+namespace {
+
+using Pattern = MagicianBoss::Pattern;
+
+struct MagicianFixture : LateBossFixture {
+    MagicianBoss* boss = nullptr;
+    void SetUp() override {
+        LateBossFixture::SetUp();
+        boss = StartArena<MagicianBoss>(45);
+        ASSERT_NE(boss, nullptr);
+    }
+    void ToFight() {
+        Wake();
+        while (boss->phase() != MagicianBoss::Phase::Fighting && Now() < 60) Frames(1);
+        ASSERT_EQ(boss->phase(), MagicianBoss::Phase::Fighting);
+    }
+    // Pattern choices by hand: the idle animation's own calls stop.
+    void Manual() {
+        boss->animator->SetEnabled(false);
+        boss->AIUpdate = true;
+    }
+    int Live(EnemyType kind) const {
+        return kind == EnemyType::Spark ? CountLive<SparkEnemy>() : CountLive<AlienEnemy>();
+    }
+};
+
+TEST_F(MagicianFixture, TheAppearanceSpeaksItsLinesAndHandsInputBack) {
+    Wake();
+    EXPECT_FALSE(gm->allowInput);
+    while (boss->phase() != MagicianBoss::Phase::Fighting && Now() < 60) Frames(1);
+    ASSERT_EQ(boss->phase(), MagicianBoss::Phase::Fighting);
+    EXPECT_TRUE(gm->allowInput);
+    EXPECT_EQ(gm->bossDialogue->text, ember::Localization::Main().Get(MagicianBoss::kFightLine));
+    // The falling slabs are gone and the hero was set on his start point.
+    EXPECT_FALSE(Piece("FallingSlabLeft")->activeSelf());
+    EXPECT_TRUE(Piece("Star")->activeSelf());
+}
+
+TEST_F(MagicianFixture, AboveSevenHealthNoBulletsAndNoLasers) {
+    ToFight();
+    Manual();
+    int idle = 0;
+    for (int i = 0; i < 600; ++i) {
+        boss->ChangePattern();
+        EXPECT_NE(boss->lastPattern, Pattern::BulletAttack);
+        EXPECT_NE(boss->lastPattern, Pattern::LazerAttack);
+        idle += boss->lastPattern == Pattern::Idle ? 1 : 0;
+    }
+    EXPECT_EQ(boss->bulletAttacks + boss->laserAttacks, 0);
+    // Two draws in six are idle.
+    EXPECT_NEAR(idle, 200, 45);
+}
+
+TEST_F(MagicianFixture, TheFirstChoiceAtSevenFiresTheLasersAfterFiveChoicesThenEveryFifth) {
+    struct Case {
+        int choicesBefore;
+        bool firstIsLaser;
+    };
+    const Case cases[] = {{5, true}, {9, true}, {3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choicesBefore);
+        Manual();
+        boss->Health = 15;
+        boss->AttackCount = 0;
+        for (int i = 0; i < c.choicesBefore; ++i) boss->ChangePattern();
+        boss->Health = 7;
+        boss->ChangePattern();
+        EXPECT_EQ(boss->lastPattern == Pattern::LazerAttack, c.firstIsLaser);
+        if (!c.firstIsLaser) continue;
+        for (int round = 0; round < 3; ++round) {
+            for (int k = 0; k < 4; ++k) {
+                boss->ChangePattern();
+                EXPECT_NE(boss->lastPattern, Pattern::LazerAttack);
+                EXPECT_NE(boss->lastPattern, Pattern::Idle);
+            }
+            boss->ChangePattern();
+            EXPECT_EQ(boss->lastPattern, Pattern::LazerAttack);
+        }
+    }
+}
+
+TEST_F(MagicianFixture, AChoiceWithoutAIUpdateDoesNotCount) {
+    Manual();
+    boss->AIUpdate = false;
+    boss->ChangePattern();
+    EXPECT_EQ(boss->AttackCount, 0);
+    EXPECT_EQ(boss->lastPattern, Pattern::None);
+}
+
+TEST_F(MagicianFixture, AWarpNeverLandsOnThePointItLeft) {
+    int last = -1;
+    for (int i = 0; i < 300; ++i) {
+        boss->WarpRandom();
+        ASSERT_NE(boss->WarpRand, last);
+        last = boss->WarpRand;
+        const ember::Vec2 at = boss->WarpPoint[size_t(last)].Get()->transform()->position().xy();
+        EXPECT_EQ(boss->transform()->position().xy(), at);
+    }
+}
+
+TEST_F(MagicianFixture, ASparkSummonUsesThreeDifferentPortalsAndAnAlienSummonTwo) {
+    ToFight();
+    Manual();
+    struct Case {
+        void (MagicianBoss::*summon)();
+        EnemyType kind;
+        int portals;
+    };
+    const Case cases[] = {{&MagicianBoss::SpawnSparkAttack, EnemyType::Spark, 3},
+                          {&MagicianBoss::SpawnAlienAttack, EnemyType::Alien, 2}};
+    for (const Case& c : cases) {
+        for (int round = 0; round < 20; ++round) {
+            for (size_t i = 0; i < boss->enemySpawns.size(); ++i) boss->Portal(i)->CancelInvoke();
+            (boss->*c.summon)();
+            int announcing = 0;
+            for (size_t i = 0; i < boss->enemySpawns.size(); ++i) {
+                EnemySpawner* p = boss->Portal(i);
+                if (!p->Announcing()) continue;
+                ++announcing;
+                EXPECT_EQ(p->enemyType, c.kind);
+            }
+            EXPECT_EQ(announcing, c.portals);
+        }
+    }
+}
+
+TEST_F(MagicianFixture, APortalShowsThePictureInFrontForOneAndAHalfSecondsThenItsEnemy) {
+    ToFight();
+    Manual();
+    EnemySpawner* p = boss->Portal(0);
+    p->SetSpawn(EnemyType::Alien);
+    EXPECT_EQ(p->Spawner->sortingOrder, EnemySpawner::kFrontOrder);
+    EXPECT_EQ(p->Spawner->sprite, p->Alien);
+    Seconds(1.45f);
+    EXPECT_EQ(p->LiveEnemy(), nullptr);
+    Seconds(0.1f);
+    ASSERT_NE(p->LiveEnemy(), nullptr);
+    EXPECT_NE(p->LiveEnemy()->gameObject()->GetComponent<AlienEnemy>(), nullptr);
+    EXPECT_EQ(p->LiveEnemy()->Level, EnemySpawner::kSummonLevel);
+    EXPECT_EQ(p->Spawner->sortingOrder, EnemySpawner::kBehindOrder);
+    EXPECT_EQ(p->Spawner->sprite, nullptr);
+}
+
+TEST_F(MagicianFixture, TwoSummonsOnOnePortalLeaveTheNewerEnemy) {
+    ToFight();
+    Manual();
+    EnemySpawner* p = boss->Portal(1);
+    // The second announcement replaces the kind; each spawn makes one of the last kind.
+    p->SetSpawn(EnemyType::Spark);
+    Seconds(0.5f);
+    p->SetSpawn(EnemyType::Alien);
+    Seconds(1.1f);
+    BaseEnemy* first = p->LiveEnemy();
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->gameObject()->GetComponent<AlienEnemy>(), nullptr);
+    Seconds(0.5f);
+    BaseEnemy* second = p->LiveEnemy();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(Live(EnemyType::Alien), 1);
+    EXPECT_EQ(Live(EnemyType::Spark), 0);
+}
+
+TEST_F(MagicianFixture, APortalLeavesAloneItsDeadEnemyReusedBySomeoneElse) {
+    ToFight();
+    Manual();
+    EnemySpawner* p = boss->Portal(2);
+    p->SetSpawn(EnemyType::Spark);
+    Seconds(1.6f);
+    BaseEnemy* mine = p->LiveEnemy();
+    ASSERT_NE(mine, nullptr);
+    ember::GameObject* object = mine->gameObject();
+    object->SetActive(false);  // it died and went back to its pool
+    // Someone else takes sparks from the pool until it hands this one out again.
+    bool reused = false;
+    for (int i = 0; i < 256 && !reused; ++i) {
+        SparkEnemy* other = gm->SpawnSpark({0, kLateArenaY + 3});
+        ASSERT_NE(other, nullptr);
+        other->SetEnemy(1);
+        reused = other->gameObject() == object;
+    }
+    ASSERT_TRUE(reused);
+    const int sparks = Live(EnemyType::Spark);
+    p->SetSpawn(EnemyType::Spark);
+    Seconds(1.6f);
+    EXPECT_TRUE(object->activeSelf());
+    EXPECT_EQ(Live(EnemyType::Spark), sparks + 1);
+}
+
+TEST_F(MagicianFixture, TheKillingHitClearsSummonsAndBulletsAndSetsTheHeroFacingTheBoss) {
+    ToFight();
+    Manual();
+    boss->SpawnSparkAttack();
+    Seconds(1.6f);
+    boss->BulletAttack3();
+    ASSERT_GT(CountLive<SparkEnemy>(), 0);
+    ASSERT_GT(CountLive<Bullet>(), 0);
+    PutHero(8, kLateArenaY - 5);
+    boss->Health = 1;
+    boss->TakeDamage(1);
+    EXPECT_EQ(boss->phase(), MagicianBoss::Phase::Falling);
+    EXPECT_EQ(CountLive<SparkEnemy>(), 0);
+    EXPECT_EQ(CountLive<Bullet>(), 0);
+    EXPECT_EQ(hero()->transform()->position().xy(), gm->respawnPoint);
+    const float dx = boss->transform()->position().x - hero()->transform()->position().x;
+    EXPECT_EQ(gm->player->Direction, dx > 0 ? 1 : -1);
+    EXPECT_FALSE(gm->allowInput);
+    EXPECT_TRUE(boss->isInvincible);
+}
+
+TEST_F(MagicianFixture, TheFallBreaksRodAndTowerSpeaksFourLinesAndLeavesTheSoul) {
+    ToFight();
+    boss->Health = 1;
+    boss->TakeDamage(1);
+    std::vector<std::string> said;
+    while (boss->phase() != MagicianBoss::Phase::Gone && Now() < 120) {
+        Frames(1);
+        const std::string& line = gm->bossDialogue->text;
+        if (!line.empty() && (said.empty() || said.back() != line)) said.push_back(line);
+    }
+    EXPECT_EQ(said, boss->lines.end);
+    EXPECT_EQ(said.size(), MagicianBoss::kEndLinesRead);
+    EXPECT_FALSE(Piece("Rod")->activeSelf());
+    EXPECT_FALSE(Piece("Tower")->activeSelf());
+    EXPECT_TRUE(gm->clearSoul->activeSelf());
+    EXPECT_TRUE(gm->allowInput);
+    EXPECT_FALSE(boss->gameObject()->activeSelf());
+}
+
+TEST(MagicianArenaCheck, AnArenaWithTooFewWarpPointsOrPortalsIsRefusedByName) {
+    struct Case {
+        size_t warps, portals;
+        bool accepted;
+    };
+    const Case cases[] = {{1, 3, false}, {2, 2, false}, {0, 0, false}, {2, 3, true}, {4, 4, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.warps << " warps, " << c.portals << " portals");
+        ember::Log::StartCapture();
+        EXPECT_EQ(ArenaLayoutAccepted("Tower Room", c.warps, c.portals), c.accepted);
+        const std::vector<std::string> log = ember::Log::StopCapture();
+        EXPECT_EQ(log.size(), c.accepted ? 0u : 1u);
+        if (!log.empty()) {
+            EXPECT_NE(log[0].find("Tower Room"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace emberstep::testing

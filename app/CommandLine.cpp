@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "engine/core/ErrorText.h"
+#include "game/meta/CloudFolderChoices.h"
 
 namespace emberstep_app {
 
@@ -118,9 +119,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
                            " to " + std::to_string(kMaxWindowSide) + " pixels");
         } else if (arg == "--cloud-folder") {
             if (!takeValue()) return false;
-            bool plain = !value.empty() && value.front() == '/';
-            for (unsigned char ch : value) plain = plain && ch >= 0x20 && ch != 0x7f;
-            if (!plain) return bad("expected an absolute folder path without control characters");
+            if (!emberstep::CloudFolderChoices::IsUsablePath(value))
+                return bad("expected an absolute folder path without control characters");
             o.cloudFolder = std::string(value);
         } else {
             if (!takeValue()) return false;

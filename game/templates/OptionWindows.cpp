@@ -19,6 +19,7 @@
 #include "engine/ui/UIWindow.h"
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
+#include "game/menus/CloudFolderPicker.h"
 #include "game/menus/ColorEntries.h"
 #include "game/menus/Colors.h"
 #include "game/menus/FocusFrame.h"
@@ -39,7 +40,7 @@ namespace pal = ember::UIPalette;
 constexpr int kCanvasOrder = 3;
 // Opaque: the menu's logo and figure stay up behind the windows and would show through.
 constexpr ember::Color kWindowFace{pal::kPanel.r, pal::kPanel.g, pal::kPanel.b, 1};
-constexpr Vec2 kOptionsSize{1180, 880};
+constexpr Vec2 kOptionsSize{1180, 1000};
 constexpr Vec2 kColorSize{1640, 880};
 constexpr Vec2 kBackSize{300, 100};
 // Hand buttons sit on a light face, so both the chosen colour and the dark
@@ -50,6 +51,8 @@ constexpr float kEntryStep = 165;
 constexpr float kFirstRowY = 150;
 constexpr float kSideX = 410;  // the hero's entries left of the middle, the enemies' right of it
 constexpr int kEntryColumns = 4;
+// Wide enough for a folder's path; a long one shrinks its caption to fit.
+constexpr Vec2 kCloudFolderSize{640, 80};
 
 // The name of the entry's button: "PlayerColorBlue", "EnemyColorRed".
 std::string EntryName(const ColorEntryDef& e) {
@@ -142,6 +145,19 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     ember::Button* full =
         ui::CreateButton(w, "FullScreenButton", RectDef::Centered({200, -215}, {300, 90}),
                          loc.Get("Options/Full Screen"), [owner] { owner->ClickFullScreenButton(); });
+
+    RowLabel(w, "CloudFolderLabel", loc.Get("Options/Cloud Folder"), -310);
+    ember::UIImage* face =
+        ui::CreateImage(w, "CloudFolderButton", RectDef::Centered({220, -310}, kCloudFolderSize),
+                        pal::kButton, pal::kButtonRadius);
+    auto* cloud = face->gameObject()->AddComponent<CloudFolderPicker>();
+    cloud->targetGraphic = face;
+    cloud->caption = ui::CreateText(face->transform(), "Label", RectDef::Fill(8), "", 40);
+    cloud->caption->bold = true;
+    cloud->caption->autoFit = true;
+    cloud->caption->minFontSize = 14;
+    cloud->caption->maxFontSize = 40;
+    cloud->onClick = [cloud] { cloud->Step(1); };
     ember::Button* back = BackButton(w, "OptionsBackButton", owner);
 
     // The hand buttons sit off the column of the others, so up and down are spelled out:
@@ -153,7 +169,10 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     }
     shake->navUp = right->gameObject();
     shake->navDown = full->gameObject();
-    full->navDown = back->gameObject();
+    full->navDown = cloud->gameObject();
+    cloud->navUp = full->gameObject();
+    cloud->navDown = back->gameObject();
+    back->navUp = cloud->gameObject();
     window->firstSelected = music->gameObject();
     gm.OptionsUI = window->gameObject();
 }

@@ -2,18 +2,23 @@
 // mouse through the application's own input path.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
 #include "engine/core/GameObject.h"
+#include "engine/services/FolderCloudStore.h"
+#include "engine/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
 #include "game/menus/Colors.h"
+#include "game/meta/CloudFolderChoices.h"
 
 using namespace emberstep_app;
 using emberstep::GameManager;
@@ -76,7 +81,7 @@ TEST_F(OptionWindowsInput, KeysMoveThroughTheOptionsAndEscapeGoesBack) {
     EXPECT_EQ(Selected(), "LeftHandButton");
     EXPECT_EQ(gm->currentHand(), GameManager::LeftHanded);
     EXPECT_TRUE(emberstep::GameInput::Of(*gm).LeftPad->activeSelf());
-    for (const char* next : {"ShakeButton", "FullScreenButton", "OptionsBackButton"}) {
+    for (const char* next : {"ShakeButton", "FullScreenButton", "CloudFolderButton", "OptionsBackButton"}) {
         Run("press Down\nwait 1\n");
         EXPECT_EQ(Selected(), next);
     }
@@ -109,4 +114,38 @@ TEST_F(OptionWindowsInput, PadMouseAndTouchWorkTheColourWindow) {
     gm->ClickColorButton();
     Run("click ColorBackButton\nwait 1\n");
     EXPECT_TRUE(BackHome(gm->ColorUI));
+}
+
+TEST_F(OptionWindowsInput, KeysPadMouseAndTouchStepTheCloudFolder) {
+    const char* base = std::getenv("EMBERSTEP_TEST_TMP");
+    const std::filesystem::path home = std::filesystem::path(base ? base : "/tmp") / "options_cloud_home";
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home / "Dropbox");
+    std::filesystem::create_directories(home / "Sync");
+    emberstep::CloudFolderChoices::SetHomeLookup([home] { return home.string(); });
+    auto stored = [this] {
+        return ember::Services::Of(app->scene())
+            ->settings()
+            .GetString(ember::FolderCloudStore::kFolderSetting);
+    };
+    const std::string dropbox = (home / "Dropbox" / "Emberstep").string();
+    const std::string sync = (home / "Sync" / "Emberstep").string();
+    gm->ClickOptionsButton();
+    Run("wait 1\n");
+    for (int i = 0; i < 5; ++i) Run("press Down\nwait 1\n");
+    EXPECT_EQ(Selected(), "CloudFolderButton");
+    Run("press Right\nwait 1\n");
+    EXPECT_EQ(stored(), dropbox);
+    Run("pad dpright\nwait 1\n");
+    EXPECT_EQ(stored(), sync);
+    Run("press Left\nwait 1\n");
+    EXPECT_EQ(stored(), dropbox);
+    EXPECT_EQ(Selected(), "CloudFolderButton");
+    Run("press Return\nwait 1\n");
+    EXPECT_EQ(stored(), sync);
+    Run("click CloudFolderButton\nwait 1\n");
+    EXPECT_EQ(stored(), "");
+    Run("touch down 1 CloudFolderButton\nwait 1\ntouch up 1 CloudFolderButton\nwait 1\n");
+    EXPECT_EQ(stored(), dropbox);
+    emberstep::CloudFolderChoices::SetHomeLookup({});
 }

@@ -2,13 +2,36 @@
 
 #include "engine/core/GameObject.h"
 #include "game/bosses/BossLines.h"
+#include "game/enemies/BaseEnemy.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Player.h"
 #include "game/world/DropItems.h"
 #include "game/world/FollowingCamera.h"
 #include "game/world/WorldCalls.h"
 
 namespace emberstep::arena {
+
+bool TakeBlow(BaseEnemy& boss, const Hit& hit) {
+    switch (hit.by) {
+        case HitBy::DeadEnd:
+            boss.Disappear();
+            return false;
+        case HitBy::Sword:
+            boss.TakeDamage(hit.damage);
+            return true;
+        case HitBy::Shot:
+            boss.TakeDamage(1);
+            return true;
+        case HitBy::Dagger: {
+            const GameManager* gm = GameManager::instance;
+            boss.TakeDamage(gm && gm->player ? gm->player->Power : 1);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
 
 void ShowPads(GameManager& gm, bool shown) {
     if (ember::GameObject* pads = GameInput::Of(gm).PadUI) pads->SetActive(shown);

@@ -15,8 +15,15 @@ struct Sprite;
 namespace emberstep {
 
 class GameManager;
+class BaseEnemy;
+struct Hit;
 
 namespace arena {
+
+// Every boss takes blows the same way: the dead end removes it (its Disappear),
+// the sword costs it the swing's damage, a parried shot one, a dagger the hero's
+// power; nothing else (a stomp) touches it. True when the blow landed.
+bool TakeBlow(BaseEnemy& boss, const Hit& hit);
 
 void ShowPads(GameManager& gm, bool shown);
 // Points the camera rig at `target` with `focus`; `snap` puts it there at once.

@@ -73,11 +73,6 @@ void CopyBoss::OnDisable() {
     Visible = false;
 }
 
-float CopyBoss::HeroPower() const {
-    GameManager* gm = GameManager::instance;
-    return gm && gm->player ? float(gm->player->Power) : 1.0f;
-}
-
 void CopyBoss::Face(int32_t direction) {
     if (Direction == direction) return;
     Direction = direction;
@@ -331,22 +326,7 @@ void CopyBoss::TakeDamage(int Damage) {
 
 bool CopyBoss::OnHit(const Hit& hit) {
     if (phase_ == Phase::Flying || phase_ == Phase::Defeated) return false;
-    switch (hit.by) {
-        case HitBy::DeadEnd:
-            Disappear();
-            return false;
-        case HitBy::Sword:
-            TakeDamage(hit.damage);
-            return true;
-        case HitBy::Shot:
-            TakeDamage(1);
-            return true;
-        case HitBy::Dagger:
-            TakeDamage(int(HeroPower()));
-            return true;
-        default:
-            return false;
-    }
+    return arena::TakeBlow(*this, hit);
 }
 
 void CopyBoss::OnTriggerEnter2D(ember::Collider2D& other) {

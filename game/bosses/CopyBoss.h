@@ -136,7 +136,6 @@ private:
     ember::Routine FlyAttack();
     void Face(int32_t direction);
     void ForEachGear(void (MovingBlock::*op)());
-    float HeroPower() const;
     Phase phase_ = Phase::Sleeping;
     float lightSize_ = 0;
     std::vector<ember::Collider2D*> probeHits_;

@@ -99,11 +99,6 @@ void GuardianBoss::ShowEndLine(size_t i) {
     if (GameManager* gm = GameManager::instance) ShowBossLine(*gm, BossLines::At(lines.end, i));
 }
 
-float GuardianBoss::HeroPower() const {
-    GameManager* gm = GameManager::instance;
-    return gm && gm->player ? float(gm->player->Power) : 1.0f;
-}
-
 void GuardianBoss::SetEnemy(float level) {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
@@ -293,22 +288,7 @@ void GuardianBoss::TakeDamage(int Damage) {
 }
 
 bool GuardianBoss::OnHit(const Hit& hit) {
-    switch (hit.by) {
-        case HitBy::DeadEnd:
-            Disappear();
-            return false;
-        case HitBy::Sword:
-            TakeDamage(hit.damage);
-            return true;
-        case HitBy::Shot:
-            TakeDamage(1);
-            return true;
-        case HitBy::Dagger:
-            TakeDamage(int(HeroPower()));
-            return true;
-        default:
-            return false;
-    }
+    return arena::TakeBlow(*this, hit);
 }
 
 void GuardianBoss::OnTriggerEnter2D(ember::Collider2D& other) {

@@ -115,7 +115,6 @@ private:
     void Blink(bool on);
     void ShowStartLine(size_t i);
     void ShowEndLine(size_t i);
-    float HeroPower() const;
     bool AnyRewardGemLeft() const;
     Phase phase_ = Phase::Sleeping;
 };

@@ -379,24 +379,7 @@ void MagicianBoss::TakeDamage(int Damage) {
 }
 
 bool MagicianBoss::OnHit(const Hit& hit) {
-    switch (hit.by) {
-        case HitBy::DeadEnd:
-            Disappear();
-            return false;
-        case HitBy::Sword:
-            TakeDamage(hit.damage);
-            return true;
-        case HitBy::Shot:
-            TakeDamage(1);
-            return true;
-        case HitBy::Dagger: {
-            GameManager* gm = GameManager::instance;
-            TakeDamage(gm && gm->player ? gm->player->Power : 1);
-            return true;
-        }
-        default:
-            return false;
-    }
+    return arena::TakeBlow(*this, hit);
 }
 
 void MagicianBoss::OnTriggerEnter2D(ember::Collider2D& other) {

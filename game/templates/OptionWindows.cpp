@@ -310,6 +310,8 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
         o["currentHand"] = g.currentHand();
         o["shake"] = g.shakeOption;
         o["fullScreen"] = ember::App::Instance().IsFullScreen();
+        if (ember::GameObject* b = owner->scene().Find("CloudFolderButton"))
+            if (auto* picker = b->GetComponent<CloudFolderPicker>()) o["cloudFolder"] = picker->Current();
         if (!g.MusicSliders.empty() && g.MusicSliders.front())
             o["musicSlider"] = g.MusicSliders.front()->value();
         if (!g.SoundSliders.empty() && g.SoundSliders.front())

@@ -122,16 +122,16 @@ TEST_F(MagicianFixture, ASparkSummonUsesThreeDifferentPortalsAndAnAlienSummonTwo
     ToFight();
     Manual();
     struct Case {
-        void (MagicianBoss::*summon)();
+        void (*summon)(MagicianBoss&);
         EnemyType kind;
         int portals;
     };
-    const Case cases[] = {{&MagicianBoss::SpawnSparkAttack, EnemyType::Spark, 3},
-                          {&MagicianBoss::SpawnAlienAttack, EnemyType::Alien, 2}};
+    const Case cases[] = {{[](MagicianBoss& b) { b.SpawnSparkAttack(); }, EnemyType::Spark, 3},
+                          {[](MagicianBoss& b) { b.SpawnAlienAttack(); }, EnemyType::Alien, 2}};
     for (const Case& c : cases) {
         for (int round = 0; round < 20; ++round) {
             for (size_t i = 0; i < boss->enemySpawns.size(); ++i) boss->Portal(i)->CancelInvoke();
-            (boss->*c.summon)();
+            c.summon(*boss);
             int announcing = 0;
             for (size_t i = 0; i < boss->enemySpawns.size(); ++i) {
                 EnemySpawner* p = boss->Portal(i);

@@ -33,6 +33,19 @@ bool TakeBlow(BaseEnemy& boss, const Hit& hit) {
     }
 }
 
+bool Wound(BaseEnemy& boss, int maxHealth, int damage) {
+    GameManager* gm = GameManager::instance;
+    boss.Health -= damage;
+    if (gm) gm->PlayEnemyHitSound(1);
+    const bool stands = boss.Health > 0;
+    if (!stands) {
+        boss.Health = 0;
+        boss.Disappear();
+    }
+    if (gm) gm->bossUIUpdate(float(boss.Health), float(maxHealth));
+    return stands;
+}
+
 void ShowPads(GameManager& gm, bool shown) {
     if (ember::GameObject* pads = GameInput::Of(gm).PadUI) pads->SetActive(shown);
 }

@@ -24,6 +24,9 @@ namespace arena {
 // the sword costs it the swing's damage, a parried shot one, a dagger the hero's
 // power; nothing else (a stomp) touches it. True when the blow landed.
 bool TakeBlow(BaseEnemy& boss, const Hit& hit);
+// What a blow that lands costs a boss: the hit sound, `damage` of its health and
+// the health bar; at 0 it leaves by its Disappear. True while it still stands.
+bool Wound(BaseEnemy& boss, int maxHealth, int damage);
 
 void ShowPads(GameManager& gm, bool shown);
 // Points the camera rig at `target` with `focus`; `snap` puts it there at once.

@@ -273,18 +273,10 @@ void GuardianBoss::BulletSlashAttackFeedback() {
 
 void GuardianBoss::TakeDamage(int Damage) {
     if (isInvincible) return;
-    GameManager* gm = GameManager::instance;
-    Health -= Damage;
-    if (gm) gm->PlayEnemyHitSound(1);
-    if (Health <= 0) {
-        Health = 0;
-        Disappear();
-    } else {
-        isInvincible = true;
-        if (animator) animator->SetBool(anim::guardian::isInvincible, true);
-        Invoke("EndInvinciblity", kInvincibleTime);
-    }
-    if (gm) gm->bossUIUpdate(float(Health), float(MaxHealth));
+    if (!arena::Wound(*this, MaxHealth, Damage)) return;
+    isInvincible = true;
+    if (animator) animator->SetBool(anim::guardian::isInvincible, true);
+    Invoke("EndInvinciblity", kInvincibleTime);
 }
 
 bool GuardianBoss::OnHit(const Hit& hit) {

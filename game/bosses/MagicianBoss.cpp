@@ -364,18 +364,10 @@ void MagicianBoss::EndInvinciblity() {
 
 void MagicianBoss::TakeDamage(int Damage) {
     if (isInvincible || phase_ != Phase::Fighting) return;
-    GameManager* gm = GameManager::instance;
-    Health -= Damage;
-    if (gm) gm->PlayEnemyHitSound(1);
-    if (Health <= 0) {
-        Health = 0;
-        Disappear();
-    } else {
-        isInvincible = true;
-        if (animator) animator->SetBool(anim::magician::isInvincible, true);
-        Invoke("EndInvinciblity", kInvincibleTime);
-    }
-    if (gm) gm->bossUIUpdate(float(Health), float(MaxHealth));
+    if (!arena::Wound(*this, MaxHealth, Damage)) return;
+    isInvincible = true;
+    if (animator) animator->SetBool(anim::magician::isInvincible, true);
+    Invoke("EndInvinciblity", kInvincibleTime);
 }
 
 bool MagicianBoss::OnHit(const Hit& hit) {

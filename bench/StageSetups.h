@@ -9,6 +9,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
+#include "game/templates/GameScene.h"
 
 namespace bench {
 
@@ -42,6 +43,25 @@ inline void GenerateEveryBatch(emberstep::GameManager& gm, const std::function<v
         gm.playerObject->transform()->SetPosition(ember::Vec3{0, gm.nextLevelHeightCache + 1, 0});
         frame();
     }
+}
+
+// A boss stage of the story started from the command line's path, the hero put on
+// its trigger and the frames played until the boss fights; aborts if it never does.
+template <class Boss>
+Boss* EnterBossFight(ember::Scene& scene, int level, int maxFrames) {
+    emberstep::GameManager* gm = emberstep::GameManager::instance;
+    emberstep::Stages* stage = emberstep::FindStoryStage(scene, level);
+    if (!gm || !stage) std::abort();
+    gm->GameSeedSet(*stage);
+    gm->GameStart();
+    ember::GameObject* arena = gm->bossArena.Get();
+    Boss* boss = arena ? arena->GetComponentInChildren<Boss>(true) : nullptr;
+    if (!boss) std::abort();
+    gm->playerObject->transform()->SetPosition(ember::Vec3{-12, -125, 0});
+    for (int i = 0; i < maxFrames && boss->phase() != Boss::Phase::Fighting; ++i)
+        scene.Frame(ember::kHeadlessFrameTime);
+    if (boss->phase() != Boss::Phase::Fighting) std::abort();
+    return boss;
 }
 
 }  // namespace bench

@@ -44,19 +44,9 @@ struct BossFight {
     BossFight() {
         scene = bench::MakeGameScene();
         gm = GameManager::instance;
-        emberstep::Stages* stage = emberstep::FindStoryStage(*scene, 15);
-        if (!gm || !stage) std::abort();
-        gm->GameSeedSet(*stage);
-        gm->GameStart();
-        ember::GameObject* arena = gm->bossArena.Get();
-        boss = arena ? arena->GetComponentInChildren<GuardianBoss>(true) : nullptr;
-        if (!boss) std::abort();
-        ember::GameObject* hero = gm->playerObject;
         // Onto the trigger, then through the opening.
-        hero->transform()->SetPosition(ember::Vec3{-12, -125, 0});
-        for (int i = 0; i < 6 * 121 && boss->phase() != GuardianBoss::Phase::Fighting; ++i)
-            scene->Frame(ember::kHeadlessFrameTime);
-        if (boss->phase() != GuardianBoss::Phase::Fighting) std::abort();
+        boss = bench::EnterBossFight<GuardianBoss>(*scene, 15, 6 * 121);
+        ember::GameObject* hero = gm->playerObject;
         // He stands where the fans and the axe reach him and takes every hit.
         gm->player->Health = 1 << 28;
         if (auto* rb = hero->GetComponent<ember::Rigidbody2D>()) {

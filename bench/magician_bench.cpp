@@ -45,18 +45,9 @@ struct MagicianFight {
     MagicianFight() {
         scene = bench::MakeGameScene();
         gm = GameManager::instance;
-        emberstep::Stages* stage = emberstep::FindStoryStage(*scene, 45);
-        if (!gm || !stage) std::abort();
-        gm->GameSeedSet(*stage);
-        gm->GameStart();
-        ember::GameObject* arena = gm->bossArena.Get();
-        boss = arena ? arena->GetComponentInChildren<MagicianBoss>(true) : nullptr;
-        if (!boss) std::abort();
+        // Onto the trigger, then through the opening.
+        boss = bench::EnterBossFight<MagicianBoss>(*scene, 45, 12 * kSecond);
         ember::GameObject* hero = gm->playerObject;
-        hero->transform()->SetPosition(ember::Vec3{-12, -125, 0});
-        for (int i = 0; i < 12 * kSecond && boss->phase() != MagicianBoss::Phase::Fighting; ++i)
-            scene->Frame(ember::kHeadlessFrameTime);
-        if (boss->phase() != MagicianBoss::Phase::Fighting) std::abort();
         gm->player->Health = 1 << 28;
         if (auto* rb = hero->GetComponent<ember::Rigidbody2D>()) {
             rb->SetBodyType(ember::RigidbodyType2D::Kinematic);

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the part of the scene's set-up that belongs to one kind of device. This is
+// Runs the scene set-up meant for one kind of device. This is
 // the desktop build: its PCEvent runs, the phone's MobileEvent never does.
 #include <functional>
 #include <vector>

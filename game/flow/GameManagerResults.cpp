@@ -116,11 +116,7 @@ void GameManager::BookClear(int32_t n) {
         }
     }
     if (CurrentGameMode == GameMode::Endless) {
-        // An endless run's level is its difficulty: Easy, Normal, Hard.
-        float* best = Level == 1   ? &easyScoreData
-                      : Level == 2 ? &normalScoreData
-                      : Level == 3 ? &hardScoreData
-                                   : nullptr;
+        float* best = EndlessBest(Level);
         if (best && RunScore >= *best) {
             *best = RunScore;
             Save();
@@ -185,6 +181,7 @@ void GameManager::ShowResult(bool CompleteLevel) {
     if (ResultScore) ResultScore->SetText(score);
 
     SetShown(DoubleMoneyButton, RunGems >= kDoubleMoneyGems);
+    ShowAssistMark();
     Save();
     SetShown(ResultUI, true);
     if (resultPanel) resultPanel->Open(titleTerm, CompleteLevel && ResultFollowsEnding());
@@ -291,6 +288,8 @@ void GameManager::ClickReturnButton() {
 }
 
 void GameManager::GameEnd() {
+    // The menus run at the game's own speed, whatever the run's assist.
+    time().timeScale = 1;
     nextLevelHeight = 0;
     SetShown(tutorialText, false);
     currentStage = nullptr;

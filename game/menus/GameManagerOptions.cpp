@@ -128,6 +128,7 @@ void GameManager::LoadOptions() {
     }
     ApplyShake(shakeOption);
     if (wrote) store.Flush();
+    LoadControls();
 }
 
 void GameManager::SaveOptions() {

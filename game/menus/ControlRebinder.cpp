@@ -36,8 +36,24 @@ std::string ControlRebinder::Display(Device device, std::string_view name) {
 void ControlRebinder::Begin(std::size_t slot) {
     if (slot >= slots.size()) return;
     waiting_ = int(slot);
-    startedFrame_ = time().frameCount;
+    opening_ = DownsNow({});
+    opened_ = false;
     Refresh();
+}
+
+ControlRebinder::Downs ControlRebinder::DownsNow(const Downs& except) const {
+    Downs d;
+    const ember::Input* in = scene().GetSystem<ember::Input>();
+    if (!in) return d;
+    for (int k = 0; k < ember::Input::kKeyCount && d.key < 0; ++k)
+        if (k != except.key && in->GetKeyDown(k) && *ember::Input::KeyName(k)) d.key = k;
+    for (int b = 0; b < ember::Input::kPadButtonCount && d.button < 0; ++b)
+        if (b != except.button && in->GetButtonDown(b) && *ember::Input::PadButtonName(b)) d.button = b;
+    if (!except.pointer) {
+        d.pointer = in->GetMouseButtonDown(1);
+        for (int i = 0; i < in->touchCount(); ++i) d.pointer = d.pointer || in->GetTouch(i).pressedThisFrame;
+    }
+    return d;
 }
 
 void ControlRebinder::Stop() {
@@ -51,21 +67,15 @@ void ControlRebinder::OnDisable() {
 }
 
 void ControlRebinder::Update() {
-    // The press that opened the wait is not its answer.
-    if (waiting_ < 0 || time().frameCount == startedFrame_ || !gm) return;
-    const ember::Input* in = scene().GetSystem<ember::Input>();
-    if (!in) return;
+    if (waiting_ < 0 || !gm) return;
+    // An input goes down in one frame only: what opened the wait is passed over
+    // until the wait has seen a frame of its own.
+    const Downs d = DownsNow(opened_ ? Downs{} : opening_);
+    opened_ = true;
     const Slot& s = slots[size_t(waiting_)];
-    int key = -1, button = -1;
-    for (int k = 0; k < ember::Input::kKeyCount && key < 0; ++k)
-        if (in->GetKeyDown(k) && *ember::Input::KeyName(k)) key = k;
-    for (int b = 0; b < ember::Input::kPadButtonCount && button < 0; ++b)
-        if (in->GetButtonDown(b) && *ember::Input::PadButtonName(b)) button = b;
-    if (s.device == Device::Keys && key >= 0) return Finish(ember::Input::KeyName(key));
-    if (s.device == Device::Pad && button >= 0) return Finish(ember::Input::PadButtonName(button));
-    bool pointer = in->GetMouseButtonDown(1);
-    for (int i = 0; i < in->touchCount(); ++i) pointer = pointer || in->GetTouch(i).pressedThisFrame;
-    if (key >= 0 || button >= 0 || pointer) Stop();
+    if (s.device == Device::Keys && d.key >= 0) return Finish(ember::Input::KeyName(d.key));
+    if (s.device == Device::Pad && d.button >= 0) return Finish(ember::Input::PadButtonName(d.button));
+    if (d.key >= 0 || d.button >= 0 || d.pointer) Stop();
 }
 
 void ControlRebinder::Finish(std::string_view name) {

@@ -53,8 +53,16 @@ public:
 
 private:
     void Finish(std::string_view name);
+    // What went down in the input frame that opened the wait (the Return, pad A,
+    // click or tap that pressed the slot): not the wait's answer.
+    struct Downs {
+        int key = -1, button = -1;
+        bool pointer = false;
+    };
+    Downs DownsNow(const Downs& except) const;
     int waiting_ = -1;
-    long startedFrame_ = -1;
+    Downs opening_;
+    bool opened_ = false;  // the wait has seen the frame after its opening
 };
 
 }  // namespace emberstep

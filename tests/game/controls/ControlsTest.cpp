@@ -6,22 +6,27 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Application.h"
+#include "app/ScenarioRunner.h"
 #include "engine/audio/Mixer.h"
 #include "engine/audio/Vibrator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/services/Services.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/flow/ControlBindings.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
+#include "game/menus/ControlRebinder.h"
 #include "game/meta/SaveData.h"
 #include "game/player/Player.h"
 #include "tests/engine/services/TempFolder.h"
@@ -450,4 +455,82 @@ TEST(ControlsResults, AnAssistedRunIsMarkedAndItsEndlessScoreKeptApart) {
     // Only the unassisted best earns stars.
     gm.SetStar();
     EXPECT_EQ(gm.TotalStars, GameManager::EndlessStars(15000));
+}
+
+namespace {
+
+class ControlsWindowInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        emberstep_app::AppOptions o;
+        o.headless = true;
+        app = std::make_unique<emberstep_app::Application>(o);
+        std::string error;
+        ASSERT_TRUE(app->Init(error)) << error;
+        app->scene().LoadSceneNow(0);
+        gm = GameManager::instance;
+        ASSERT_NE(gm, nullptr);
+    }
+    void Run(const char* text) {
+        std::string error;
+        emberstep_app::Scenario scenario;
+        ASSERT_TRUE(emberstep_app::ParseScenario(text, "t.scn", scenario, error)) << error;
+        emberstep_app::ScenarioRunner runner(*app, scenario);
+        EXPECT_EQ(runner.Run(error), 0) << error;
+    }
+    std::string Selected() const {
+        ember::GameObject* s = ember::EventSystem::Get(app->scene()).selected();
+        return s ? s->name() : "";
+    }
+    Names Keys(const char* control) const { return Listed(GameInput::Of(*gm).bindings.Of(control).keys); }
+    Names Buttons(const char* control) const {
+        return Listed(GameInput::Of(*gm).bindings.Of(control).buttons);
+    }
+    bool Waiting() const { return gm->ControlsUI->GetComponent<ControlRebinder>()->waiting(); }
+    std::unique_ptr<emberstep_app::Application> app;
+    GameManager* gm = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ControlsWindowInput, KeysPadAndMouseRebindAndTheMenuKeysThemselvesCanBeBound) {
+    gm->ClickOptionsButton();
+    Run("wait 1\nclick ControlsButton\nwait 1\n");
+    ASSERT_TRUE(gm->ControlsUI->activeSelf());
+    EXPECT_EQ(Selected(), "BindLeftKey1");
+    // Return opens the wait; Escape is then bound, not a way out.
+    Run("press Down\nwait 1\npress Down\nwait 1\npress Return\nwait 1\n");
+    EXPECT_EQ(Selected(), "BindJumpKey1");
+    EXPECT_TRUE(Waiting());
+    Run("press Escape\nwait 1\n");
+    EXPECT_FALSE(Waiting());
+    EXPECT_TRUE(gm->ControlsUI->activeSelf());
+    EXPECT_EQ(Keys("Jump"), (Names{"Escape", "W", "Up"}));
+    EXPECT_EQ(Keys("Pause"), (Names{"Space"}));
+    // The arrows waited for are bound too, and do not move the selection.
+    Run("press Return\nwait 1\npress Down\nwait 1\n");
+    EXPECT_EQ(Selected(), "BindJumpKey1");
+    EXPECT_EQ(Keys("Jump"), (Names{"Down", "W", "Up"}));
+
+    // The pad: its own buttons for a pad slot; a key stops the wait unchanged.
+    Run("repeat 3 pad dpright\nwait 1\n");
+    EXPECT_EQ(Selected(), "BindJumpPad1");
+    Run("pad a\nwait 1\npad b\nwait 1\n");
+    EXPECT_EQ(Buttons("Jump"), (Names{"b"}));
+    EXPECT_EQ(Buttons("Fly"), (Names{"a", "leftshoulder", "rightshoulder"}));
+    Run("pad a\nwait 1\npress K\nwait 1\n");
+    EXPECT_FALSE(Waiting());
+    EXPECT_EQ(Buttons("Jump"), (Names{"b"}));
+    EXPECT_EQ(Keys("Attack"), (Names{"J", "K"})) << "a key does not bind a pad slot";
+
+    // The mouse: a click opens a slot, a click elsewhere stops the wait.
+    Run("click BindAttackKey2\nwait 1\npress X\nwait 1\n");
+    EXPECT_EQ(Keys("Attack"), (Names{"J", "X"}));
+    Run("click BindAttackKey1\nwait 1\nmouse down 5 5\nwait 1\nmouse up 5 5\nwait 1\npress Y\nwait 1\n");
+    EXPECT_EQ(Keys("Attack"), (Names{"J", "X"}));
+
+    // Out of the window by Escape: back to the options, not the main menu.
+    Run("press Escape\nwait 1\n");
+    EXPECT_FALSE(gm->ControlsUI->activeSelf());
+    EXPECT_TRUE(gm->OptionsUI->activeSelf());
 }

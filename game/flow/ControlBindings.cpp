@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/services/Localization.h"
 #include "engine/services/SettingsStore.h"
 #include "game/flow/GameInput.h"
 #include "game/meta/SaveData.h"
@@ -109,6 +110,25 @@ std::vector<std::string_view> ControlBindings::Conflicts(Device device) const {
         if (shared) out.push_back(c.control);
     }
     return out;
+}
+
+std::string ControlBindings::Fill(std::string text) const {
+    for (Device device : {Device::Keys, Device::Pad}) {
+        const std::string open = device == Device::Keys ? "{Key:" : "{Pad:";
+        for (std::size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+            const std::size_t close = text.find('}', at);
+            if (close == std::string::npos) break;
+            const std::string_view control =
+                std::string_view(text).substr(at + open.size(), close - at - open.size());
+            const std::string& first = Of(control).Of(device)[0];
+            std::string shown = first.empty()            ? std::string(kNone)
+                                : device == Device::Keys ? first
+                                                         : ember::Localization::Main().Get("Pad/" + first);
+            text.replace(at, close + 1 - at, shown);
+            at += shown.size();
+        }
+    }
+    return text;
 }
 
 std::string ControlBindings::Join(const Names& names) {

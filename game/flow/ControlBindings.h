@@ -22,6 +22,8 @@ public:
     static constexpr std::size_t kControls = 7;
     // Between the names of one stored list. No key or button name holds it.
     static constexpr std::string_view kSeparator = ", ";
+    // How a control without an input reads in the windows and texts.
+    static constexpr std::string_view kNone = "-";
 
     enum class Device { Keys, Pad };
 
@@ -72,6 +74,11 @@ public:
     // True when the store was changed.
     bool Load(ember::SettingsStore& store);
     void Save(ember::SettingsStore& store) const;
+
+    // A text for the player with "{Key:Jump}" written as the first key of that
+    // control and "{Pad:Pause}" as its first pad button (by its "Pad/" term), so
+    // the texts that name inputs name the ones in use; "-" where none is bound.
+    std::string Fill(std::string text) const;
 
     // The stored form of a list ("Space, W, Up"), and back. Parse is false for a
     // list with an unknown name or more than kSlots names; `why` says which.

@@ -20,7 +20,6 @@ namespace {
 using Device = ControlBindings::Device;
 constexpr const char* kPressKeyTerm = "Controls/Press Key";
 constexpr const char* kPressButtonTerm = "Controls/Press Button";
-constexpr std::string_view kNoInput = "-";
 }  // namespace
 
 std::string ControlRebinder::SlotName(std::string_view control, Device device, std::size_t index) {
@@ -104,7 +103,7 @@ void ControlRebinder::Refresh() {
             continue;
         }
         const std::string& name = table.Of(s.control).Of(s.device)[s.index];
-        s.caption->SetText(name.empty() ? std::string(kNoInput) : Display(s.device, name));
+        s.caption->SetText(name.empty() ? std::string(ControlBindings::kNone) : Display(s.device, name));
         // An input that another control shares is drawn as a warning.
         bool shared = false;
         if (!name.empty())

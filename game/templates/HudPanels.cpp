@@ -300,7 +300,7 @@ void BuildPCHud(ember::Transform* hud, GameManager& gm) {
         for (Piece& p : *pieces) {
             if (!p.cap) continue;
             const std::string& key = table.Of(p.control).keys[0];
-            p.cap->SetText(key.empty() ? std::string("-") : KeyCapText(key));
+            p.cap->SetText(key.empty() ? std::string(ControlBindings::kNone) : KeyCapText(key));
             p.rect->gameObject()->SetName("Key" + key);
             p.width = std::max(kKeyCapHeight, p.cap->PreferredSize().x + kKeyCapPad);
         }
@@ -338,8 +338,14 @@ void BuildPause(ember::Scene& scene, GameManager& gm) {
                      [owner] { owner->ClickReturnButton(); });
     gm.WarningText =
         ui::CreateText(f, "WarningText", RectDef::Centered({0, -160}, {760, 100}), "", 32, pal::kBad);
-    ui::CreateText(f, "PauseKeys", RectDef::Centered({0, -290}, {760, 50}), loc.Get("PauseKeys"), 28,
-                   pal::kTextDim);
+    ember::Text* keys =
+        ui::CreateText(f, "PauseKeys", RectDef::Centered({0, -290}, {760, 50}), "", 28, pal::kTextDim);
+    // It names the pause inputs in use.
+    auto writeKeys = [keys, owner] {
+        keys->SetText(GameInput::Of(*owner).bindings.Fill(ember::Localization::Main().Get("PauseKeys")));
+    };
+    writeKeys();
+    gm.bindingViews.push_back(writeKeys);
     // Keyboard and pad navigation start on resuming.
     window->gameObject()->AddComponent<SelectedButtonChanger>()->FirstSelected = resume->gameObject();
     gm.PauseUI->SetActive(false);

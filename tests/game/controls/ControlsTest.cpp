@@ -22,6 +22,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
 #include "game/flow/ControlBindings.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameInput.h"
@@ -533,4 +534,40 @@ TEST_F(ControlsWindowInput, KeysPadAndMouseRebindAndTheMenuKeysThemselvesCanBeBo
     Run("press Escape\nwait 1\n");
     EXPECT_FALSE(gm->ControlsUI->activeSelf());
     EXPECT_TRUE(gm->OptionsUI->activeSelf());
+}
+
+TEST(ControlBindings, TextsNameTheInputsInUse) {
+    ControlBindings table;
+    table.Bind("Attack", Device::Keys, 0, "X");
+    table.Bind("Pause", Device::Pad, 0, "back");
+    table.Bind("Special", Device::Keys, 0, "L");  // its only key: the slot is cleared
+    struct Case {
+        const char* text;
+        const char* filled;
+    } cases[] = {
+        {"Attack with {Key:Attack}.", "Attack with X."},
+        {"{Key:Pause} or {Pad:Pause}: resume", "Escape or Back: resume"},
+        {"daggers ({Key:Special})", "daggers (-)"},
+        {"{Key:Left} / {Key:Right}, {Key:Jump}", "Left / Right, Space"},
+        {"no inputs, {ColorA} stays", "no inputs, {ColorA} stays"},
+        {"cut {Key:Jump", "cut {Key:Jump"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(table.Fill(c.text), c.filled) << c.text;
+}
+
+TEST_F(Assists, TheTutorialAndThePauseScreenNameTheReboundKeys) {
+    controls->bindings.Bind("Attack", Device::Keys, 0, "X");
+    gm->RefreshBindingViews();
+    StartRun(2);
+    gm->TutorialSetText();
+    std::vector<ember::WorldText*> lines;
+    gm->tutorialText->GetComponentsInChildren<ember::WorldText>(lines, true);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front()->text.find("Attack with X."), std::string::npos) << lines.front()->text;
+    std::vector<ember::Text*> texts;
+    gm->PauseUI->GetComponentsInChildren<ember::Text>(texts, true);
+    const bool named = std::any_of(texts.begin(), texts.end(), [](const ember::Text* t) {
+        return t->gameObject()->name() == "PauseKeys" && t->text.rfind("Escape or Start: resume", 0) == 0;
+    });
+    EXPECT_TRUE(named);
 }

@@ -1,6 +1,7 @@
-// Paints the game's icon: Didored as the game draws him (the parts of HeroLook.h,
-// painted by the sprite atlas's own painters, in the first colour a new player has),
-// on a rounded tile of the palette's dark colour with a glow of his own behind him.
+// Paints the game's icon: Didored as a new player first meets him (the parts of
+// HeroLook.h with the basic hat, painted by the sprite atlas's own painters, in the
+// first colour of a new record), turned to face the viewer's right as the main menu
+// shows him, on a rounded tile of the palette's dark colour with a glow behind him.
 // Writes a hicolor theme tree: DIR/NxN/apps/emberstep.png for each size asked.
 //
 // Usage: make_icon DIR SIZE...   (sizes from 16 to 1024 pixels)
@@ -66,11 +67,12 @@ void Sample(const Image& img, float u, float v, float* out) {
 }
 
 // One part of the hero, drawn as the game draws a sprite: stretched to its size in
-// his units, multiplied by its tint. `unit` is pixels per unit, `centre` the body's centre.
+// his units, multiplied by its tint, its offset mirrored (he faces left in play).
+// `unit` is pixels per unit, (cx, cy) the body's centre.
 void DrawPart(Canvas& c, const Image& sprite, const hero::Part& part, Color tint, float unit, float cx,
               float cy) {
     const float w = part.size.x * unit, h = part.size.y * unit;
-    const float left = cx + part.at.x * unit - w * 0.5f;
+    const float left = cx - part.at.x * unit - w * 0.5f;
     const float top = cy - part.at.y * unit - h * 0.5f;
     const int x0 = std::max(0, int(std::floor(left))), x1 = std::min(c.side, int(std::ceil(left + w)));
     const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(c.side, int(std::ceil(top + h)));
@@ -122,17 +124,17 @@ Image Paint(int size, const std::vector<ember::SpriteDef>& defs, const ember::Co
         return Image(1, 1);
     };
     const Image body = sprite(hero::kBody.sprite), eye = sprite(hero::kEyeLeft.sprite),
-                hat = sprite(hero::kHat.sprite);
+                hat = sprite(hero::kBasicHat);
 
     Canvas c(size * kSuper);
     DrawTile(c, dark, heroColor.max);
-    // The figure from his feet (the body's bottom) to the hood's tip.
+    // The figure from his feet (the body's bottom) to the hat's tip.
     const float bottom = hero::kBody.at.y - hero::kBody.size.y * 0.5f;
     const float top = hero::kHat.at.y + hero::kHat.size.y * 0.5f;
     const float unit = float(c.side) * kFigureShare / (top - bottom);
     const float cx = float(c.side) * 0.5f;
     const float cy = float(c.side) * 0.5f + (top + bottom) * 0.5f * unit;
-    // Tinted as the game tints him: the body in the colour's dark end, the hood in its
+    // Tinted as the game tints him: the body in the colour's dark end, the hat in its
     // light end, the eyes untinted.
     const Color white{1, 1, 1, 1};
     DrawPart(c, body, hero::kBody, heroColor.min, unit, cx, cy);

@@ -1,29 +1,71 @@
-# The installed game on its own: installed into a fresh prefix, which is then moved
-# elsewhere, it starts with no help from the source tree, plays a few frames of the
-# first stage and saves its record into its settings folder. The installed copy of
-# the upgrade prices is changed first, so the dump shows whose content was read.
-#   cmake -DBUILD=build -DCHECK=expect_check -DDIR=tests/install -DVERSION=0.1.0+abc
-#         "-DICON_SIZES=48 128" -DOUT=dir -P run_install.cmake
+# The installed game on its own. MODE=prefix installs into a fresh prefix with
+# cmake --install and then moves it elsewhere; MODE=deb builds the Debian package
+# with cpack, checks its control fields and unpacks it into a fresh folder. Either
+# way the game there starts with no help from the source tree, plays a few frames
+# of the first stage and saves its record into its settings folder. The installed
+# copy of the upgrade prices is changed first, so the dump shows whose content was read.
+#   cmake -DMODE=prefix|deb -DBUILD=build -DCHECK=expect_check -DDIR=tests/install
+#         -DVERSION=0.1.0+abc "-DICON_SIZES=48 128" -DOUT=dir -P run_install.cmake
+#   (MODE=deb also needs -DCPACK=cpack -DPACKAGE_VERSION=0.1.0)
 cmake_minimum_required(VERSION 3.20)
-foreach(v BUILD CHECK DIR VERSION ICON_SIZES OUT)
+foreach(v MODE BUILD CHECK DIR VERSION ICON_SIZES OUT)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "run_install.cmake needs -D${v}=...")
   endif()
 endforeach()
 # Everything below is this test's own, made fresh under its output folder.
-set(staged "${OUT}/staged")
-set(prefix "${OUT}/moved")
 set(home "${OUT}/home")
 file(REMOVE_RECURSE "${OUT}")
 file(MAKE_DIRECTORY "${OUT}" "${home}")
 
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${staged}"
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (${status})\n${out}${err}")
+if(MODE STREQUAL "prefix")
+  set(staged "${OUT}/staged")
+  set(prefix "${OUT}/moved")
+  execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${staged}"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed (${status})\n${out}${err}")
+  endif()
+  # A prefix is found from where the binary is, not where it was installed to.
+  file(RENAME "${staged}" "${prefix}")
+elseif(MODE STREQUAL "deb")
+  foreach(v CPACK PACKAGE_VERSION)
+    if(NOT DEFINED ${v})
+      message(FATAL_ERROR "run_install.cmake MODE=deb needs -D${v}=...")
+    endif()
+  endforeach()
+  execute_process(COMMAND "${CPACK}" -G DEB -B "${OUT}/package" --config "${BUILD}/CPackConfig.cmake"
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(GLOB debs "${OUT}/package/emberstep_*.deb")
+  list(LENGTH debs count)
+  if(NOT status EQUAL 0 OR NOT count EQUAL 1)
+    message(FATAL_ERROR "cpack made no single package (${status}, ${count} files)\n${out}${err}")
+  endif()
+  # The fields apt-get reads: a fresh machine gets every library and the font.
+  foreach(field Package Version Architecture Depends)
+    execute_process(COMMAND dpkg-deb --field "${debs}" ${field}
+      RESULT_VARIABLE status OUTPUT_VARIABLE value ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "dpkg-deb cannot read ${field} of ${debs}\n${err}")
+    endif()
+    set(deb_${field} "${value}")
+  endforeach()
+  if(NOT deb_Package STREQUAL "emberstep" OR NOT deb_Version STREQUAL "${PACKAGE_VERSION}")
+    message(FATAL_ERROR "the package is '${deb_Package}' ${deb_Version}, not emberstep ${PACKAGE_VERSION}")
+  endif()
+  foreach(need libsdl2-2.0-0 libsdl2-ttf-2.0-0 libbox2d2 libstdc\\+\\+6 fonts-dejavu-core)
+    if(NOT deb_Depends MATCHES "(^|, )${need}( |,|$)")
+      message(FATAL_ERROR "the package does not depend on ${need}: Depends: ${deb_Depends}")
+    endif()
+  endforeach()
+  execute_process(COMMAND dpkg-deb -x "${debs}" "${OUT}/root" RESULT_VARIABLE status ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb cannot unpack ${debs}\n${err}")
+  endif()
+  set(prefix "${OUT}/root/usr")
+else()
+  message(FATAL_ERROR "MODE is prefix or deb, not '${MODE}'")
 endif()
-# A prefix is found from where the binary is, not where it was installed to.
-file(RENAME "${staged}" "${prefix}")
 
 set(game "${prefix}/bin/emberstep")
 set(content "${prefix}/share/emberstep/content")

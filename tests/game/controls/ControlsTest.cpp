@@ -22,6 +22,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIFactory.h"
 #include "engine/ui/WorldText.h"
 #include "game/flow/ControlBindings.h"
 #include "game/flow/GameEntry.h"
@@ -570,4 +571,21 @@ TEST_F(Assists, TheTutorialAndThePauseScreenNameTheReboundKeys) {
         return t->gameObject()->name() == "PauseKeys" && t->text.rfind("Escape or Start: resume", 0) == 0;
     });
     EXPECT_TRUE(named);
+}
+
+TEST(ControlsOptions, InputsSharedInAHandEditedFileAreMarkedInTheWindow) {
+    TempFolder folder;
+    Preset(folder.path(), [](ember::SettingsStore& s) { s.SetString(key::KeysAttack, "J, Space"); });
+    Game g(folder.path());
+    const ControlBindings& table = g.bindings();
+    EXPECT_EQ(table.Conflicts(Device::Keys), (std::vector<std::string_view>{"Jump", "Attack"}));
+    auto* rebinder = g.gm->ControlsUI->GetComponent<ControlRebinder>();
+    for (const ControlRebinder::Slot& s : rebinder->slots) {
+        const std::string name = ControlRebinder::SlotName(s.control, s.device, s.index);
+        const bool marked = s.caption->color == ember::UIPalette::kBad;
+        EXPECT_EQ(marked, name == "BindJumpKey1" || name == "BindAttackKey2") << name;
+    }
+    // A new input in the shared slot ends the sharing.
+    GameInput::Of(*g.gm).bindings.Bind("Attack", Device::Keys, 1, "K");
+    EXPECT_TRUE(table.Conflicts(Device::Keys).empty());
 }

@@ -23,8 +23,8 @@ int32_t ReadChoice(ember::SettingsStore& store, const char* key, const std::arra
     const int v = store.GetInt(key, INT_MIN);
     if (std::find(allowed.begin(), allowed.end(), v) != allowed.end()) return v;
     const std::string was = v == INT_MIN ? std::string("not a whole number") : std::to_string(v);
-    ember::Log::Warning(std::string("options: \"") + key + "\" is " + was + ", not one of " + allowedText +
-                        "; " + std::to_string(allowed[0]) + " used");
+    ember::Log::Warning(std::string("options: ") + ember::SettingsStore::kFileName + " \"" + key + "\" is " +
+                        was + ", not one of " + allowedText + "; " + std::to_string(allowed[0]) + " used");
     store.SetInt(key, allowed[0]);
     wrote = true;
     return allowed[0];

@@ -81,7 +81,6 @@ bool ControlBindings::Bind(std::string_view control, Device device, std::size_t 
     // A slot past the packed list is the list's next free one.
     slot = std::min<std::size_t>(
         slot, std::size_t(std::find(names.begin(), names.end(), std::string()) - names.begin()));
-    if (slot >= kSlots) slot = kSlots - 1;
     const std::string previous = names[slot];
     if (previous == name) {
         names[slot].clear();
@@ -182,8 +181,8 @@ bool ControlBindings::Load(ember::SettingsStore& store) {
                 table_[i].Of(device) = std::move(names);
                 continue;
             }
-            ember::Log::Warning("controls: \"" + std::string(key) + "\" " + why + "; the default \"" +
-                                Join(table_[i].Of(device)) + "\" used");
+            ember::Log::Warning(std::string("controls: ") + ember::SettingsStore::kFileName + " \"" + key +
+                                "\" " + why + "; the default \"" + Join(table_[i].Of(device)) + "\" used");
             store.SetString(key, Join(table_[i].Of(device)));
             wrote = true;
         }

@@ -139,7 +139,7 @@ std::string JoinBindings(const ControlBindings::Names& names, bool pad) {
         if (!out.empty()) out += " / ";
         out += pad ? PadButtonName(n) : std::string(n);
     }
-    return out;
+    return out.empty() ? std::string(ControlBindings::kNone) : out;
 }
 
 void BindingTable(Window& w, GameManager& gm, bool pad) {

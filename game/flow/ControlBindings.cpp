@@ -22,6 +22,13 @@ constexpr std::array<ControlBindings::StoredAs, ControlBindings::kControls> kSto
     {"Pause", settings_key::KeysPause, settings_key::PadPause},
 }};
 static_assert(GameInput::kBindings.size() == ControlBindings::kControls);
+// Stored and default lists go by the same index.
+constexpr bool SameOrder() {
+    for (std::size_t i = 0; i < kStored.size(); ++i)
+        if (kStored[i].control != GameInput::kBindings[i].control) return false;
+    return true;
+}
+static_assert(SameOrder(), "the stored keys follow the default table's order");
 
 using Device = ControlBindings::Device;
 

@@ -353,7 +353,8 @@ void Player::JumpUIUpdate() {
         Show(Jump1UI, false);
     } else {
         Show(Jump2UI, false);
-        Show(Jump1UI, secondJumpAvaliable);
+        // One mark while any jump is left in the air, the assist's extra one too.
+        Show(Jump1UI, secondJumpAvaliable || extraJumpsLeft > 0);
     }
 }
 

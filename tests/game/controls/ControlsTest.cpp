@@ -363,9 +363,13 @@ TEST_F(Assists, TheExtraJumpGivesAThirdJumpInTheAirThroughTheBoundKey) {
     gm->assists.extraJump = true;
     StartRun();
     EXPECT_EQ(AirJumps("Space"), 3);
-    // Landing gives all three back.
+    EXPECT_FALSE(hero->Jump1UI->activeSelf()) << "no jump left to show";
+    // Landing gives all three back; after two the mark still shows the one left.
     hero->Grounded();
     EXPECT_EQ(hero->extraJumpsLeft, 1);
+    hero->Jump();
+    hero->Jump();
+    EXPECT_TRUE(hero->Jump1UI->activeSelf());
 }
 
 TEST_F(Assists, AReboundJumpKeyJumpsAndTheOldOneDoesNothing) {

@@ -680,6 +680,9 @@ public:
     void SaveControls();
     void RefreshBindingViews();
     void ClickControlsButton();
+    // Back to the options, with their controls button selected.
+    void ClickControlsBackButton();
+    static constexpr const char* kControlsButtonName = "ControlsButton";
     void ClickResetControlsButton();
     void ClickGameSpeedButton();
     void ClickExtraJumpButton();

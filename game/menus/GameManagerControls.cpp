@@ -5,9 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Services.h"
 #include "engine/services/SettingsStore.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
@@ -60,6 +62,13 @@ void GameManager::RefreshBindingViews() {
 void GameManager::ClickControlsButton() {
     CloseAllUI();
     Reshow(ControlsUI);
+}
+
+void GameManager::ClickControlsBackButton() {
+    ClickOptionsButton();
+    if (!OptionsUI) return;
+    if (ember::Transform* button = OptionsUI->transform()->Find(kControlsButtonName))
+        ember::EventSystem::Get(scene()).SetSelected(button->gameObject());
 }
 
 void GameManager::ClickResetControlsButton() {

@@ -255,7 +255,7 @@ void GameManager::MenuBackOut() {
     } else if (shown(CurrentSelectedChapterArea)) {
         ClickChapterSelectButton();
     } else if (shown(ControlsUI)) {
-        ClickOptionsButton();
+        ClickControlsBackButton();
     } else {
         // Any other window, or none at all: the way home is the main menu.
         ClickMenuBackButton();

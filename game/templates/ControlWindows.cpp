@@ -85,7 +85,8 @@ void AddAssistRows(ember::Transform* w, GameManager& gm) {
         gm.*e.caption = CaptionOf(b);
         x += kAssistStep;
     }
-    ui::CreateButton(w, "ControlsButton", RectDef::Centered({kControlsButtonX, kDisplayRowY}, {200, 90}),
+    ui::CreateButton(w, GameManager::kControlsButtonName,
+                     RectDef::Centered({kControlsButtonX, kDisplayRowY}, {200, 90}),
                      loc.Get("Options/Controls"), [owner] { owner->ClickControlsButton(); });
     gm.ShowAssists();
 }
@@ -135,7 +136,7 @@ void BuildControlWindow(ember::Transform* canvas, GameManager& gm) {
     ui::CreateButton(w, "ResetControlsButton", RectDef::Centered({-240, kBottomY}, kBottomButtonSize),
                      loc.Get("Controls/Reset"), [owner] { owner->ClickResetControlsButton(); });
     ui::CreateButton(w, "ControlsBackButton", RectDef::Centered({240, kBottomY}, kBottomButtonSize),
-                     loc.Get("Options/Back"), [owner] { owner->ClickOptionsButton(); });
+                     loc.Get("Options/Back"), [owner] { owner->ClickControlsBackButton(); });
     window->firstSelected = first;
     gm.ControlsUI = window->gameObject();
     rebinder->Refresh();

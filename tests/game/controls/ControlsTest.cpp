@@ -539,6 +539,7 @@ TEST_F(ControlsWindowInput, KeysPadAndMouseRebindAndTheMenuKeysThemselvesCanBeBo
     Run("press Escape\nwait 1\n");
     EXPECT_FALSE(gm->ControlsUI->activeSelf());
     EXPECT_TRUE(gm->OptionsUI->activeSelf());
+    EXPECT_EQ(Selected(), "ControlsButton");
 }
 
 TEST(ControlBindings, TextsNameTheInputsInUse) {

@@ -693,8 +693,9 @@ public:
     // The clock's scale of a run being played (1 without the speed assist).
     float RunTimeScale() const;
     void ShowAssistMark();
-    // The endless best a finished run is booked against, by difficulty; null for none.
-    float* EndlessBest(int32_t level);
+    // The endless best of a difficulty, of the unassisted runs or the assisted ones;
+    // null for a level that is no difficulty.
+    float* EndlessBest(int32_t level, bool assisted);
 
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp)
     // ----

@@ -116,7 +116,7 @@ void GameManager::BookClear(int32_t n) {
         }
     }
     if (CurrentGameMode == GameMode::Endless) {
-        float* best = EndlessBest(Level);
+        float* best = EndlessBest(Level, runAssisted);
         if (best && RunScore >= *best) {
             *best = RunScore;
             Save();

@@ -134,9 +134,9 @@ void GameManager::ShowAssistMark() {
     ResultAssistMark->SetText(text + ": " + parts);
 }
 
-float* GameManager::EndlessBest(int32_t level) {
+float* GameManager::EndlessBest(int32_t level, bool assisted) {
     // An endless run's level is its difficulty: Easy, Normal, Hard.
-    if (runAssisted)
+    if (assisted)
         return level == 1   ? &easyAssistScoreData
                : level == 2 ? &normalAssistScoreData
                : level == 3 ? &hardAssistScoreData

@@ -16,6 +16,8 @@
 #include "engine/ui/UIWindow.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Stages.h"
+#include "game/menus/AssistedBestLabel.h"
 #include "game/menus/ControlRebinder.h"
 #include "game/meta/AlternativeBestFit.h"
 #include "game/templates/Panels.h"
@@ -151,6 +153,16 @@ void BuildControlWindow(ember::Transform* canvas, GameManager& gm) {
         }
 
     ember::Scene& scene = window->scene();
+    // Under each endless difficulty's best: the best of its assisted runs.
+    for (Stages* d : gm.EndlessStages) {
+        if (!d || !d->StageImage) continue;
+        auto* label = d->StageImage->AddComponent<AssistedBestLabel>();
+        label->difficulty = d;
+        label->text = ui::CreateText(d->StageImage->transform(), "AssistedBestText",
+                                     RectDef::Centered({0, -170}, {440, 44}), "", 30, pal::kTextDim);
+        label->text->gameObject()->SetActive(false);
+    }
+
     scene.AddDumper(rebinder, [rebinder, owner](nlohmann::json& out) {
         rebinder->DumpState(out);
         const GameManager& g = *owner;

@@ -461,6 +461,19 @@ TEST(ControlsResults, AnAssistedRunIsMarkedAndItsEndlessScoreKeptApart) {
     // Only the unassisted best earns stars.
     gm.SetStar();
     EXPECT_EQ(gm.TotalStars, GameManager::EndlessStars(15000));
+    // The difficulty window shows the assisted best apart, where there is one.
+    gm.ClickDifficultySelectButton();
+    for (const char* button : {"NormalButton", "EasyButton"}) {
+        ember::GameObject* b = g.scene.Find(button);
+        ASSERT_NE(b, nullptr) << button;
+        ember::Transform* line = b->transform()->Find("AssistedBestText");
+        ASSERT_NE(line, nullptr) << button;
+        const bool normal = std::string(button) == "NormalButton";
+        EXPECT_EQ(line->gameObject()->activeSelf(), normal) << button;
+        if (normal) {
+            EXPECT_EQ(line->gameObject()->GetComponent<ember::Text>()->text, "Assisted best: 30000");
+        }
+    }
 }
 
 namespace {

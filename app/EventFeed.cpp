@@ -20,13 +20,16 @@ namespace {
 constexpr SDL_TouchID kFeedTouchDevice = 1;
 
 // The fraction of `side` that SDL's finger events carry, picked so that the input
-// source's `fraction * side` gives back exactly `pixels`: a fed touch lands on the
-// pixel the script names, as a scripted one does.
+// source's `fraction * side` comes back on `pixels`: exactly where a float can, and
+// otherwise as near as the neighbouring fractions get (a hundred-thousandth of a pixel).
 float Fraction(float pixels, int side) {
     const float w = float(std::max(1, side));
     float f = pixels / w;
-    for (int i = 0; i < 4 && f * w != pixels; ++i) f = std::nextafter(f, f * w < pixels ? 2.0f : -2.0f);
-    return f;
+    for (int i = 0; i < 4; ++i) f = std::nextafter(f, -2.0f);
+    float best = f;
+    for (int i = 0; i < 9; ++i, f = std::nextafter(f, 2.0f))
+        if (std::fabs(f * w - pixels) < std::fabs(best * w - pixels)) best = f;
+    return best;
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "tests/journey/JourneyPlan.h"
 
+#include <sstream>
+
 #include "app/Application.h"
 #include "app/ScenarioRunner.h"
 #include "engine/core/Log.h"
@@ -87,10 +89,15 @@ Plan MakePlan(const PlanSettings& settings) {
     bool goalSeen = false, reached = false;
     while (driver.frames() < climb::kFrameLimit && !reached) {
         driver.Frame(bot.Decide(app));
-        if (gm->clearSoul->activeInHierarchy())
+        if (gm->clearSoul->activeInHierarchy()) {
+            if (!goalSeen) {
+                std::istringstream looks(settings.atGoalShown);
+                for (std::string line; std::getline(looks, line);) driver.Note(line);
+            }
             goalSeen = true;
-        else if (goalSeen)
+        } else if (goalSeen) {
             reached = true;  // only his touch takes a shown goal away
+        }
         if (!gm->playerObject->activeInHierarchy() && !reached) break;
     }
     if (!reached) {

@@ -17,9 +17,10 @@ struct PlanSettings {
     int width = 640, height = 360;
     long gems = -1;       // the wallet --gems sets; -1 for the record's own
     std::string toStage;  // script lines from the first frame to the press that starts the stage
-    // Lines that only look (dump, screenshot), put in at the run's start, at the
-    // goal's touch, a while into the clear, and on the results; not played here.
-    std::string atStart, atGoal, atClear, atResults;
+    // Lines that only look (dump, screenshot), put in at the run's start, when the
+    // goal first shows, at its touch, a while into the clear, and on the results;
+    // not played here.
+    std::string atStart, atGoalShown, atGoal, atClear, atResults;
 };
 
 struct Plan {

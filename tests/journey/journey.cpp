@@ -236,9 +236,10 @@ long FirstStart(const Run& run, Option& option) {
     ps.gems = kGems;
     ps.toStage = "wait 90\nscreenshot " + pic + "/01_title.png\ndump\n" + ToStage(run.controls);
     ps.atStart = "screenshot " + pic + "/02_stage1.png\n";
-    ps.atGoal = "screenshot " + pic + "/03_goal.png\ndump\n";
-    ps.atClear = "screenshot " + pic + "/04_clear.png\n";
-    ps.atResults = "screenshot " + pic + "/05_results.png\ndump\n";
+    ps.atGoalShown = "screenshot " + pic + "/03_climbing.png\n";
+    ps.atGoal = "screenshot " + pic + "/04_goal.png\ndump\n";
+    ps.atClear = "screenshot " + pic + "/05_clear.png\n";
+    ps.atResults = "screenshot " + pic + "/06_results.png\ndump\n";
     journey::Plan plan = journey::MakePlan(ps);
     if (!plan.ok) Fail("no climb planned: " + plan.why);
     std::printf("  climb planned: %ld frames from the title to the results (bot from frame %ld)\n",
@@ -255,7 +256,7 @@ long FirstStart(const Run& run, Option& option) {
     if (!game.NextDump(d, kStepSeconds, error)) Fail(error);
     Check(Shown(d, "MainMenuUI") && At(d, "/record/stageData") == 1 && At(d, "/record/gemData") == kGems,
           "a new player at the title: stage 1 only, the wallet --gems gave");
-    if (!game.NextDump(d, 120, error)) Fail(error);
+    if (!game.NextDump(d, 240, error)) Fail(error);
     Check(At(d, "/ending/ending") == "stage", "the hero touched stage 1's goal");
     if (!game.NextDump(d, 60, error)) Fail(error);
     const json planned = json::parse(plan.finalDump);
@@ -274,7 +275,7 @@ long FirstStart(const Run& run, Option& option) {
     d = hands.Await("the stage choice", [](const json& s) { return Shown(s, "Chapter1Stages"); });
     const long wallet = At(d, "/record/gemData").get<long>();
     Check(wallet == kGems + runGems, "the run's " + std::to_string(runGems) + " gems are in the wallet");
-    hands.Picture("06_stages");
+    hands.Picture("07_stages");
 
     hands.Leave("Chapter1BackButton");
     hands.Await("the chapters", [](const json& s) { return Shown(s, "ChapterSelectUI"); });
@@ -288,7 +289,7 @@ long FirstStart(const Run& run, Option& option) {
     d = hands.Await("the heart bought", [](const json& s) { return At(s, "/record/healthData") == 4; });
     const long price = At(d, "/menu/upgrades/entries/0/prices/0").get<long>();
     Check(At(d, "/record/gemData") == wallet - price, "a fourth heart bought for " + std::to_string(price));
-    hands.Picture("07_shop");
+    hands.Picture("08_shop");
     hands.Leave("Back");
     hands.Await("the title", [](const json& s) { return Shown(s, "MainMenuUI"); });
 
@@ -307,7 +308,7 @@ long FirstStart(const Run& run, Option& option) {
     }
     Check(Same(At(d, option.keptKey), option.kept),
           "an option changed: " + option.settingsKey + " = " + option.kept.dump());
-    hands.Picture("08_options");
+    hands.Picture("09_options");
     hands.Leave("OptionsBackButton");
     hands.Await("the title", [](const json& s) { return Shown(s, "MainMenuUI"); });
 
@@ -317,7 +318,7 @@ long FirstStart(const Run& run, Option& option) {
     else
         hands.Back();
     hands.Await("the exit question", [](const json& s) { return Shown(s, "ExitUI"); });
-    hands.Picture("09_exit");
+    hands.Picture("10_exit");
     hands.Press("ExitButton", {"Left"});
     const int status = game.WaitExit(kStepSeconds);
     Check(status == 0, "the game quit through its exit (status " + std::to_string(status) + ")");
@@ -338,7 +339,7 @@ void SecondStart(const Run& run, long wallet, const Option& option) {
 
     journey::GameProcess game;
     std::string error;
-    const std::string feed = "wait 90\nscreenshot " + run.out + "/10_title_again.png\ndump\n";
+    const std::string feed = "wait 90\nscreenshot " + run.out + "/11_title_again.png\ndump\n";
     if (!game.Start(run.exe, GameArgs(-1), run.home, run.out + "/second.feed", feed, run.out + "/second.log",
                     error))
         Fail(error);
@@ -357,7 +358,7 @@ void SecondStart(const Run& run, long wallet, const Option& option) {
     hands.Await("the chapters", [](const json& s) { return Shown(s, "ChapterSelectUI"); });
     hands.Press("Chapter1Button", {});
     d = hands.Await("the stage choice", [](const json& s) { return Shown(s, "Chapter1Stages"); });
-    hands.Picture("11_stages_kept");
+    hands.Picture("12_stages_kept");
     hands.Leave("Chapter1BackButton");
     hands.Await("the chapters", [](const json& s) { return Shown(s, "ChapterSelectUI"); });
     hands.Leave("ChapterSelectBackButton");
@@ -365,14 +366,14 @@ void SecondStart(const Run& run, long wallet, const Option& option) {
     hands.Press("UpgradeButton", {"Down"});
     d = hands.Await("the shop", [](const json& s) { return Shown(s, "UpgradeUI"); });
     Check(At(d, "/menu/upgrades/entries/0/level") == 1, "the heart upgrade is owned");
-    hands.Picture("12_shop_kept");
+    hands.Picture("13_shop_kept");
     hands.Leave("Back");
     hands.Await("the title", [](const json& s) { return Shown(s, "MainMenuUI"); });
     hands.Press("OptionsButton", kToOptions);
     d = hands.Await("the options", [](const json& s) { return Shown(s, "OptionsUI"); });
     Check(Same(At(d, option.windowKey), option.window),
           "the options window shows " + option.windowKey + " = " + option.window.dump());
-    hands.Picture("13_options_kept");
+    hands.Picture("14_options_kept");
     hands.Leave("OptionsBackButton");
     hands.Await("the title", [](const json& s) { return Shown(s, "MainMenuUI"); });
     if (run.controls == climb::Controls::Touch)

@@ -37,12 +37,13 @@ EventFeed::EventFeed(Application& app, std::string path) : app_(app), path_(std:
 
 EventFeed::~EventFeed() {
     if (file_) std::fclose(file_);
-    if (pad_) SDL_JoystickClose(pad_);
-    if (padDevice_ >= 0) {
-        // The device index may have moved since; the virtual one is found by its flag.
-        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
-            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
-    }
+    if (!pad_) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(pad_);
+    SDL_JoystickClose(pad_);
+    // Device indices move as devices come and go; ours is found by its instance.
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_JoystickIsVirtual(i) && SDL_JoystickGetDeviceInstanceID(i) == id)
+            SDL_JoystickDetachVirtual(i);
 }
 
 bool EventFeed::Open(std::string& error) {
@@ -130,8 +131,8 @@ bool EventFeed::PlugPad(std::string& error) {
     desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
     desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
     desc.name = "Emberstep input feed";
-    padDevice_ = SDL_JoystickAttachVirtualEx(&desc);
-    if (padDevice_ < 0 || !(pad_ = SDL_JoystickOpen(padDevice_))) {
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0 || !(pad_ = SDL_JoystickOpen(device))) {
         error = std::string("cannot plug in the feed's virtual controller: ") + SDL_GetError();
         return false;
     }

@@ -69,7 +69,6 @@ private:
     // Releases of a press, click or pad, given with the frame after it.
     std::deque<ScenarioCommand> owed_;
     SDL_Joystick* pad_ = nullptr;
-    int padDevice_ = -1;
 };
 
 }  // namespace emberstep_app

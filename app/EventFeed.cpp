@@ -78,18 +78,19 @@ bool EventFeed::ReadMore(std::string& error) {
     std::clearerr(file_);
     if (fresh.empty()) return true;
     partial_ += fresh;
-    size_t last = partial_.rfind('\n');
-    if (last == std::string::npos) {
-        if (partial_.size() > kMaxLineBytes) {
-            error = path_ + ":" + std::to_string(lines_ + 1) + ": a line longer than " +
-                    std::to_string(kMaxLineBytes) + " bytes";
-            return false;
-        }
-        return true;
+    std::string complete;
+    if (size_t last = partial_.rfind('\n'); last != std::string::npos) {
+        complete = partial_.substr(0, last + 1);
+        partial_.erase(0, last + 1);
     }
-    std::string complete = partial_.substr(0, last + 1);
-    partial_.erase(0, last + 1);
-    return Queue(complete, error);
+    if (!complete.empty() && !Queue(complete, error)) return false;
+    // What follows the last line end is a line still being written, unless it never ends.
+    if (partial_.size() > kMaxLineBytes) {
+        error = path_ + ":" + std::to_string(lines_ + 1) + ": a line longer than " +
+                std::to_string(kMaxLineBytes) + " bytes";
+        return false;
+    }
+    return true;
 }
 
 bool EventFeed::Queue(std::string_view text, std::string& error) {

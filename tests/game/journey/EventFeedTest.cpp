@@ -219,7 +219,7 @@ TEST_F(FedWindow, PlaysLinesAddedWhileItRuns) {
 TEST_F(FedWindow, BadLinesNameTheirLine) {
     struct Row {
         const char* first;
-        const char* later;  // added after the first frame
+        std::string later;  // added after the first frame
         int line;
         const char* message;  // how the message starts
     } rows[] = {
@@ -228,9 +228,10 @@ TEST_F(FedWindow, BadLinesNameTheirLine) {
         {"seed 3\n", "", 1, "a feed gives input only (no seed or move)"},
         {"wait 1\n", "move Player 0 1\n", 2, "a feed gives input only"},
         {"touch down 1 NoSuchButton\n", "", 1, "no shown button named 'NoSuchButton'"},
+        {"wait 1\n", std::string(EventFeed::kMaxLineBytes + 1, 'x'), 2, "a line longer than 4096 bytes"},
     };
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.first + std::string(r.later));
+        SCOPED_TRACE(r.first + r.later.substr(0, 40));
         fs::remove(path);
         std::string error;
         bool ok = Open(r.first, error);

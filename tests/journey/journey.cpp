@@ -8,24 +8,25 @@
 // frame through SDL (the game's --feed); the menus are worked by keys typed with
 // xdotool, by the feed's virtual controller, or by the feed's fingers on the
 // buttons. Every step leaves a picture in DIR. Exit status 0 when every step held.
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/journey/GameProcess.h"
+#include "tests/journey/Hands.h"
 #include "tests/journey/JourneyPlan.h"
 
 namespace fs = std::filesystem;
+using journey::At;
+using journey::Fail;
+using journey::Hands;
+using journey::Shown;
 using nlohmann::json;
 
 namespace {
@@ -35,124 +36,13 @@ constexpr int kWidth = 640, kHeight = 360;  // small enough that software GL dra
 // The wallet the first start is given: the first clear alone does not pay for the
 // cheapest upgrade.
 constexpr long kGems = 150;
-constexpr double kStepSeconds = 20;  // real time a menu step may take before the journey fails
+constexpr double kStepSeconds = Hands::kStepSeconds;
 // The marker that makes DIR this program's own, so a later run may clear it.
 constexpr const char* kMarker = ".journey-output";
 
 // From the title's first selection (Start) down to the row of small buttons and
 // along it to Options.
 const std::vector<std::string> kToOptions{"Down", "Down", "Left", "Left", "Left", "Left", "Left"};
-
-struct Failure {
-    std::string what;
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-    throw Failure{what};
-}
-
-const json& At(const json& dump, const std::string& pointer) {
-    static const json kNull;
-    const json::json_pointer p(pointer);
-    return dump.contains(p) ? dump.at(p) : kNull;
-}
-
-bool Shown(const json& dump, const std::string& window) {
-    for (const json& w : At(dump, "/windows"))
-        if (w == window) return true;
-    return false;
-}
-
-// The player's hands: one way of pressing for each of the three controls.
-class Hands {
-public:
-    Hands(climb::Controls controls, journey::GameProcess& game, std::string picturesDir)
-        : controls_(controls), game_(game), dir_(std::move(picturesDir)) {}
-
-    climb::Controls controls() const { return controls_; }
-
-    // The state once the game has played everything sent so far.
-    json Look() {
-        json d;
-        std::string error;
-        if (!game_.DumpNow(d, error)) Fail(error);
-        return d;
-    }
-
-    // Waits until `done` holds for the game's state; fails naming `what` after kStepSeconds.
-    json Await(const std::string& what, const std::function<bool(const json&)>& done) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(int(kStepSeconds));
-        for (;;) {
-            json d = Look();
-            if (done(d)) return d;
-            if (std::chrono::steady_clock::now() > until)
-                Fail("waited in vain for " + what + "; windows " + At(d, "/windows").dump() + ", selected " +
-                     At(d, "/selected").dump());
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
-    void Picture(const std::string& name) {
-        std::string error;
-        const std::string path = dir_ + "/" + name + ".png";
-        if (!game_.Feed("screenshot " + path + "\n", error)) Fail(error);
-        Look();  // the picture is taken before the dump that follows it
-        if (!fs::exists(path)) Fail("no picture " + path);
-        std::printf("  picture %s\n", path.c_str());
-    }
-
-    // Moves the selection (keys and pad) with the arrows / d-pad, one step at a time.
-    void Move(const std::string& direction) {
-        if (controls_ == climb::Controls::Keys) {
-            Key(direction);
-        } else {
-            std::string d = direction == "Up"     ? "dpup"
-                            : direction == "Down" ? "dpdown"
-                            : direction == "Left" ? "dpleft"
-                                                  : "dpright";
-            Send("pad " + d + "\nwait 2\n");
-        }
-    }
-    void Confirm() { controls_ == climb::Controls::Keys ? Key("Return") : Send("pad a\nwait 2\n"); }
-    void Back() { controls_ == climb::Controls::Keys ? Key("Escape") : Send("pad b\nwait 2\n"); }
-
-    // Presses the button `name`: a finger taps it; keys and the pad take `route`
-    // (arrow directions) to it from where the window's selection starts, then confirm.
-    void Press(const std::string& name, const std::vector<std::string>& route) {
-        if (controls_ == climb::Controls::Touch) {
-            Send("touch down 1 " + name + "\nwait 2\ntouch up 1 " + name + "\nwait 2\n");
-            return;
-        }
-        for (const std::string& step : route) Move(step);
-        Await("the selection on " + name, [&](const json& d) { return At(d, "/selected") == name; });
-        Confirm();
-    }
-
-    // Backs out of a window: Escape / the pad's B, or a finger on its back button.
-    void Leave(const std::string& backButton) {
-        if (controls_ == climb::Controls::Touch)
-            Press(backButton, {});
-        else
-            Back();
-    }
-
-private:
-    void Send(const std::string& lines) {
-        std::string error;
-        if (!game_.Feed(lines, error)) Fail(error);
-    }
-    // A key held long enough for the game to see it down in one frame and up in a later one.
-    void Key(const std::string& key) {
-        std::string error;
-        if (!journey::RunTool({"xdotool", "keydown", key, "sleep", "0.05", "keyup", key, "sleep", "0.05"},
-                              error))
-            Fail(error);
-    }
-
-    climb::Controls controls_;
-    journey::GameProcess& game_;
-    std::string dir_;
-};
 
 std::vector<std::string> GameArgs(long gems) {
     std::vector<std::string> a{"--seed", std::to_string(kSeed), "--size",
@@ -430,7 +320,7 @@ int main(int argc, char** argv) {
         Option option;
         const long wallet = FirstStart(run, option);
         SecondStart(run, wallet, option);
-    } catch (const Failure& f) {
+    } catch (const journey::Failure& f) {
         std::fprintf(stderr, "journey (%s): %s\n(the game's messages are in %s/*.log)\n", controls.c_str(),
                      f.what.c_str(), run.out.c_str());
         return 1;

@@ -375,7 +375,8 @@ int Application::Run() {
         wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
     if (!Init(error, wantPixels)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        // A feed that cannot be played is a bad argument, as a bad script is.
+        return feed_ && feed_->badInput() ? 2 : 1;
     }
 
     uint64_t seed = options_.seed;

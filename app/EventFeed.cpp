@@ -51,9 +51,13 @@ bool EventFeed::Open(std::string& error) {
     struct stat st {};
     if (!file_ || fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "cannot read the input feed " + ember::Quoted(path_) + " (a regular file is needed)";
+        badInput_ = true;
         return false;
     }
-    if (!ReadMore(error)) return false;
+    if (!ReadMore(error)) {
+        badInput_ = true;
+        return false;
+    }
     // A controller is announced to the game the frame it is plugged in, and its
     // presses reach the game only once the game has opened it.
     for (const ScenarioCommand& c : queue_)

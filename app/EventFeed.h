@@ -34,8 +34,9 @@ public:
 
     // Opens the file (a regular file only) and, when it already names a controller
     // button, plugs the virtual controller in so the game opens it before its first
-    // press; false with a reason in `error`.
+    // press; false with a reason in `error`, and badInput() when the file is to blame.
     bool Open(std::string& error);
+    bool badInput() const { return badInput_; }
     // Before a frame's input is read: pushes what the script holds for this frame.
     // False with "file:line: message" on a bad line or a failed command.
     bool BeforeFrame(std::string& error);
@@ -69,6 +70,7 @@ private:
     // Releases of a press, click or pad, given with the frame after it.
     std::deque<ScenarioCommand> owed_;
     SDL_Joystick* pad_ = nullptr;
+    bool badInput_ = false;
 };
 
 }  // namespace emberstep_app

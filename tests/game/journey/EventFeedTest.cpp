@@ -251,6 +251,46 @@ TEST_F(FedWindow, OnlyARegularFileIsFollowed) {
     EXPECT_NE(error.find("a regular file is needed"), std::string::npos) << error;
 }
 
+// A feed that cannot be played stops the run as a bad script does (status 2); a
+// `quit` in it closes the window, and the run ends well.
+TEST(FedRun, EndsByTheFeed) {
+    const fs::path folder = TestFolder();
+    fs::create_directories(folder / "home");
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("EMBERSTEP_HOME", (folder / "home").c_str(), 1);
+    struct Row {
+        const char* name;
+        const char* text;  // null: the feed is a folder
+        int status;
+    } rows[] = {
+        {"played to its quit", "wait 3\nquit\n", 0},
+        {"a bad line at the start", "wait 3\nbogus\n", 2},
+        {"a bad line in play", "wait 3\ntouch down 1 NoSuchButton\n", 2},
+        {"not a file", nullptr, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const fs::path feed = r.text ? folder / "run.feed" : folder / "home";
+        if (r.text) std::ofstream(feed, std::ios::trunc) << r.text;
+        AppOptions o;
+        o.width = 320;
+        o.height = 180;
+        o.frames = 600;  // a feed that never quits ends here, and fails the row
+        o.feed = feed.string();
+        Application app(o);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app.Run(), r.status);
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (r.status != 0) {
+            EXPECT_NE(err.find(feed.string()), std::string::npos) << err;
+        }
+    }
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("EMBERSTEP_HOME");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
 // The feed is a window's input: a run with another source of input or no window refuses it.
 TEST(FeedOption, TakesAFileAndNoOtherInput) {
     struct Row {

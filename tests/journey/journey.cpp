@@ -159,9 +159,9 @@ long FirstStart(const Run& run, Option& option) {
     const long runGems = At(d, "/game/RunGems").get<long>();
 
     if (run.controls == climb::Controls::Keys) FocusGame(game);
-    // The panel's selection starts on the doubling offer when there is one.
+    // The panel's selection starts on the doubling offer, left of Continue, when there is one.
     const bool doubling = At(d, "/resultPanel/doubleMoney") == true;
-    hands.Press("Continue", doubling ? std::vector<std::string>{"Down"} : std::vector<std::string>{});
+    hands.Press("Continue", doubling ? std::vector<std::string>{"Right"} : std::vector<std::string>{});
     d = hands.Await("the stage choice", [](const json& s) { return Shown(s, "Chapter1Stages"); });
     const long wallet = At(d, "/record/gemData").get<long>();
     Check(wallet == kGems + runGems, "the run's " + std::to_string(runGems) + " gems are in the wallet");

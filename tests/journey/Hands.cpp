@@ -1,5 +1,6 @@
 #include "tests/journey/Hands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -84,8 +85,20 @@ void Hands::Press(const std::string& name, const std::vector<std::string>& route
         Send("touch down 1 " + name + "\nwait 2\ntouch up 1 " + name + "\nwait 2\n");
         return;
     }
-    for (const std::string& step : route) Move(step);
-    Await("the selection on " + name, [&](const json& d) { return At(d, "/selected") == name; });
+    // Each step waits for the selection to move, so a look never sees it before a
+    // typed key has landed; past the route's end its last step repeats, so a row
+    // that gained a button on the way still leads there.
+    std::string at = At(Look(), "/selected").dump();
+    for (std::size_t i = 0; at != json(name).dump(); ++i) {
+        if (route.empty() || i >= route.size() + kExtraSteps)
+            Fail("the selection does not reach " + name + " (it is on " + at + ")");
+        Move(route[std::min(i, route.size() - 1)]);
+        const std::string from = at;
+        at = At(Await("the selection to move from " + from,
+                      [&](const json& d) { return At(d, "/selected").dump() != from; }),
+                "/selected")
+                 .dump();
+    }
     Confirm();
 }
 

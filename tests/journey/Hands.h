@@ -28,6 +28,8 @@ class Hands {
 public:
     // Real time a menu step may take before the journey fails.
     static constexpr double kStepSeconds = 20;
+    // Steps past a route's end that Press may take in the route's last direction.
+    static constexpr std::size_t kExtraSteps = 8;
 
     Hands(climb::Controls controls, GameProcess& game, std::string picturesDir)
         : controls_(controls), game_(game), dir_(std::move(picturesDir)) {}
@@ -44,7 +46,8 @@ public:
     void Confirm();
     void Back();
     // Presses the button `name`: a finger taps it; keys and the pad take `route`
-    // (arrow directions) to it from where the window's selection starts, then confirm.
+    // (arrow directions) from where the window's selection starts until the
+    // selection is on it, then confirm.
     void Press(const std::string& name, const std::vector<std::string>& route);
     // Backs out of a window: Escape / the pad's B, or a finger on its back button.
     void Leave(const std::string& backButton);

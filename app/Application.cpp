@@ -345,6 +345,10 @@ int Application::Run() {
         std::fputs(HelpText(), stdout);
         return 0;
     }
+    if (options_.version) {
+        std::printf("emberstep %.*s\n", int(ember::App::Version().size()), ember::App::Version().data());
+        return 0;
+    }
     if (options_.headless) ember::Log::SetQuiet(false);
 
     // Scripts are checked whole before anything starts.

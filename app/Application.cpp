@@ -143,6 +143,11 @@ bool Application::Init(std::string& error, bool wantPixels) {
     std::string folder;
     if (!privateFolder) {
         folder = ember::SettingsStore::DefaultFolder();
+        if (folder.empty()) {
+            error = std::string("cannot find a folder for saved progress (") + SDL_GetError() +
+                    "): set EMBERSTEP_HOME to one";
+            return false;
+        }
     } else if (!ember::Services::MakeTemporaryFolder(folder, error)) {
         error = "cannot make a private settings folder: " + error;
         return false;

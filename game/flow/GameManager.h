@@ -62,6 +62,7 @@ class GameOverPanel;
 class Upgrades;
 class ResultPanel;
 class Chapters;
+class Ghost;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -671,6 +672,9 @@ public:
     // reset or a restart under way. Back-out keys should leave it alone too.
     bool ServiceWindowBusy() const;
     // (services: further fields and operations go here)
+
+    // ---- the ghost of the best endless run (game/world/Ghost.*) ----
+    Ghost* ghost = nullptr;
 
     // ---- boss arenas (game/bosses/) ----
     ember::Text* bossDialogue = nullptr;  // the line a boss is speaking

@@ -25,6 +25,7 @@
 #include "game/menus/FocusFrame.h"
 #include "game/meta/AlternativeBestFit.h"
 #include "game/meta/CameraLetterBox.h"
+#include "game/templates/GhostTemplate.h"
 #include "game/templates/Panels.h"
 
 namespace emberstep {
@@ -173,6 +174,7 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     cloud->navUp = full->gameObject();
     cloud->navDown = back->gameObject();
     back->navUp = cloud->gameObject();
+    AddGhostRow(w, gm, cloud, back);
     window->firstSelected = music->gameObject();
     gm.OptionsUI = window->gameObject();
 }

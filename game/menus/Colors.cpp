@@ -46,7 +46,8 @@ void Colors::Refresh() {
 void Colors::SelectColor() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    if (Locked) {
+    // The safe palette sets every colour itself: an entry waits until it is switched off.
+    if (Locked || gm->colorBlindPalette) {
         gm->PlayGemSound(kLockedPressPitch);
         return;
     }

@@ -52,6 +52,7 @@ constexpr float kEntryStep = 165;
 constexpr float kFirstRowY = 150;
 constexpr float kSideX = 410;  // the hero's entries left of the middle, the enemies' right of it
 constexpr int kEntryColumns = 4;
+constexpr Vec2 kPaletteSwitchSize{440, 100};
 // Wide enough for a folder's path; a long one shrinks its caption to fit.
 constexpr Vec2 kCloudFolderSize{640, 80};
 
@@ -271,6 +272,12 @@ std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
         window->firstSelected = entries.front()->gameObject();
     }
     BackButton(w, "ColorBackButton", owner);
+    // The colour-blind-safe palette: beside Back, off the entries' grid.
+    ember::Button* safe =
+        ui::CreateButton(w, "ColorBlindButton", RectDef::At({0.5f, 0}, {-560, 40}, kPaletteSwitchSize),
+                         loc.Get(GameManager::kPaletteOffTerm), [owner] { owner->ClickColorBlindButton(); });
+    gm.ColorBlindText = safe->gameObject()->GetComponentInChildren<ember::Text>(true);
+    gm.ShowPaletteChoice();
     gm.ColorUI = window->gameObject();
     return entries;
 }
@@ -323,6 +330,7 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
         c["playerColorData"] = g.playerColorData;
         c["enemyColorData"] = g.enemyColorData;
         c["colorButtonData"] = g.colorButtonData;
+        c["colorBlindPalette"] = g.colorBlindPalette;
         nlohmann::json list = nlohmann::json::array();
         for (const Colors* e : entries) {
             nlohmann::json j;

@@ -161,7 +161,7 @@ void Ghost::Place(const GhostPoint& p) {
     const float want = p.facing == 1 ? -std::abs(s.x) : std::abs(s.x);
     if (s.x != want) t->SetLocalScale({want, s.y, s.z});
     if (gm) {
-        ember::Color c = gm->PlayerColor.min;
+        ember::Color c = gm->PlayerColor.max;
         c.a = kAlpha;
         for (ember::SpriteRenderer* r : tinted)
             if (r) r->color = c;

@@ -26,7 +26,7 @@ class GameManager;
 class Ghost : public ember::Component {
 public:
     // The hero's colour, this see-through.
-    static constexpr float kAlpha = 0.4f;
+    static constexpr float kAlpha = 0.5f;
     static constexpr int32_t kOn = 1;
     static constexpr int32_t kOff = 0;
 

@@ -74,7 +74,8 @@ std::optional<GhostRun> Ghost::Load(int32_t difficulty) {
     const std::string path = PathOf(difficulty);
     if (path.empty()) return std::nullopt;
     std::string text, why;
-    const auto status = ember::platform::ReadWholeFile(path, text, GhostRun::kMaxFileBytes, &why);
+    const auto status = ember::platform::ReadWholeFile(path, text, GhostRun::kMaxFileBytes, &why,
+                                                       ember::platform::Links::Refuse);
     if (status == ember::platform::ReadStatus::Missing) return std::nullopt;
     if (status != ember::platform::ReadStatus::Ok) {
         // Nothing was read, so nothing says it is damaged or ours to replace.

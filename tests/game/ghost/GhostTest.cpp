@@ -65,14 +65,14 @@ std::string SoundGhostText() {
 
 // One start of the game on a settings folder, as the application makes it.
 struct Game {
-    explicit Game(const std::string& folder) {
+    explicit Game(const std::string& folder, bool temporary = false) {
         ember::Log::SetQuiet(true);
         ember::MixerDef def;
         def.device = ember::MixerDef::Device::Null;
         scene.AddSystem<ember::Mixer>(def);
         scene.AddSystem<ember::Vibrator>(false);
         input = scene.AddSystem<ember::Input>();
-        services = scene.AddSystem<ember::Services>(folder);
+        services = scene.AddSystem<ember::Services>(folder, temporary);
         scene.random.Seed(5);
         RegisterGameScenes(scene);
         scene.LoadSceneNow(0);
@@ -383,14 +383,36 @@ TEST_F(GhostGame, ADamagedGhostIsRefusedAndTheRunPlaysOn) {
     EXPECT_TRUE(GhostRun::Parse(ReadFile(Path(2)), kept, error)) << error;
 }
 
-// A ghost file that cannot be read at all is left as it is and never written over.
+// A headless run's private folder goes with the run, ghosts and all.
+TEST(GhostFolder, APrivateFolderIsClearedOfTheGhostsToo) {
+    std::string folder, error;
+    ASSERT_TRUE(ember::Services::MakeTemporaryFolder(folder, error)) << error;
+    {
+        Game game(folder, true);
+        game.StartEndless(1);
+        game.Climb(10);
+        game.Lose();
+        ASSERT_TRUE(std::filesystem::exists(folder + "/" + GhostRun::FileName(1)));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+// A ghost file that cannot be read at all (a folder, a link) is left as it is and
+// never written over.
 TEST_F(GhostGame, AnUnreadableGhostIsLeftAsItIs) {
     std::filesystem::create_directory(Path(3));
-    game->StartEndless(3);
-    EXPECT_FALSE(game->ghost->racing());
-    game->Climb(10);
-    game->Lose();
+    WriteFile(folder / "elsewhere", SoundGhostText());
+    std::filesystem::create_symlink(folder / "elsewhere", Path(2));
+    for (int d : {3, 2}) {
+        game->StartEndless(d);
+        EXPECT_FALSE(game->ghost->racing()) << d;
+        game->Climb(10);
+        game->Lose();
+        game->LeaveResult();
+    }
     EXPECT_TRUE(std::filesystem::is_directory(Path(3)));
+    EXPECT_TRUE(std::filesystem::is_symlink(Path(2)));
+    EXPECT_EQ(ReadFile(folder / "elsewhere"), SoundGhostText());
 }
 
 }  // namespace

@@ -107,8 +107,12 @@ void GameManager::EndlessGameSet(const std::vector<Stages*>& endless) {
         return;
     }
     selectedEndlessStages = endless;
-    // An endless pool holds stages of its own difficulty only: the first one's Level names it.
-    if (ghost) ghost->SeedRun(endless.front()->Level);
+    if (ghost) {
+        // An endless pool holds stages of its own difficulty only: the first one's Level names it.
+        std::vector<std::string> names;
+        for (const Stages* s : endless) names.push_back(s ? s->OtherName : std::string());
+        ghost->SeedRun(endless.front()->Level, names);
+    }
     const int pick = scene().random.generation.Range(0, int(selectedEndlessStages.size()));
     Stages* s = selectedEndlessStages[size_t(pick)];
     currentStage = s;

@@ -101,9 +101,17 @@ std::optional<GhostRun> Ghost::Load(int32_t difficulty) {
     return run;
 }
 
-void Ghost::SeedRun(int32_t difficulty) {
+void Ghost::SeedRun(int32_t difficulty, const std::vector<std::string>& pool) {
+    std::vector<std::string> stages;
+    for (const std::string& name : pool) stages.push_back(GhostRun::StageKey(name));
     std::optional<GhostRun> stored;
     if (option) stored = Load(difficulty);
+    if (stored && stored->stages != stages) {
+        // Sound, and still the best: kept for the day the pool is the same again.
+        ember::Log::Info("ghost: the stages of difficulty " + std::to_string(difficulty) +
+                         " are not those of its best run; no ghost this run");
+        stored.reset();
+    }
     // A separate statement: the draw happens only for a run without a ghost.
     uint64_t seed = 0;
     if (stored)
@@ -111,15 +119,16 @@ void Ghost::SeedRun(int32_t difficulty) {
     else
         seed = scene().random.generation.NextU64();
     ghost_ = std::move(stored);
-    BeginRun(difficulty, seed);
+    BeginRun(difficulty, seed, stages);
 }
 
-void Ghost::BeginRun(int32_t difficulty, uint64_t seed) {
+void Ghost::BeginRun(int32_t difficulty, uint64_t seed, const std::vector<std::string>& stages) {
     scene().random.generation.Seed(seed);
     if (ghost_ && (!option || ghost_->difficulty != difficulty || ghost_->replay.seed != seed))
         ghost_.reset();
     recording_ = GhostRun{};
     recording_.difficulty = difficulty;
+    recording_.stages = stages;
     recording_.replay.seed = seed;
     recording_.replay.complete = true;
     phase_ = Phase::Waiting;

@@ -56,10 +56,11 @@ public:
     // generation. With the switch on and a sound ghost kept for the difficulty, its
     // seed, so the run climbs the best run's stages beside its ghost; otherwise a
     // fresh seed drawn from the generation source, so runs keep their variety.
-    void SeedRun(int32_t difficulty);
+    // `pool` names the stages the run picks among.
+    void SeedRun(int32_t difficulty, const std::vector<std::string>& pool);
     // The run's seed and whether a ghost was found for it: the ghost races only a run
     // on its own seed. Called by SeedRun; also usable to start a run on any seed.
-    void BeginRun(int32_t difficulty, uint64_t seed);
+    void BeginRun(int32_t difficulty, uint64_t seed, const std::vector<std::string>& stages = {});
     // The run just set the best score of its difficulty: its recording is kept as that
     // difficulty's ghost (replacing the file atomically).
     void KeepBest(float score);

@@ -40,6 +40,13 @@ void Split(std::string_view line, std::vector<std::string_view>& words) {
 
 }  // namespace
 
+std::string GhostRun::StageKey(std::string_view name) {
+    std::string key(name.substr(0, kMaxStageName));
+    for (char& c : key)
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = '_';
+    return key.empty() ? "_" : key;
+}
+
 std::string GhostRun::FileName(int32_t difficulty) {
     return "EndlessGhost" + std::to_string(difficulty) + ".ghost";
 }
@@ -54,6 +61,11 @@ std::string GhostRun::Serialize() const {
     Append(out, difficulty);
     out += "\nscore ";
     Append(out, score);
+    out += "\nstages";
+    for (const std::string& name : stages) {
+        out += ' ';
+        out += name;
+    }
     out += "\npoints ";
     Append(out, path.size());
     out += '\n';
@@ -96,7 +108,7 @@ bool GhostRun::Parse(std::string_view text, GhostRun& out, std::string& error) {
         return false;
     };
     std::vector<std::string_view> words;
-    bool header = false, haveDifficulty = false, haveScore = false;
+    bool header = false, haveDifficulty = false, haveScore = false, haveStages = false;
     std::size_t points = 0;
     bool havePoints = false;
     std::size_t pos = 0;
@@ -130,6 +142,16 @@ bool GhostRun::Parse(std::string_view text, GhostRun& out, std::string& error) {
                 out.score > kMaxScore)
                 return fail("score must come once, a number in 0..1e9");
             haveScore = true;
+        } else if (cmd == "stages") {
+            if (haveStages || words.size() - 1 > kMaxStages)
+                return fail("stages must come once, at most " + std::to_string(kMaxStages) + " names");
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                if (words[i].size() > kMaxStageName)
+                    return fail("a stage name is longer than " + std::to_string(kMaxStageName) +
+                                " characters");
+                out.stages.emplace_back(words[i]);
+            }
+            haveStages = true;
         } else if (cmd == "points") {
             if (havePoints || words.size() != 2 || !Read(words[1], points) || points > kMaxPoints)
                 return fail("points must come once, a whole number in 0.." + std::to_string(kMaxPoints));
@@ -159,7 +181,8 @@ bool GhostRun::Parse(std::string_view text, GhostRun& out, std::string& error) {
         }
     }
     if (!header) return fail("not an emberstep ghost file");
-    if (!haveDifficulty || !haveScore || !havePoints) return fail("difficulty, score or points missing");
+    if (!haveDifficulty || !haveScore || !haveStages || !havePoints)
+        return fail("difficulty, score, stages or points missing");
     if (out.path.size() != points)
         return fail("'points' says " + std::to_string(points) + ", the file holds " +
                     std::to_string(out.path.size()));

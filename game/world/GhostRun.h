@@ -6,6 +6,7 @@
 //   emberstep-ghost 1
 //   difficulty 2
 //   score 5230
+//   stages E-1 E-2 E-3      the difficulty's stage pool, by name, when the run was made
 //   points 2
 //   p 0 0 1.5 -1            run seconds, x, y, facing (-1 left, 1 right)
 //   p 0.008264462 0 1.49 -1
@@ -47,8 +48,15 @@ public:
     static constexpr float kMaxCoordinate = 1.0e6f;
     static constexpr float kMaxScore = 1.0e9f;
 
+    // A pool of more stages, or a name longer than this, is not one the game wrote.
+    static constexpr std::size_t kMaxStages = 64;
+    static constexpr std::size_t kMaxStageName = 64;
+
     int32_t difficulty = kFirstDifficulty;
     float score = 0;
+    // The stages the run picked among: the same seed climbs the same stages only from
+    // the same pool, so a ghost of another pool (the content changed) does not race.
+    std::vector<std::string> stages;
     // Seed, frame time and one input frame per point.
     ember::Replay replay;
     std::vector<GhostPoint> path;
@@ -57,6 +65,10 @@ public:
     // Reads a whole ghost file; false with a reason naming the line or the field and
     // its limit. Never throws, whatever the bytes.
     static bool Parse(std::string_view text, GhostRun& out, std::string& error);
+
+    // A stage's name as the file keeps it: one word (blanks become '_'), at most
+    // kMaxStageName characters.
+    static std::string StageKey(std::string_view name);
 
     // The file of a difficulty's ghost in the settings folder: "EndlessGhost1.ghost".
     static std::string FileName(int32_t difficulty);

@@ -56,6 +56,7 @@ std::string SoundGhostText() {
     run.difficulty = 2;
     run.score = 1234.5f;
     run.replay.seed = 99;
+    for (int i = 1; i <= 12; ++i) run.stages.push_back("N-" + std::to_string(i));
     run.replay.frameTime = kDt;
     run.path = {{0, 0, 2, -1}, {0.5, 0.5f, 2.25f, 1}, {1, 1, 2.5f, 1}};
     run.replay.frames.resize(3);
@@ -198,11 +199,16 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"facing neither way", "2.25 1", "2.25 0", "facing must be -1 or 1"},
         Damage{"point cut short", "2.25 1", "2.25", "'p SECONDS X Y FACING'"},
         Damage{"unknown line", "points 3", "points 3\nwings 2", "unknown line 'wings'"},
+        Damage{"stages left out", "stages N-1 N-2 N-3 N-4 N-5 N-6 N-7 N-8 N-9 N-10 N-11 N-12\n", "",
+               "stages or points missing"},
         Damage{"replay mark missing", "replay\n", "", "unknown line 'emberstep-replay'"},
-        Damage{"no replay", "", "emberstep-ghost 1\ndifficulty 1\nscore 0\npoints 0\n", "no replay"},
+        Damage{"no replay", "", "emberstep-ghost 1\ndifficulty 1\nscore 0\nstages E-1\npoints 0\n",
+               "no replay"},
         Damage{"replay cut short", "end 3\n", "", "no end"},
         Damage{"replay with a frame less", "f\nend 3", "end 2", "2 frames"},
-        Damage{"replay damaged", "f kd:44", "f kd:zz", "bad event"}));
+        Damage{"replay damaged", "f kd:44", "f kd:zz", "bad event"},
+        Damage{"stages twice", "points 3", "stages N-1\npoints 3", "stages must come once"},
+        Damage{"a stage name far too long", "N-12", std::string(65, 'N'), "longer than 64"}));
 
 // ---- the game ----
 
@@ -281,7 +287,22 @@ TEST_F(GhostGame, NoGhostOnAnotherSeedOrWithTheSwitchOff) {
     game->Frame();
     EXPECT_TRUE(game->ghost->shown());
 
-    game->ghost->BeginRun(2, 100);
+    // Another pool of stages (the content changed since): the same seed climbs other
+    // stages, so no ghost; the file is sound and stays.
+    GhostRun otherPool;
+    std::string error;
+    ASSERT_TRUE(GhostRun::Parse(SoundGhostText(), otherPool, error)) << error;
+    otherPool.stages.pop_back();
+    WriteFile(Path(2), otherPool.Serialize());
+    game->StartEndless(2);
+    EXPECT_FALSE(game->ghost->racing());
+    EXPECT_NE(game->ghost->runSeed(), 99u);
+    EXPECT_EQ(ReadFile(Path(2)), otherPool.Serialize());
+    WriteFile(Path(2), SoundGhostText());
+    game->StartEndless(2);
+    ASSERT_TRUE(game->ghost->racing());
+
+    game->ghost->BeginRun(2, 100, game->ghost->recording().stages);
     game->Frame();
     EXPECT_FALSE(game->ghost->racing());
     EXPECT_FALSE(game->ghost->shown());

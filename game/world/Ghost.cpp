@@ -124,7 +124,8 @@ void Ghost::SeedRun(int32_t difficulty, const std::vector<std::string>& pool) {
 
 void Ghost::BeginRun(int32_t difficulty, uint64_t seed, const std::vector<std::string>& stages) {
     scene().random.generation.Seed(seed);
-    if (ghost_ && (!option || ghost_->difficulty != difficulty || ghost_->replay.seed != seed))
+    if (ghost_ && (!option || ghost_->difficulty != difficulty || ghost_->replay.seed != seed ||
+                   ghost_->stages != stages))
         ghost_.reset();
     recording_ = GhostRun{};
     recording_.difficulty = difficulty;

@@ -18,6 +18,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UIImage.h"
 #include "game/enemies/SpiritEnemy.h"
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameEntry.h"
@@ -193,12 +194,14 @@ TEST_F(PaletteGame, TheSafePaletteColoursEveryRoleAndComesBackAfterARestart) {
     std::vector<Colors*> entries;
     gm().ColorUI->GetComponentsInChildren<Colors>(entries, true);
     ASSERT_FALSE(entries.empty());
+    EXPECT_LT(entries.back()->ColorImage->color.a, 1.0f) << "the entries fade while they wait";
     entries.back()->SelectColor();
     EXPECT_EQ(gm().enemyColorData, SaveData::kFirstEnemyColor);
     gm().DisableEnabledObjects();
 
     // Switched back: the themes as before, spikes in their own tone again.
     game->scene.Find("ColorBlindButton")->GetComponent<ember::Button>()->onClick();
+    EXPECT_EQ(entries.back()->ColorImage->color.a, 1.0f);
     Restart();
     EXPECT_FALSE(gm().colorBlindPalette);
     const Drawn back = Draw();

@@ -148,6 +148,10 @@ void Ghost::KeepBest(float score) {
     }
     const std::string path = PathOf(recording_.difficulty);
     if (path.empty()) return;
+    // What is there now is replaced only when it is a ghost or nothing at all: a damaged
+    // one goes aside first, and anything that cannot be read stays (Load tells why).
+    Load(recording_.difficulty);
+    if (keepOff_[size_t(recording_.difficulty)]) return;
     recording_.score = score;
     std::string error;
     if (!ember::platform::WriteFileAtomically(path, recording_.Serialize(), {}, error))

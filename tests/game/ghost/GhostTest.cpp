@@ -404,6 +404,27 @@ TEST_F(GhostGame, ADamagedGhostIsRefusedAndTheRunPlaysOn) {
     EXPECT_TRUE(GhostRun::Parse(ReadFile(Path(2)), kept, error)) << error;
 }
 
+// A new best checks what it replaces even when no ghost was read for the run.
+TEST_F(GhostGame, ANewBestReplacesOnlyAGhostOrNothing) {
+    std::filesystem::create_directory(Path(1));
+    WriteFile(Path(2), "not a ghost\n");
+    game->ghost->SetOption(false);
+    for (int d : {1, 2}) {
+        game->StartEndless(d);
+        game->Climb(10);
+        game->Lose();
+        game->LeaveResult();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Path(1)));
+    GhostRun kept;
+    std::string error;
+    EXPECT_TRUE(GhostRun::Parse(ReadFile(Path(2)), kept, error)) << error;
+    int aside = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+        aside += e.path().filename().string().starts_with(GhostRun::FileName(2) + ".corrupt");
+    EXPECT_EQ(aside, 1);
+}
+
 // A headless run's private folder goes with the run, ghosts and all.
 TEST(GhostFolder, APrivateFolderIsClearedOfTheGhostsToo) {
     std::string folder, error;

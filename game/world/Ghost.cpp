@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/Localization.h"
 #include "engine/services/Platform.h"
@@ -202,7 +203,11 @@ void Ghost::LateUpdate() {
     }
 
     if (recording_.path.size() < GhostRun::kMaxPoints) {
-        const ember::Vec3 p = hero->transform()->position();
+        // Where he is drawn: between physics steps a windowed frame shows him ahead of
+        // his body, and so the ghost moves as smoothly as he did.
+        const auto* renderer = scene().GetSystem<ember::Renderer>();
+        const ember::Vec3 p =
+            renderer ? renderer->DrawnPosition(*hero->transform()) : hero->transform()->position();
         const Player* player = gm->player;
         recording_.path.push_back({t_, p.x, p.y, int8_t(player && player->Direction == 1 ? 1 : -1)});
         ember::InputFrame frame;
@@ -219,7 +224,7 @@ void Ghost::LateUpdate() {
         Show(false);
         return;
     }
-    Place(ghost_->path[size_t(shownPoint_)]);
+    Place(ghost_->PoseAt(t_, shownPoint_));
     Show(true);
 }
 

@@ -211,4 +211,16 @@ long GhostRun::PointAt(double t) const {
     return long(it - path.begin()) - 1;
 }
 
+GhostPoint GhostRun::PoseAt(double t, long k) const {
+    GhostPoint p = path[size_t(k)];
+    if (size_t(k) + 1 >= path.size()) return p;
+    const GhostPoint& q = path[size_t(k) + 1];
+    if (q.t <= p.t || t <= p.t) return p;
+    const float f = float((t - p.t) / (q.t - p.t));
+    p.x = p.x + (q.x - p.x) * f;
+    p.y = p.y + (q.y - p.y) * f;
+    p.t = t;
+    return p;
+}
+
 }  // namespace emberstep

@@ -76,6 +76,10 @@ public:
     // The point shown at run time t: the last one at or before t; -1 before the first
     // and past the end of the path (the ghost is gone then).
     long PointAt(double t) const;
+    // Where the ghost is drawn at t, from point k = PointAt(t): between k and the next
+    // point in proportion to the time, so a run played at another frame rate still
+    // sees it move smoothly; exactly point k at its own time.
+    GhostPoint PoseAt(double t, long k) const;
 };
 
 }  // namespace emberstep

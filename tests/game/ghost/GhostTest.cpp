@@ -158,6 +158,28 @@ TEST(GhostFile, ReadsBackWhatItWrote) {
     EXPECT_EQ(run.Serialize(), SoundGhostText());
 }
 
+// A run at another frame rate sees the ghost between its points; at a point's own
+// time exactly that point; before the first and past the last, nothing.
+TEST(GhostFile, TheGhostStandsWhereItsTimeFalls) {
+    GhostRun run;
+    run.path = {{0, 0, 0, -1}, {1, 2, 4, 1}, {1, 6, 6, 1}, {3, 10, 6, -1}};
+    struct Case {
+        double t;
+        long point;
+        float x, y;
+    } cases[] = {{-0.1, -1, 0, 0}, {0, 0, 0, 0},  {0.25, 0, 0.5f, 1}, {1, 2, 6, 6},
+                 {2, 2, 8, 6},     {3, 3, 10, 6}, {3.01, -1, 0, 0}};
+    for (const Case& c : cases) {
+        const long k = run.PointAt(c.t);
+        ASSERT_EQ(k, c.point) << c.t;
+        if (k < 0) continue;
+        const GhostPoint p = run.PoseAt(c.t, k);
+        EXPECT_EQ(p.x, c.x) << c.t;
+        EXPECT_EQ(p.y, c.y) << c.t;
+        EXPECT_EQ(p.facing, run.path[size_t(k)].facing) << c.t;
+    }
+}
+
 struct Damage {
     const char* what;
     std::string from, to;  // `from` in the sound text replaced by `to`

@@ -16,6 +16,7 @@
 #include "game/flow/ResultPanel.h"
 #include "game/meta/AdsManager.h"
 #include "game/world/FollowingCamera.h"
+#include "game/world/Ghost.h"
 
 namespace emberstep {
 
@@ -119,6 +120,7 @@ void GameManager::BookClear(int32_t n) {
         float* best = EndlessBest(Level, runAssisted);
         if (best && RunScore >= *best) {
             *best = RunScore;
+            if (ghost) ghost->KeepBest(RunScore);
             Save();
         }
     }

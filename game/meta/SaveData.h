@@ -38,6 +38,10 @@ inline constexpr const char* PadPause = "PadPause";
 inline constexpr const char* GameSpeed = "GameSpeed";
 inline constexpr const char* ExtraJump = "ExtraJump";
 inline constexpr const char* HoldToFly = "HoldToFly";
+// 1 races the ghost of the best endless run, 0 plays without it.
+inline constexpr const char* EndlessGhost = "EndlessGhost";
+// 1 paints the game in the colour-blind-safe palette, 0 in the chosen theme colours.
+inline constexpr const char* ColorBlindPalette = "ColorBlindPalette";
 }  // namespace settings_key
 
 struct SaveData {

@@ -120,7 +120,8 @@ void GameManager::BookClear(int32_t n) {
         float* best = EndlessBest(Level, runAssisted);
         if (best && RunScore >= *best) {
             *best = RunScore;
-            if (ghost) ghost->KeepBest(RunScore);
+            // The ghost races the unassisted best alone; an assisted run is kept apart.
+            if (ghost && !runAssisted) ghost->KeepBest(RunScore);
             Save();
         }
     }

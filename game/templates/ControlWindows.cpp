@@ -45,7 +45,7 @@ constexpr float kRowStep = 76;
 constexpr Vec2 kBottomButtonSize{420, 96};
 constexpr float kBottomY = -395;
 // The assists' row of the options window: above the volumes.
-constexpr float kAssistY = 300;
+constexpr float kAssistY = 325;
 constexpr Vec2 kAssistSize{200, 70};
 constexpr float kFirstAssistX = 0;
 constexpr float kAssistStep = 210;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,9 +29,11 @@
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Stages.h"
 #include "game/menus/ControlRebinder.h"
 #include "game/meta/SaveData.h"
 #include "game/player/Player.h"
+#include "game/world/GhostRun.h"
 #include "tests/engine/services/TempFolder.h"
 #include "tests/game/player/HeroFixture.h"
 
@@ -175,10 +178,14 @@ struct Game {
         def.device = ember::MixerDef::Device::Null;
         scene.AddSystem<ember::Mixer>(def);
         scene.AddSystem<ember::Vibrator>(false);
+        scene.AddSystem<ember::Input>();
         services = scene.AddSystem<ember::Services>(folder);
         RegisterGameScenes(scene);
         scene.LoadSceneNow(0);
         gm = GameManager::instance;
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) scene.Frame(emberstep::testing::kHeroDt);
     }
     ember::SettingsStore& store() { return services->settings(); }
     const ControlBindings& bindings() { return GameInput::Of(*gm).bindings; }
@@ -606,4 +613,30 @@ TEST(ControlsOptions, InputsSharedInAHandEditedFileAreMarkedInTheWindow) {
     // A new input in the shared slot ends the sharing.
     GameInput::Of(*g.gm).bindings.Bind("Attack", Device::Keys, 1, "K");
     EXPECT_TRUE(table.Conflicts(Device::Keys).empty());
+}
+
+TEST(ControlsResults, AnAssistedEndlessRunLeavesTheGhostOfTheUnassistedBest) {
+    TempFolder folder;
+    Game g(folder.path());
+    GameManager& gm = *g.gm;
+    const std::string ghostFile = folder / GhostRun::FileName(1);
+    for (bool assisted : {true, false}) {
+        SCOPED_TRACE(assisted);
+        gm.assists.extraJump = assisted;
+        Stages* easy = nullptr;
+        for (Stages* s : gm.EndlessStages)
+            if (s && s->Level == 1) easy = s;
+        ASSERT_NE(easy, nullptr);
+        gm.EndlessGameSet(easy->EndlessStages);
+        gm.GameStart();
+        g.Frames(30);
+        gm.playerObject->SetActive(false);
+        gm.GameOver();
+        g.Frames(130);
+        ASSERT_TRUE(gm.ResultUI->activeInHierarchy());
+        // The assisted run booked its own best, and the ghost stays the unassisted one's.
+        EXPECT_EQ(std::filesystem::exists(ghostFile), !assisted);
+        gm.ClickApplyResult(false);
+        g.Frames(2);
+    }
 }

@@ -60,6 +60,15 @@ TEST_F(CopyFixture, TheOpeningTakesFiveSecondsAndTheFirstScheduledAttackActs) {
     EXPECT_EQ(boss->swingsMade, 1);
 }
 
+// By the end of its opening the camera has come to rest on the hall: the hero,
+// stopped just past the wake line, and the boss waiting for him both show.
+TEST_F(CopyFixture, TheOpeningShowsTheHeroAndTheBoss) {
+    Wake();
+    Seconds(CopyBoss::kOpeningStep * 2 - 0.1f);
+    ASSERT_EQ(boss->phase(), CopyBoss::Phase::Opening);
+    ExpectShown(View(), {{"hero", hero()->transform()->position()}, {"boss", boss->transform()->position()}});
+}
+
 TEST_F(CopyFixture, AnAttackLessThanATenthAfterTheLastIsDropped) {
     ToFight();
     boss->CancelInvoke("Attack");

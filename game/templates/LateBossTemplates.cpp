@@ -340,7 +340,9 @@ ember::GameObject* CopyArena(ember::Scene& scene) {
     for (ember::GameObject* g : {ledgeL, ledgeR, gearL, gearR}) g->SetTag(tag::BlackBlock);
     ember::GameObject* sign = Marker(scene, h.arena, "EntrySign", {-20, -4.5f});
     Sprite(scene, sign, "Glow", "glow", {1.4f, 1.4f}, {0.6f, 0.8f, 1, 0.5f}, order::kProp);
-    ember::GameObject* exit = Marker(scene, h.arena, "Exit", {0, 8.5f});
+    // The opened lid is shown from 15 units back, 5 above this point: the lid's gap
+    // and the goal above it in the upper half of the view, the hall it opens below.
+    ember::GameObject* exit = Marker(scene, h.arena, "Exit", {0, 2});
 
     // The opening looks at the centre from 10 units back (20.5 x 11.5): set left of
     // the middle, it holds both the hero stopped by the wake line and the boss.

@@ -191,6 +191,21 @@ TEST_F(CopyFixture, TheDefeatActorLandsFadesAndOpensTheArenaThoughTheBossIsOff) 
     EXPECT_FALSE(gm->bossHud->activeSelf());
 }
 
+// When the fade opens the arena the view shows where to go: the lid's gap and
+// the goal above it, with the hall it opens out of below.
+TEST_F(CopyFixture, TheOpenedArenaIsSeenWithTheLidTheGoalAndTheHall) {
+    ToFight();
+    boss->Health = 1;
+    Strike(1);
+    const ember::GameObject* exit = Piece("Exit");
+    while (FollowingCamera::instance->Target() != exit && Now() < 90) Frames(1);
+    ASSERT_EQ(FollowingCamera::instance->Target(), exit);
+    Frames(1);
+    ExpectShown(View(), {{"lid's gap", Piece("Lid")->transform()->position()},
+                         {"goal", gm->clearSoul->transform()->position()},
+                         {"hall's middle", {0, kLateArenaY, 0}}});
+}
+
 TEST_F(CopyFixture, TheFirstWinPaysEveryItemPointAndSavesLaterWinsPayThree) {
     struct Case {
         bool rewardedBefore;

@@ -50,9 +50,11 @@ constexpr ember::Color kFoundation{0.15f, 0.14f, 0.19f, 1};
 
 // The Magician's warp points and portals, in arena units: the draws between them
 // need at least two and three, which ArenaLayoutAccepted checks when the stage
-// list loads.
-constexpr Vec2 kWarpPoints[] = {{-10, 3}, {-3, 5.5f}, {4, 2.5f}, {10, 4.5f}};
-constexpr Vec2 kPortalPoints[] = {{-12, -4.5f}, {-5, 1.5f}, {2, -4.5f}, {6, 5}};
+// list loads. The fight's view sits 2.5 above the hero, so from the floor the
+// hall's top few units lie under the hearts and the boss's health bar: the boss
+// and the portals keep below them.
+constexpr Vec2 kWarpPoints[] = {{-10, 1}, {-3, 1.5f}, {3, -2}, {12, 1}};
+constexpr Vec2 kPortalPoints[] = {{-12, -4.5f}, {-5, 1.5f}, {2, -4.5f}, {5, 2.5f}};
 
 // The Magician's tower room, laid out for its two close views (10 units back:
 // 20.5 x 11.5 units). The opening looks at the centre, a unit above the floor's

@@ -266,6 +266,28 @@ TEST_F(MagicianFixture, TheAppearanceShowsTheBossOnItsTowerAndTheHeroOnTheFloor)
                          {"floor under the hero", {h.x, kLateArenaY - 6, 0}}});
 }
 
+// Wherever the boss warps and whichever portal summons, a hero on the floor
+// below sees it whole, under the hearts and the boss's health bar.
+TEST_F(MagicianFixture, EveryWarpPointAndPortalShowsBelowTheBarsFromTheFloor) {
+    ToFight();
+    PinHero();
+    struct Point {
+        const char* what;
+        const ember::ObjectHandle* at;
+        float top;  // the highest point drawn, above the marker
+    };
+    std::vector<Point> points;
+    for (const ember::ObjectHandle& w : boss->WarpPoint) points.push_back({"warp point", &w, 1.54f});
+    for (const ember::ObjectHandle& p : boss->enemySpawns) points.push_back({"portal", &p, 0.9f});
+    for (const Point& p : points) {
+        const ember::Vec3 at = p.at->Get()->transform()->position();
+        SCOPED_TRACE(::testing::Message() << p.what << " " << at.x << ", " << at.y - kLateArenaY);
+        PutHero(at.x, kLateArenaY - 5.5f);
+        Seconds(3);
+        ExpectShown(View(), {{"its top", {at.x, at.y + p.top, 0}}});
+    }
+}
+
 // Beaten from the far side of the hall, the fall is still seen from its first
 // frame: the boss, the rod's top and the tower's crown are on screen, below the
 // health bars, and the boss is not under the line it speaks.

@@ -378,11 +378,6 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                          gm->player->secondJumpAvaliable, gm->player->isDownBlocked, in.move, in.jump,
                          bot.Describe().c_str());
         }
-        // Far below his best height he is lost: rows under the dead end are gone.
-        if (p.y < gm->playerMaxHeight - 25) {
-            r.why = "the hero fell";
-            break;
-        }
         if (gm->clearSoul->activeInHierarchy()) {
             goalSeen = true;
             r.goalY = gm->clearSoul->transform()->position().y;

@@ -320,6 +320,28 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
             keepHeights.assign(heights.begin(), heights.begin() + std::min(s, kMaxSteps) + 1);
         }
     }
+    // Walking off either end of his floor spends no jump: both are left for the air.
+    Plan drop;
+    if (grounded) {
+        for (int dir : {-1, 1}) {
+            int i = home;
+            while (i + dir >= 0 && i + dir < kCells && start.test(size_t(i + dir))) i += dir;
+            const int off = i + dir;
+            if (off < 0 || off >= kCells) continue;
+            if (Blocked(solids, w, feet).test(size_t(off))) continue;
+            Plan p;
+            if (!Search(solids, body, w.Centre(off), feet, 0, false, jumps, goalShown, goal, minGain, avoid, p)) continue;
+            p.score -= 0.3f + std::fabs(w.Centre(off) - x) * 0.05f;
+            if (p.score > best.score && (!drop.valid || p.score > drop.score)) drop = p;
+        }
+    }
+    if (drop.valid) {
+        out = drop;
+        out.drop = true;
+        out.startFeet = feet;
+        out.launchX = drop.path.empty() ? x : drop.path.front();
+        return true;
+    }
     if (best.score <= -1e9f) return false;
 
     // Walk the cells back from the landing: stay where staying was possible.
@@ -337,6 +359,7 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
         cells[size_t(s)] = c;
     }
     out.valid = true;
+    out.score = best.score;
     out.goal = best.goal;
     out.slope = best.slope;
     out.startFeet = feet;
@@ -510,6 +533,8 @@ Intent Climber::Decide(Application& app) {
             const float dx = plan_.launchX - p.x;
             if (std::fabs(dx) > body_.walk * h * 0.5f) {
                 out.move = int(Sign(dx));
+            } else if (plan_.drop) {
+                out.move = int(Sign(dx));  // on over the edge: the plan goes on from the air
             } else if (canJump) {
                 out.jump = plan_.firstJump == 0;
                 pressed_ = out.jump ? 1 : 0;
@@ -562,8 +587,8 @@ Intent Climber::Decide(Application& app) {
 
 std::string Climber::Describe() const {
     char buf[220];
-    std::snprintf(buf, sizeof buf, "plan %s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
-                  plan_.valid ? "" : "(none) ", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
+    std::snprintf(buf, sizeof buf, "plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
+                  plan_.valid ? "" : "(none) ", plan_.drop ? "drop " : "", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
                   plan_.startFeet, plan_.top, plan_.landX, plan_.launchX, plan_.firstJump, plan_.secondJump);
     return buf;
 }

@@ -83,6 +83,8 @@ public:
         bool valid = false;
         bool goal = false;
         bool slope = false;  // ends on a leaning block: a touch that gives the jumps back
+        bool drop = false;   // walks off the end of his floor first, both jumps kept for the air
+        float score = 0;
         float startFeet = 0;
         float top = 0;       // top landed on
         float landX = 0;     // where

@@ -22,9 +22,13 @@
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/enemies/BaseEnemy.h"
+#include "game/enemies/ChaserEnemy.h"
 #include "game/enemies/EliteEnemy.h"
+#include "game/flow/Tags.h"
+#include "engine/anim/Animator.h"
 #include "game/world/Block.h"
 #include "game/world/Box.h"
+#include "game/world/Bullet.h"
 #include "game/world/Gear.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
@@ -86,6 +90,10 @@ using Row = std::bitset<kCells>;
 constexpr int kMaxSteps = 260;      // physics steps looked ahead (five seconds)
 constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a piece
 constexpr float kMinGain = 0.4f;    // a landing this much higher is a row climbed
+// The chaser's laser, as its template and animation make it: charge, then burn.
+constexpr float kLaserCharge = 0.7f;
+constexpr float kLaserBurn = 0.3f;
+constexpr float kLaserLength = 40.0f;
 
 // Corners of a solid, turned about its centre.
 void Corners(const Solid& s, ember::Vec2 out[4]) {
@@ -133,10 +141,11 @@ struct Sweep {
 };
 
 // Cells where the hero's body, feet at `feet`, would overlap a solid.
-Row Blocked(const std::vector<Solid>& solids, const Sweep& w, float feet) {
+Row Blocked(const std::vector<Solid>& solids, const Sweep& w, float feet, float t) {
     Row r;
     const float ya = feet + 0.02f, yb = feet + Climber::kHeight - 0.02f;
     for (const Solid& s : solids) {
+        if (t < s.from || t > s.until) continue;
         float lo, hi;
         if (!Slice(s, ya, yb, lo, hi)) continue;
         const float reach = Climber::kHalfWidth + kSideMargin;
@@ -151,15 +160,22 @@ Row Blocked(const std::vector<Solid>& solids, const Sweep& w, float feet) {
 
 // What the hero lands on at x while falling onto height about `feet`: the level top
 // he stands on (true), or a leaning face (false, `top` the touch's height).
-bool Footing(const std::vector<Solid>& solids, float x, float feet, float above, float& top, bool& slope,
-             bool& hurt) {
+bool Footing(const std::vector<Solid>& solids, float x, float feet, float above, float t, float& top,
+             bool& slope, bool& hurt) {
     top = -1e9f;
     slope = false;
     hurt = false;
     bool found = false;
     const float hw = Climber::kHalfWidth;
     for (const Solid& s : solids) {
+        if (t < s.from || t > s.until) continue;
         float lo, hi;
+        if (!Slice(s, feet - 0.02f, above + Climber::kHeight, lo, hi)) continue;
+        if (hi < x - hw - kSideMargin || lo > x + hw + kSideMargin) continue;
+        if (s.kind == Solid::Kind::Hazard) {
+            hurt = true;
+            continue;
+        }
         if (!Slice(s, feet - 0.02f, above + 0.02f, lo, hi)) continue;
         if (hi < x - hw - kSideMargin || lo > x + hw + kSideMargin) continue;
         if (s.level) {
@@ -176,7 +192,7 @@ bool Footing(const std::vector<Solid>& solids, float x, float feet, float above,
     // Blocks side by side make one floor.
     bool left = false, right = false;
     for (const Solid& s : solids) {
-        if (!s.level || std::fabs(s.bounds.y1 - top) > 0.03f) continue;
+        if (!s.level || s.kind == Solid::Kind::Hazard || std::fabs(s.bounds.y1 - top) > 0.03f) continue;
         if (x - 0.05f >= s.bounds.x0 - 0.001f && x - 0.05f <= s.bounds.x1 + 0.001f) left = true;
         if (x + 0.05f >= s.bounds.x0 - 0.001f && x + 0.05f <= s.bounds.x1 + 0.001f) right = true;
         if (s.spiked && std::fabs(x - s.centre.x) < 0.4f + hw) hurt = true;
@@ -186,8 +202,9 @@ bool Footing(const std::vector<Solid>& solids, float x, float feet, float above,
     return true;
 }
 
-bool Clear(const std::vector<Solid>& solids, float x, float y0, float y1) {
+bool Clear(const std::vector<Solid>& solids, float x, float y0, float y1, float t) {
     for (const Solid& s : solids) {
+        if (t < s.from || t > s.until) continue;
         float lo, hi;
         if (Slice(s, y0, y1, lo, hi) && hi > x - Climber::kHalfWidth && lo < x + Climber::kHalfWidth) return false;
     }
@@ -209,13 +226,13 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
     Row start;
     start.set(size_t(home));
     if (grounded) {
-        const Row here = Blocked(solids, w, feet);
+        const Row here = Blocked(solids, w, feet, 0);
         for (int dir : {-1, 1}) {
             for (int i = home + dir; i > 0 && i < kCells - 1; i += dir) {
                 if (here.test(size_t(i))) break;
                 float top;
                 bool slope, hurt;
-                if (!Footing(solids, w.Centre(i), feet - 0.1f, feet + 0.01f, top, slope, hurt) || slope || hurt ||
+                if (!Footing(solids, w.Centre(i), feet - 0.1f, feet + 0.01f, 0, top, slope, hurt) || slope || hurt ||
                     std::fabs(top - feet) > 0.06f)
                     break;
                 start.set(size_t(i));
@@ -258,7 +275,7 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
         reach[0] = start;
         heights[0] = feet;
         float f = feet, v = vy;
-        Row before = Blocked(solids, w, feet);
+        Row before = Blocked(solids, w, feet, 0);
         reach[0] &= ~before;
         if (grounded) reach[0] = start;  // standing on it counts as touching nothing
         bool improved = false;
@@ -270,7 +287,8 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
             f += v * body.step;
             heights[size_t(s)] = f;
             const Row& r = reach[size_t(s - 1)];
-            const Row now = Blocked(solids, w, f);
+            const float when = float(s) * body.step;
+            const Row now = Blocked(solids, w, f, when);
             const Row stay = r & ~now;
             const Row moved = ((r << 1) | (r >> 1)) & ~before & ~now;
             reach[size_t(s)] = stay | moved;
@@ -281,8 +299,8 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
                     const float cx = w.Centre(i);
                     float top;
                     bool slope, hurt;
-                    if (!Footing(solids, cx, f, heights[size_t(s - 1)], top, slope, hurt) || hurt) continue;
-                    if (!slope && !Clear(solids, cx, top + 0.03f, top + kHeight)) continue;
+                    if (!Footing(solids, cx, f, heights[size_t(s - 1)], when, top, slope, hurt) || hurt) continue;
+                    if (!slope && !Clear(solids, cx, top + 0.03f, top + kHeight, when)) continue;
                     const float gain = top - feet;
                     if (gain < minGain) continue;
                     float score = top - 0.4f * float(s) * body.step - (slope ? 1.5f : 0.0f);
@@ -328,7 +346,7 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
             while (i + dir >= 0 && i + dir < kCells && start.test(size_t(i + dir))) i += dir;
             const int off = i + dir;
             if (off < 0 || off >= kCells) continue;
-            if (Blocked(solids, w, feet).test(size_t(off))) continue;
+            if (Blocked(solids, w, feet, 0).test(size_t(off))) continue;
             Plan p;
             if (!Search(solids, body, w.Centre(off), feet, 0, false, jumps, goalShown, goal, minGain, avoid, p)) continue;
             p.score -= 0.3f + std::fabs(w.Centre(off) - x) * 0.05f;
@@ -377,6 +395,7 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
 
 void Climber::Look(Application& app) {
     solids_.clear();
+    bullets_.clear();
     enemies_.clear();
     elites_.clear();
     GameManager* gm = GameManager::instance;
@@ -410,11 +429,40 @@ void Climber::Look(Application& app) {
             s.angle = gear->blockCollider->gameObject()->transform()->rotation() * kPi / 180.0f;
             s.centre = gear->blockCollider->gameObject()->transform()->position().xy();
         } else if (g->GetComponent<emberstep::Spike>()) {
+            // The teeth stand on the block's top face, turned with it, and shoot up
+            // as he comes near: the space just above the face hurts.
             spikes.push_back(c);
-            continue;
+            s.kind = Solid::Kind::Hazard;
+            s.half = {0.45f, 0.32f};
+            s.centre = c + ember::mathf::Rotate({0, 0.8f}, g->transform()->rotation());
         } else if (auto* e = g->GetComponent<emberstep::BaseEnemy>()) {
             if (e->Health <= 0) continue;
             (dynamic_cast<emberstep::EliteEnemy*>(e) ? elites_ : enemies_).push_back(c);
+            auto* chaser = dynamic_cast<emberstep::ChaserEnemy*>(e);
+            if (!chaser || !chaser->Lazer || !chaser->Lazer->gameObject()->activeInHierarchy() || !chaser->Core)
+                continue;
+            // The laser charges, then burns along the core's aim for a moment; its aim
+            // trails behind him, so the line it will burn is about where it points now.
+            const std::string_view state = chaser->Lazer->currentStateName();
+            const float t = chaser->Lazer->stateTime();
+            if (state == "Charge") {
+                s.from = kLaserCharge - t - 0.1f;
+                s.until = s.from + kLaserBurn + 0.2f;
+            } else if (state == "Fire") {
+                s.from = -1;
+                s.until = kLaserBurn - t + 0.1f;
+                if (s.until < 0) continue;
+            } else {
+                continue;
+            }
+            const float r = chaser->Core->transform()->rotation();
+            const ember::Vec2 core = chaser->Core->transform()->position().xy();
+            s.kind = Solid::Kind::Hazard;
+            s.half = {0.28f + 0.45f, kLaserLength * 0.5f};
+            s.centre = core + ember::mathf::Rotate({0, -kLaserLength * 0.5f}, r);
+            s.angle = r * kPi / 180.0f;
+        } else if (g->GetComponent<emberstep::Bullet>() && g->CompareTag(emberstep::tag::EnemyBullet)) {
+            bullets_.push_back(c);
             continue;
         } else {
             continue;
@@ -431,7 +479,9 @@ void Climber::Look(Application& app) {
     }
     for (ember::Vec2 p : spikes)
         for (Solid& s : solids_)
-            if (std::fabs(s.centre.x - p.x) < 0.05f && std::fabs(s.centre.y - p.y) < 0.05f) s.spiked = true;
+            if (s.kind != Solid::Kind::Hazard && std::fabs(s.centre.x - p.x) < 0.05f &&
+                std::fabs(s.centre.y - p.y) < 0.05f)
+                s.spiked = true;
 
     const emberstep::Player& h = *gm->player;
     body_.impulse = h.jumpImpulse;
@@ -761,6 +811,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     bool secondUsed = false;
     // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
     const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
+    const bool hitTrace = std::getenv("EMBERSTEP_CLIMB_HITS") != nullptr;
+    int lastHealth = gm->player->Health;
     while (driver.frames() < maxFrames) {
         const Intent in = bot.Decide(app);
         driver.Frame(in);
@@ -780,12 +832,32 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                 secondUsed = false;
             }
         }
+        // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
+        if (hitTrace && gm->player->Health < lastHealth) {
+            std::fprintf(stderr, "hit at frame %ld (%.2f, %.2f), health %d:", driver.frames(), p.x, p.y,
+                         gm->player->Health);
+            for (ember::GameObject* g : app.scene().objects()) {
+                if (!g->activeInHierarchy()) continue;
+                const ember::Vec2 c = g->transform()->position().xy();
+                const float d = std::hypot(c.x - p.x, c.y - p.y);
+                if (d > 3.0f) continue;
+                if (g->GetComponent<emberstep::BaseEnemy>() || g->GetComponent<emberstep::Spike>() ||
+                    g->GetComponent<emberstep::Rock>() || g->GetComponent<emberstep::Bullet>())
+                    std::fprintf(stderr, " %s %.1f", g->name().c_str(), d);
+            }
+            if (p.y - gm->deadEnd->transform()->position().y < 1.5f) std::fprintf(stderr, " DeadEnd");
+            for (ember::GameObject* g : app.scene().objects())
+                if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>())
+                    std::fprintf(stderr, " elite:%s", g->name().c_str());
+            std::fprintf(stderr, "\n");
+        }
+        lastHealth = gm->player->Health;
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
-            std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d move %d jump %d | %s\n",
+            std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d | %s\n",
                          driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
-                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, in.move, in.jump,
-                         bot.Describe().c_str());
+                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health, in.move,
+                         in.jump, in.attack, bot.Describe().c_str());
         }
         if (gm->clearSoul->activeInHierarchy()) {
             goalSeen = true;

@@ -43,7 +43,7 @@ struct Box {
 
 // A solid piece of the stage as the bot sees it: a rectangle, turned or not.
 struct Solid {
-    enum class Kind { Iron, Glass, Crate, Rock, Gear };
+    enum class Kind { Iron, Glass, Crate, Rock, Gear, Hazard };
     Kind kind = Kind::Iron;
     ember::Vec2 centre{};
     ember::Vec2 half{0.5f, 0.5f};
@@ -52,6 +52,9 @@ struct Solid {
     bool level = true;     // its top face is level: something to stand on
     bool spiked = false;   // teeth on its top face
     bool breakable = false;
+    // A hazard (raised teeth, a firing laser) hurts instead of holding him up, and
+    // only between these times, seconds from when the bot looked.
+    float from = -1e9f, until = 1e9f;
 };
 
 // How the hero's body moves: what the game gives him, read from the hero when
@@ -105,6 +108,7 @@ private:
 
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
+    std::vector<ember::Vec2> bullets_;
     std::vector<ember::Vec2> elites_;
     std::vector<ember::Vec2> visited_;  // landings made while no higher one was in reach
     Body body_;

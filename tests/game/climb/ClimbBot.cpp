@@ -90,10 +90,15 @@ using Row = std::bitset<kCells>;
 constexpr int kMaxSteps = 260;      // physics steps looked ahead (five seconds)
 constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a piece
 constexpr float kMinGain = 0.4f;    // a landing this much higher is a row climbed
+// The sword's hit area, as the hero's template places it: a circle ahead of him.
+constexpr float kBladeAhead = 0.5f;
+constexpr float kBladeUp = 0.1f;
+constexpr float kBladeReach = 1.75f;
+constexpr double kSwordGap = 0.55;  // a little over the swing's cooldown
 // The chaser's laser, as its template and animation make it: charge, then burn.
 constexpr float kLaserCharge = 0.7f;
 constexpr float kLaserBurn = 0.3f;
-constexpr float kLaserLength = 40.0f;
+constexpr float kLaserReach = 0.28f + 0.4f;  // half the beam's width and half his body
 
 // Corners of a solid, turned about its centre.
 void Corners(const Solid& s, ember::Vec2 out[4]) {
@@ -211,9 +216,33 @@ bool Clear(const std::vector<Solid>& solids, float x, float y0, float y1, float 
     return true;
 }
 
+// Cells a laser burns at time t with his feet at `feet`. The chaser's place then
+// follows from its catching up with him: in height along the path the jumps fix
+// (`chaserY`, kept step by step by the caller), in x as though he had gone to the
+// cell at once.
+Row Burnt(const std::vector<Laser>& lasers, const std::vector<float>& chaserY, const Sweep& w, float feet,
+          float t) {
+    Row r;
+    for (size_t k = 0; k < lasers.size(); ++k) {
+        const Laser& l = lasers[k];
+        if (t < l.from || t > l.until) continue;
+        const float kx = 1.0f - std::exp(-l.followX * t);
+        const float heroY = feet + 0.45f;
+        const float cy = chaserY[k];
+        const ember::Vec2 d = ember::mathf::Rotate({0, -1}, l.aim);
+        for (int i = 0; i < kCells; ++i) {
+            const float x = w.Centre(i);
+            const float cx = l.chaser.x + (x + l.side * l.limitX - l.chaser.x) * kx;
+            const float qx = x - cx, qy = heroY - cy;
+            if (qx * d.x + qy * d.y > 0 && std::fabs(qx * d.y - qy * d.x) < kLaserReach) r.set(size_t(i));
+        }
+    }
+    return r;
+}
+
 }  // namespace
 
-bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x, float feet, float vy,
+bool Climber::Search(const std::vector<Solid>& solids, const std::vector<Laser>& lasers, const Body& body, float x, float feet, float vy,
                      bool grounded, int jumps, bool goalShown, ember::Vec2 goal, float minGain,
                      const std::vector<ember::Vec2>& avoid, Plan& out) {
     out = {};
@@ -279,6 +308,8 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
         reach[0] &= ~before;
         if (grounded) reach[0] = start;  // standing on it counts as touching nothing
         bool improved = false;
+        std::vector<float> chaserY;
+        for (const Laser& l : lasers) chaserY.push_back(l.chaser.y);
         int s = 1;
         for (; s <= kMaxSteps; ++s) {
             if (s - 1 == t.a || s - 1 == t.b) v = body.impulse;
@@ -289,11 +320,15 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
             const Row& r = reach[size_t(s - 1)];
             const float when = float(s) * body.step;
             const Row now = Blocked(solids, w, f, when);
+            for (size_t k = 0; k < lasers.size(); ++k)
+                chaserY[k] += (f + 0.45f + lasers[k].limitY - chaserY[k]) *
+                              (1.0f - std::exp(-lasers[k].followY * body.step));
+            const Row burnt = lasers.empty() ? Row() : Burnt(lasers, chaserY, w, f, when);
             const Row stay = r & ~now;
             const Row moved = ((r << 1) | (r >> 1)) & ~before & ~now;
-            reach[size_t(s)] = stay | moved;
+            reach[size_t(s)] = (stay | moved) & ~burnt;
             if (v < 0) {
-                const Row land = (r | (r << 1) | (r >> 1)) & now & ~before;
+                const Row land = (r | (r << 1) | (r >> 1)) & now & ~before & ~burnt;
                 for (int i = 0; i < kCells; ++i) {
                     if (!land.test(size_t(i))) continue;
                     const float cx = w.Centre(i);
@@ -348,7 +383,9 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
             if (off < 0 || off >= kCells) continue;
             if (Blocked(solids, w, feet, 0).test(size_t(off))) continue;
             Plan p;
-            if (!Search(solids, body, w.Centre(off), feet, 0, false, jumps, goalShown, goal, minGain, avoid, p)) continue;
+            if (!Search(solids, lasers, body, w.Centre(off), feet, 0, false, jumps, goalShown, goal, minGain, avoid,
+                        p))
+                continue;
             p.score -= 0.3f + std::fabs(w.Centre(off) - x) * 0.05f;
             if (p.score > best.score && (!drop.valid || p.score > drop.score)) drop = p;
         }
@@ -393,8 +430,21 @@ bool Climber::Search(const std::vector<Solid>& solids, const Body& body, float x
     return true;
 }
 
+void Climber::AddSolid(Solid s) {
+    // A quarter turn leaves a rectangle level; anything else leans.
+    const float q = s.angle / (kPi * 0.5f);
+    s.level = std::fabs(q - std::round(q)) < 0.01f;
+    if (s.level && std::lround(q) % 2 != 0) std::swap(s.half.x, s.half.y);
+    if (s.level) s.angle = 0;
+    const float ex = std::fabs(std::cos(s.angle)) * s.half.x + std::fabs(std::sin(s.angle)) * s.half.y;
+    const float ey = std::fabs(std::sin(s.angle)) * s.half.x + std::fabs(std::cos(s.angle)) * s.half.y;
+    s.bounds = {s.centre.x - ex, s.centre.y - ey, s.centre.x + ex, s.centre.y + ey};
+    solids_.push_back(s);
+}
+
 void Climber::Look(Application& app) {
     solids_.clear();
+    lasers_.clear();
     bullets_.clear();
     enemies_.clear();
     elites_.clear();
@@ -441,41 +491,36 @@ void Climber::Look(Application& app) {
             auto* chaser = dynamic_cast<emberstep::ChaserEnemy*>(e);
             if (!chaser || !chaser->Lazer || !chaser->Lazer->gameObject()->activeInHierarchy() || !chaser->Core)
                 continue;
-            // The laser charges, then burns along the core's aim for a moment; its aim
-            // trails behind him, so the line it will burn is about where it points now.
+            // The laser charges, then burns along the core's aim; the chaser keeps
+            // following him meanwhile, so the line moves with him.
             const std::string_view state = chaser->Lazer->currentStateName();
             const float t = chaser->Lazer->stateTime();
+            Laser l;
             if (state == "Charge") {
-                s.from = kLaserCharge - t - 0.1f;
-                s.until = s.from + kLaserBurn + 0.2f;
-            } else if (state == "Fire") {
-                s.from = -1;
-                s.until = kLaserBurn - t + 0.1f;
-                if (s.until < 0) continue;
+                l.from = kLaserCharge - t - 0.05f;
+                l.until = l.from + kLaserBurn + 0.1f;
+            } else if (state == "Fire" && t < kLaserBurn) {
+                l.from = 0;
+                l.until = kLaserBurn - t + 0.05f;
             } else {
                 continue;
             }
-            const float r = chaser->Core->transform()->rotation();
-            const ember::Vec2 core = chaser->Core->transform()->position().xy();
-            s.kind = Solid::Kind::Hazard;
-            s.half = {0.28f + 0.45f, kLaserLength * 0.5f};
-            s.centre = core + ember::mathf::Rotate({0, -kLaserLength * 0.5f}, r);
-            s.angle = r * kPi / 180.0f;
+            l.chaser = chaser->Core->transform()->position().xy();
+            l.aim = chaser->Core->transform()->rotation();
+            l.side = l.chaser.x < hero.x ? -1.0f : 1.0f;
+            l.followX = chaser->followSpeedX;
+            l.followY = chaser->followSpeedY;
+            l.limitX = chaser->XLimit;
+            l.limitY = chaser->YLimit;
+            lasers_.push_back(l);
+            continue;
         } else if (g->GetComponent<emberstep::Bullet>() && g->CompareTag(emberstep::tag::EnemyBullet)) {
             bullets_.push_back(c);
             continue;
         } else {
             continue;
         }
-        // A quarter turn leaves a rectangle level; anything else leans.
-        const float q = s.angle / (kPi * 0.5f);
-        s.level = std::fabs(q - std::round(q)) < 0.01f;
-        if (s.level && std::lround(q) % 2 != 0) std::swap(s.half.x, s.half.y);
-        if (s.level) s.angle = 0;
-        const float ex = std::fabs(std::cos(s.angle)) * s.half.x + std::fabs(std::sin(s.angle)) * s.half.y;
-        const float ey = std::fabs(std::sin(s.angle)) * s.half.x + std::fabs(std::cos(s.angle)) * s.half.y;
-        s.bounds = {s.centre.x - ex, s.centre.y - ey, s.centre.x + ex, s.centre.y + ey};
-        solids_.push_back(s);
+        AddSolid(s);
     }
     for (ember::Vec2 p : spikes)
         for (Solid& s : solids_)
@@ -499,10 +544,11 @@ void Climber::Replan(float x, float feet, float vy, bool grounded, int jumps, do
     launched_ = !grounded;
     pressed_ = 0;
     planTime_ = now;
-    if (Search(solids_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain, visited_, plan_))
+    if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain, visited_,
+               plan_))
         return;
     // Nothing higher in reach: go somewhere else he has not been, lower if need be.
-    if (Search(solids_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, -8.0f, visited_, plan_) &&
+    if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, -8.0f, visited_, plan_) &&
         grounded) {
         visited_.push_back({x, feet});
         if (visited_.size() > 40) visited_.erase(visited_.begin());
@@ -559,7 +605,8 @@ Intent Climber::Decide(Application& app) {
         if (done && grounded) replan = true;
     }
     if (plan_.valid && !launched_ && !grounded) replan = true;  // walked off his floor
-    if (grounded && plan_.valid && !launched_ && now >= nextLook_) replan = true;
+    if (lasers_.size() > lastLasers_) replan = true;              // a laser began to charge
+    lastLasers_ = lasers_.size();
     if (replan) {
         Replan(p.x, feet, v.y, grounded, jumps, now);
         if (!plan_.valid && std::getenv("EMBERSTEP_CLIMB_SOLIDS"))
@@ -613,16 +660,32 @@ Intent Climber::Decide(Application& app) {
                 return true;
         return false;
     }();
-    const bool swordReady = now - lastAttack_ > 0.55 && !hero.isAttacking;
-    bool enemyNear = false;
-    for (ember::Vec2 e : enemies_)
-        if ((e - p).x * (e - p).x + (e - p).y * (e - p).y < 2.2f * 2.2f) enemyNear = true;
-    for (ember::Vec2 e : elites_)
-        if ((e - p).x * (e - p).x + (e - p).y * (e - p).y < 2.2f * 2.2f) enemyNear = true;
+    const bool swordReady = now - lastAttack_ > kSwordGap && !hero.isAttacking;
+    // The sword's reach is a circle in front of him; enemies and their shots that
+    // come that close are cut (a shot is parried), and one behind him is faced first.
+    const ember::Vec2 blade = p + ember::Vec2{kBladeAhead * float(hero.Direction), kBladeUp};
+    bool threat = false;
+    int face = 0;
+    auto look = [&](const std::vector<ember::Vec2>& list, float size) {
+        for (ember::Vec2 e : list) {
+            const ember::Vec2 d = e - blade, q = e - p;
+            if (d.x * d.x + d.y * d.y < (kBladeReach + size) * (kBladeReach + size))
+                threat = true;
+            else if (q.x * q.x + q.y * q.y < (kBladeReach + size + 0.6f) * (kBladeReach + size + 0.6f))
+                face = q.x < 0 ? -1 : 1;
+        }
+    };
+    look(enemies_, 0.4f);
+    look(elites_, 0.8f);
+    look(bullets_, 0.1f);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
-    if (gm->Level != 1 && swordReady && !onGlass && (enemyNear || (!plan_.valid && NearBreakable(p, 1.6f, !grounded)))) {
+    const bool swordShown = gm->Level != 1;
+    if (swordShown && swordReady && !onGlass &&
+        (threat || (!plan_.valid && NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
         out.attack = true;
         lastAttack_ = now;
+    } else if (swordShown && swordReady && !onGlass && face != 0 && out.move == 0 && face != hero.Direction) {
+        out.move = face;  // a press against his facing only turns him
     }
     if (gm->Level != 1 && hero.specialAttackCount > 0 && now - lastSpecial_ > 1.0)
         for (ember::Vec2 e : elites_)
@@ -847,8 +910,18 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
             }
             if (p.y - gm->deadEnd->transform()->position().y < 1.5f) std::fprintf(stderr, " DeadEnd");
             for (ember::GameObject* g : app.scene().objects())
-                if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>())
+                if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>()) {
                     std::fprintf(stderr, " elite:%s", g->name().c_str());
+                    if (auto* ch = g->GetComponent<emberstep::ChaserEnemy>()) {
+                        const ember::Vec2 c = ch->Core->transform()->position().xy();
+                        const ember::Vec2 d = ember::mathf::Rotate({0, -1}, ch->Core->transform()->rotation());
+                        const ember::Vec2 q = p - c;
+                        std::fprintf(stderr, " core (%.1f %.1f) rot %.0f laser %d %s %.2f off %.2f", c.x, c.y,
+                                     ch->Core->transform()->rotation(), ch->Lazer->gameObject()->activeInHierarchy(),
+                                     std::string(ch->Lazer->currentStateName()).c_str(), ch->Lazer->stateTime(),
+                                     q.x * d.y - q.y * d.x);
+                    }
+                }
             std::fprintf(stderr, "\n");
         }
         lastHealth = gm->player->Health;

@@ -57,6 +57,17 @@ struct Solid {
     float from = -1e9f, until = 1e9f;
 };
 
+// A chaser's laser about to burn (or burning): it burns along the chaser's aim from
+// `from` to `until` seconds after the bot looked, while the chaser keeps following
+// the hero to its post beside and above him.
+struct Laser {
+    float from = 0, until = 0;
+    ember::Vec2 chaser{};  // where it is now
+    float aim = 0;         // degrees: the beam runs along the turned -y axis
+    float side = 1;        // +1: it keeps to his right
+    float followX = 7.5f, followY = 5, limitX = 10, limitY = 10;
+};
+
 // How the hero's body moves: what the game gives him, read from the hero when
 // the bot looks, so a change of his weight or gravity changes the bot's sums too.
 struct Body {
@@ -97,18 +108,21 @@ public:
         std::vector<float> path;  // x at each physics step after the start
         std::vector<float> feet;  // predicted feet height at each step
     };
-    static bool Search(const std::vector<Solid>& solids, const Body& body, float x, float feet, float vy,
+    static bool Search(const std::vector<Solid>& solids, const std::vector<Laser>& lasers, const Body& body, float x, float feet, float vy,
                        bool grounded, int jumps, bool goalShown, ember::Vec2 goal, float minGain,
                        const std::vector<ember::Vec2>& avoid, Plan& out);
 
 private:
     void Look(emberstep_app::Application& app);
+    void AddSolid(Solid s);
     void Replan(float x, float feet, float vy, bool grounded, int jumps, double now);
     bool NearBreakable(ember::Vec2 p, float reach, bool underFeetToo) const;
 
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
     std::vector<ember::Vec2> bullets_;
+    std::vector<Laser> lasers_;
+    size_t lastLasers_ = 0;
     std::vector<ember::Vec2> elites_;
     std::vector<ember::Vec2> visited_;  // landings made while no higher one was in reach
     Body body_;

@@ -387,6 +387,7 @@ bool Climber::Search(const std::vector<Solid>& solids, const std::vector<Laser>&
                         p))
                 continue;
             p.score -= 0.3f + std::fabs(w.Centre(off) - x) * 0.05f;
+            p.dropDir = dir;
             if (p.score > best.score && (!drop.valid || p.score > drop.score)) drop = p;
         }
     }
@@ -631,7 +632,7 @@ Intent Climber::Decide(Application& app) {
             if (std::fabs(dx) > body_.walk * h * 0.5f) {
                 out.move = int(Sign(dx));
             } else if (plan_.drop) {
-                out.move = int(Sign(dx));  // on over the edge: the plan goes on from the air
+                out.move = plan_.dropDir;  // on over the edge: the plan goes on from the air
             } else if (canJump) {
                 out.jump = plan_.firstJump == 0;
                 pressed_ = out.jump ? 1 : 0;

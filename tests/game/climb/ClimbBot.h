@@ -98,6 +98,7 @@ public:
         bool goal = false;
         bool slope = false;  // ends on a leaning block: a touch that gives the jumps back
         bool drop = false;   // walks off the end of his floor first, both jumps kept for the air
+        int dropDir = 0;     // the way he walks off
         float score = 0;
         float startFeet = 0;
         float top = 0;       // top landed on

@@ -242,10 +242,23 @@ Row Burnt(const std::vector<Laser>& lasers, const std::vector<float>& chaserY, c
 
 }  // namespace
 
-bool Climber::Search(const std::vector<Solid>& solids, const std::vector<Laser>& lasers, const Body& body, float x, float feet, float vy,
-                     bool grounded, int jumps, bool goalShown, ember::Vec2 goal, float minGain,
-                     const std::vector<ember::Vec2>& avoid, Plan& out) {
+bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
+                     float x, float feet, float vy, bool grounded, int jumps, bool goalShown, ember::Vec2 goal,
+                     float minGain, const std::vector<ember::Vec2>& avoid, Plan& out) {
     out = {};
+    // In the air he may be pressed against a slope or a wall he is sliding along:
+    // what his body already touches does not stop the search before it starts.
+    std::vector<Solid> kept;
+    if (!grounded) {
+        for (const Solid& s : allSolids) {
+            float lo, hi;
+            const bool touching = s.kind != Solid::Kind::Hazard &&
+                                  Slice(s, feet - 0.05f, feet + kHeight + 0.05f, lo, hi) &&
+                                  hi > x - kHalfWidth - kSideMargin - 0.05f && lo < x + kHalfWidth + kSideMargin + 0.05f;
+            if (!touching) kept.push_back(s);
+        }
+    }
+    const std::vector<Solid>& solids = grounded ? allSolids : kept;
     Sweep w;
     w.x0 = x;
     w.cell = body.walk * body.step;
@@ -700,8 +713,9 @@ Intent Climber::Decide(Application& app) {
 }
 
 std::string Climber::Describe() const {
-    char buf[220];
-    std::snprintf(buf, sizeof buf, "plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
+    char buf[260];
+    std::snprintf(buf, sizeof buf, "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
+                  lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from,
                   plan_.valid ? "" : "(none) ", plan_.drop ? "drop " : "", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
                   plan_.startFeet, plan_.top, plan_.landX, plan_.launchX, plan_.firstJump, plan_.secondJump);
     return buf;

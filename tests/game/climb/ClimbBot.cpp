@@ -1,15 +1,16 @@
 #include "tests/game/climb/ClimbBot.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <bitset>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -18,14 +19,13 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/EventSystem.h"
-#include "game/flow/GameEntry.h"
-#include "game/flow/GameManager.h"
-#include "game/player/Player.h"
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/ChaserEnemy.h"
 #include "game/enemies/EliteEnemy.h"
+#include "game/flow/GameEntry.h"
+#include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
-#include "engine/anim/Animator.h"
+#include "game/player/Player.h"
 #include "game/world/Block.h"
 #include "game/world/Box.h"
 #include "game/world/Bullet.h"
@@ -87,9 +87,9 @@ namespace {
 
 constexpr int kCells = 256;  // the row of places the hero can be at, centred on him
 using Row = std::bitset<kCells>;
-constexpr int kMaxSteps = 260;      // physics steps looked ahead (five seconds)
+constexpr int kMaxSteps = 260;        // physics steps looked ahead (five seconds)
 constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a piece
-constexpr float kMinGain = 0.4f;    // a landing this much higher is a row climbed
+constexpr float kMinGain = 0.4f;      // a landing this much higher is a row climbed
 // The sword's hit area, as the hero's template places it: a circle ahead of him.
 constexpr float kBladeAhead = 0.5f;
 constexpr float kBladeUp = 0.1f;
@@ -105,7 +105,8 @@ void Corners(const Solid& s, ember::Vec2 out[4]) {
     const float c = std::cos(s.angle), n = std::sin(s.angle);
     const float hx[4] = {-s.half.x, s.half.x, s.half.x, -s.half.x};
     const float hy[4] = {-s.half.y, -s.half.y, s.half.y, s.half.y};
-    for (int i = 0; i < 4; ++i) out[i] = {s.centre.x + hx[i] * c - hy[i] * n, s.centre.y + hx[i] * n + hy[i] * c};
+    for (int i = 0; i < 4; ++i)
+        out[i] = {s.centre.x + hx[i] * c - hy[i] * n, s.centre.y + hx[i] * n + hy[i] * c};
 }
 
 // The horizontal extent of a solid between the heights ya and yb; false when it
@@ -139,7 +140,7 @@ bool Slice(const Solid& s, float ya, float yb, float& lo, float& hi) {
 }
 
 struct Sweep {
-    float x0 = 0;     // centre of cell kCells / 2
+    float x0 = 0;  // centre of cell kCells / 2
     float cell = 0.15f;
     float Centre(int i) const { return x0 + float(i - kCells / 2) * cell; }
     int Index(float x) const { return int(std::lround((x - x0) / cell)) + kCells / 2; }
@@ -211,7 +212,8 @@ bool Clear(const std::vector<Solid>& solids, float x, float y0, float y1, float 
     for (const Solid& s : solids) {
         if (t < s.from || t > s.until) continue;
         float lo, hi;
-        if (Slice(s, y0, y1, lo, hi) && hi > x - Climber::kHalfWidth && lo < x + Climber::kHalfWidth) return false;
+        if (Slice(s, y0, y1, lo, hi) && hi > x - Climber::kHalfWidth && lo < x + Climber::kHalfWidth)
+            return false;
     }
     return true;
 }
@@ -221,18 +223,21 @@ bool Clear(const std::vector<Solid>& solids, float x, float y0, float y1, float 
 // (`chaserY`, kept step by step by the caller), in x as though he had gone to the
 // cell at once.
 Row Burnt(const std::vector<Laser>& lasers, const std::vector<float>& chaserY, const Sweep& w, float feet,
-          float t) {
+          float t, float walk) {
     Row r;
     for (size_t k = 0; k < lasers.size(); ++k) {
         const Laser& l = lasers[k];
         if (t < l.from || t > l.until) continue;
-        const float kx = 1.0f - std::exp(-l.followX * t);
+        const float decay = std::exp(-l.followX * t);
         const float heroY = feet + 0.45f;
         const float cy = chaserY[k];
         const ember::Vec2 d = ember::mathf::Rotate({0, -1}, l.aim);
         for (int i = 0; i < kCells; ++i) {
             const float x = w.Centre(i);
-            const float cx = l.chaser.x + (x + l.side * l.limitX - l.chaser.x) * kx;
+            // As though he went there at an even pace: the chaser trails that pace.
+            const float pace = t > 0 ? std::clamp((x - w.x0) / t, -walk, walk) : 0.0f;
+            const float cx = x + l.side * l.limitX - pace / l.followX * (1.0f - decay) +
+                             (l.chaser.x - w.x0 - l.side * l.limitX) * decay;
             const float qx = x - cx, qy = heroY - cy;
             if (qx * d.x + qy * d.y > 0 && std::fabs(qx * d.y - qy * d.x) < kLaserReach) r.set(size_t(i));
         }
@@ -243,8 +248,8 @@ Row Burnt(const std::vector<Laser>& lasers, const std::vector<float>& chaserY, c
 }  // namespace
 
 bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
-                     float x, float feet, float vy, bool grounded, int jumps, bool goalShown, ember::Vec2 goal,
-                     float minGain, const std::vector<ember::Vec2>& avoid, Plan& out) {
+                     float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
+                     ember::Vec2 goal, float minGain, const std::vector<ember::Vec2>& avoid, Plan& out) {
     out = {};
     // In the air he may be pressed against a slope or a wall he is sliding along:
     // what his body already touches does not stop the search before it starts.
@@ -252,9 +257,9 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
     if (!grounded) {
         for (const Solid& s : allSolids) {
             float lo, hi;
-            const bool touching = s.kind != Solid::Kind::Hazard &&
-                                  Slice(s, feet - 0.05f, feet + kHeight + 0.05f, lo, hi) &&
-                                  hi > x - kHalfWidth - kSideMargin - 0.05f && lo < x + kHalfWidth + kSideMargin + 0.05f;
+            const bool touching =
+                s.kind != Solid::Kind::Hazard && Slice(s, feet - 0.05f, feet + kHeight + 0.05f, lo, hi) &&
+                hi > x - kHalfWidth - kSideMargin - 0.05f && lo < x + kHalfWidth + kSideMargin + 0.05f;
             if (!touching) kept.push_back(s);
         }
     }
@@ -274,8 +279,8 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
                 if (here.test(size_t(i))) break;
                 float top;
                 bool slope, hurt;
-                if (!Footing(solids, w.Centre(i), feet - 0.1f, feet + 0.01f, 0, top, slope, hurt) || slope || hurt ||
-                    std::fabs(top - feet) > 0.06f)
+                if (!Footing(solids, w.Centre(i), feet - 0.1f, feet + 0.01f, 0, top, slope, hurt) || slope ||
+                    hurt || std::fabs(top - feet) > 0.06f)
                     break;
                 start.set(size_t(i));
             }
@@ -288,9 +293,11 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
     };
     std::vector<Timing> timings;
     if (jumps >= 2) {
-        const int firsts[] = {0, 8, 16};
+        // On the ground a jump waits only to time a laser: he rises as it burns.
+        const int firsts[] = {0, 8, 16, 24, 32};
         for (int a : firsts) {
-            if (grounded && a > 0) break;
+            if (a > 16 && !grounded) break;
+            if (grounded && a > 0 && lasers.empty()) break;
             timings.push_back({a, -1});
             for (int d : {6, 10, 14, 18, 22, 26, 30, 35, 40}) timings.push_back({a, a + d});
         }
@@ -326,9 +333,13 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
         int s = 1;
         for (; s <= kMaxSteps; ++s) {
             if (s - 1 == t.a || s - 1 == t.b) v = body.impulse;
-            v -= body.gravity * body.step;
-            v *= 1.0f / (1.0f + body.step * body.drag);
-            f += v * body.step;
+            if (grounded && s <= t.a) {
+                v = 0;  // standing
+            } else {
+                v -= body.gravity * body.step;
+                v *= 1.0f / (1.0f + body.step * body.drag);
+                f += v * body.step;
+            }
             heights[size_t(s)] = f;
             const Row& r = reach[size_t(s - 1)];
             const float when = float(s) * body.step;
@@ -336,10 +347,11 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
             for (size_t k = 0; k < lasers.size(); ++k)
                 chaserY[k] += (f + 0.45f + lasers[k].limitY - chaserY[k]) *
                               (1.0f - std::exp(-lasers[k].followY * body.step));
-            const Row burnt = lasers.empty() ? Row() : Burnt(lasers, chaserY, w, f, when);
+            const Row burnt = lasers.empty() ? Row() : Burnt(lasers, chaserY, w, f, when, body.walk);
             const Row stay = r & ~now;
             const Row moved = ((r << 1) | (r >> 1)) & ~before & ~now;
             reach[size_t(s)] = (stay | moved) & ~burnt;
+            if (grounded && s <= t.a) reach[size_t(s)] &= start;  // still on his floor
             if (v < 0) {
                 const Row land = (r | (r << 1) | (r >> 1)) & now & ~before & ~burnt;
                 for (int i = 0; i < kCells; ++i) {
@@ -347,7 +359,8 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
                     const float cx = w.Centre(i);
                     float top;
                     bool slope, hurt;
-                    if (!Footing(solids, cx, f, heights[size_t(s - 1)], when, top, slope, hurt) || hurt) continue;
+                    if (!Footing(solids, cx, f, heights[size_t(s - 1)], when, top, slope, hurt) || hurt)
+                        continue;
                     if (!slope && !Clear(solids, cx, top + 0.03f, top + kHeight, when)) continue;
                     const float gain = top - feet;
                     if (gain < minGain) continue;
@@ -379,8 +392,6 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
             before = now;
             if (reach[size_t(s)].none() || f < feet - 12.0f) break;
         }
-        if (std::getenv("EMBERSTEP_CLIMB_SEARCH"))
-            std::fprintf(stderr, "timing %d %d steps %d start %zu improved %d best %.2f\n", t.a, t.b, s, start.count(), improved, best.score);
         if (improved) {
             keep.assign(reach.begin(), reach.begin() + std::min(s, kMaxSteps) + 1);
             keepHeights.assign(heights.begin(), heights.begin() + std::min(s, kMaxSteps) + 1);
@@ -396,8 +407,8 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
             if (off < 0 || off >= kCells) continue;
             if (Blocked(solids, w, feet, 0).test(size_t(off))) continue;
             Plan p;
-            if (!Search(solids, lasers, body, w.Centre(off), feet, 0, false, jumps, goalShown, goal, minGain, avoid,
-                        p))
+            if (!Search(solids, lasers, body, w.Centre(off), feet, 0, false, jumps, goalShown, goal, minGain,
+                        avoid, p))
                 continue;
             p.score -= 0.3f + std::fabs(w.Centre(off) - x) * 0.05f;
             p.dropDir = dir;
@@ -503,7 +514,8 @@ void Climber::Look(Application& app) {
             if (e->Health <= 0) continue;
             (dynamic_cast<emberstep::EliteEnemy*>(e) ? elites_ : enemies_).push_back(c);
             auto* chaser = dynamic_cast<emberstep::ChaserEnemy*>(e);
-            if (!chaser || !chaser->Lazer || !chaser->Lazer->gameObject()->activeInHierarchy() || !chaser->Core)
+            if (!chaser || !chaser->Lazer || !chaser->Lazer->gameObject()->activeInHierarchy() ||
+                !chaser->Core)
                 continue;
             // The laser charges, then burns along the core's aim; the chaser keeps
             // following him meanwhile, so the line moves with him.
@@ -562,11 +574,18 @@ void Climber::Replan(float x, float feet, float vy, bool grounded, int jumps, do
                plan_))
         return;
     // Nothing higher in reach: go somewhere else he has not been, lower if need be.
-    if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, -8.0f, visited_, plan_) &&
-        grounded) {
-        visited_.push_back({x, feet});
-        if (visited_.size() > 40) visited_.erase(visited_.begin());
+    if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, -8.0f, visited_,
+               plan_)) {
+        if (grounded) {
+            visited_.push_back({x, feet});
+            if (visited_.size() > 40) visited_.erase(visited_.begin());
+        }
+        return;
     }
+    // No way past a laser's reckoning: climb on all the same.
+    if (!lasers_.empty())
+        Search(solids_, {}, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain, visited_,
+               plan_);
 }
 
 bool Climber::NearBreakable(ember::Vec2 p, float reach, bool underFeetToo) const {
@@ -608,29 +627,23 @@ Intent Climber::Decide(Application& app) {
     // Where the plan expects him now.
     const float h = body_.step;
     int k = 0;
-    if (plan_.valid && launched_) k = std::clamp(int((now - planTime_) / h) + 1, 0, int(plan_.path.size()) - 1);
+    if (plan_.valid && launched_)
+        k = std::clamp(int((now - planTime_) / h) + 1, 0, int(plan_.path.size()) - 1);
     bool replan = !plan_.valid && now >= nextLook_;
-    if (grounded && !wasGrounded_) replan = true;                 // landed
-    if (!grounded && jumps > lastJumps_) replan = true;            // a touch or a hit gave the jumps back
+    if (grounded && !wasGrounded_) replan = true;        // landed
+    if (!grounded && jumps > lastJumps_) replan = true;  // a touch or a hit gave the jumps back
     if (plan_.valid && launched_) {
         const bool done = k >= int(plan_.path.size()) - 1;
-        const bool off = std::fabs(plan_.feet[size_t(k)] - feet) > 0.3f || std::fabs(plan_.path[size_t(k)] - p.x) > 0.35f;
+        const bool off =
+            std::fabs(plan_.feet[size_t(k)] - feet) > 0.3f || std::fabs(plan_.path[size_t(k)] - p.x) > 0.35f;
         if ((done && !grounded) || off) replan = true;
         if (done && grounded) replan = true;
     }
     if (plan_.valid && !launched_ && !grounded) replan = true;  // walked off his floor
-    if (lasers_.size() > lastLasers_) replan = true;              // a laser began to charge
+    if (lasers_.size() > lastLasers_) replan = true;            // a laser began to charge
     lastLasers_ = lasers_.size();
     if (replan) {
         Replan(p.x, feet, v.y, grounded, jumps, now);
-        if (!plan_.valid && std::getenv("EMBERSTEP_CLIMB_SOLIDS"))
-            std::fprintf(stderr, "  body g %.2f drag %.2f imp %.2f walk %.2f step %.3f solids %zu x %.3f feet %.3f vy %.2f g %d j %d\n",
-                         body_.gravity, body_.drag, body_.impulse, body_.walk, body_.step, solids_.size(), p.x, feet, v.y, grounded, jumps);
-        if (!plan_.valid && std::getenv("EMBERSTEP_CLIMB_SOLIDS"))
-            for (const Solid& s : solids_)
-                if (true)
-                    std::fprintf(stderr, "  solid %d at %.2f %.2f half %.2f %.2f angle %.2f level %d\n", int(s.kind),
-                                 s.centre.x, s.centre.y, s.half.x, s.half.y, s.angle, s.level);
         nextLook_ = now + 0.25;
         k = 0;
         if (plan_.valid && launched_) k = 1;
@@ -714,9 +727,10 @@ Intent Climber::Decide(Application& app) {
 
 std::string Climber::Describe() const {
     char buf[260];
-    std::snprintf(buf, sizeof buf, "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
-                  lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from,
-                  plan_.valid ? "" : "(none) ", plan_.drop ? "drop " : "", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
+    std::snprintf(buf, sizeof buf,
+                  "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
+                  lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from, plan_.valid ? "" : "(none) ",
+                  plan_.drop ? "drop " : "", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
                   plan_.startFeet, plan_.top, plan_.landX, plan_.launchX, plan_.firstJump, plan_.secondJump);
     return buf;
 }
@@ -929,12 +943,14 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                     std::fprintf(stderr, " elite:%s", g->name().c_str());
                     if (auto* ch = g->GetComponent<emberstep::ChaserEnemy>()) {
                         const ember::Vec2 c = ch->Core->transform()->position().xy();
-                        const ember::Vec2 d = ember::mathf::Rotate({0, -1}, ch->Core->transform()->rotation());
+                        const ember::Vec2 d =
+                            ember::mathf::Rotate({0, -1}, ch->Core->transform()->rotation());
                         const ember::Vec2 q = p - c;
                         std::fprintf(stderr, " core (%.1f %.1f) rot %.0f laser %d %s %.2f off %.2f", c.x, c.y,
-                                     ch->Core->transform()->rotation(), ch->Lazer->gameObject()->activeInHierarchy(),
-                                     std::string(ch->Lazer->currentStateName()).c_str(), ch->Lazer->stateTime(),
-                                     q.x * d.y - q.y * d.x);
+                                     ch->Core->transform()->rotation(),
+                                     ch->Lazer->gameObject()->activeInHierarchy(),
+                                     std::string(ch->Lazer->currentStateName()).c_str(),
+                                     ch->Lazer->stateTime(), q.x * d.y - q.y * d.x);
                     }
                 }
             std::fprintf(stderr, "\n");
@@ -942,10 +958,11 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         lastHealth = gm->player->Health;
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
-            std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d | %s\n",
+            std::fprintf(stderr,
+                         "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d | %s\n",
                          driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
-                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health, in.move,
-                         in.jump, in.attack, bot.Describe().c_str());
+                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health,
+                         in.move, in.jump, in.attack, bot.Describe().c_str());
         }
         if (gm->clearSoul->activeInHierarchy()) {
             goalSeen = true;

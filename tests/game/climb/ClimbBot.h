@@ -49,8 +49,8 @@ struct Solid {
     ember::Vec2 half{0.5f, 0.5f};
     float angle = 0;  // radians
     Box bounds;
-    bool level = true;     // its top face is level: something to stand on
-    bool spiked = false;   // teeth on its top face
+    bool level = true;    // its top face is level: something to stand on
+    bool spiked = false;  // teeth on its top face
     bool breakable = false;
     // A hazard (raised teeth, a firing laser) hurts instead of holding him up, and
     // only between these times, seconds from when the bot looked.
@@ -109,9 +109,9 @@ public:
         std::vector<float> path;  // x at each physics step after the start
         std::vector<float> feet;  // predicted feet height at each step
     };
-    static bool Search(const std::vector<Solid>& solids, const std::vector<Laser>& lasers, const Body& body, float x, float feet, float vy,
-                       bool grounded, int jumps, bool goalShown, ember::Vec2 goal, float minGain,
-                       const std::vector<ember::Vec2>& avoid, Plan& out);
+    static bool Search(const std::vector<Solid>& solids, const std::vector<Laser>& lasers, const Body& body,
+                       float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
+                       ember::Vec2 goal, float minGain, const std::vector<ember::Vec2>& avoid, Plan& out);
 
 private:
     void Look(emberstep_app::Application& app);
@@ -130,13 +130,13 @@ private:
     Plan plan_;
     bool goalShown_ = false;
     ember::Vec2 goal_{};
-    double planTime_ = 0;     // game time of the plan's step 0 (its first jump, once made)
-    bool launched_ = false;   // the plan's clock runs: its first jump is pressed, or it began in the air
-    int pressed_ = 0;         // jumps of the plan pressed so far
-    double nextLook_ = 0;     // next time to plan again while waiting
+    double planTime_ = 0;    // game time of the plan's step 0 (its first jump, once made)
+    bool launched_ = false;  // the plan's clock runs: its first jump is pressed, or it began in the air
+    int pressed_ = 0;        // jumps of the plan pressed so far
+    double nextLook_ = 0;    // next time to plan again while waiting
     double lastAttack_ = -10;
     double lastSpecial_ = -10;
-    double bestTime_ = 0;     // when his best height last rose
+    double bestTime_ = 0;  // when his best height last rose
     float best_ = -1e9f;
     int lastJumpFrame_ = -100;
     int frame_ = 0;

@@ -100,10 +100,10 @@ struct PlanCase {
     std::vector<climb::Solid> solids;
     float x, feet;
     bool found;
-    bool drop;      // walks off his floor before the first jump
-    float top;      // the top landed on
-    float landX;    // about where
-    float spread;   // how far from it the landing may be
+    bool drop;     // walks off his floor before the first jump
+    float top;     // the top landed on
+    float landX;   // about where
+    float spread;  // how far from it the landing may be
 };
 
 class JumpPlan : public testing::TestWithParam<PlanCase> {};
@@ -138,15 +138,33 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"two blocks make one floor",
                  {Block(0, 50.8f), Block(1, 50.8f), Block(-1, 54.1f), Block(0, 54.1f), Block(1, 54.1f),
                   Block(-1, 55.1f), Block(0, 55.1f), Block(1, 55.1f)},
-                 -0.45f, 51.3f, true, false, 55.6f, 0, 1.5f},
+                 -0.45f,
+                 51.3f,
+                 true,
+                 false,
+                 55.6f,
+                 0,
+                 1.5f},
         // A lone block under a wider row: no jump from it clears the row's edge, so
         // he walks off and jumps twice from the air.
         PlanCase{"walks off a lone block under a wide row",
                  {Block(0, 84.1f), Block(-1, 87.3f), Block(0, 87.3f), Block(1, 87.3f)},
-                 0.3f, 84.6f, true, true, 87.8f, 0, 1.5f},
+                 0.3f,
+                 84.6f,
+                 true,
+                 true,
+                 87.8f,
+                 0,
+                 1.5f},
         // Teeth make a top no landing: the bare block of the two wins.
         PlanCase{"lands beside the teeth, not on them",
-                 {Block(0, 0), Block(-2, 3, true), Teeth(-2, 3), Block(2, 3)}, 0, 0.5f, true, false, 3.5f, 2,
+                 {Block(0, 0), Block(-2, 3, true), Teeth(-2, 3), Block(2, 3)},
+                 0,
+                 0.5f,
+                 true,
+                 false,
+                 3.5f,
+                 2,
                  0.5f},
         PlanCase{"nothing higher in reach", {Block(0, 0), Block(0, 12)}, 0, 0.5f, false, false, 0, 0, 0}),
     PlanName);

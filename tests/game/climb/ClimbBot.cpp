@@ -90,6 +90,8 @@ using Row = std::bitset<kCells>;
 constexpr int kMaxSteps = 260;        // physics steps looked ahead (five seconds)
 constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a piece
 constexpr float kMinGain = 0.4f;      // a landing this much higher is a row climbed
+constexpr float kRowGain = 3.5f;      // height worth its full value in one landing
+constexpr float kSecondJumpCost = 0.7f;
 // The sword's hit area, as the hero's template places it: a circle ahead of him.
 constexpr float kBladeAhead = 0.5f;
 constexpr float kBladeUp = 0.1f;
@@ -364,7 +366,12 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
                     if (!slope && !Clear(solids, cx, top + 0.03f, top + kHeight, when)) continue;
                     const float gain = top - feet;
                     if (gain < minGain) continue;
-                    float score = top - 0.4f * float(s) * body.step - (slope ? 1.5f : 0.0f);
+                    // A player takes the next row, with one jump where one will do; a
+                    // higher row is worth a little more, not the whole of its height.
+                    const bool second = t.b >= 0 && t.b < s;
+                    float score = std::min(gain, kRowGain) + 0.25f * (gain - std::min(gain, kRowGain)) -
+                                  (second ? kSecondJumpCost : 0.0f) - 0.4f * float(s) * body.step -
+                                  (slope ? 1.5f : 0.0f) + 0.001f * top;
                     for (ember::Vec2 a : avoid)
                         if (std::fabs(a.x - cx) < 1.0f && std::fabs(a.y - top) < 0.3f) score -= 4.0f;
                     if (score > best.score) {

@@ -143,6 +143,11 @@ bool Application::Init(std::string& error, bool wantPixels) {
     std::string folder;
     if (!privateFolder) {
         folder = ember::SettingsStore::DefaultFolder();
+        if (folder.empty()) {
+            error = std::string("cannot find a folder for saved progress (") + SDL_GetError() +
+                    "): set EMBERSTEP_HOME to one";
+            return false;
+        }
     } else if (!ember::Services::MakeTemporaryFolder(folder, error)) {
         error = "cannot make a private settings folder: " + error;
         return false;
@@ -343,6 +348,10 @@ void Application::Pace() {
 int Application::Run() {
     if (options_.help) {
         std::fputs(HelpText(), stdout);
+        return 0;
+    }
+    if (options_.version) {
+        std::printf("emberstep %.*s\n", int(ember::App::Version().size()), ember::App::Version().data());
         return 0;
     }
     if (options_.headless) ember::Log::SetQuiet(false);

@@ -45,6 +45,7 @@ const char* HelpText() {
            "  --replay FILE       replay a recorded run\n"
            "  --cloud-folder DIR  keep the cloud copy of the progress in DIR (an absolute path,\n"
            "                      e.g. a folder a sync tool shares); remembered for later starts\n"
+           "  --version           print the version of this build\n"
            "  --help              this text\n";
 }
 
@@ -63,7 +64,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         const bool known = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--frame-time" ||
                            arg == "--seed" || arg == "--frames" || arg == "--gems" || arg == "--size" ||
                            arg == "--stage" || arg == "--screenshot" || arg == "--scenario" ||
-                           arg == "--record" || arg == "--replay" || arg == "--cloud-folder";
+                           arg == "--record" || arg == "--replay" || arg == "--cloud-folder" ||
+                           arg == "--version";
         if (!known) {
             error = "unknown option " + ember::Quoted(arg) + " (see --help)";
             return false;
@@ -87,9 +89,9 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             error = name + " is given more than once";
             return false;
         }
-        if (arg == "--headless" || arg == "--help" || arg == "-h") {
+        if (arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--version") {
             if (inlineValue) return bad("takes no value");
-            (arg == "--headless" ? o.headless : o.help) = true;
+            (arg == "--headless" ? o.headless : arg == "--version" ? o.version : o.help) = true;
         } else if (arg == "--frame-time") {
             if (!takeValue()) return false;
             if (!ReadNumber(value, o.frameTime) || !std::isfinite(o.frameTime) ||

@@ -34,6 +34,7 @@ struct AppOptions {
     std::string cloudFolder;
     int width = 1280, height = 720;
     bool help = false;
+    bool version = false;  // print the build's version and stop
 };
 
 // Fills `options`; on a bad argument returns false with a message in `error`.

@@ -96,7 +96,9 @@ constexpr float kSecondJumpCost = 0.7f;
 constexpr float kBladeAhead = 0.5f;
 constexpr float kBladeUp = 0.1f;
 constexpr float kBladeReach = 1.75f;
-constexpr double kSwordGap = 0.55;  // a little over the swing's cooldown
+constexpr double kSwordGap = 0.55;
+constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
+constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there  // a little over the swing's cooldown
 // The chaser's laser, as its template and animation make it: charge, then burn.
 constexpr float kLaserCharge = 0.7f;
 constexpr float kLaserBurn = 0.3f;
@@ -519,7 +521,18 @@ void Climber::Look(Application& app) {
             s.centre = c + ember::mathf::Rotate({0, 0.8f}, g->transform()->rotation());
         } else if (auto* e = g->GetComponent<emberstep::BaseEnemy>()) {
             if (e->Health <= 0) continue;
-            (dynamic_cast<emberstep::EliteEnemy*>(e) ? elites_ : enemies_).push_back(c);
+            const bool elite = dynamic_cast<emberstep::EliteEnemy*>(e) != nullptr;
+            (elite ? elites_ : enemies_).push_back(c);
+            if (!elite) {
+                // Touching one hurts: his plan keeps clear of where it is, for as long
+                // as it is likely to stay about there.
+                Solid body;
+                body.kind = Solid::Kind::Hazard;
+                body.centre = c;
+                body.half = {kEnemyRoom, kEnemyRoom};
+                body.until = kEnemyStays;
+                AddSolid(body);
+            }
             auto* chaser = dynamic_cast<emberstep::ChaserEnemy*>(e);
             if (!chaser || !chaser->Lazer || !chaser->Lazer->gameObject()->activeInHierarchy() ||
                 !chaser->Core)
@@ -714,8 +727,9 @@ Intent Climber::Decide(Application& app) {
     look(bullets_, 0.1f);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
     const bool swordShown = gm->Level != 1;
-    if (swordShown && swordReady && !onGlass &&
-        (threat || (!plan_.valid && NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
+    // A blow costs more than the glass under him: against a threat he swings anyway.
+    if (swordShown && swordReady &&
+        (threat || (!onGlass && !plan_.valid && NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
         out.attack = true;
         lastAttack_ = now;
     } else if (swordShown && swordReady && !onGlass && face != 0 && out.move == 0 && face != hero.Direction) {

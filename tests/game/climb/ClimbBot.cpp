@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -98,7 +99,13 @@ constexpr float kBladeUp = 0.1f;
 constexpr float kBladeReach = 1.75f;
 constexpr double kSwordGap = 0.55;
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
-constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there  // a little over the swing's cooldown
+constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there
+// Enemy shots near him, followed along their line in slices of time.
+constexpr float kShotWatch = 8.0f;
+constexpr float kShotMaxSpeed = 30.0f;
+constexpr int kShotSlices = 6;
+constexpr float kShotSlice = 0.1f;
+constexpr float kShotRoom = 0.35f;  // a little over the swing's cooldown
 // The chaser's laser, as its template and animation make it: charge, then burn.
 constexpr float kLaserCharge = 0.7f;
 constexpr float kLaserBurn = 0.3f;
@@ -486,6 +493,9 @@ void Climber::Look(Application& app) {
     const ember::Vec2 hero = gm->player->transform()->position().xy();
     auto near = [&](ember::Vec2 c) { return std::fabs(c.x - hero.x) < 20 && std::fabs(c.y - hero.y) < 20; };
     std::vector<ember::Vec2> spikes;
+    std::vector<std::pair<const ember::GameObject*, ember::Vec2>> shots;
+    const double now = app.scene().time.time;
+    const float dt = float(now - lastLook_);
     for (ember::GameObject* g : app.scene().objects()) {
         if (!g->activeInHierarchy()) continue;
         const ember::Vec2 c = g->transform()->position().xy();
@@ -562,12 +572,32 @@ void Climber::Look(Application& app) {
             continue;
         } else if (g->GetComponent<emberstep::Bullet>() && g->CompareTag(emberstep::tag::EnemyBullet)) {
             bullets_.push_back(c);
+            // Where it flies, from where it was when the bot last looked: a shot near
+            // him is kept clear of along its line for a moment.
+            shots.push_back({g, c});
+            const auto last = lastShots_.find(g);
+            if (last == lastShots_.end() || dt <= 0 || std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch) continue;
+            const ember::Vec2 v = (c - last->second) / dt;
+            if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed) continue;  // a shot reused from the pool
+            for (int k = 0; k < kShotSlices; ++k) {
+                Solid shot;
+                shot.kind = Solid::Kind::Hazard;
+                shot.from = kShotSlice * float(k);
+                shot.until = kShotSlice * float(k + 1);
+                shot.centre = c + v * (kShotSlice * (float(k) + 0.5f));
+                const float spread = std::hypot(v.x, v.y) * kShotSlice * 0.5f;
+                shot.half = {kShotRoom + spread, kShotRoom + spread};
+                AddSolid(shot);
+            }
             continue;
         } else {
             continue;
         }
         AddSolid(s);
     }
+    lastShots_.clear();
+    for (const auto& [g, c] : shots) lastShots_[g] = c;
+    lastLook_ = now;
     for (ember::Vec2 p : spikes)
         for (Solid& s : solids_)
             if (s.kind != Solid::Kind::Hazard && std::fabs(s.centre.x - p.x) < 0.05f &&

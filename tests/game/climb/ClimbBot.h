@@ -6,6 +6,7 @@
 // commands drive the run it looks at, in the order the scenario runner feeds
 // them, so the script it writes replays the climb it saw.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -122,6 +123,8 @@ private:
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
     std::vector<ember::Vec2> bullets_;
+    std::map<const ember::GameObject*, ember::Vec2> lastShots_;  // where each shot was at the last look
+    double lastLook_ = 0;
     std::vector<Laser> lasers_;
     size_t lastLasers_ = 0;
     std::vector<ember::Vec2> elites_;

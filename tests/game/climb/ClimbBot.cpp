@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bitset>
-#include <map>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -110,6 +110,7 @@ constexpr float kShotRoom = 0.35f;  // a little over the swing's cooldown
 constexpr float kLaserCharge = 0.7f;
 constexpr float kLaserBurn = 0.3f;
 constexpr float kLaserReach = 0.28f + 0.4f;  // half the beam's width and half his body
+constexpr float kLaserDodge = 0.25f;         // seconds before the burn he starts to dodge
 
 // Corners of a solid, turned about its centre.
 void Corners(const Solid& s, ember::Vec2 out[4]) {
@@ -576,9 +577,11 @@ void Climber::Look(Application& app) {
             // him is kept clear of along its line for a moment.
             shots.push_back({g, c});
             const auto last = lastShots_.find(g);
-            if (last == lastShots_.end() || dt <= 0 || std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch) continue;
+            if (last == lastShots_.end() || dt <= 0 || std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch)
+                continue;
             const ember::Vec2 v = (c - last->second) / dt;
-            if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed) continue;  // a shot reused from the pool
+            if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed)
+                continue;  // a shot reused from the pool
             for (int k = 0; k < kShotSlices; ++k) {
                 Solid shot;
                 shot.kind = Solid::Kind::Hazard;
@@ -757,6 +760,17 @@ Intent Climber::Decide(Application& app) {
     look(bullets_, 0.1f);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
     const bool swordShown = gm->Level != 1;
+    // A laser about to burn: rising and running away from the chaser's side is what
+    // the line cannot keep up with. Off the ground he jumps; in the air he runs.
+    for (const Laser& l : lasers_) {
+        if (l.from > kLaserDodge || l.until < 0) continue;
+        if (grounded && canJump && !out.jump && l.from > 0) {
+            out.jump = true;
+            plan_.valid = false;
+            nextLook_ = now + l.until;
+        }
+        if (!plan_.valid || !grounded) out.move = l.side > 0 ? -1 : 1;
+    }
     // A blow costs more than the glass under him: against a threat he swings anyway.
     if (swordShown && swordReady &&
         (threat || (!onGlass && !plan_.valid && NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {

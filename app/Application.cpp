@@ -54,6 +54,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    feed_.reset();
     emberstep::FinishGameAssets();
     recorder_.Close();
     scene_.reset();
@@ -166,6 +167,10 @@ bool Application::Init(std::string& error, bool wantPixels) {
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
     emberstep::RegisterGameScenes(*scene_);
+    if (!options_.feed.empty() && sdlInput_) {
+        feed_ = std::make_unique<EventFeed>(*this, options_.feed);
+        if (!feed_->Open(error)) return false;
+    }
     return true;
 }
 
@@ -334,7 +339,8 @@ void Application::HandleWindowEvents() {
 }
 
 void Application::Pace() {
-    if (options_.headless) return;
+    // A fed run counts frames, not seconds: holding it to the clock buys nothing.
+    if (options_.headless || feed_) return;
     // Vsync is off, so the loop holds the scene's target rate (121 by default) itself.
     int rate = scene_->time.targetFrameRate > 0 ? scene_->time.targetFrameRate : 121;
     const auto period =
@@ -378,7 +384,8 @@ int Application::Run() {
         wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
     if (!Init(error, wantPixels)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        // A feed that cannot be played is a bad argument, as a bad script is.
+        return feed_ && feed_->badInput() ? 2 : 1;
     }
 
     uint64_t seed = options_.seed;
@@ -407,7 +414,7 @@ int Application::Run() {
 
     // A windowed run that is not scripted runs on the real clock.
     const bool live = !replay && options_.scenario.empty();
-    const bool realClock = live && !options_.headless && options_.frameTime <= 0;
+    const bool realClock = live && !options_.headless && options_.frameTime <= 0 && !feed_;
     if (options_.headless && live && options_.frames < 0) options_.frames = 121;
     if (!options_.screenshot.empty() && live && options_.frames < 0) options_.frames = 60;
 
@@ -446,6 +453,11 @@ int Application::Run() {
     }
     while (live && !quit_) {
         frame_.Clear();
+        if (feed_ && !feed_->BeforeFrame(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            status = 2;
+            break;
+        }
         readWindow(frame_);
         if (realClock) {
             auto now = Clock::now();

@@ -98,6 +98,7 @@ constexpr float kBladeAhead = 0.5f;
 constexpr float kBladeUp = 0.1f;
 constexpr float kBladeReach = 1.75f;
 constexpr double kSwordGap = 0.55;
+constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
 constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there
 // Enemy shots near him, followed along their line in slices of time.
@@ -623,8 +624,16 @@ void Climber::Replan(float x, float feet, float vy, bool grounded, int jumps, do
     launched_ = !grounded;
     pressed_ = 0;
     planTime_ = now;
-    if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain, visited_,
-               plan_))
+    // Long without a new best height, the way up he keeps choosing does not work:
+    // he marks where he is and looks elsewhere, lower if need be.
+    const bool stuck = now - bestTime_ > kStuckTime;
+    if (stuck && grounded && now - lastMark_ > kStuckTime * 0.5) {
+        visited_.push_back({x, feet});
+        if (visited_.size() > 40) visited_.erase(visited_.begin());
+        lastMark_ = now;
+    }
+    if (!stuck && Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain,
+                         visited_, plan_))
         return;
     // Nothing higher in reach: go somewhere else he has not been, lower if need be.
     if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, -8.0f, visited_,
@@ -708,7 +717,9 @@ Intent Climber::Decide(Application& app) {
     if (plan_.valid) {
         if (!launched_) {
             const float dx = plan_.launchX - p.x;
-            if (std::fabs(dx) > body_.walk * h * 0.5f) {
+            // A walk moves him a whole step at a time: within some more than half a step
+            // he is there.
+            if (std::fabs(dx) > body_.walk * h * 0.6f) {
                 out.move = int(Sign(dx));
             } else if (plan_.drop) {
                 out.move = plan_.dropDir;  // on over the edge: the plan goes on from the air
@@ -773,7 +784,8 @@ Intent Climber::Decide(Application& app) {
     }
     // A blow costs more than the glass under him: against a threat he swings anyway.
     if (swordShown && swordReady &&
-        (threat || (!onGlass && !plan_.valid && NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
+        (threat || (!onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
+                    NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
         out.attack = true;
         lastAttack_ = now;
     } else if (swordShown && swordReady && !onGlass && face != 0 && out.move == 0 && face != hero.Direction) {

@@ -139,7 +139,8 @@ private:
     double nextLook_ = 0;    // next time to plan again while waiting
     double lastAttack_ = -10;
     double lastSpecial_ = -10;
-    double bestTime_ = 0;  // when his best height last rose
+    double bestTime_ = 0;     // when his best height last rose
+    double lastMark_ = -100;  // when he last marked a place as tried
     float best_ = -1e9f;
     int lastJumpFrame_ = -100;
     int frame_ = 0;

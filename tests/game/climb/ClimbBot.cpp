@@ -820,7 +820,23 @@ ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), con
     startFrame_ = app_.scene().time.frameCount;
 }
 
-std::string ScriptDriver::PadLine(const char* verb, int id, const char* pad) const {
+std::string ScriptDriver::PadLine(const char* verb, int id, const char* pad) {
+    // A finger is lifted where it was put down: the pads hide when the stage clears,
+    // and a pad that is gone has no name to lift it from.
+    const std::string name = pad;
+    if (std::string(verb) == "up") {
+        const auto at = fingers_.find(id);
+        if (at != fingers_.end()) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "touch up %d %.2f %.2f", id, at->second.x, at->second.y);
+            fingers_.erase(at);
+            return buf;
+        }
+    } else {
+        ember::Vec2 point{};
+        std::string why;
+        if (app_.FindClickPoint(name, point, why)) fingers_[id] = point;
+    }
     return std::string("touch ") + verb + " " + std::to_string(id) + " " + pad;
 }
 

@@ -163,7 +163,7 @@ public:
 
 private:
     void Run(const std::string& line);
-    std::string PadLine(const char* verb, int id, const char* pad) const;
+    std::string PadLine(const char* verb, int id, const char* pad);
 
     emberstep_app::Application& app_;
     Controls controls_;
@@ -174,7 +174,8 @@ private:
     long startFrame_ = 0;
     int held_ = 0;  // direction held by the script
     bool jumpFinger_ = false;
-    bool attackHeld_ = false;  // the sword (or special) button is down since the last frame
+    std::map<int, ember::Vec2> fingers_;  // where each finger on a pad was put
+    bool attackHeld_ = false;             // the sword (or special) button is down since the last frame
     bool specialHeld_ = false;
 };
 

@@ -98,6 +98,7 @@ constexpr float kBladeAhead = 0.5f;
 constexpr float kBladeUp = 0.1f;
 constexpr float kBladeReach = 1.75f;
 constexpr double kSwordGap = 0.55;
+constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
 constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there
@@ -258,6 +259,16 @@ Row Burnt(const std::vector<Laser>& lasers, const std::vector<float>& chaserY, c
     return r;
 }
 
+// Raised teeth below or beside a slope he would touch at (x, top).
+bool NearHazard(const std::vector<Solid>& solids, float x, float top, float t) {
+    for (const Solid& s : solids)
+        if (s.kind == Solid::Kind::Hazard && t >= s.from && t <= s.until && s.until > 1e8f &&
+            std::fabs(s.centre.x - x) < kSlideReach && s.centre.y < top + 0.5f &&
+            s.centre.y > top - kSlideReach)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
@@ -375,6 +386,8 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
                     if (!Footing(solids, cx, f, heights[size_t(s - 1)], when, top, slope, hurt) || hurt)
                         continue;
                     if (!slope && !Clear(solids, cx, top + 0.03f, top + kHeight, when)) continue;
+                    // From a slope he slides: teeth just below it are where he ends up.
+                    if (slope && NearHazard(solids, cx, top, when)) continue;
                     const float gain = top - feet;
                     if (gain < minGain) continue;
                     // A player takes the next row, with one jump where one will do; a

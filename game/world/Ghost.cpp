@@ -44,10 +44,10 @@ void Ghost::LoadOption() {
     ember::Services* services = ember::Services::Of(scene());
     if (!services) return;
     ember::SettingsStore& store = services->settings();
-    const int v = store.GetInt(settings_key::EndlessGhost, kOn);
+    const int v = store.GetInt(settings_key::EndlessGhost, kOff);
     if (v != kOn && v != kOff)
-        Warn(std::string("\"") + settings_key::EndlessGhost + "\" is not 0 or 1; the ghost stays on");
-    option = v != kOff;
+        Warn(std::string("\"") + settings_key::EndlessGhost + "\" is not 0 or 1; the ghost stays off");
+    option = v == kOn;
     ShowOption();
 }
 

@@ -237,6 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct GhostGame : ::testing::Test {
     TempFolder folder;
     std::unique_ptr<Game> game = std::make_unique<Game>(folder.path());
+    // The ghost is the player's choice (off until then): these runs have chosen it.
+    GhostGame() { game->ghost->SetOption(true); }
     std::string Path(int d) const { return folder / GhostRun::FileName(d); }
     void Restart() {
         game.reset();
@@ -374,7 +376,12 @@ TEST_F(GhostGame, TheGhostNeverTouchesTheRun) {
 }
 
 TEST_F(GhostGame, TheSwitchIsKeptAcrossARestart) {
-    EXPECT_TRUE(game->ghost->option) << "on by default";
+    {
+        TempFolder fresh;
+        Game first(fresh.path());
+        EXPECT_FALSE(first.ghost->option) << "off until the player turns it on";
+    }
+    EXPECT_TRUE(game->ghost->option);
     ember::GameObject* button = game->scene.Find("GhostButton");
     game->gm->ClickOptionsButton();
     button = game->scene.Find("GhostButton");
@@ -392,11 +399,11 @@ TEST_F(GhostGame, TheSwitchIsKeptAcrossARestart) {
     Restart();
     EXPECT_TRUE(game->ghost->option);
 
-    // A value the game never writes is reported, and the ghost stays on.
+    // A value the game never writes is reported, and the ghost stays off.
     game->services->settings().SetInt(settings_key::EndlessGhost, 7);
     game->services->settings().Flush();
     Restart();
-    EXPECT_TRUE(game->ghost->option);
+    EXPECT_FALSE(game->ghost->option);
 }
 
 // A damaged ghost is refused with a message and kept aside; the run plays without it

@@ -15,9 +15,6 @@
 //                    [--calm] [--per-seed] [--need K] [story:N ...]
 // Exit status: 0 every stage climbed on at least K seeds (default: all of them),
 // 1 some stage was not, 2 a bad argument or content that does not load.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -36,12 +33,12 @@
 #include "engine/services/ContentPath.h"
 #include "game/flow/StageCatalog.h"
 #include "tests/game/climb/ClimbBot.h"
+#include "tests/tools/ClimbTools.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFramesPerSecond = 121;  // the headless frame time
 constexpr long kMaxSeeds = 1000;
 constexpr long kMaxJobs = 64;
 
@@ -68,15 +65,7 @@ struct Row {
 };
 
 bool ParseNumber(std::string_view text, long lo, long hi, const char* what, long& out) {
-    long v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) {
-        std::fprintf(stderr, "climb_table: %s must be a whole number from %ld to %ld, not '%.*s'\n", what, lo,
-                     hi, int(text.size()), text.data());
-        return false;
-    }
-    out = v;
-    return true;
+    return climb_tools::ParseNumber("climb_table", text, lo, hi, what, out);
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -122,13 +111,6 @@ bool ParseArgs(int argc, char** argv, Options& o) {
         return false;
     }
     return true;
-}
-
-// Game time for one climb: the bot needs about 20 seconds a batch on the first
-// stages; a later stage gets 30 a batch and a minute to spare, never less than
-// the bot's own limit.
-long FrameLimit(int batches) {
-    return std::max(climb::kFrameLimit, long(kFramesPerSecond * (60 + 30 * batches)));
 }
 
 // Takes enemies, elites, spikes and rocks out of a stage file's stages.
@@ -179,11 +161,11 @@ Row ClimbStage(const std::string& stage, int batches, const Options& o) {
     row.batches = batches;
     for (long i = 0; i < o.seeds; ++i) {
         const uint64_t seed = o.firstSeed + uint64_t(i);
-        const climb::ClimbResult r = climb::Climb(stage, seed, o.controls, FrameLimit(batches));
-        row.bySeed.push_back(r.reached ? double(r.frames) / kFramesPerSecond : -1.0);
+        const climb::ClimbResult r = climb::Climb(stage, seed, o.controls, climb_tools::FrameLimit(batches));
+        row.bySeed.push_back(r.reached ? double(r.frames) / climb_tools::kFramesPerSecond : -1.0);
         if (r.reached) {
             ++row.climbed;
-            row.seconds += double(r.frames) / kFramesPerSecond;
+            row.seconds += double(r.frames) / climb_tools::kFramesPerSecond;
             row.rows += r.rows;
             row.secondRows += r.secondJumpRows;
         } else if (row.firstWhy.empty()) {
@@ -213,52 +195,16 @@ void Decode(const std::string& text, Row& r) {
     r.bySeed = j["bySeed"].get<std::vector<double>>();
 }
 
-// Runs each row's stage in a child process, at most `jobs` at once; each child
-// writes its result as one line of JSON to its own pipe.
+// Each row's stage in a child process of its own, --jobs at once.
 void RunAll(std::vector<Row>& rows, const Options& o) {
-    struct Child {
-        pid_t pid;
-        int fd;
-        size_t row;
-    };
-    std::vector<Child> running;
-    auto reap = [&](Child c) {
-        std::string text;
-        char buf[4096];
-        for (ssize_t n; (n = read(c.fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-        close(c.fd);
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        Decode(text, rows[c.row]);
-    };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (running.size() >= size_t(o.jobs)) {
-            reap(running.front());
-            running.erase(running.begin());
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            rows[i].firstWhy = "no pipe";
-            continue;
-        }
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            const std::string line = Encode(ClimbStage(rows[i].stage, rows[i].batches, o));
-            [[maybe_unused]] ssize_t w = write(fds[1], line.data(), line.size());
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            rows[i].firstWhy = "no process";
-            continue;
-        }
-        running.push_back({pid, fds[0], i});
-    }
-    for (const Child& c : running) reap(c);
+    climb_tools::RunInChildren(
+        rows.size(), o.jobs, [&](size_t i) { return Encode(ClimbStage(rows[i].stage, rows[i].batches, o)); },
+        [&](size_t i, const std::string& text, const char* why) {
+            if (why)
+                rows[i].firstWhy = why;
+            else
+                Decode(text, rows[i]);
+        });
 }
 
 }  // namespace
@@ -287,30 +233,11 @@ int main(int argc, char** argv) {
                                                                                 : "Sky";
         rows.push_back(r);
     };
-    bool bad = false;
-    if (o.stages.empty()) {
-        for (const emberstep::ChapterData& c : catalog.chapters)
-            if (c.list == emberstep::StageList::Story)
-                for (const emberstep::StageData& s : c.stages)
-                    if (s.StageType == emberstep::StageData::Type::Story && s.mapRepeatCount > 0) add(s);
-    } else {
-        for (const std::string& name : o.stages) {
-            long level = 0;
-            const emberstep::StageData* s =
-                ParseNumber(std::string_view(name).substr(6), 1, 999, name.c_str(), level)
-                    ? catalog.FindStoryStage(int(level))
-                    : nullptr;
-            if (!s || s->StageType != emberstep::StageData::Type::Story || s->mapRepeatCount == 0) {
-                std::fprintf(stderr, "climb_table: '%s' is no climbing stage of the story\n", name.c_str());
-                bad = true;
-            } else {
-                add(*s);
-            }
-        }
-    }
-    if (bad || rows.empty()) {
+    std::vector<const emberstep::StageData*> stages;
+    const bool found = climb_tools::ClimbingStages("climb_table", catalog, o.stages, stages);
+    for (const emberstep::StageData* st : stages) add(*st);
+    if (!found) {
         if (!calmDir.empty()) fs::remove_all(fs::path(calmDir).parent_path());
-        if (rows.empty() && !bad) std::fprintf(stderr, "climb_table: no climbing stage found\n");
         return 2;
     }
 

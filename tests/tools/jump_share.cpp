@@ -12,9 +12,6 @@
 //
 // Usage: jump_share [--seeds N] [--first-seed S] [--jobs J] [--controls keys|pad|touch] [story:N ...]
 // Exit status: 0 on a table, 2 on a bad argument or content that does not load.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -38,12 +35,12 @@
 #include "game/player/Player.h"
 #include "game/world/FollowingCamera.h"
 #include "tests/game/climb/ClimbBot.h"
+#include "tests/tools/ClimbTools.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kFramesPerSecond = 121;  // the headless frame time
 constexpr long kMaxSeeds = 1000;
 constexpr long kMaxJobs = 64;
 // A landing this much above the last standing height is a new row; less is a
@@ -72,15 +69,7 @@ struct Tally {
 };
 
 bool ParseNumber(std::string_view text, long lo, long hi, const char* what, long& out) {
-    long v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) {
-        std::fprintf(stderr, "jump_share: %s must be a whole number from %ld to %ld, not '%.*s'\n", what, lo,
-                     hi, int(text.size()), text.data());
-        return false;
-    }
-    out = v;
-    return true;
+    return climb_tools::ParseNumber("jump_share", text, lo, hi, what, out);
 }
 
 bool ParseArgs(int argc, char** argv, Options& o) {
@@ -114,11 +103,7 @@ bool ParseArgs(int argc, char** argv, Options& o) {
     return true;
 }
 
-// As long as the climbing table gives a climb: a minute and 30 seconds a batch.
-long FrameLimit(int batches) {
-    return std::max(climb::kFrameLimit, long(kFramesPerSecond * (60 + 30 * batches)));
-}
-
+// A climb gets as long as the climbing table gives it (climb_tools::FrameLimit).
 // One climb, counted frame by frame from the hero's state.
 void ClimbOnce(const std::string& stage, uint64_t seed, const Options& o, const fs::path& homes, Tally& t) {
     // A settings folder for each climb: a clear writes a record, and a folder held by
@@ -154,7 +139,7 @@ void ClimbOnce(const std::string& stage, uint64_t seed, const Options& o, const 
     bool secondSpent = false;
     int health = gm->player->Health;
     bool goalSeen = false, reached = false;
-    const long limit = FrameLimit(t.batches);
+    const long limit = climb_tools::FrameLimit(t.batches);
     while (driver.frames() < limit) {
         driver.Frame(bot.Decide(app));
         if (gm->clearSoul->activeInHierarchy()) {
@@ -248,54 +233,22 @@ void Decode(const std::string& text, Row& r) {
     r.tally.why = j["why"];
 }
 
-// Each stage in a child process of its own (the game keeps scene-wide singletons),
-// at most `jobs` at once; a child writes its tally as one line of JSON to its pipe.
+// Each stage in a child process of its own, --jobs at once; a child sends its tally
+// back as one line of JSON.
 void RunAll(std::vector<Row>& rows, const Options& o, const fs::path& homes) {
-    struct Child {
-        pid_t pid;
-        int fd;
-        size_t row;
-    };
-    std::vector<Child> running;
-    auto reap = [&](Child c) {
-        std::string text;
-        char buf[4096];
-        for (ssize_t n; (n = read(c.fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-        close(c.fd);
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        Decode(text, rows[c.row]);
-    };
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (running.size() >= size_t(o.jobs)) {
-            reap(running.front());
-            running.erase(running.begin());
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            rows[i].tally.why = "no pipe";
-            continue;
-        }
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
+    climb_tools::RunInChildren(
+        rows.size(), o.jobs,
+        [&](size_t i) {
             Tally t = rows[i].tally;
             for (long s = 0; s < o.seeds; ++s) ClimbOnce(t.stage, o.firstSeed + uint64_t(s), o, homes, t);
-            const std::string line = Encode(t).dump();
-            [[maybe_unused]] ssize_t w = write(fds[1], line.data(), line.size());
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
-            rows[i].tally.why = "no process";
-            continue;
-        }
-        running.push_back({pid, fds[0], i});
-    }
-    for (const Child& c : running) reap(c);
+            return Encode(t).dump();
+        },
+        [&](size_t i, const std::string& text, const char* why) {
+            if (why)
+                rows[i].tally.why = why;
+            else
+                Decode(text, rows[i]);
+        });
 }
 
 }  // namespace
@@ -327,35 +280,12 @@ int main(int argc, char** argv) {
         r.tally.interval = s.blockInterval;
         rows.push_back(r);
     };
-    auto climbing = [](const emberstep::StageData* s) {
-        return s && s->StageType == emberstep::StageData::Type::Story && s->mapRepeatCount > 0;
-    };
-    bool bad = false;
-    if (o.stages.empty()) {
-        for (const emberstep::ChapterData& c : catalog.chapters)
-            if (c.list == emberstep::StageList::Story)
-                for (const emberstep::StageData& s : c.stages)
-                    if (climbing(&s)) add(s);
-    } else {
-        for (const std::string& name : o.stages) {
-            long level = 0;
-            const emberstep::StageData* s =
-                ParseNumber(std::string_view(name).substr(6), 1, 999, name.c_str(), level)
-                    ? catalog.FindStoryStage(int(level))
-                    : nullptr;
-            if (!climbing(s)) {
-                std::fprintf(stderr, "jump_share: '%s' is no climbing stage of the story\n", name.c_str());
-                bad = true;
-            } else {
-                add(*s);
-            }
-        }
-    }
-    if (bad || rows.empty()) {
-        if (rows.empty() && !bad) std::fprintf(stderr, "jump_share: no climbing stage found\n");
+    std::vector<const emberstep::StageData*> stages;
+    if (!climb_tools::ClimbingStages("jump_share", catalog, o.stages, stages)) {
         cleanUp();
         return 2;
     }
+    for (const emberstep::StageData* st : stages) add(*st);
 
     RunAll(rows, o, homes);
     cleanUp();

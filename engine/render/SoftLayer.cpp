@@ -122,10 +122,25 @@ void SoftLayer::Draw(const DrawContext& ctx) {
             v.color = PointColor(ctx.atlas, i, j);
             vertices_.push_back(v);
         }
+    // Runs of cells along a row whose corners all show one colour are one quad: the
+    // picture is the same, with fewer triangles to set up. Their long edges lie on the
+    // row's lines, which every cell shares, so no seam opens beside them.
+    auto flat = [&](int a) {
+        const Color32 c = vertices_[size_t(a)].color;
+        return vertices_[size_t(a + 1)].color == c && vertices_[size_t(a + pointsX)].color == c &&
+               vertices_[size_t(a + pointsX + 1)].color == c;
+    };
     for (int r = 0; r < int(rows); ++r)
-        for (int c = 0; c < int(cols); ++c) {
-            const int a = r * pointsX + c, b = a + 1, d = a + pointsX, e = d + 1;
+        for (int c = 0; c < int(cols);) {
+            const int a = r * pointsX + c;
+            int run = 1;
+            if (flat(a))
+                while (c + run < int(cols) && flat(a + run) &&
+                       vertices_[size_t(a + run)].color == vertices_[size_t(a)].color)
+                    ++run;
+            const int b = a + run, d = a + pointsX, e = d + run;
             indices_.insert(indices_.end(), {a, b, e, a, e, d});
+            c += run;
         }
     // Unblended: the layer is the first thing on the view and hides what lies below.
     ctx.batch.AddTriangles(TextureHandle{}, BlendMode::None, vertices_.data(), int(vertices_.size()),

@@ -1,6 +1,6 @@
 // The soft backdrop layer: its grid colours are what its sprites blend to at those
 // points (across the period's edges too), and it covers any view exactly once,
-// unblended, so nothing under it needs filling.
+// unblended, so nothing under it needs filling, with plain runs merged.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -55,6 +55,7 @@ public:
                       int ni) override {
         blends.push_back(blend);
         fill.AddTriangles(v, n, idx, ni);
+        triangles += (ni > 0 ? ni : n) / 3;
     }
     void FillRect(const IntRect& r, Color32, BlendMode blend) override {
         blends.push_back(blend);
@@ -65,6 +66,7 @@ public:
 
     FillMeter fill;
     std::vector<BlendMode> blends;
+    int triangles = 0;
 };
 
 }  // namespace
@@ -144,5 +146,9 @@ TEST(SoftLayer, CoversEveryViewExactlyOnceUnblended) {
         EXPECT_NEAR(device.fill.overdraw(), 1.0, 1e-4) << r.name;
         ASSERT_FALSE(device.blends.empty()) << r.name;
         for (BlendMode b : device.blends) EXPECT_EQ(b, BlendMode::None) << r.name;
+        // Rows of the plain base away from the one stamp are single quads.
+        const Rect seen = view.VisibleRect(r.layer.z);
+        const float cells = (seen.w / (110.0f / 28)) * (seen.h / (64.0f / 16));
+        EXPECT_LT(float(device.triangles), cells) << r.name;
     }
 }

@@ -54,6 +54,7 @@ Application::Application(AppOptions options) : options_(std::move(options)) {
 }
 
 Application::~Application() {
+    feed_.reset();
     emberstep::FinishGameAssets();
     recorder_.Close();
     scene_.reset();
@@ -143,6 +144,11 @@ bool Application::Init(std::string& error, bool wantPixels) {
     std::string folder;
     if (!privateFolder) {
         folder = ember::SettingsStore::DefaultFolder();
+        if (folder.empty()) {
+            error = std::string("cannot find a folder for saved progress (") + SDL_GetError() +
+                    "): set EMBERSTEP_HOME to one";
+            return false;
+        }
     } else if (!ember::Services::MakeTemporaryFolder(folder, error)) {
         error = "cannot make a private settings folder: " + error;
         return false;
@@ -161,6 +167,10 @@ bool Application::Init(std::string& error, bool wantPixels) {
     ember::UIOverlay::Install(*scene_);
     ember::App::Instance().ClearQuit();
     emberstep::RegisterGameScenes(*scene_);
+    if (!options_.feed.empty() && sdlInput_) {
+        feed_ = std::make_unique<EventFeed>(*this, options_.feed);
+        if (!feed_->Open(error)) return false;
+    }
     return true;
 }
 
@@ -329,7 +339,8 @@ void Application::HandleWindowEvents() {
 }
 
 void Application::Pace() {
-    if (options_.headless) return;
+    // A fed run counts frames, not seconds: holding it to the clock buys nothing.
+    if (options_.headless || feed_) return;
     // Vsync is off, so the loop holds the scene's target rate (121 by default) itself.
     int rate = scene_->time.targetFrameRate > 0 ? scene_->time.targetFrameRate : 121;
     const auto period =
@@ -343,6 +354,10 @@ void Application::Pace() {
 int Application::Run() {
     if (options_.help) {
         std::fputs(HelpText(), stdout);
+        return 0;
+    }
+    if (options_.version) {
+        std::printf("emberstep %.*s\n", int(ember::App::Version().size()), ember::App::Version().data());
         return 0;
     }
     if (options_.headless) ember::Log::SetQuiet(false);
@@ -369,7 +384,8 @@ int Application::Run() {
         wantPixels |= c.kind == ScenarioCommand::Kind::Screenshot;
     if (!Init(error, wantPixels)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
+        // A feed that cannot be played is a bad argument, as a bad script is.
+        return feed_ && feed_->badInput() ? 2 : 1;
     }
 
     uint64_t seed = options_.seed;
@@ -398,7 +414,7 @@ int Application::Run() {
 
     // A windowed run that is not scripted runs on the real clock.
     const bool live = !replay && options_.scenario.empty();
-    const bool realClock = live && !options_.headless && options_.frameTime <= 0;
+    const bool realClock = live && !options_.headless && options_.frameTime <= 0 && !feed_;
     if (options_.headless && live && options_.frames < 0) options_.frames = 121;
     if (!options_.screenshot.empty() && live && options_.frames < 0) options_.frames = 60;
 
@@ -437,6 +453,11 @@ int Application::Run() {
     }
     while (live && !quit_) {
         frame_.Clear();
+        if (feed_ && !feed_->BeforeFrame(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            status = 2;
+            break;
+        }
         readWindow(frame_);
         if (realClock) {
             auto now = Clock::now();

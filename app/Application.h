@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/CommandLine.h"
+#include "app/EventFeed.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/input/Replay.h"
@@ -56,6 +57,8 @@ public:
     ember::Renderer& renderer() { return *renderer_; }
     ember::Mixer& mixer() { return *mixer_; }
     ember::EventSystem& events() { return *events_; }
+    // The window of a windowed run, or null.
+    const ember::Window* window() const { return window_.get(); }
     float frameTime() const { return frameTime_; }
     const AppOptions& options() const { return options_; }
     bool quitRequested() const { return quit_; }
@@ -78,6 +81,7 @@ private:
     ember::Mixer* mixer_ = nullptr;
     ember::EventSystem* events_ = nullptr;
     std::unique_ptr<ember::SdlInputSource> sdlInput_;
+    std::unique_ptr<EventFeed> feed_;
     ember::InputRecorder recorder_;
     ember::InputFrame frame_;
     float frameTime_ = ember::kHeadlessFrameTime;

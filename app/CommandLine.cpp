@@ -45,6 +45,9 @@ const char* HelpText() {
            "  --replay FILE       replay a recorded run\n"
            "  --cloud-folder DIR  keep the cloud copy of the progress in DIR (an absolute path,\n"
            "                      e.g. a folder a sync tool shares); remembered for later starts\n"
+           "  --feed FILE         play the input script FILE into the window through SDL, on the\n"
+           "                      frame clock; lines added to FILE while the game runs are played too\n"
+           "  --version           print the version of this build\n"
            "  --help              this text\n";
 }
 
@@ -63,7 +66,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
         const bool known = arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--frame-time" ||
                            arg == "--seed" || arg == "--frames" || arg == "--gems" || arg == "--size" ||
                            arg == "--stage" || arg == "--screenshot" || arg == "--scenario" ||
-                           arg == "--record" || arg == "--replay" || arg == "--cloud-folder";
+                           arg == "--record" || arg == "--replay" || arg == "--cloud-folder" ||
+                           arg == "--version" || arg == "--feed";
         if (!known) {
             error = "unknown option " + ember::Quoted(arg) + " (see --help)";
             return false;
@@ -87,9 +91,9 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
             error = name + " is given more than once";
             return false;
         }
-        if (arg == "--headless" || arg == "--help" || arg == "-h") {
+        if (arg == "--headless" || arg == "--help" || arg == "-h" || arg == "--version") {
             if (inlineValue) return bad("takes no value");
-            (arg == "--headless" ? o.headless : o.help) = true;
+            (arg == "--headless" ? o.headless : arg == "--version" ? o.version : o.help) = true;
         } else if (arg == "--frame-time") {
             if (!takeValue()) return false;
             if (!ReadNumber(value, o.frameTime) || !std::isfinite(o.frameTime) ||
@@ -129,6 +133,7 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
                                   : arg == "--screenshot" ? o.screenshot
                                   : arg == "--scenario"   ? o.scenario
                                   : arg == "--record"     ? o.record
+                                  : arg == "--feed"       ? o.feed
                                                           : o.replay;
             target = std::string(value);
         }
@@ -137,6 +142,11 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
     // with a wallet of its own would replay to another state.
     if (o.gems >= 0 && (!o.record.empty() || !o.replay.empty())) {
         error = "--gems cannot be recorded or replayed";
+        return false;
+    }
+    // The feed is input for a window, and a run takes its input from one place.
+    if (!o.feed.empty() && (o.headless || !o.scenario.empty() || !o.replay.empty())) {
+        error = "--feed plays into a window: not with --headless, --scenario or --replay";
         return false;
     }
     if (!o.record.empty() && !o.replay.empty() && o.record == o.replay) {

@@ -32,8 +32,12 @@ struct AppOptions {
     // Stored under the settings' cloud-folder key, for this and later starts: an
     // absolute path of a folder that a sync tool shares between devices.
     std::string cloudFolder;
+    // Input played into the window through SDL's own event queue (app/EventFeed.h);
+    // a fed run keeps the fixed frame clock and draws its frames unpaced.
+    std::string feed;
     int width = 1280, height = 720;
     bool help = false;
+    bool version = false;  // print the build's version and stop
 };
 
 // Fills `options`; on a bad argument returns false with a message in `error`.

@@ -2,8 +2,11 @@
 
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/ContentLocator.h"
 
 int main(int argc, char** argv) {
+    // Before anything reads content or starts a thread.
+    emberstep_app::ContentLocator::UseInstalled();
     emberstep_app::AppOptions options;
     std::string error;
     if (!emberstep_app::ParseCommandLine(argc, argv, options, error)) {

@@ -129,6 +129,12 @@ void Input::TouchEvent(InputEventType type, int64_t fingerId, Vec2 position) {
 }
 
 void Input::Apply(const InputFrame& frame) {
+    // Copied into the kept vectors, so a steady frame allocates nothing.
+    lastFrame_.events.assign(frame.events.begin(), frame.events.end());
+    lastFrame_.teleports.assign(frame.teleports.begin(), frame.teleports.end());
+    lastFrame_.dt = frame.dt;
+    lastFrame_.reseed = frame.reseed;
+    lastFrame_.seed = frame.seed;
     for (auto& k : keys_) k &= kHeld;
     for (auto& b : mouseButtons_) b &= kHeld;
     for (Pad& p : pads_)

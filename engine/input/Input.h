@@ -43,6 +43,9 @@ public:
     void Apply(const InputFrame& frame);
     // Lets go of everything held (keys, buttons, touches), as after losing focus.
     void ReleaseAll();
+    // The events the last Apply brought, as given: what a recording of the game's
+    // own (a run kept to be replayed) stores for this frame.
+    const InputFrame& lastFrame() const { return lastFrame_; }
 
     // --- keyboard ---
     bool GetKey(int scancode) const { return InRange(scancode) && keys_[scancode] & kHeld; }
@@ -132,6 +135,7 @@ private:
     std::vector<Touch> touches_;
     std::vector<Pad> pads_;
     float deadZone_ = 0.2f;
+    InputFrame lastFrame_;
 };
 
 }  // namespace ember

@@ -5,7 +5,7 @@
 namespace ember {
 
 std::string ContentDirectory() {
-    if (const char* env = std::getenv("EMBERSTEP_CONTENT"); env && *env) return env;
+    if (const char* env = std::getenv(kContentVariable); env && *env) return env;
 #ifdef EMBERSTEP_CONTENT_DIR
     return EMBERSTEP_CONTENT_DIR;
 #else

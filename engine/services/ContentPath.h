@@ -5,6 +5,8 @@
 
 namespace ember {
 
+inline constexpr const char* kContentVariable = "EMBERSTEP_CONTENT";
+
 std::string ContentDirectory();
 
 }  // namespace ember

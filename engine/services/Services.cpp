@@ -28,10 +28,18 @@ Services::~Services() {
         // was put there by someone else, so the folder stays with it.
         for (const std::string& name : SettingsStore::OwnFileNames())
             platform::RemoveFile(folder_ + "/" + name);
+        for (const std::string& name : ownFiles_) platform::RemoveFile(folder_ + "/" + name);
         if (!platform::RemoveEmptyFolder(folder_))
             Log::Warning("settings: the private folder " + folder_ +
                          " holds files the game did not make; left");
     }
+}
+
+void Services::AddOwnFile(std::string name) {
+    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..") return;
+    for (const std::string& n : ownFiles_)
+        if (n == name) return;
+    ownFiles_.push_back(std::move(name));
 }
 
 void Services::PreUpdate(Scene&) {

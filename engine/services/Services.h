@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/services/CloudStore.h"
@@ -33,6 +34,10 @@ public:
 
     void PreUpdate(Scene&) override;
 
+    // Names a file the game writes into the folder beside the settings (a plain file
+    // name), so that a temporary folder is cleared of it too.
+    void AddOwnFile(std::string name);
+
     // A fresh private folder, in the system's temporary folder, for runs that must
     // not read or change the player's data. False with a reason when none can be made.
     static bool MakeTemporaryFolder(std::string& folder, std::string& error);
@@ -40,6 +45,7 @@ public:
 private:
     std::string folder_;
     bool temporary_ = false;
+    std::vector<std::string> ownFiles_;
     std::unique_ptr<SettingsStore> settings_;
     SaveSerializer serializer_;
     std::unique_ptr<CloudStore> cloud_;

@@ -116,10 +116,9 @@ std::string SettingsStore::DefaultFolder() {
         folder = pref;
         SDL_free(pref);
     }
-    if (folder.empty()) {
-        Log::Warning(std::string("settings: no preference folder (") + SDL_GetError() + "), using ./");
-        folder = ".";
-    }
+    // No fallback to the working folder: a settings.json found there belongs to
+    // something else, and the store would move it aside or save over it.
+    if (folder.empty()) return folder;
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
     return folder;
 }
@@ -127,6 +126,11 @@ std::string SettingsStore::DefaultFolder() {
 SettingsStore::SettingsStore(std::string folder, std::chrono::milliseconds lockWait)
     : folder_(std::move(folder)) {
     while (folder_.size() > 1 && folder_.back() == '/') folder_.pop_back();
+    if (folder_.empty()) {
+        lockRefusal_ = "there is no folder for saved progress";
+        Reload();
+        return;
+    }
     if (!platform::CreateFolders(folder_)) Log::Warning("settings: cannot create folder " + folder_);
     std::string detail;
     switch (platform::LockFolder(folder_, kLockFileName, lockWait, lock_, detail)) {
@@ -202,6 +206,10 @@ void SettingsStore::Reload() {
     dirty_ = false;
     saveRefusal_ = lockRefusal_;
     refusalTold_ = false;
+    if (folder_.empty()) {
+        loadSource_ = LoadSource::Empty;
+        return;
+    }
     switch (TryLoad(filePath())) {
         case TryResult::Loaded:
             loadSource_ = LoadSource::Main;

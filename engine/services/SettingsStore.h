@@ -38,7 +38,8 @@ public:
     enum class LoadSource { Main, Backup, Empty, Unreadable };
 
     // The folder of the player's settings: $EMBERSTEP_HOME when set, else the
-    // platform's preference folder for Quorvale/Emberstep.
+    // platform's preference folder for Quorvale/Emberstep; empty when there is
+    // neither (a store opened on an empty folder loads nothing and never saves).
     static std::string DefaultFolder();
 
     // Opens the store in `folder` (created if missing), takes the folder's lock and

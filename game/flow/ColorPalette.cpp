@@ -21,6 +21,10 @@ constexpr std::array<ember::ColorGradient GameManager::*, ColorPalette::kCount> 
     &GameManager::Blue, &GameManager::Red,    &GameManager::Green, &GameManager::Yellow, &GameManager::Purple,
     &GameManager::Pink, &GameManager::Orange, &GameManager::Grey,  &GameManager::White,  &GameManager::Black};
 
+// The controller's field of each safe role, in the order of kSafeRoles.
+constexpr std::array<ember::ColorGradient GameManager::*, ColorPalette::kSafeCount> kSafeFields{
+    &GameManager::SafeHero, &GameManager::SafeEnemy, &GameManager::SafeHazard, &GameManager::SafeItem};
+
 void Warn(std::string_view source, const std::string& what) {
     ember::Log::Warning("Palette: " + std::string(source) + ": " + what);
 }
@@ -39,6 +43,18 @@ std::string ReadColor(const json& v, ember::Color& out) {
         c[i] = int(ch.get<long long>());
     }
     out = ember::Color::FromBytes(c[0], c[1], c[2], c[3]);
+    return {};
+}
+
+// A gradient {"min": [...], "max": [...]}; empty when it is one, else what is wrong.
+std::string ReadGradient(const json& v, ember::ColorGradient& g) {
+    if (!v.is_object()) return "is " + ContentJson::Describe(v) + ", not {\"min\": [...], \"max\": [...]}";
+    for (const char* end : {"min", "max"}) {
+        auto e = v.find(end);
+        if (e == v.end()) return std::string("has no \"") + end + "\"";
+        if (std::string f = ReadColor(*e, end[1] == 'i' ? g.min : g.max); !f.empty())
+            return std::string("\"") + end + "\" " + f;
+    }
     return {};
 }
 
@@ -63,28 +79,30 @@ bool ColorPalette::LoadText(std::string_view text, std::string_view source) {
             continue;
         }
         ember::ColorGradient g;
-        std::string fault;
-        if (!it->is_object()) {
-            fault = "is " + ContentJson::Describe(*it) + ", not {\"min\": [...], \"max\": [...]}";
-        } else {
-            for (const char* end : {"min", "max"}) {
-                auto e = it->find(end);
-                if (e == it->end())
-                    fault = std::string("has no \"") + end + "\"";
-                else if (std::string f = ReadColor(*e, end[1] == 'i' ? g.min : g.max); !f.empty())
-                    fault = std::string("\"") + end + "\" " + f;
-                if (!fault.empty()) break;
-            }
-        }
-        if (!fault.empty()) {
+        if (const std::string fault = ReadGradient(*it, g); !fault.empty()) {
             Warn(source, std::string("\"") + name + "\" " + fault + "; left white");
             continue;
         }
         colors[i] = g;
     }
+    auto safeSet = doc.find(kSafeKey);
+    if (safeSet == doc.end() || !safeSet->is_object()) {
+        Warn(source, std::string("\"") + kSafeKey + "\" is missing or not an object; its colours left white");
+    } else {
+        for (std::size_t i = 0; i < kSafeCount; ++i) {
+            auto it = safeSet->find(kSafeRoles[i]);
+            ember::ColorGradient g;
+            const std::string fault = it == safeSet->end() ? std::string("is missing") : ReadGradient(*it, g);
+            if (!fault.empty()) {
+                Warn(source, std::string(kSafeKey) + "." + kSafeRoles[i] + " " + fault + "; left white");
+                continue;
+            }
+            safe[i] = g;
+        }
+    }
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         // The colour window's entries share the file (ColorEntries reads them).
-        if (it.key() == "note" || it.key() == "window") continue;
+        if (it.key() == "note" || it.key() == "window" || it.key() == kSafeKey) continue;
         bool known = false;
         for (const char* n : kNames) known = known || it.key() == n;
         if (!known) Warn(source, "unknown colour \"" + ContentJson::Excerpt(it.key()) + "\" ignored");
@@ -117,6 +135,7 @@ const ember::ColorGradient* ColorPalette::ThemeField(const GameManager& gm, std:
 
 void ColorPalette::ApplyTo(GameManager& gm) const {
     for (std::size_t i = 0; i < kCount; ++i) gm.*kFields[i] = colors[i];
+    for (std::size_t i = 0; i < kSafeCount; ++i) gm.*kSafeFields[i] = safe[i];
 }
 
 }  // namespace emberstep

@@ -23,6 +23,14 @@ public:
     // Every colour starts white, so that one the file lacks or gets wrong still shows.
     std::array<ember::ColorGradient, kCount> colors{};
 
+    // The colour-blind-safe palette, under this key: one colour for each role, in the
+    // order of kSafeRoles, chosen to stay apart under protanopia, deuteranopia and
+    // tritanopia as well as in full colour.
+    static constexpr const char* kSafeKey = "colorBlindSafe";
+    static constexpr std::size_t kSafeCount = 4;
+    static constexpr std::array<const char*, kSafeCount> kSafeRoles{"hero", "enemy", "hazard", "item"};
+    std::array<ember::ColorGradient, kSafeCount> safe{};
+
     // Reads a palette's text; `source` names it in warnings. A colour that is missing or
     // out of range warns and stays white; false when the text is not a palette at all.
     bool LoadText(std::string_view text, std::string_view source);
@@ -31,7 +39,7 @@ public:
 
     // The colour of that exact name; null for any other.
     const ember::ColorGradient* Find(std::string_view name) const;
-    // Sets the controller's palette fields (Blue ... Black).
+    // Sets the controller's palette fields (Blue ... Black, and the safe palette's roles).
     void ApplyTo(GameManager& gm) const;
     // The controller's field of a theme colour name; null for any other name.
     static const ember::ColorGradient* ThemeField(const GameManager& gm, std::string_view name);

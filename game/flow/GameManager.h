@@ -62,6 +62,7 @@ class GameOverPanel;
 class Upgrades;
 class ResultPanel;
 class Chapters;
+class Ghost;
 
 enum class GameMode : int32_t { Ready = 0, Story = 1, Bonus = 2, Boss = 3, Endless = 4 };
 
@@ -258,6 +259,27 @@ public:
     ember::ColorGradient PlayerColor;
     ember::ColorGradient EnemyColor;
     std::vector<ember::SpriteRenderer*> coloredSprites;
+    // The colour-blind-safe palette (content/palette.json): one colour each for the hero,
+    // the enemies, the hazards and the items. While it is chosen (a device setting, like
+    // the options) it stands in for the theme colours, and items and hazards, which
+    // otherwise wear the hero's colour and their own warning tone, take theirs.
+    bool colorBlindPalette = false;
+    ember::ColorGradient SafeHero, SafeEnemy, SafeHazard, SafeItem;
+    // Drop items, boxes and rocks: the hero's colour, or SafeItem.
+    ember::ColorGradient ItemColor;
+    // Spike teeth: empty for their own warning tone, or SafeHazard's.
+    std::optional<ember::Color> HazardColor;
+    ember::Text* ColorBlindText = nullptr;  // the colour window's switch caption
+    static constexpr int32_t kPaletteThemes = 0;
+    static constexpr int32_t kPaletteColorBlind = 1;
+    static constexpr float kPaletteSwitchVolume = 0.45f;
+    static constexpr const char* kPaletteOnTerm = "Colors/Safe On";
+    static constexpr const char* kPaletteOffTerm = "Colors/Safe Off";
+    // Reads the palette choice from the settings (the theme colours when missing).
+    void LoadPaletteOption();
+    // The colour window's switch: the safe palette or the theme colours, kept at once.
+    void ClickColorBlindButton();
+    void ShowPaletteChoice();
 
     // ---- defeat and revival ----
     static constexpr int32_t kRevivePriceStep = 500;  // gems per 15 levels, from 500 up
@@ -671,6 +693,9 @@ public:
     // reset or a restart under way. Back-out keys should leave it alone too.
     bool ServiceWindowBusy() const;
     // (services: further fields and operations go here)
+
+    // ---- the ghost of the best endless run (game/world/Ghost.*) ----
+    Ghost* ghost = nullptr;
 
     // ---- boss arenas (game/bosses/) ----
     ember::Text* bossDialogue = nullptr;  // the line a boss is speaking

@@ -1,7 +1,10 @@
 // The two theme colours of GameManager and the repaint of everything that carries them.
+#include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/services/Localization.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIImage.h"
 #include "game/enemies/AlienEnemy.h"
@@ -12,6 +15,8 @@
 #include "game/enemies/SpiritEnemy.h"
 #include "game/flow/ColorPalette.h"
 #include "game/flow/GameManager.h"
+#include "game/menus/Colors.h"
+#include "game/meta/SaveData.h"
 #include "game/player/Player.h"
 #include "game/world/Box.h"
 #include "game/world/DropItems.h"
@@ -25,8 +30,18 @@ const ember::ColorGradient* GameManager::PaletteColor(const std::string& name) c
 }
 
 void GameManager::SetAllColor() {
-    if (const ember::ColorGradient* c = PaletteColor(playerColorData)) PlayerColor = *c;
-    if (const ember::ColorGradient* c = PaletteColor(enemyColorData)) EnemyColor = *c;
+    if (colorBlindPalette) {
+        // The chosen names stay as they are, for the day the palette is switched back.
+        PlayerColor = SafeHero;
+        EnemyColor = SafeEnemy;
+        ItemColor = SafeItem;
+        HazardColor = SafeHazard.min;
+    } else {
+        if (const ember::ColorGradient* c = PaletteColor(playerColorData)) PlayerColor = *c;
+        if (const ember::ColorGradient* c = PaletteColor(enemyColorData)) EnemyColor = *c;
+        ItemColor = PlayerColor;
+        HazardColor.reset();
+    }
     SetUIColor();
     SetHeroColor();
 
@@ -64,6 +79,41 @@ void GameManager::SetUIColor() {
         if (i) i->color = EnemyColor.max;
     for (ember::Text* t : reverseColoredText)
         if (t) t->color = EnemyColor.max;
+}
+
+void GameManager::LoadPaletteOption() {
+    ember::Services* services = ember::Services::Of(scene());
+    if (!services) return;
+    const int v = services->settings().GetInt(settings_key::ColorBlindPalette, kPaletteThemes);
+    if (v != kPaletteThemes && v != kPaletteColorBlind)
+        ember::Log::Warning(std::string("options: \"") + settings_key::ColorBlindPalette + "\" is " +
+                            std::to_string(v) + ", not 0 or 1; the theme colours used");
+    colorBlindPalette = v == kPaletteColorBlind;
+    ShowPaletteChoice();
+}
+
+void GameManager::ClickColorBlindButton() {
+    colorBlindPalette = !colorBlindPalette;
+    PlayItemSound(kPaletteSwitchVolume);
+    SetAllColor();
+    ShowPaletteChoice();
+    // The window's previews and the entries' marks follow at once.
+    if (ColorUI && ColorUI->activeSelf()) {
+        std::vector<Colors*> entries;
+        ColorUI->GetComponentsInChildren<Colors>(entries, true);
+        for (Colors* e : entries) e->Refresh();
+    }
+    if (ember::Services* services = ember::Services::Of(scene())) {
+        services->settings().SetInt(settings_key::ColorBlindPalette,
+                                    colorBlindPalette ? kPaletteColorBlind : kPaletteThemes);
+        if (!services->settings().Flush()) ember::Log::Warning("options: the palette choice was not saved");
+    }
+}
+
+void GameManager::ShowPaletteChoice() {
+    if (ColorBlindText)
+        ColorBlindText->SetText(
+            ember::Localization::Main().Get(colorBlindPalette ? kPaletteOnTerm : kPaletteOffTerm));
 }
 
 void GameManager::SetHeroColor() {

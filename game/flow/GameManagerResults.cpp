@@ -16,6 +16,7 @@
 #include "game/flow/ResultPanel.h"
 #include "game/meta/AdsManager.h"
 #include "game/world/FollowingCamera.h"
+#include "game/world/Ghost.h"
 
 namespace emberstep {
 
@@ -123,6 +124,7 @@ void GameManager::BookClear(int32_t n) {
                                    : nullptr;
         if (best && RunScore >= *best) {
             *best = RunScore;
+            if (ghost) ghost->KeepBest(RunScore);
             Save();
         }
     }

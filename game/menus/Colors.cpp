@@ -13,6 +13,7 @@ namespace emberstep {
 namespace {
 constexpr float kLockedPressPitch = 0.25f;
 constexpr float kSelectVolume = 0.45f;
+constexpr float kWaitingAlpha = 0.3f;
 }  // namespace
 
 void Colors::OnEnable() {
@@ -29,6 +30,8 @@ void Colors::Refresh() {
         PaintEnemySamples();
     }
     if (Lock) Lock->SetActive(Locked);
+    // Faded while the safe palette sets every colour: the entries wait for it to go off.
+    if (ColorImage) ColorImage->color.a = gm->colorBlindPalette ? kWaitingAlpha : 1.0f;
     ShowChosen();
     if (Locked) {
         if (ColorName) ColorName->SetEnabled(false);
@@ -46,7 +49,8 @@ void Colors::Refresh() {
 void Colors::SelectColor() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    if (Locked) {
+    // The safe palette sets every colour itself: an entry waits until it is switched off.
+    if (Locked || gm->colorBlindPalette) {
         gm->PlayGemSound(kLockedPressPitch);
         return;
     }

@@ -127,6 +127,7 @@ void GameManager::LoadOptions() {
         shakeOption = shake;
     }
     ApplyShake(shakeOption);
+    LoadPaletteOption();
     if (wrote) store.Flush();
 }
 

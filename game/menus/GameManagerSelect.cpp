@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/flow/Chapters.h"
 #include "game/flow/GameManager.h"
+#include "game/world/Ghost.h"
 
 namespace emberstep {
 
@@ -106,6 +107,12 @@ void GameManager::EndlessGameSet(const std::vector<Stages*>& endless) {
         return;
     }
     selectedEndlessStages = endless;
+    if (ghost) {
+        // An endless pool holds stages of its own difficulty only: the first one's Level names it.
+        std::vector<std::string> names;
+        for (const Stages* s : endless) names.push_back(s ? s->OtherName : std::string());
+        ghost->SeedRun(endless.front()->Level, names);
+    }
     const int pick = scene().random.generation.Range(0, int(selectedEndlessStages.size()));
     Stages* s = selectedEndlessStages[size_t(pick)];
     currentStage = s;

@@ -19,6 +19,10 @@ inline constexpr const char* RightHanded = "RightHanded";
 inline constexpr const char* DailyAdCount = "DailyAdCount";
 inline constexpr const char* LastDate = "LastDate";
 inline constexpr const char* ReducedShake = "ReducedShake";
+// 1 races the ghost of the best endless run, 0 plays without it.
+inline constexpr const char* EndlessGhost = "EndlessGhost";
+// 1 paints the game in the colour-blind-safe palette, 0 in the chosen theme colours.
+inline constexpr const char* ColorBlindPalette = "ColorBlindPalette";
 }  // namespace settings_key
 
 struct SaveData {

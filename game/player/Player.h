@@ -68,6 +68,16 @@ public:
     static constexpr ember::Vec2 kUpProbeSize{0.25f, 0.5f};
     static constexpr ember::Vec2 kDownProbeOffset{0, -0.6f};
     static constexpr ember::Vec2 kDownProbeSize{0.25f, 0.5f};
+    // His body. At the world's own gravity a jump of 9.5 rises 4.5 units and two
+    // rise 9: the opening stages' plain rows, 2.8 to 3.8 apart, take one jump, a
+    // row on a taller cluster takes the second, and the wider rows of later stages
+    // ask for it more. Heavier gravity would make him snappier, but since the
+    // jump's speed is fixed it would send every other row of chapter 1 to the
+    // double jump.
+    static constexpr float kGravityScale = 1.0f;
+    static constexpr float kMass = 1.0f;  // what rocks and boxes push against
+    // No drag: walking sets his speed outright, and drag would only cut the jump short.
+    static constexpr float kDrag = 0.0f;
 
     // ---- physics and presentation (wired by the template, only read here) ----
     ember::Rigidbody2D* rb = nullptr;

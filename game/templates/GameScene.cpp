@@ -23,6 +23,7 @@
 #include "game/meta/SoundBank.h"
 #include "game/templates/Backdrops.h"
 #include "game/templates/BossTemplates.h"
+#include "game/templates/GhostTemplate.h"
 #include "game/templates/Panels.h"
 #include "game/templates/Templates.h"
 #include "game/world/FollowingCamera.h"
@@ -265,6 +266,7 @@ void BuildGameScene(ember::Scene& scene) {
 
         BuildStageSelect(s, *gm);
 
+        BuildGhost(s, *gm);
         BuildOptionWindows(s, *gm);
 
         BuildServiceWindows(s, *gm);

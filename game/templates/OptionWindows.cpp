@@ -25,6 +25,7 @@
 #include "game/menus/FocusFrame.h"
 #include "game/meta/AlternativeBestFit.h"
 #include "game/meta/CameraLetterBox.h"
+#include "game/templates/GhostTemplate.h"
 #include "game/templates/Panels.h"
 
 namespace emberstep {
@@ -51,6 +52,7 @@ constexpr float kEntryStep = 165;
 constexpr float kFirstRowY = 150;
 constexpr float kSideX = 410;  // the hero's entries left of the middle, the enemies' right of it
 constexpr int kEntryColumns = 4;
+constexpr Vec2 kPaletteSwitchSize{440, 100};
 // Wide enough for a folder's path; a long one shrinks its caption to fit.
 constexpr Vec2 kCloudFolderSize{640, 80};
 
@@ -173,6 +175,7 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     cloud->navUp = full->gameObject();
     cloud->navDown = back->gameObject();
     back->navUp = cloud->gameObject();
+    AddGhostRow(w, gm, cloud, back);
     window->firstSelected = music->gameObject();
     gm.OptionsUI = window->gameObject();
 }
@@ -269,6 +272,12 @@ std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
         window->firstSelected = entries.front()->gameObject();
     }
     BackButton(w, "ColorBackButton", owner);
+    // The colour-blind-safe palette: beside Back, off the entries' grid.
+    ember::Button* safe =
+        ui::CreateButton(w, "ColorBlindButton", RectDef::At({0.5f, 0}, {-560, 40}, kPaletteSwitchSize),
+                         loc.Get(GameManager::kPaletteOffTerm), [owner] { owner->ClickColorBlindButton(); });
+    gm.ColorBlindText = safe->gameObject()->GetComponentInChildren<ember::Text>(true);
+    gm.ShowPaletteChoice();
     gm.ColorUI = window->gameObject();
     return entries;
 }
@@ -321,6 +330,7 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
         c["playerColorData"] = g.playerColorData;
         c["enemyColorData"] = g.enemyColorData;
         c["colorButtonData"] = g.colorButtonData;
+        c["colorBlindPalette"] = g.colorBlindPalette;
         nlohmann::json list = nlohmann::json::array();
         for (const Colors* e : entries) {
             nlohmann::json j;

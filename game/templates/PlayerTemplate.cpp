@@ -27,9 +27,6 @@ namespace emberstep::templates {
 namespace {
 // Draw order of the hero's parts, in front of the stage and the enemies.
 constexpr int kHeroOrder = 15;
-// A little heavier than the world's gravity: a jump of 9.5 rises 3.8 units, so one
-// jump clears a row of blocks (rows are about 3 apart) and two reach a row 6 above.
-constexpr float kGravityScale = 1.2f;
 
 ember::GameObject* Child(ember::Scene& s, ember::GameObject* parent, const char* name,
                          ember::Vec3 local = {}) {
@@ -70,7 +67,9 @@ ember::GameObject* Player(ember::Scene& scene) {
     auto* player = root->AddComponent<emberstep::Player>();
     auto* rb = root->AddComponent<ember::Rigidbody2D>(ember::RigidbodyType2D::Dynamic);
     rb->SetFreezeRotation(true);
-    rb->SetGravityScale(kGravityScale);
+    rb->SetGravityScale(emberstep::Player::kGravityScale);
+    rb->SetMass(emberstep::Player::kMass);
+    rb->SetDrag(emberstep::Player::kDrag);
     // A body at rest falls asleep, and a sleeping body's sensors touch nothing new:
     // the sword switched on beside a block would miss it. The hero never sleeps.
     rb->SetSleepingAllowed(false);

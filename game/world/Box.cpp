@@ -18,7 +18,7 @@ void Box::SetBox() {
 
 void Box::SetColor() {
     GameManager* gm = GameManager::instance;
-    if (gm && Sprite) Sprite->color = gm->PlayerColor.max;
+    if (gm && Sprite) Sprite->color = gm->ItemColor.max;
 }
 
 void Box::Crack() {

@@ -85,8 +85,8 @@ const ember::Sprite* DropItems::IconOf(ItemType type) const {
 void DropItems::SetColor() {
     GameManager* gm = GameManager::instance;
     if (!gm) return;
-    if (itemSprite) itemSprite->color = gm->PlayerColor.max;
-    if (BubbleSprite) BubbleSprite->color = gm->PlayerColor.max;
+    if (itemSprite) itemSprite->color = gm->ItemColor.max;
+    if (BubbleSprite) BubbleSprite->color = gm->ItemColor.max;
 }
 
 void DropItems::SetItem(ItemType itemtype) {

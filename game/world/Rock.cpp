@@ -26,7 +26,7 @@ void Rock::SetRock() {
 
 void Rock::SetColor() {
     GameManager* gm = GameManager::instance;
-    if (gm && Sprite) Sprite->color = gm->PlayerColor.max;
+    if (gm && Sprite) Sprite->color = gm->ItemColor.max;
 }
 
 void Rock::TakeDamage(int damage) {

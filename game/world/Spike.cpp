@@ -3,10 +3,18 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
 
 namespace emberstep {
+
+void Spike::SetColor() {
+    GameManager* gm = GameManager::instance;
+    if (!gm || !spikeRenderer) return;
+    if (!ownTone_) ownTone_ = spikeRenderer->color;
+    spikeRenderer->color = gm->HazardColor ? *gm->HazardColor : *ownTone_;
+}
 
 Spike::Spike() {
     Bind("StartEvent", &Spike::StartEvent);

@@ -1,7 +1,10 @@
 #pragma once
 // A spike trap on an iron block: pops up when the hero's foot or head comes near
 // and sinks again when its animation ends. Hurts through the hero's foot sensor.
+#include <optional>
+
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "game/flow/Pooled.h"
 
 namespace ember {
@@ -22,8 +25,9 @@ public:
     ember::SpriteRenderer* spikeRenderer = nullptr;
 
     Spike();
-    // Spikes keep their own look whatever the colour theme.
-    void SetColor() {}
+    // Spikes keep their own warning tone whatever the theme colours, unless the
+    // colour-blind-safe palette gives hazards one.
+    void SetColor();
     void StartEvent();
     void EndEvent();
 
@@ -34,6 +38,10 @@ public:
 
 protected:
     bool HandPlaced() const override { return isMapObject; }
+
+private:
+    // The teeth's own tone, as the template painted them, kept at the first repaint.
+    std::optional<ember::Color> ownTone_;
 };
 
 }  // namespace emberstep

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -543,3 +544,27 @@ TEST(SettingsText, ReaderGivesBackWhatTheWriterWrote) {
 }
 
 }  // namespace
+
+// With no home and no preference folder there is nowhere that is ours: the
+// working folder's settings.json may belong to anything.
+TEST_F(SettingsStoreTest, NoPreferenceFolderGivesNoFolderAndAStoreThatNeverSaves) {
+    std::map<std::string, std::string> saved;
+    for (const char* name : {"EMBERSTEP_HOME", "HOME", "XDG_DATA_HOME"}) {
+        if (const char* v = std::getenv(name)) saved[name] = v;
+        ::unsetenv(name);
+    }
+    const std::string folder = SettingsStore::DefaultFolder();
+    for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(folder, "");
+
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    {
+        SettingsStore store(folder);
+        store.SetInt("Counter", 1);
+        EXPECT_FALSE(store.Save());
+        EXPECT_FALSE(store.saveRefusal().empty());
+    }
+    std::filesystem::current_path(cwd);
+    EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
+}

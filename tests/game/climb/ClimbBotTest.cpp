@@ -67,5 +67,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"story:2", 1, climb::Controls::Keys}, Case{"story:2", 2, climb::Controls::Keys},
                     Case{"story:2", 3, climb::Controls::Pad}, Case{"story:2", 3, climb::Controls::Touch},
                     // Leaning clusters: jumps again off their slopes.
-                    Case{"story:3", 2, climb::Controls::Keys}),
+                    Case{"story:3", 8, climb::Controls::Keys}),
     Name);

@@ -21,7 +21,11 @@ std::string PaletteWithBlue(const std::string& blue) {
     for (std::size_t i = 1; i < ColorPalette::kCount; ++i)
         s += std::string(", \"") + ColorPalette::kNames[i] +
              "\": {\"min\": [10, 20, 30], \"max\": [40, 50, 60, 128]}";
-    return s + "}";
+    s += std::string(", \"") + ColorPalette::kSafeKey + "\": {";
+    for (std::size_t i = 0; i < ColorPalette::kSafeCount; ++i)
+        s += std::string(i ? ", " : "") + "\"" + ColorPalette::kSafeRoles[i] +
+             "\": {\"min\": [1, 2, 3], \"max\": [4, 5, 6]}";
+    return s + "}}";
 }
 
 std::vector<std::string> Load(ColorPalette& p, const std::string& text) {
@@ -69,7 +73,8 @@ TEST(ColorPalette, FaultyColoursWarnByNameAndStayWhite) {
 TEST(ColorPalette, MissingUnknownAndUnreadablePalettes) {
     ColorPalette p;
     std::vector<std::string> log = Load(p, R"({"Blue": {"min": [1, 2, 3], "max": [4, 5, 6]}, "Teal": {}})");
-    EXPECT_EQ(log.size(), ColorPalette::kCount - 1 + 1);  // nine missing, one unknown
+    EXPECT_EQ(log.size(),
+              ColorPalette::kCount - 1 + 1 + 1);  // nine missing, the safe set missing, one unknown
     EXPECT_EQ(p.Find("Blue")->max, ember::Color::FromBytes(4, 5, 6));
     EXPECT_EQ(p.Find("Teal"), nullptr);
 

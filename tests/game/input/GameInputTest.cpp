@@ -493,6 +493,10 @@ struct Landing : HeroFixture {
         SolidBlock({0, 20});
         Seconds(2.6f);
     }
+    // Every drop takes two seconds of frames, a whole number of physics steps, so
+    // each starts at the same point between steps and falls in the same frames.
+    static constexpr int kDropFrames = 242;
+
     // Drops him from 4 units above the block with both jumps spent; presses Space
     // `pressAt` frames after the drop (or never); returns the frame he landed in.
     int Drop(int pressAt, bool& jumpedOnLanding) {
@@ -500,8 +504,8 @@ struct Landing : HeroFixture {
         rb->SetVelocity({0, 0});
         hero->jumpAvaliable = hero->secondJumpAvaliable = false;
         jumpedOnLanding = false;
-        int landed = -1;
-        for (int f = 0; f < 200 && landed < 0; ++f) {
+        int landed = -1, f = 0;
+        for (; f < 200 && landed < 0; ++f) {
             if (f == pressAt) Key("Space", true);
             if (f == pressAt + 1) Key("Space", false);
             Frame();
@@ -511,7 +515,7 @@ struct Landing : HeroFixture {
             }
         }
         Key("Space", false);
-        Frames(2);
+        Frames(kDropFrames - f);
         return landed;
     }
 };

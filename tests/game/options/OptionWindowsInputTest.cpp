@@ -81,7 +81,7 @@ TEST_F(OptionWindowsInput, KeysMoveThroughTheOptionsAndEscapeGoesBack) {
     EXPECT_EQ(Selected(), "LeftHandButton");
     EXPECT_EQ(gm->currentHand(), GameManager::LeftHanded);
     EXPECT_TRUE(emberstep::GameInput::Of(*gm).LeftPad->activeSelf());
-    for (const char* next : {"ShakeButton", "FullScreenButton", "CloudFolderButton", "OptionsBackButton"}) {
+    for (const char* next : {"ShakeButton", "FullScreenButton", "CloudFolderButton", "GhostButton", "OptionsBackButton"}) {
         Run("press Down\nwait 1\n");
         EXPECT_EQ(Selected(), next);
     }

@@ -247,7 +247,7 @@ TEST_F(Defeat, AHeroFarBelowTheDeadEndIsCaughtNotLeftFalling) {
     hero->Health = 3;
     hero->EndInvincibility();
     DeadEndAt(0, -20);
-    rb->SetGravityScale(1.2f);
+    rb->SetGravityScale(Player::kGravityScale);
     for (int health : {2, 1}) {
         PutHero(0, -721660);
         Frames(6);

@@ -223,7 +223,7 @@ TEST_F(Movement, WedgedBetweenBlocksBothJumpsComeBackEveryFrame) {
 }
 
 TEST_F(Movement, LandingOnABlockGroundsAndRestoresJumps) {
-    rb->SetGravityScale(1.2f);
+    rb->SetGravityScale(Player::kGravityScale);
     SolidBlock({0, 8});
     hero->jumpAvaliable = hero->secondJumpAvaliable = false;
     rb->SetVelocity({0.5f, 0});

@@ -83,7 +83,12 @@ std::vector<Shot> Jump(bool interpolate) {
     ember::Camera* camera = rig->mainCam->gameObject()->GetComponent<ember::Camera>();
     std::vector<Shot> shots;
     for (int i = 0; i < 300; ++i) {
-        if (i == 60) gm->playerObject->GetComponent<ember::Rigidbody2D>()->SetVelocity({0, 9.5f});
+        if (i == 60) {
+            // From the floor's edge, clear of the first row right above the start.
+            auto* body = gm->playerObject->GetComponent<ember::Rigidbody2D>();
+            body->SetPosition({1.1f, hero->position().y});
+            body->SetVelocity({0, 9.5f});
+        }
         scene.Frame(emberstep::testing::kDt);
         renderer->Draw();
         nlohmann::json j = nlohmann::json::object();

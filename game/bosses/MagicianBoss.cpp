@@ -392,7 +392,9 @@ void MagicianBoss::Disappear() {
     isInvincible = true;
     if (coll) coll->SetEnabled(false);
     gm->StopAllBgm();
-    arena::AimCamera(Tower.Get(), kTowerView, false);
+    // Cut to the tower at once: from the far side of the hall an eased pan would
+    // arrive after the rod has already broken.
+    arena::AimCamera(Tower.Get(), kTowerView, true);
     if (animator) animator->SetTrigger(anim::magician::Down);
     if (const ember::GameObject* p = MagicianPoint.Get()) {
         const ember::Vec3 at = p->transform()->position();

@@ -114,8 +114,23 @@ void GameInput::Awake() {
     gm_ = GetComponent<GameManager>();
     if (!gm_) gm_ = GameManager::instance;
 
-    auto lookUp = [](std::string_view control) {
-        const KeyBinding& names = BindingOf(control);
+    ApplyBindings();
+
+    BuildPads();
+
+    // Goes with this layer; finds it through the controller (see the hero's dumper).
+    scene().AddDumper(this, [](nlohmann::json& out) {
+        GameManager* gm = GameManager::instance;
+        if (!gm) return;
+        if (GameInput* gi = gm->GetComponent<GameInput>()) gi->DumpState(out);
+    });
+}
+
+void GameInput::ApplyBindings() {
+    if (appliedRevision_ == bindings.revision()) return;
+    appliedRevision_ = bindings.revision();
+    auto lookUp = [this](std::string_view control) {
+        const ControlBindings::Control& names = bindings.Of(control);
         Binding b;
         for (size_t i = 0; i < names.keys.size(); ++i) {
             if (!names.keys[i].empty()) b.keys[i] = ember::Input::KeyFromName(names.keys[i]);
@@ -130,22 +145,6 @@ void GameInput::Awake() {
     special_ = lookUp(kSpecialName);
     fly_ = lookUp(kFlyName);
     pause_ = lookUp("Pause");
-
-    BuildPads();
-
-    // Goes with this layer; finds it through the controller (see the hero's dumper).
-    scene().AddDumper(this, [](nlohmann::json& out) {
-        GameManager* gm = GameManager::instance;
-        if (!gm) return;
-        if (GameInput* gi = gm->GetComponent<GameInput>()) gi->DumpState(out);
-    });
-}
-
-const GameInput::KeyBinding& GameInput::BindingOf(std::string_view control) {
-    for (const KeyBinding& b : kBindings)
-        if (b.control == control) return b;
-    static constexpr KeyBinding kUnbound{};
-    return kUnbound;
 }
 
 void GameInput::BuildPads() {
@@ -297,6 +296,7 @@ void GameInput::ReadKeys(const ember::Input& in, bool& movedByKey) {
 void GameInput::MobileInput() {
     if (mobileFrame_ == time().frameCount) return;  // once per frame, whoever polls
     mobileFrame_ = time().frameCount;
+    ApplyBindings();
     if (!inputsMade) SetPad();
     // A desktop window may change size between layouts; the halves follow it.
     ScreenHorizontalCenter = ScreenCentre();
@@ -359,6 +359,8 @@ void GameInput::MobileInput() {
     Player* hero = gm->player;
     if (!hero) return;
     Dispatch(*gm, *hero);
+    // A held flight ends with its button.
+    if (hero->holdToFly && hero->Wingged && !(held_ & kFly)) hero->Land();
 }
 
 void GameInput::Dispatch(GameManager& gm, Player& hero) {
@@ -381,7 +383,7 @@ void GameInput::Press(Action a, GameManager& gm, Player& hero) {
     const float now = float(time().time);
     switch (a) {
         case kJump:
-            if (hero.jumpAvaliable || hero.secondJumpAvaliable || gm.inputJump) {
+            if (hero.jumpAvaliable || hero.secondJumpAvaliable || hero.extraJumpsLeft > 0 || gm.inputJump) {
                 hero.Jump();
             } else {
                 gm.jumpTime = now;
@@ -421,6 +423,7 @@ void GameInput::InputBuffers() {
 void GameInput::EscapePressed() {
     if (escapeFrame_ == time().frameCount) return;
     escapeFrame_ = time().frameCount;
+    ApplyBindings();
     GameManager* gm = gm_ ? gm_ : GameManager::instance;
     const ember::Input* in = scene().GetSystem<ember::Input>();
     if (!gm || !in || gm->CurrentGameMode == GameMode::Ready || !DownBy(*in, pause_)) return;

@@ -16,6 +16,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include "game/flow/ControlBindings.h"
 
 namespace ember {
 class Canvas;
@@ -41,8 +42,9 @@ public:
     // The actions a press can start, one bit each in the held masks.
     enum Action : uint8_t { kJump = 1, kAttack = 2, kSpecial = 4, kFly = 8 };
 
-    // The desktop keys (SDL key names) and controller buttons of each control, in
-    // the order the key display lists them. Empty names are unused slots.
+    // The default desktop keys (SDL key names) and controller buttons of each
+    // control, in the order the key display lists them. Empty names are unused
+    // slots. What the game reads is `bindings`, which starts from these.
     struct KeyBinding {
         std::string_view control;
         std::array<std::string_view, 3> keys;
@@ -57,7 +59,8 @@ public:
         {"Fly", {"I", "Left Shift", "Right Shift"}, {"b", "leftshoulder", "rightshoulder"}},
         {"Pause", {"Escape", "", ""}, {"start", "", ""}},
     }};
-    static const KeyBinding& BindingOf(std::string_view control);
+    // The live table, read from the settings with the options (LoadControls).
+    ControlBindings bindings;
 
     // [0] = the button under the pointer in the previous frame, [1] = in this one.
     // Two empty entries each once SetPad has made them.
@@ -146,6 +149,9 @@ private:
         int buttons[3] = {-1, -1, -1};
     };
     Binding left_, right_, jump_, attack_, special_, fly_, pause_;
+    int appliedRevision_ = -1;
+    // Looks the names of `bindings` up again when the table changed since the last time.
+    void ApplyBindings();
     bool HeldBy(const ember::Input& in, const Binding& b) const;
     bool DownBy(const ember::Input& in, const Binding& b) const;
 };

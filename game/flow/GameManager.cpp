@@ -238,6 +238,7 @@ void GameManager::GameStart() {
     }
     allowInput = true;
     allowPause = true;
+    ApplyAssists();
 
     if (playerObject)
         if (Particles* fx = SpawnEffect(playerObject->transform()->position()))
@@ -485,6 +486,9 @@ void GameManager::Load() {
     easyScoreData = 0;
     normalScoreData = 0;
     hardScoreData = 0;
+    easyAssistScoreData = 0;
+    normalAssistScoreData = 0;
+    hardAssistScoreData = 0;
     Save();
 }
 

@@ -14,6 +14,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/ObjectHandle.h"
 #include "engine/core/Scene.h"
+#include "game/flow/AssistOptions.h"
 #include "game/flow/ObjectData.h"
 #include "game/flow/ObjectPool.h"
 #include "game/flow/PoolKind.h"
@@ -217,6 +218,10 @@ public:
     float easyScoreData = 0;
     float normalScoreData = 0;
     float hardScoreData = 0;
+    // The endless bests of runs played with an assist, kept apart from the others.
+    float easyAssistScoreData = 0;
+    float normalAssistScoreData = 0;
+    float hardAssistScoreData = 0;
     std::string playerColorData;
     std::string enemyColorData;
     bool speicialTutorialData = false;
@@ -680,6 +685,39 @@ public:
     void ClickFullScreenButton();
     void ClickShakeButton();
     // (options: further fields and operations go here)
+
+    // ---- controls window and assists (game/menus/GameManagerControls.cpp) ----
+    ember::GameObject* ControlsUI = nullptr;
+    AssistOptions assists;
+    // The run now played had an assist on when it started; its result is marked.
+    bool runAssisted = false;
+    ember::Text* GameSpeedText = nullptr;  // the assist buttons' captions
+    ember::Text* ExtraJumpText = nullptr;
+    ember::Text* HoldToFlyText = nullptr;
+    ember::Text* ResultAssistMark = nullptr;
+    // Redraws of everything that shows the bindings (help windows, key display).
+    std::vector<std::function<void()>> bindingViews;
+    // The bindings and the assists from the settings (with the other options).
+    void LoadControls();
+    void SaveControls();
+    void RefreshBindingViews();
+    void ClickControlsButton();
+    // Back to the options, with their controls button selected.
+    void ClickControlsBackButton();
+    static constexpr const char* kControlsButtonName = "ControlsButton";
+    void ClickResetControlsButton();
+    void ClickGameSpeedButton();
+    void ClickExtraJumpButton();
+    void ClickHoldToFlyButton();
+    void ShowAssists();
+    // At a run's start: the clock's scale and the hero's assists, and the run's mark.
+    void ApplyAssists();
+    // The clock's scale of a run being played (1 without the speed assist).
+    float RunTimeScale() const;
+    void ShowAssistMark();
+    // The endless best of a difficulty, of the unassisted runs or the assisted ones;
+    // null for a level that is no difficulty.
+    float* EndlessBest(int32_t level, bool assisted);
 
     // ---- rewarded actions, cloud copy, progress reset, social reward (game/meta/GameManagerServices.cpp)
     // ----

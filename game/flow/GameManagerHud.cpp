@@ -185,7 +185,7 @@ void GameManager::ClickResumeButton() {
     SetShown(HudUI, true);
     SetShown(PauseUI, false);
     SetShown(GameInput::Of(*this).PadUI, true);
-    time().timeScale = 1;
+    time().timeScale = RunTimeScale();
     allowInput = true;
     allowPause = true;
 }

@@ -117,14 +117,11 @@ void GameManager::BookClear(int32_t n) {
         }
     }
     if (CurrentGameMode == GameMode::Endless) {
-        // An endless run's level is its difficulty: Easy, Normal, Hard.
-        float* best = Level == 1   ? &easyScoreData
-                      : Level == 2 ? &normalScoreData
-                      : Level == 3 ? &hardScoreData
-                                   : nullptr;
+        float* best = EndlessBest(Level, runAssisted);
         if (best && RunScore >= *best) {
             *best = RunScore;
-            if (ghost) ghost->KeepBest(RunScore);
+            // The ghost races the unassisted best alone; an assisted run is kept apart.
+            if (ghost && !runAssisted) ghost->KeepBest(RunScore);
             Save();
         }
     }
@@ -187,6 +184,7 @@ void GameManager::ShowResult(bool CompleteLevel) {
     if (ResultScore) ResultScore->SetText(score);
 
     SetShown(DoubleMoneyButton, RunGems >= kDoubleMoneyGems);
+    ShowAssistMark();
     Save();
     SetShown(ResultUI, true);
     if (resultPanel) resultPanel->Open(titleTerm, CompleteLevel && ResultFollowsEnding());
@@ -293,6 +291,8 @@ void GameManager::ClickReturnButton() {
 }
 
 void GameManager::GameEnd() {
+    // The menus run at the game's own speed, whatever the run's assist.
+    time().timeScale = 1;
     nextLevelHeight = 0;
     SetShown(tutorialText, false);
     currentStage = nullptr;

@@ -56,6 +56,7 @@ void GameManager::CloseAllUI() {
     for (ember::GameObject* w : {InfoUI, KeyBoardUI, GamePadUI, GuideUI, HardModeSwitchUI, ModeLockedUI,
                                  SubscribeUI, ExitUI, ResetUI, CloudUI})
         Hide(w);
+    Hide(ControlsUI);
 }
 
 void GameManager::ShowMainMenu() {
@@ -253,6 +254,8 @@ void GameManager::MenuBackOut() {
         ClickGameExitButton();
     } else if (shown(CurrentSelectedChapterArea)) {
         ClickChapterSelectButton();
+    } else if (shown(ControlsUI)) {
+        ClickControlsBackButton();
     } else {
         // Any other window, or none at all: the way home is the main menu.
         ClickMenuBackButton();

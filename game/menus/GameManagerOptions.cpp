@@ -129,6 +129,7 @@ void GameManager::LoadOptions() {
     ApplyShake(shakeOption);
     LoadPaletteOption();
     if (wrote) store.Flush();
+    LoadControls();
 }
 
 void GameManager::SaveOptions() {

@@ -132,6 +132,10 @@ void ThemeColor(std::string& value, const char* fallback, const char* name,
 }
 }  // namespace
 
+bool SaveData::AddedLater(std::string_view name) {
+    return name == kEasyAssistScore || name == kNormalAssistScore || name == kHardAssistScore;
+}
+
 SaveData SaveData::Fallback() {
     SaveData d;
     d.Obs_firstLaunchData = true;
@@ -184,7 +188,8 @@ bool DecodeSaveRecord(std::string_view text, SaveData& out, std::vector<std::str
     SaveData::ForEachField<GameManager>([&](const char* name, const char*, auto field, auto) {
         const auto it = j.find(name);
         if (it == j.end()) {
-            notes.push_back(Field(name) + "is missing, given its first value");
+            if (!SaveData::AddedLater(name))
+                notes.push_back(Field(name) + "is missing, given its first value");
             return;
         }
         ++found;
@@ -215,6 +220,10 @@ void from_json(const Json& j, SaveData& record) {
     if (!j.is_object()) Refuse(j, SaveData::SaveFileName, "is not a record");
     SaveData::ForEachField<GameManager>([&](const char* name, const char*, auto field, auto) {
         const auto it = j.find(name);
+        if (it == j.end() && SaveData::AddedLater(name)) {
+            record.*field = {};
+            return;
+        }
         if (it == j.end()) Refuse(j, name, "is missing");
         if (std::string why = Take(*it, record.*field); !why.empty()) Refuse(*it, name, why);
         // The flight's speeds exist for its levels only.

@@ -19,6 +19,25 @@ inline constexpr const char* RightHanded = "RightHanded";
 inline constexpr const char* DailyAdCount = "DailyAdCount";
 inline constexpr const char* LastDate = "LastDate";
 inline constexpr const char* ReducedShake = "ReducedShake";
+// The controls' inputs, one list per control and device (ControlBindings).
+inline constexpr const char* KeysLeft = "KeysLeft";
+inline constexpr const char* KeysRight = "KeysRight";
+inline constexpr const char* KeysJump = "KeysJump";
+inline constexpr const char* KeysAttack = "KeysAttack";
+inline constexpr const char* KeysSpecial = "KeysSpecial";
+inline constexpr const char* KeysFly = "KeysFly";
+inline constexpr const char* KeysPause = "KeysPause";
+inline constexpr const char* PadLeft = "PadLeft";
+inline constexpr const char* PadRight = "PadRight";
+inline constexpr const char* PadJump = "PadJump";
+inline constexpr const char* PadAttack = "PadAttack";
+inline constexpr const char* PadSpecial = "PadSpecial";
+inline constexpr const char* PadFly = "PadFly";
+inline constexpr const char* PadPause = "PadPause";
+// The assists (AssistOptions): game speed in percent, and two switches.
+inline constexpr const char* GameSpeed = "GameSpeed";
+inline constexpr const char* ExtraJump = "ExtraJump";
+inline constexpr const char* HoldToFly = "HoldToFly";
 // 1 races the ghost of the best endless run, 0 plays without it.
 inline constexpr const char* EndlessGhost = "EndlessGhost";
 // 1 paints the game in the colour-blind-safe palette, 0 in the chosen theme colours.
@@ -69,6 +88,9 @@ struct SaveData {
     float Obs_easyScoreData = 0;
     float Obs_normalScoreData = 0;
     float Obs_hardScoreData = 0;
+    float easyAssistScoreData = 0;
+    float normalAssistScoreData = 0;
+    float hardAssistScoreData = 0;
     std::string playerColorData;
     std::string enemyColorData;
     bool speicialTutorialData = false;
@@ -110,12 +132,23 @@ struct SaveData {
         f("Obs_easyScoreData", "easyScoreData", &SaveData::Obs_easyScoreData, &G::easyScoreData);
         f("Obs_normalScoreData", "normalScoreData", &SaveData::Obs_normalScoreData, &G::normalScoreData);
         f("Obs_hardScoreData", "hardScoreData", &SaveData::Obs_hardScoreData, &G::hardScoreData);
+        f(kEasyAssistScore, kEasyAssistScore, &SaveData::easyAssistScoreData, &G::easyAssistScoreData);
+        f(kNormalAssistScore, kNormalAssistScore, &SaveData::normalAssistScoreData,
+          &G::normalAssistScoreData);
+        f(kHardAssistScore, kHardAssistScore, &SaveData::hardAssistScoreData, &G::hardAssistScoreData);
         f("playerColorData", "playerColorData", &SaveData::playerColorData, &G::playerColorData);
         f("enemyColorData", "enemyColorData", &SaveData::enemyColorData, &G::enemyColorData);
         f("speicialTutorialData", "speicialTutorialData", &SaveData::speicialTutorialData,
           &G::speicialTutorialData);
         f("flyingTutorialData", "flyingTutorialData", &SaveData::flyingTutorialData, &G::flyingTutorialData);
     }
+
+    // Fields added after records were first written: a record without them is
+    // whole, and they take their first value without a note.
+    static bool AddedLater(std::string_view name);
+    static constexpr const char* kEasyAssistScore = "easyAssistScoreData";
+    static constexpr const char* kNormalAssistScore = "normalAssistScoreData";
+    static constexpr const char* kHardAssistScore = "hardAssistScoreData";
 
     bool operator==(const SaveData&) const = default;
 

@@ -5,6 +5,7 @@
 
 #include "engine/services/Localization.h"
 #include "engine/ui/WorldText.h"
+#include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
 
 namespace emberstep {
@@ -55,8 +56,10 @@ void Tutorials::SetText() {
         Information->SetText("");
         return;
     }
-    Information->SetText(Compose(loc.Get(term), playerColorHex, ColorName(gm->playerColorData), enemyColorHex,
-                                 ColorName(gm->enemyColorData)));
+    // The keys it names are the player's own.
+    Information->SetText(GameInput::Of(*gm).bindings.Fill(
+        Compose(loc.Get(term), playerColorHex, ColorName(gm->playerColorData), enemyColorHex,
+                ColorName(gm->enemyColorData))));
 }
 
 }  // namespace emberstep

@@ -58,6 +58,8 @@ void Player::DumpState(nlohmann::json& out) const {
     h["Wingged"] = Wingged;
     h["jumpAvaliable"] = jumpAvaliable;
     h["secondJumpAvaliable"] = secondJumpAvaliable;
+    h["extraJumpsLeft"] = extraJumpsLeft;
+    h["holdToFly"] = holdToFly;
     h["isAttacking"] = isAttacking;
     h["isSideBlocked"] = isSideBlocked;
     h["isUpBlocked"] = isUpBlocked;
@@ -136,6 +138,7 @@ void Player::SetPlayer() {
     isSideBlocked = false;
     jumpAvaliable = true;
     secondJumpAvaliable = true;
+    extraJumpsLeft = extraJumps;
     isAttacking = false;
 
     if (animator) {
@@ -331,6 +334,9 @@ void Player::Jump() {
     } else if (secondJumpAvaliable) {
         secondJumpAvaliable = false;
         pitch = kSecondJumpPitch;
+    } else if (extraJumpsLeft > 0) {
+        --extraJumpsLeft;
+        pitch = kSecondJumpPitch;
     } else {
         JumpUIUpdate();
         return;
@@ -347,14 +353,18 @@ void Player::JumpUIUpdate() {
         Show(Jump1UI, false);
     } else {
         Show(Jump2UI, false);
-        Show(Jump1UI, secondJumpAvaliable);
+        // One mark while any jump is left in the air, the assist's extra one too.
+        Show(Jump1UI, secondJumpAvaliable || extraJumpsLeft > 0);
     }
 }
 
 void Player::AutoJump() {
     SetVerticalVelocity(jumpImpulse);
     if (animator) animator->SetTrigger("Jump");
-    if (!jumpAvaliable) jumpAvaliable = secondJumpAvaliable = true;
+    if (!jumpAvaliable) {
+        jumpAvaliable = secondJumpAvaliable = true;
+        extraJumpsLeft = extraJumps;
+    }
     JumpUIUpdate();
 }
 
@@ -364,7 +374,10 @@ void Player::Grounded() {
 }
 
 void Player::RecoverJump() {
-    if (!jumpAvaliable) jumpAvaliable = secondJumpAvaliable = true;
+    if (!jumpAvaliable) {
+        jumpAvaliable = secondJumpAvaliable = true;
+        extraJumpsLeft = extraJumps;
+    }
     JumpUIUpdate();
 }
 
@@ -466,7 +479,8 @@ void Player::SetSwordRadius(float radius) {
 
 void Player::Fly() {
     if (Wingged) return;
-    if (flyingGauage < 100) return;
+    // Held flight takes off with whatever the gauge holds; a tap needs it full.
+    if (flyingGauage < 100 && !(holdToFly && flyingGauage > 0)) return;
     if (GameManager* gm = GameManager::instance) {
         gm->flyingTutorialData = true;
         gm->Save();
@@ -487,7 +501,10 @@ ember::Routine Player::FlyTime() {
     jumpImpulse = defaultJumpImpulse * f;
     walkingSpeed = defaultWalkingSpeed * f;
 
-    lightSize = 10;
+    // A held flight goes on from what the gauge kept; the glow and wings start as
+    // far shrunk as that share of a whole flight would have left them.
+    const float share = holdToFly ? ember::mathf::Clamp01(flyingGauage / kFullGauge) : 1.0f;
+    lightSize = 10 * share;
     if (wingLight) {
         wingLight->transform()->SetLocalScale({lightSize, lightSize, 0});
         Show(wingLight->gameObject(), true);
@@ -495,9 +512,9 @@ ember::Routine Player::FlyTime() {
     if (wingTrail) wingTrail->startWidth = 0.25f * lightSize;
     for (ember::GameObject* w : Wings) Show(w, true);
     for (ember::SpriteRenderer* w : wingImages)
-        if (w) w->transform()->SetLocalScale({1, 1, 1});
+        if (w) w->transform()->SetLocalScale({share, share, share});
 
-    flyingGauage = 100;
+    flyingGauage = kFullGauge * share;
     DrainSpeed = 1;
 
     Burst(10, 3, 20, circleIcon, false, 0);
@@ -538,6 +555,15 @@ ember::Routine Player::FlyTime() {
         if (gm) gm->PlayerUIUpdate();
         co_return;
     }
+}
+
+void Player::Land() {
+    if (!Wingged) return;
+    StopRoutine(flight_);
+    const float kept = flyingGauage;
+    EndWingTime();
+    flyingGauage = kept;
+    if (GameManager* gm = GameManager::instance) gm->PlayerUIUpdate();
 }
 
 void Player::EndWingTime() {

@@ -136,6 +136,11 @@ public:
     bool isHalted = false;
     float gemBonus = 0;
     float flyingGauage = 0;
+    // Assists, set from the options at a run's start: jumps in the air beyond the
+    // second one, and flight that lasts while its button is held.
+    int extraJumps = 0;
+    int extraJumpsLeft = 0;
+    bool holdToFly = false;
 
     // Kept by the flight routine.
     float lightSize = 0;
@@ -178,6 +183,9 @@ public:
     void Fly();
     ember::Routine FlyTime();
     void EndWingTime();
+    // Flight held, its button let go: the hero lands at once, without the landing's
+    // invincibility, and keeps the rest of the gauge for his next take-off.
+    void Land();
 
     // ---- pickups ----
     void GetGem(int gemAmount);

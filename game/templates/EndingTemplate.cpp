@@ -31,6 +31,9 @@ constexpr float kTextSize = 0.62f;  // world units per line
 constexpr float kTextWidth = 24;
 constexpr ember::Color kBannerTone{1, 0.93f, 0.7f, 1};
 constexpr ember::Color kTextTone{0.95f, 0.95f, 1, 1};
+// Wider and taller than the view at the sequence's camera distance (30.8 x 17.3).
+constexpr ember::Vec2 kVeilSize{40, 24};
+constexpr ember::Color kVeilTone{0.02f, 0.02f, 0.05f, 0.82f};
 
 ember::WorldText* Text(ember::Scene& scene, ember::GameObject* parent, std::string name,
                        std::string_view text, ember::Vec3 at, float size, ember::Color tone) {
@@ -144,7 +147,12 @@ ember::GameObject* Ending(ember::Scene& scene) {
     e->Credits = Text(scene, root, "Credits", loc.Get(emberstep::Ending::kCreditsTerm), {}, kTextSize * 0.9f,
                       kTextTone)
                      ->gameObject();
-    for (ember::GameObject* g : {e->Story, e->HardStory, e->Condition, e->Credits}) g->SetActive(false);
+    // Each text dims the whole view behind it: the arena, the figure and the stars
+    // would otherwise run through its lines.
+    for (ember::GameObject* g : {e->Story, e->HardStory, e->Condition, e->Credits}) {
+        Sprite(scene, g, "Veil", "square", kVeilSize, kVeilTone, kOrder + 10);
+        g->SetActive(false);
+    }
 
     scene.AddDumper(e, [e](nlohmann::json& out) { e->DumpState(out); });
     return root;

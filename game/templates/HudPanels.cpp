@@ -1,6 +1,7 @@
 // Builds the in-game display and the pause screen, wires them into the controller
 // and adds their state to the scene's dump.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,9 @@ constexpr ember::Color kFaceSkin{1.0f, 0.86f, 0.66f, 1};
 constexpr ember::Color kFaceInk{0.16f, 0.1f, 0.1f, 1};
 constexpr ember::Color kWingDim{1, 1, 1, 0.22f};
 constexpr ember::Color kKeyCap{0.9f, 0.92f, 1.0f, 0.16f};
+// The key display's caps and labels, in reference units.
+constexpr float kKeyFont = 28, kKeyCapPad = 26, kKeyGap = 10, kKeyLabelGap = 8, kKeyItemGap = 40,
+                kKeyCapHeight = 48;
 constexpr float kFaceSize = 150;
 constexpr float kAbilitySize = 130;
 constexpr float kAbilityEdge = 110;  // centre of an ability button from the screen edge
@@ -251,56 +255,67 @@ void BuildPCHud(ember::Transform* hud, GameManager& gm) {
     ember::Localization& loc = ember::Localization::Main();
 
     struct Item {
-        std::vector<std::string_view> keys;
+        std::vector<std::string_view> controls;
         const char* term;
         bool attack;
     };
-    auto first = [](std::string_view control) { return GameInput::BindingOf(control).keys[0]; };
     const Item items[] = {
-        {{first("Left"), first("Right")}, "Keys/Walk", false},
-        {{first("Jump")}, "Keys/Jump", false},
-        {{first("Attack")}, "Keys/Attack", true},
-        {{first("Special")}, "Keys/Special", true},
-        {{first("Fly")}, "Keys/Fly", true},
-        {{first("Pause")}, "Keys/Pause", false},
+        {{"Left", "Right"}, "Keys/Walk", false},
+        {{"Jump"}, "Keys/Jump", false},
+        {{"Attack"}, "Keys/Attack", true},
+        {{"Special"}, "Keys/Special", true},
+        {{"Fly"}, "Keys/Fly", true},
+        {{"Pause"}, "Keys/Pause", false},
     };
-    constexpr float kFont = 28, kCapPad = 26, kGap = 10, kLabelGap = 8, kItemGap = 40, kCapHeight = 48;
-    // Each piece is measured once made, then the row is laid out centred.
+    // Each piece is measured, then the row is laid out centred; a cap shows its
+    // control's first key, and the row is laid out again whenever the bindings change.
     struct Piece {
         ember::RectTransform* rect;
         float width;
         float gapAfter;
+        std::string_view control;  // empty for a label
+        ember::Text* cap;
     };
-    std::vector<Piece> pieces;
+    auto pieces = std::make_shared<std::vector<Piece>>();
     for (const Item& it : items) {
         ember::Transform* parent = it.attack ? attacks : root->transform();
-        for (std::string_view k : it.keys) {
-            const std::string cap = KeyCapText(k);
-            ember::UIImage* c =
-                ui::CreateImage(parent, "Key" + std::string(k),
-                                RectDef::Centered({0, 0}, {kCapHeight, kCapHeight}), kKeyCap, 10);
+        for (std::string_view control : it.controls) {
+            ember::UIImage* c = ui::CreateImage(
+                parent, "Key", RectDef::Centered({0, 0}, {kKeyCapHeight, kKeyCapHeight}), kKeyCap, 10);
             c->raycastTarget = false;
-            ember::Text* t = ui::CreateText(c->transform(), "Cap", RectDef::Fill(), cap, kFont, pal::kText);
+            ember::Text* t = ui::CreateText(c->transform(), "Cap", RectDef::Fill(), "", kKeyFont, pal::kText);
             t->bold = true;
-            pieces.push_back(
-                {c->rectTransform(), std::max(kCapHeight, t->PreferredSize().x + kCapPad), kGap});
+            pieces->push_back({c->rectTransform(), kKeyCapHeight, kKeyGap, control, t});
         }
-        pieces.back().gapAfter = kLabelGap;
+        pieces->back().gapAfter = kKeyLabelGap;
         ember::Text* t = ui::CreateText(parent, std::string(it.term).substr(5) + "Label",
-                                        RectDef::Centered({0, 0}, {10, kCapHeight}), loc.Get(it.term), kFont,
-                                        pal::kTextDim);
+                                        RectDef::Centered({0, 0}, {10, kKeyCapHeight}), loc.Get(it.term),
+                                        kKeyFont, pal::kTextDim);
         t->shadow = true;
-        pieces.push_back({t->rectTransform(), t->PreferredSize().x + 4, kItemGap});
+        pieces->push_back({t->rectTransform(), t->PreferredSize().x + 4, kKeyItemGap, {}, nullptr});
     }
-    float total = 0;
-    for (const Piece& p : pieces) total += p.width + p.gapAfter;
-    total -= pieces.back().gapAfter;
-    float x = -total * 0.5f;
-    for (const Piece& p : pieces) {
-        p.rect->anchoredPosition = {x + p.width * 0.5f, 0};
-        p.rect->sizeDelta = {p.width, kCapHeight};
-        x += p.width + p.gapAfter;
-    }
+    GameManager* owner = &gm;
+    auto layOut = [owner, pieces] {
+        const ControlBindings& table = GameInput::Of(*owner).bindings;
+        for (Piece& p : *pieces) {
+            if (!p.cap) continue;
+            const std::string& key = table.Of(p.control).keys[0];
+            p.cap->SetText(key.empty() ? std::string(ControlBindings::kNone) : KeyCapText(key));
+            p.rect->gameObject()->SetName("Key" + key);
+            p.width = std::max(kKeyCapHeight, p.cap->PreferredSize().x + kKeyCapPad);
+        }
+        float total = 0;
+        for (const Piece& p : *pieces) total += p.width + p.gapAfter;
+        total -= pieces->back().gapAfter;
+        float x = -total * 0.5f;
+        for (const Piece& p : *pieces) {
+            p.rect->anchoredPosition = {x + p.width * 0.5f, 0};
+            p.rect->sizeDelta = {p.width, kKeyCapHeight};
+            x += p.width + p.gapAfter;
+        }
+    };
+    layOut();
+    gm.bindingViews.push_back(layOut);
     root->gameObject()->SetActive(false);
 }
 
@@ -323,8 +338,14 @@ void BuildPause(ember::Scene& scene, GameManager& gm) {
                      [owner] { owner->ClickReturnButton(); });
     gm.WarningText =
         ui::CreateText(f, "WarningText", RectDef::Centered({0, -160}, {760, 100}), "", 32, pal::kBad);
-    ui::CreateText(f, "PauseKeys", RectDef::Centered({0, -290}, {760, 50}), loc.Get("PauseKeys"), 28,
-                   pal::kTextDim);
+    ember::Text* keys =
+        ui::CreateText(f, "PauseKeys", RectDef::Centered({0, -290}, {760, 50}), "", 28, pal::kTextDim);
+    // It names the pause inputs in use.
+    auto writeKeys = [keys, owner] {
+        keys->SetText(GameInput::Of(*owner).bindings.Fill(ember::Localization::Main().Get("PauseKeys")));
+    };
+    writeKeys();
+    gm.bindingViews.push_back(writeKeys);
     // Keyboard and pad navigation start on resuming.
     window->gameObject()->AddComponent<SelectedButtonChanger>()->FirstSelected = resume->gameObject();
     gm.PauseUI->SetActive(false);

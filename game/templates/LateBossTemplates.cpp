@@ -46,12 +46,29 @@ namespace {
 
 constexpr ember::Color kGearTone{0.16f, 0.16f, 0.2f, 1};
 constexpr ember::Color kPortalTone{0.55f, 0.35f, 0.9f, 0.8f};
+constexpr ember::Color kFoundation{0.15f, 0.14f, 0.19f, 1};
 
 // The Magician's warp points and portals, in arena units: the draws between them
 // need at least two and three, which ArenaLayoutAccepted checks when the stage
-// list loads.
-constexpr Vec2 kWarpPoints[] = {{-10, 3}, {-3, 5.5f}, {4, 2.5f}, {10, 4.5f}};
-constexpr Vec2 kPortalPoints[] = {{-12, -4.5f}, {-5, 1.5f}, {2, -4.5f}, {6, 5}};
+// list loads. The fight's view sits 2.5 above the hero, so from the floor the
+// hall's top few units lie under the hearts and the boss's health bar: the boss
+// and the portals keep below them.
+constexpr Vec2 kWarpPoints[] = {{-10, 1}, {-3, 1.5f}, {3, -2}, {12, 1}};
+constexpr Vec2 kPortalPoints[] = {{-12, -4.5f}, {-5, 1.5f}, {2, -4.5f}, {5, 2.5f}};
+
+// The Magician's tower room, laid out for its two close views (10 units back:
+// 20.5 x 11.5 units). The opening looks at the centre, a unit above the floor's
+// row so that the floor and the hero on it show, with the boss on its crown in the
+// upper right clear of the pause button. The fall looks at the tower's origin:
+// the fallen boss under the dialogue line, the rod's glowing top between that line
+// and the health bars, the upper tower below. The tower's body hangs beneath it.
+constexpr Vec2 kMagicianCentre{0, -1};
+constexpr float kTowerX = 9, kTowerTop = -1, kRodTop = 2.9f;
+constexpr Vec2 kTowerFrame{kTowerX, kTowerTop + 1.6f};
+constexpr Vec2 kMagicianPerch{kTowerX, kTowerTop + 1.2f};
+
+// The Copy boss's hall: its centre and where the boss waits for the hero.
+constexpr Vec2 kCopyCentre{-3.5f, 0}, kCopyStart{5, -5};
 
 ember::GameObject* Shut(ember::GameObject* g) {
     g->SetActive(false);
@@ -74,9 +91,15 @@ Hall BuildHall(ember::Scene& scene, const char* name, ember::Color haze, Vec2 go
     Hall h{};
     h.arena = scene.CreateObject(name);
     auto* layout = h.arena->AddComponent<StageTemplate>();
-    Sprite(scene, h.arena, "Backdrop", "square", {60, 40}, {0.06f, 0.06f, 0.09f, 1}, order::kBackdrop,
+    // Wide enough for the Copy boss's last flight, seen from 35 units back (72 x 40).
+    Sprite(scene, h.arena, "Backdrop", "square", {90, 50}, {0.06f, 0.06f, 0.09f, 1}, order::kBackdrop,
            {-6, 2, 0});
     Sprite(scene, h.arena, "Haze", "gradient", {32, 15}, haze, order::kBackdrop + 1, {0, 1.5f, 0});
+    // The fight's views sit on the hero, so a good part of the screen lies below
+    // the floor: the hall stands on a mass of stone down to the dead end, not on
+    // an empty void.
+    Sprite(scene, h.arena, "Foundation", "square", {44, 7}, kFoundation, order::kBackdrop + 2,
+           {-6, -10.5f, 0});
     ember::GameObject* floor = Wall(scene, h.arena, "Floor", -28, -7, 16, -6);
     floor->SetTag(tag::BlackBlock);
     Wall(scene, h.arena, "CorridorEnd", -28, -6, -27, 0);
@@ -240,7 +263,11 @@ ember::GameObject* Laser(ember::Scene& scene, ember::GameObject* arena, ember::G
                          float length, bool vertical) {
     ember::GameObject* l = Marker(scene, arena, "Lazer", at);
     if (vertical) l->transform()->SetLocalRotation(90);
-    Sprite(scene, l, "Emitter", "circle", {0.5f, 0.5f}, tone::kLaser, order::kProp);
+    // A port at each end, half sunk in the wall or floor the beam starts from: a
+    // lone dot in mid-air would read as a shot hanging still.
+    for (float end : {-0.5f, 0.5f})
+        Sprite(scene, l, "Emitter", "circle", {0.7f, 0.7f}, tone::kLaser, order::kBlock - 1,
+               {end * length, 0, 0});
     ember::GameObject* warn = Child(scene, l, "Warning");
     SpriteOn(warn, "square", {length, 0.06f}, tone::kWarning, order::kProp);
     ember::GameObject* beam = Child(scene, l, "Beam");
@@ -315,9 +342,14 @@ ember::GameObject* CopyArena(ember::Scene& scene) {
     for (ember::GameObject* g : {ledgeL, ledgeR, gearL, gearR}) g->SetTag(tag::BlackBlock);
     ember::GameObject* sign = Marker(scene, h.arena, "EntrySign", {-20, -4.5f});
     Sprite(scene, sign, "Glow", "glow", {1.4f, 1.4f}, {0.6f, 0.8f, 1, 0.5f}, order::kProp);
-    ember::GameObject* exit = Marker(scene, h.arena, "Exit", {0, 8.5f});
+    // The opened lid is shown from 15 units back, 5 above this point: the lid's gap
+    // and the goal above it in the upper half of the view, the hall it opens below.
+    ember::GameObject* exit = Marker(scene, h.arena, "Exit", {0, 2});
 
-    CopyBoss* boss = Copy(scene, h.arena, {8, -5});
+    // The opening looks at the centre from 10 units back (20.5 x 11.5): set left of
+    // the middle, it holds both the hero stopped by the wake line and the boss.
+    h.centre->transform()->SetLocalPosition({kCopyCentre.x, kCopyCentre.y, 0});
+    CopyBoss* boss = Copy(scene, h.arena, kCopyStart);
     boss->PermanentLock = ember::ObjectHandle(h.lock);
     boss->startDisable = {ember::ObjectHandle(sign)};
     boss->ClearDisable = {ember::ObjectHandle(h.lid)};
@@ -337,10 +369,13 @@ ember::GameObject* CopyArena(ember::Scene& scene) {
 // two rows), slabs fall from the roof and two platforms slide in the opening.
 ember::GameObject* MagicianArena(ember::Scene& scene) {
     Hall h = BuildHall(scene, "MagicianArena", {0.24f, 0.1f, 0.28f, 0.6f}, {0, -4});
-    ember::GameObject* tower = Wall(scene, h.arena, "Tower", 9, -6, 11, 2, {0.3f, 0.26f, 0.36f, 1});
-    ember::GameObject* rod = Marker(scene, h.arena, "Rod", {10, 5});
-    Sprite(scene, rod, "Pole", "square", {0.3f, 6}, tone::kSteel, order::kProp);
-    Sprite(scene, rod, "Top", "glow", {1.6f, 1.6f}, {0.8f, 0.5f, 1, 0.8f}, order::kProp + 1, {0, 3, 0});
+    h.centre->transform()->SetLocalPosition({kMagicianCentre.x, kMagicianCentre.y, 0});
+    ember::GameObject* tower = Marker(scene, h.arena, "Tower", kTowerFrame);
+    Wall(scene, tower, "Body", -1, -6 - kTowerFrame.y, 1, kTowerTop - kTowerFrame.y, {0.3f, 0.26f, 0.36f, 1});
+    ember::GameObject* rod = Marker(scene, h.arena, "Rod", {kTowerFrame.x, (kTowerTop + kRodTop) * 0.5f});
+    Sprite(scene, rod, "Pole", "square", {0.3f, kRodTop - kTowerTop}, tone::kSteel, order::kProp);
+    Sprite(scene, rod, "Top", "glow", {1.6f, 1.6f}, {0.8f, 0.5f, 1, 0.8f}, order::kProp + 1,
+           {0, (kRodTop - kTowerTop) * 0.5f, 0});
     ember::GameObject* gate = Marker(scene, h.arena, "EntrySign", {-20, -4.5f});
     Sprite(scene, gate, "Glow", "glow", {1.4f, 1.4f}, {0.9f, 0.6f, 1, 0.5f}, order::kProp);
     ember::GameObject* fallL =
@@ -352,9 +387,9 @@ ember::GameObject* MagicianArena(ember::Scene& scene) {
     ember::GameObject* slideR =
         MovingSlab(scene, h.arena, "SlidingRight", 1, 0.5f, 4, 1, {3, 0}, 2.5f, false, kStone);
     ember::GameObject* didored = Marker(scene, h.arena, "DidoredPoint", {-8, -5});
-    ember::GameObject* perch = Marker(scene, h.arena, "MagicianPoint", {10, 3.2f});
+    ember::GameObject* perch = Marker(scene, h.arena, "MagicianPoint", kMagicianPerch);
 
-    MagicianBoss* boss = Magician(scene, h.arena, {10, 3.2f});
+    MagicianBoss* boss = Magician(scene, h.arena, kMagicianPerch);
     boss->Star = ember::ObjectHandle(h.star);
     boss->CenterPoint = ember::ObjectHandle(h.centre);
     boss->DidoredPoint = ember::ObjectHandle(didored);
@@ -368,8 +403,10 @@ ember::GameObject* MagicianArena(ember::Scene& scene) {
     for (Vec2 p : kPortalPoints) boss->enemySpawns.emplace_back(Portal(scene, h.arena, p)->gameObject());
     for (float x : {-10.0f, -2.0f, 6.0f})
         boss->Lazers1.emplace_back(Laser(scene, h.arena, boss->gameObject(), {x, 1}, 14, true));
-    for (float y : {-4.5f, 3.0f})
-        boss->Lazers2.emplace_back(Laser(scene, h.arena, boss->gameObject(), {0, y}, 30, false));
+    // The low row runs from the corridor's end wall, over the open doorway, so
+    // that both its ports sit in a wall.
+    boss->Lazers2.emplace_back(Laser(scene, h.arena, boss->gameObject(), {-6, -4.5f}, 42, false));
+    boss->Lazers2.emplace_back(Laser(scene, h.arena, boss->gameObject(), {0, 3}, 30, false));
     WakeLine(scene, h, boss->gameObject());
     return h.arena;
 }

@@ -132,17 +132,17 @@ std::string PadButtonName(std::string_view b) {
     return Loc().Get("Pad/" + std::string(b));
 }
 
-std::string JoinBindings(const std::array<std::string_view, 3>& names, bool pad) {
+std::string JoinBindings(const ControlBindings::Names& names, bool pad) {
     std::string out;
-    for (std::string_view n : names) {
+    for (const std::string& n : names) {
         if (n.empty()) continue;
         if (!out.empty()) out += " / ";
         out += pad ? PadButtonName(n) : std::string(n);
     }
-    return out;
+    return out.empty() ? std::string(ControlBindings::kNone) : out;
 }
 
-void BindingTable(Window& w, bool pad) {
+void BindingTable(Window& w, GameManager& gm, bool pad) {
     constexpr float kRowHeight = 46;
     constexpr float kTop = 240;
     int row = 0;
@@ -151,12 +151,25 @@ void BindingTable(Window& w, bool pad) {
         ui::CreateText(w.t, "Action", RectDef::Centered({-290, y}, {480, kRowHeight}), action, 34,
                        pal::kTextDim, ember::HAlign::Right)
             ->raycastTarget = false;
-        ui::CreateText(w.t, "Inputs", RectDef::Centered({300, y}, {640, kRowHeight}), inputs, 34, pal::kText,
-                       ember::HAlign::Left)
-            ->raycastTarget = false;
+        ember::Text* t = ui::CreateText(w.t, "Inputs", RectDef::Centered({300, y}, {640, kRowHeight}), inputs,
+                                        34, pal::kText, ember::HAlign::Left);
+        t->raycastTarget = false;
+        return t;
     };
-    for (const GameInput::KeyBinding& b : GameInput::kBindings)
-        addRow(Loc().Get("Control/" + std::string(b.control)), JoinBindings(pad ? b.buttons : b.keys, pad));
+    // The controls' rows follow the live table: redrawn whenever it changes.
+    std::vector<std::pair<std::string_view, ember::Text*>> rows;
+    for (const ControlBindings::Control& c : GameInput::Of(gm).bindings.controls())
+        rows.emplace_back(c.control, addRow(Loc().Get("Control/" + std::string(c.control)), ""));
+    GameManager* owner = &gm;
+    auto redraw = [owner, rows, pad] {
+        const ControlBindings& table = GameInput::Of(*owner).bindings;
+        for (const auto& [control, text] : rows)
+            text->SetText(JoinBindings(
+                table.Of(control).Of(pad ? ControlBindings::Device::Pad : ControlBindings::Device::Keys),
+                pad));
+    };
+    redraw();
+    gm.bindingViews.push_back(redraw);
     // The menus' own controls, as the application's navigation reads them.
     if (pad) {
         addRow(Loc().Get("Walk"), Loc().Get("Pad/leftstick"));
@@ -479,12 +492,12 @@ void BuildPlainWindows(ember::Transform* canvas, GameManager& gm) {
     gm.InfoUI = info.object;
 
     Window keys = MakeWindow(canvas, "KeyBoardUI", "Keyboard");
-    BindingTable(keys, false);
+    BindingTable(keys, gm, false);
     keys.SelectFirst(BackButton(keys, owner));
     gm.KeyBoardUI = keys.object;
 
     Window pad = MakeWindow(canvas, "GamePadUI", "Gamepad");
-    BindingTable(pad, true);
+    BindingTable(pad, gm, true);
     // Pictures of particular pads; the table above names every button for all of them.
     gm.XBoxPad =
         ui::CreateImage(pad.t, "XBoxPad", RectDef::At({0, 0}, {120, 120}, {120, 80}), pal::kTextDim, 12)

@@ -161,6 +161,7 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     cloud->caption->maxFontSize = 40;
     cloud->onClick = [cloud] { cloud->Step(1); };
     ember::Button* back = BackButton(w, "OptionsBackButton", owner);
+    AddAssistRows(w, gm);
 
     // The hand buttons sit off the column of the others, so up and down are spelled out:
     // nearest-in-line would step from the sliders straight past them.
@@ -289,6 +290,7 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
     ember::Transform* root = ui::Of(canvas);
     BuildOptions(root, gm);
     const std::vector<Colors*> entries = BuildColors(root, gm);
+    BuildControlWindow(root, gm);
 
     // Made after the windows, so it is drawn over them; white, apart from the accent
     // that marks the chosen colours.
@@ -303,7 +305,7 @@ void BuildOptionWindows(ember::Scene& scene, GameManager& gm) {
         ui::CreateImage(frame->transform(), "Bar", bar, pal::kText)->raycastTarget = false;
     frame->gameObject()->SetActive(false);
     auto* focus = canvas->gameObject()->AddComponent<FocusFrame>();
-    focus->windows = {gm.OptionsUI, gm.ColorUI};
+    focus->windows = {gm.OptionsUI, gm.ColorUI, gm.ControlsUI};
     focus->frame = frame;
 
     if (gm.gameCamera && !gm.gameCamera->GetComponent<CameraLetterBox>())

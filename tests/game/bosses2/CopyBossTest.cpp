@@ -60,6 +60,15 @@ TEST_F(CopyFixture, TheOpeningTakesFiveSecondsAndTheFirstScheduledAttackActs) {
     EXPECT_EQ(boss->swingsMade, 1);
 }
 
+// By the end of its opening the camera has come to rest on the hall: the hero,
+// stopped just past the wake line, and the boss waiting for him both show.
+TEST_F(CopyFixture, TheOpeningShowsTheHeroAndTheBoss) {
+    Wake();
+    Seconds(CopyBoss::kOpeningStep * 2 - 0.1f);
+    ASSERT_EQ(boss->phase(), CopyBoss::Phase::Opening);
+    ExpectShown(View(), {{"hero", hero()->transform()->position()}, {"boss", boss->transform()->position()}});
+}
+
 TEST_F(CopyFixture, AnAttackLessThanATenthAfterTheLastIsDropped) {
     ToFight();
     boss->CancelInvoke("Attack");
@@ -180,6 +189,21 @@ TEST_F(CopyFixture, TheDefeatActorLandsFadesAndOpensTheArenaThoughTheBossIsOff) 
     EXPECT_FALSE(boss->IsInvoking("DisappearFinal"));
     EXPECT_EQ(FollowingCamera::instance->Target(), gm->playerObject);
     EXPECT_FALSE(gm->bossHud->activeSelf());
+}
+
+// When the fade opens the arena the view shows where to go: the lid's gap and
+// the goal above it, with the hall it opens out of below.
+TEST_F(CopyFixture, TheOpenedArenaIsSeenWithTheLidTheGoalAndTheHall) {
+    ToFight();
+    boss->Health = 1;
+    Strike(1);
+    const ember::GameObject* exit = Piece("Exit");
+    while (FollowingCamera::instance->Target() != exit && Now() < 90) Frames(1);
+    ASSERT_EQ(FollowingCamera::instance->Target(), exit);
+    Frames(1);
+    ExpectShown(View(), {{"lid's gap", Piece("Lid")->transform()->position()},
+                         {"goal", gm->clearSoul->transform()->position()},
+                         {"hall's middle", {0, kLateArenaY, 0}}});
 }
 
 TEST_F(CopyFixture, TheFirstWinPaysEveryItemPointAndSavesLaterWinsPayThree) {

@@ -9,12 +9,18 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/enemies/AlienEnemy.h"
 #include "game/enemies/EnemySpawner.h"
 #include "game/enemies/SparkEnemy.h"
+#include "game/flow/Tags.h"
 #include "game/templates/BossTemplates.h"
 #include "game/world/Bullet.h"
+#include "game/world/FollowingCamera.h"
 #include "tests/game/bosses2/LateBossFixture.h"
 
 namespace emberstep::testing {
@@ -244,6 +250,94 @@ TEST_F(MagicianFixture, TheFallBreaksRodAndTowerSpeaksFourLinesAndLeavesTheSoul)
     EXPECT_TRUE(gm->clearSoul->activeSelf());
     EXPECT_TRUE(gm->allowInput);
     EXPECT_FALSE(boss->gameObject()->activeSelf());
+}
+
+// The appearance looks at the whole stage it sets: the boss on its tower, the
+// hero it puts on his start point, and the floor he stands on.
+TEST_F(MagicianFixture, TheAppearanceShowsTheBossOnItsTowerAndTheHeroOnTheFloor) {
+    Wake();
+    Seconds(1);
+    ASSERT_EQ(boss->phase(), MagicianBoss::Phase::Appearing);
+    const ember::Vec3 b = boss->transform()->position();
+    const ember::Vec3 h = hero()->transform()->position();
+    ExpectShown(View(), {{"boss's hat", {b.x, b.y + 1.5f, 0}},
+                         {"boss's feet", {b.x, b.y - 1, 0}},
+                         {"hero", h},
+                         {"floor under the hero", {h.x, kLateArenaY - 6, 0}}});
+}
+
+// Wherever the boss warps and whichever portal summons, a hero on the floor
+// below sees it whole, under the hearts and the boss's health bar.
+TEST_F(MagicianFixture, EveryWarpPointAndPortalShowsBelowTheBarsFromTheFloor) {
+    ToFight();
+    PinHero();
+    struct Point {
+        const char* what;
+        const ember::ObjectHandle* at;
+        float top;  // the highest point drawn, above the marker
+    };
+    std::vector<Point> points;
+    for (const ember::ObjectHandle& w : boss->WarpPoint) points.push_back({"warp point", &w, 1.54f});
+    for (const ember::ObjectHandle& p : boss->enemySpawns) points.push_back({"portal", &p, 0.9f});
+    for (const Point& p : points) {
+        const ember::Vec3 at = p.at->Get()->transform()->position();
+        SCOPED_TRACE(::testing::Message() << p.what << " " << at.x << ", " << at.y - kLateArenaY);
+        PutHero(at.x, kLateArenaY - 5.5f);
+        Seconds(3);
+        ExpectShown(View(), {{"its top", {at.x, at.y + p.top, 0}}});
+    }
+}
+
+// Beaten from the far side of the hall, the fall is still seen from its first
+// frame: the boss, the rod's top and the tower's crown are on screen, below the
+// health bars, and the boss is not under the line it speaks.
+TEST_F(MagicianFixture, TheFallIsFramedOnTheTowerFromItsFirstFrame) {
+    ToFight();
+    PutHero(-13, kLateArenaY - 5);
+    Seconds(3);
+    boss->Health = 1;
+    boss->TakeDamage(1);
+    Frames(1);
+    const ember::CameraView view = View();
+    const ember::Bounds2D tower = Piece("Tower")->GetComponentInChildren<ember::BoxCollider2D>()->bounds();
+    ExpectShown(view, {{"boss", boss->transform()->position()},
+                       {"rod top", Piece("Rod")->transform()->Find("Top")->position()},
+                       {"tower crown", {tower.center.x, tower.max().y, 0}}});
+    // The line's box in the UI's own pixels, brought to the 720 rows of the view.
+    const ember::RectTransform* lineBox = gm->bossDialogue->GetComponent<ember::RectTransform>();
+    const ember::Rect line = lineBox->screenRect();
+    const float lineBottom =
+        (line.y + line.h) * 720 / (lineBox->canvas()->scale() * ember::Canvas::kReferenceHeight);
+    EXPECT_GT(view.WorldToScreen(boss->transform()->position()).y, lineBottom);
+}
+
+// A laser's ports sit at both ends of its beam, in the wall, floor or roof it
+// crosses the hall from; none hangs in mid-air where it would pass for a shot.
+TEST_F(MagicianFixture, EveryLaserStartsFromPortsInTheHallsWalls) {
+    std::vector<ember::BoxCollider2D*> colliders;
+    arena->GetComponentsInChildren<ember::BoxCollider2D>(colliders, true);
+    auto inWall = [&](ember::Vec2 p) {
+        for (const ember::BoxCollider2D* c : colliders) {
+            const ember::GameObject* g = c->gameObject();
+            if (!g->CompareTag(tag::Block) && !g->CompareTag(tag::BlackBlock)) continue;
+            const ember::Bounds2D b = c->bounds();
+            if (p.x >= b.min().x - 0.01f && p.x <= b.max().x + 0.01f && p.y >= b.min().y - 0.01f &&
+                p.y <= b.max().y + 0.01f)
+                return true;
+        }
+        return false;
+    };
+    for (const auto* group : {&boss->Lazers1, &boss->Lazers2})
+        for (const ember::ObjectHandle& l : *group) {
+            int ports = 0;
+            for (ember::Transform* child : l.Get()->transform()->children()) {
+                if (child->gameObject()->name() != "Emitter") continue;
+                ++ports;
+                const ember::Vec3 p = child->position();
+                EXPECT_TRUE(inWall(p.xy())) << "a port at " << p.x << ", " << p.y - kLateArenaY;
+            }
+            EXPECT_EQ(ports, 2);
+        }
 }
 
 TEST(MagicianArenaCheck, AnArenaWithTooFewWarpPointsOrPortalsIsRefusedByName) {

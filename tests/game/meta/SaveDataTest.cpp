@@ -127,7 +127,8 @@ TEST_F(GameFixture, TheDumpShowsEveryRecordFieldUnderItsLiveName) {
     nlohmann::json out;
     gm->Dump(out);
     const nlohmann::json& record = out["record"];
-    EXPECT_EQ(record.size(), 32u);
+    EXPECT_EQ(record.size(), 35u);
+    EXPECT_TRUE(record.contains("normalAssistScoreData"));
     EXPECT_EQ(record["gemData"], 321);
     EXPECT_TRUE(record.contains("hardModeSwitched"));
     EXPECT_TRUE(record.contains("RunGems"));

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/services/ContentPath.h"
+#include "game/flow/GameInput.h"
 #include "game/flow/StageCatalog.h"
 #include "game/flow/Stages.h"
 
@@ -91,7 +92,17 @@ TEST(ShippedStages, DifficultyClimbsThroughAChapterAndRestartsLowerAtTheNext) {
     }
 }
 
-TEST(ShippedStages, TutorialLinesNameOnlyTheTwoColours) {
+namespace {
+// "{Key:Jump}" or "{Pad:Jump}": an input of one of the controls, as bound.
+bool NamesAControl(const std::string& placeholder) {
+    for (const GameInput::KeyBinding& b : GameInput::kBindings)
+        for (const char* kind : {"{Key:", "{Pad:"})
+            if (placeholder == kind + std::string(b.control) + "}") return true;
+    return false;
+}
+}  // namespace
+
+TEST(ShippedStages, TutorialLinesNameOnlyTheTwoColoursAndTheControls) {
     // A misspelt placeholder would reach the player as it is written.
     std::ifstream in(ember::ContentDirectory() + "/lang/en.json");
     const nlohmann::json terms = nlohmann::json::parse(in, nullptr, false);
@@ -105,6 +116,7 @@ TEST(ShippedStages, TutorialLinesNameOnlyTheTwoColours) {
         ASSERT_TRUE(terms.contains(term)) << term;
         const std::string text = terms[term];
         for (std::sregex_iterator m(text.begin(), text.end(), placeholder), end; m != end; ++m)
-            EXPECT_TRUE(m->str() == "{ColorA}" || m->str() == "{ColorB}") << term << ": " << m->str();
+            EXPECT_TRUE(m->str() == "{ColorA}" || m->str() == "{ColorB}" || NamesAControl(m->str()))
+                << term << ": " << m->str();
     }
 }

@@ -56,6 +56,8 @@ public:
     bool GetKeyUp(std::string_view name) const { return GetKeyUp(KeyFromName(name)); }
     // A key or mouse button went down this frame.
     bool anyKeyDown() const { return anyKeyDown_; }
+    // A controller button went down this frame.
+    bool anyPadButtonDown() const { return anyPadButtonDown_; }
     // Any key, mouse button, controller button or new touch this frame.
     bool anyInputDown() const { return anyKeyDown_ || anyPadButtonDown_ || anyTouchBegan_; }
 

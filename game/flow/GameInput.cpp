@@ -1,5 +1,7 @@
 #include "game/flow/GameInput.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
@@ -105,6 +107,7 @@ GameInput& GameInput::Of(GameManager& gm) {
 
 void GameInput::Poll(GameManager& gm) {
     GameInput& gi = Of(gm);
+    gi.WatchHand();
     if (gm.allowInput) gi.MobileInput();
     gi.InputBuffers();
     if (gm.CurrentGameMode != GameMode::Ready) gi.EscapePressed();
@@ -171,6 +174,23 @@ void GameInput::WatchTouches(const ember::Input& in) {
     SetShown(TouchPads, true);
     GameManager* gm = gm_ ? gm_ : GameManager::instance;
     if (gm && gm->PCHud) SetShown(gm->PCHud, false);
+}
+
+void GameInput::WatchHand() {
+    const ember::Input* input = scene().GetSystem<ember::Input>();
+    if (!input) return;
+    const ember::Input& in = *input;
+    using Device = ControlBindings::Device;
+    Device used = shownDevice;
+    if (in.anyKeyDown())
+        used = Device::Keys;
+    else if (in.anyPadButtonDown() || std::fabs(in.leftStick().x) >= kStickWalk)
+        used = Device::Pad;
+    if (used == shownDevice) return;
+    shownDevice = used;
+    GameManager* gm = gm_ ? gm_ : GameManager::instance;
+    if (gm)
+        for (const std::function<void()>& redraw : gm->bindingViews) redraw();
 }
 
 void GameInput::ShowPressed() {

@@ -80,6 +80,9 @@ public:
     // mouse or controller player never has the pads over the playfield.
     ember::GameObject* TouchPads = nullptr;
     bool touchSeen = false;
+    // The hand the player last used, keys or a controller: what names the controls
+    // on screen follows it, so a pad player reads buttons rather than keys.
+    ControlBindings::Device shownDevice = ControlBindings::Device::Keys;
     int32_t currentHand = 0;  // GameManager::RightHanded or LeftHanded
 
     // The pause screen's hooks: is it open, open it, close it. Unset hooks do nothing.
@@ -91,6 +94,8 @@ public:
     static GameInput& Of(GameManager& gm);
     // The whole first step of the frame loop, for callers that do not split it.
     static void Poll(GameManager& gm);
+    // Follows which hand the player uses (see shownDevice), in menus and in runs.
+    void WatchHand();
 
     void Awake() override;
     bool WantsUpdate() const override { return false; }

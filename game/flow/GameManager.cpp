@@ -330,6 +330,7 @@ void GameManager::Update() {
 
     // While the hero is steered, walking and jumping keys must not move a menu selection.
     if (auto* events = scene().GetSystem<ember::EventSystem>()) events->navigationEnabled = !allowInput;
+    GameInput::Of(*this).WatchHand();
     if (allowInput) {
         MobileInput();
     }

@@ -245,8 +245,9 @@ std::string KeyCapText(std::string_view key) {
     return std::string(key);
 }
 
-// The desktop key display, bottom centre: for each control its first key, from the
-// input layer's own table, so the display can never tell a key the game does not use.
+// The desktop key display, bottom centre: for each control its first key (or its
+// first pad button, while a controller is the hand in use), from the input layer's
+// own table, so the display can never tell an input the game does not use.
 void BuildPCHud(ember::Transform* hud, GameManager& gm) {
     ember::RectTransform* root = ui::CreateElement(hud, "PCHud", RectDef::At({0.5f, 0}, {0, 44}, {1800, 60}));
     gm.PCHud = root->gameObject();
@@ -296,12 +297,15 @@ void BuildPCHud(ember::Transform* hud, GameManager& gm) {
     }
     GameManager* owner = &gm;
     auto layOut = [owner, pieces] {
-        const ControlBindings& table = GameInput::Of(*owner).bindings;
+        const GameInput& input = GameInput::Of(*owner);
+        const bool pad = input.shownDevice == ControlBindings::Device::Pad;
         for (Piece& p : *pieces) {
             if (!p.cap) continue;
-            const std::string& key = table.Of(p.control).keys[0];
-            p.cap->SetText(key.empty() ? std::string(ControlBindings::kNone) : KeyCapText(key));
-            p.rect->gameObject()->SetName("Key" + key);
+            const std::string& name = input.bindings.Of(p.control).Of(input.shownDevice)[0];
+            p.cap->SetText(name.empty() ? std::string(ControlBindings::kNone)
+                           : pad        ? ember::Localization::Main().Get("Pad/" + name)
+                                        : KeyCapText(name));
+            p.rect->gameObject()->SetName((pad ? "Pad" : "Key") + name);
             p.width = std::max(kKeyCapHeight, p.cap->PreferredSize().x + kKeyCapPad);
         }
         float total = 0;

@@ -8,8 +8,11 @@
 // asks only whether the rows themselves can be climbed with today's jump, apart
 // from what the bot cannot fight or dodge.
 //
+// --per-seed adds a second table: each seed's time to the goal in game seconds,
+// or "-" where the climb did not reach it.
+//
 // Usage: climb_table [--seeds N] [--first-seed S] [--jobs J] [--controls keys|pad|touch]
-//                    [--calm] [--need K] [story:N ...]
+//                    [--calm] [--per-seed] [--need K] [story:N ...]
 // Exit status: 0 every stage climbed on at least K seeds (default: all of them),
 // 1 some stage was not, 2 a bad argument or content that does not load.
 #include <sys/wait.h>
@@ -48,6 +51,7 @@ struct Options {
     long jobs = 4;
     long need = -1;  // -1: every seed
     bool calm = false;
+    bool perSeed = false;
     climb::Controls controls = climb::Controls::Keys;
     std::vector<std::string> stages;
 };
@@ -59,7 +63,8 @@ struct Row {
     int climbed = 0;
     double seconds = 0;  // summed over the climbs that reached the goal
     long rows = 0, secondRows = 0;
-    std::string firstWhy;  // the first seed that failed, and why
+    std::string firstWhy;        // the first seed that failed, and why
+    std::vector<double> bySeed;  // seconds to the goal on each seed, -1 where it was not reached
 };
 
 bool ParseNumber(std::string_view text, long lo, long hi, const char* what, long& out) {
@@ -103,6 +108,8 @@ bool ParseArgs(int argc, char** argv, Options& o) {
             }
         } else if (a == "--calm") {
             o.calm = true;
+        } else if (a == "--per-seed") {
+            o.perSeed = true;
         } else if (a.rfind("story:", 0) == 0) {
             o.stages.emplace_back(a);
         } else {
@@ -173,6 +180,7 @@ Row ClimbStage(const std::string& stage, int batches, const Options& o) {
     for (long i = 0; i < o.seeds; ++i) {
         const uint64_t seed = o.firstSeed + uint64_t(i);
         const climb::ClimbResult r = climb::Climb(stage, seed, o.controls, FrameLimit(batches));
+        row.bySeed.push_back(r.reached ? double(r.frames) / kFramesPerSecond : -1.0);
         if (r.reached) {
             ++row.climbed;
             row.seconds += double(r.frames) / kFramesPerSecond;
@@ -186,11 +194,8 @@ Row ClimbStage(const std::string& stage, int batches, const Options& o) {
 }
 
 std::string Encode(const Row& r) {
-    nlohmann::json j = {{"climbed", r.climbed},
-                        {"seconds", r.seconds},
-                        {"rows", r.rows},
-                        {"second", r.secondRows},
-                        {"why", r.firstWhy}};
+    nlohmann::json j = {{"climbed", r.climbed},   {"seconds", r.seconds}, {"rows", r.rows},
+                        {"second", r.secondRows}, {"why", r.firstWhy},    {"bySeed", r.bySeed}};
     return j.dump();
 }
 
@@ -205,6 +210,7 @@ void Decode(const std::string& text, Row& r) {
     r.rows = j["rows"];
     r.secondRows = j["second"];
     r.firstWhy = j["why"];
+    r.bySeed = j["bySeed"].get<std::vector<double>>();
 }
 
 // Runs each row's stage in a child process, at most `jobs` at once; each child
@@ -327,6 +333,24 @@ int main(int argc, char** argv) {
         std::printf("| %s | %s | %d | %d/%ld | %s | %s | %s |\n", r.stage.c_str(), r.theme.c_str(), r.batches,
                     r.climbed, o.seeds, mean, share, r.firstWhy.c_str());
         short_ += r.climbed < need;
+    }
+    if (o.perSeed) {
+        std::printf("\n| stage |");
+        for (long i = 0; i < o.seeds; ++i)
+            std::printf(" %llu |", (unsigned long long)(o.firstSeed + uint64_t(i)));
+        std::printf("\n|---|");
+        for (long i = 0; i < o.seeds; ++i) std::printf("---|");
+        std::printf("\n");
+        for (const Row& r : rows) {
+            std::printf("| %s |", r.stage.c_str());
+            for (double t : r.bySeed) {
+                if (t < 0)
+                    std::printf(" - |");
+                else
+                    std::printf(" %.1f |", t);
+            }
+            std::printf("\n");
+        }
     }
     std::printf("%d of %zu stages climbed on at least %ld of %ld seeds\n", int(rows.size()) - short_,
                 rows.size(), need, o.seeds);

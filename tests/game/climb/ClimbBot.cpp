@@ -1,24 +1,38 @@
 #include "tests/game/climb/ClimbBot.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/ScenarioRunner.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/EventSystem.h"
+#include "game/enemies/BaseEnemy.h"
+#include "game/enemies/ChaserEnemy.h"
+#include "game/enemies/EliteEnemy.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/Tags.h"
 #include "game/player/Player.h"
 #include "game/world/Block.h"
+#include "game/world/Box.h"
+#include "game/world/Bullet.h"
+#include "game/world/Gear.h"
+#include "game/world/Rock.h"
+#include "game/world/Spike.h"
 
 namespace climb {
 
@@ -31,12 +45,7 @@ namespace {
 // Presses closer than this are merged by the input layer's held masks (a touch
 // that ends is still read for one frame), so the bot never presses faster.
 constexpr int kMinJumpGap = 4;
-// Room kept beside the hero's body when he rises past a block: the walk stops
-// within one physics step of its mark.
-constexpr float kLaneMargin = 0.2f;
-// Highest top two jumps reach from a standing start, with some room.
-constexpr float kReach = 7.55f;
-constexpr float kArrive = 0.1f;
+constexpr float kPi = 3.14159265f;
 
 float Sign(float v) {
     return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f);
@@ -66,74 +75,603 @@ bool ControlsFromName(const std::string& name, Controls& out) {
 }
 
 // ---------------------------------------------------------------- decisions
+//
+// The bot plans one jump (or two) at a time. From where the hero stands, or from
+// where he is in the air, it tries every timing of the jumps he has left; for each,
+// the height of every physics step follows from his body (gravity, drag, impulse),
+// and a sweep over a row of cells, each one step of walking wide, finds every x he
+// can be at in every step without his body touching a solid piece. A cell that
+// first touches a piece from above while falling is a landing; the best landing
+// over all timings wins, and walking the cells back from it gives the path.
 
-bool Climber::Free(float x0, float y0, float x1, float y1) const {
-    for (const Box& b : boxes_)
-        if (b.x0 < x1 && b.x1 > x0 && b.y0 < y1 && b.y1 > y0) return false;
+namespace {
+
+constexpr int kCells = 256;  // the row of places the hero can be at, centred on him
+using Row = std::bitset<kCells>;
+constexpr int kMaxSteps = 260;        // physics steps looked ahead (five seconds)
+constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a piece
+constexpr float kMinGain = 0.4f;      // a landing this much higher is a row climbed
+constexpr float kRowGain = 3.5f;      // height worth its full value in one landing
+constexpr float kSecondJumpCost = 0.7f;
+// The sword's hit area, as the hero's template places it: a circle ahead of him.
+constexpr float kBladeAhead = 0.5f;
+constexpr float kBladeUp = 0.1f;
+constexpr float kBladeReach = 1.75f;
+constexpr double kSwordGap = 0.55;
+constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
+constexpr double kStuckTime = 6.0;   // seconds without a new best height
+constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
+constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there
+// Enemy shots near him, followed along their line in slices of time.
+constexpr float kShotWatch = 8.0f;
+constexpr float kShotMaxSpeed = 30.0f;
+constexpr int kShotSlices = 6;
+constexpr float kShotSlice = 0.1f;
+constexpr float kShotRoom = 0.35f;  // a little over the swing's cooldown
+// The chaser's laser, as its template and animation make it: charge, then burn.
+constexpr float kLaserCharge = 0.7f;
+constexpr float kLaserBurn = 0.3f;
+constexpr float kLaserReach = 0.28f + 0.4f;  // half the beam's width and half his body
+constexpr float kLaserDodge = 0.25f;         // seconds before the burn he starts to dodge
+
+// Corners of a solid, turned about its centre.
+void Corners(const Solid& s, ember::Vec2 out[4]) {
+    const float c = std::cos(s.angle), n = std::sin(s.angle);
+    const float hx[4] = {-s.half.x, s.half.x, s.half.x, -s.half.x};
+    const float hy[4] = {-s.half.y, -s.half.y, s.half.y, s.half.y};
+    for (int i = 0; i < 4; ++i)
+        out[i] = {s.centre.x + hx[i] * c - hy[i] * n, s.centre.y + hx[i] * n + hy[i] * c};
+}
+
+// The horizontal extent of a solid between the heights ya and yb; false when it
+// has nothing there.
+bool Slice(const Solid& s, float ya, float yb, float& lo, float& hi) {
+    if (s.bounds.y1 <= ya || s.bounds.y0 >= yb) return false;
+    if (s.level) {
+        lo = s.bounds.x0;
+        hi = s.bounds.x1;
+        return true;
+    }
+    ember::Vec2 v[4];
+    Corners(s, v);
+    lo = 1e9f;
+    hi = -1e9f;
+    for (int i = 0; i < 4; ++i) {
+        const ember::Vec2 a = v[i], b = v[(i + 1) % 4];
+        if (a.y >= ya && a.y <= yb) {
+            lo = std::min(lo, a.x);
+            hi = std::max(hi, a.x);
+        }
+        for (float y : {ya, yb}) {
+            if ((a.y - y) * (b.y - y) < 0) {
+                const float x = a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y);
+                lo = std::min(lo, x);
+                hi = std::max(hi, x);
+            }
+        }
+    }
+    return lo <= hi;
+}
+
+struct Sweep {
+    float x0 = 0;  // centre of cell kCells / 2
+    float cell = 0.15f;
+    float Centre(int i) const { return x0 + float(i - kCells / 2) * cell; }
+    int Index(float x) const { return int(std::lround((x - x0) / cell)) + kCells / 2; }
+};
+
+// Cells where the hero's body, feet at `feet`, would overlap a solid.
+Row Blocked(const std::vector<Solid>& solids, const Sweep& w, float feet, float t) {
+    Row r;
+    const float ya = feet + 0.02f, yb = feet + Climber::kHeight - 0.02f;
+    for (const Solid& s : solids) {
+        if (t < s.from || t > s.until) continue;
+        float lo, hi;
+        if (!Slice(s, ya, yb, lo, hi)) continue;
+        const float reach = Climber::kHalfWidth + kSideMargin;
+        int i0 = int(std::ceil((lo - reach - w.x0) / w.cell)) + kCells / 2;
+        int i1 = int(std::floor((hi + reach - w.x0) / w.cell)) + kCells / 2;
+        i0 = std::max(i0, 0);
+        i1 = std::min(i1, kCells - 1);
+        for (int i = i0; i <= i1; ++i) r.set(size_t(i));
+    }
+    return r;
+}
+
+// What the hero lands on at x while falling onto height about `feet`: the level top
+// he stands on (true), or a leaning face (false, `top` the touch's height).
+bool Footing(const std::vector<Solid>& solids, float x, float feet, float above, float t, float& top,
+             bool& slope, bool& hurt) {
+    top = -1e9f;
+    slope = false;
+    hurt = false;
+    bool found = false;
+    const float hw = Climber::kHalfWidth;
+    for (const Solid& s : solids) {
+        if (t < s.from || t > s.until) continue;
+        float lo, hi;
+        if (!Slice(s, feet - 0.02f, above + Climber::kHeight, lo, hi)) continue;
+        if (hi < x - hw - kSideMargin || lo > x + hw + kSideMargin) continue;
+        if (s.kind == Solid::Kind::Hazard) {
+            hurt = true;
+            continue;
+        }
+        if (!Slice(s, feet - 0.02f, above + 0.02f, lo, hi)) continue;
+        if (hi < x - hw - kSideMargin || lo > x + hw + kSideMargin) continue;
+        if (s.level) {
+            if (s.bounds.y1 > top) top = s.bounds.y1;
+            found = true;
+        } else {
+            found = true;
+            slope = true;
+            top = std::max(top, std::min(above, s.bounds.y1));
+        }
+    }
+    if (!found) return false;
+    // Standing needs his centre over a level top at that height; teeth there hurt.
+    // Blocks side by side make one floor.
+    bool left = false, right = false;
+    for (const Solid& s : solids) {
+        if (!s.level || s.kind == Solid::Kind::Hazard || std::fabs(s.bounds.y1 - top) > 0.03f) continue;
+        if (x - 0.05f >= s.bounds.x0 - 0.001f && x - 0.05f <= s.bounds.x1 + 0.001f) left = true;
+        if (x + 0.05f >= s.bounds.x0 - 0.001f && x + 0.05f <= s.bounds.x1 + 0.001f) right = true;
+        if (s.spiked && std::fabs(x - s.centre.x) < 0.4f + hw) hurt = true;
+    }
+    const bool stands = left && right;
+    if (!stands) slope = true;
     return true;
 }
 
-bool Climber::OnSlope(float x, float feet) const {
-    bool slope = false;
-    for (const Box& b : boxes_) {
-        if (!(b.x0 < x + 0.4f && b.x1 > x - 0.4f && b.y0 < feet + 0.2f && b.y1 > feet - 0.3f)) continue;
-        if (b.x1 - b.x0 <= 1.05f) return false;  // a flat block under him: a plain landing
-        slope = true;
+bool Clear(const std::vector<Solid>& solids, float x, float y0, float y1, float t) {
+    for (const Solid& s : solids) {
+        if (t < s.from || t > s.until) continue;
+        float lo, hi;
+        if (Slice(s, y0, y1, lo, hi) && hi > x - Climber::kHalfWidth && lo < x + Climber::kHalfWidth)
+            return false;
     }
-    return slope;
+    return true;
 }
 
-bool Climber::MakePlan(float px, float feet, bool bounce) {
-    plan_ = {};
-    struct Spot {
-        float top, x;
-    };
-    std::vector<Spot> spots;
-    for (const Box& b : boxes_) {
-        // A tilted block gives no footing (the hero has no friction, he slides off),
-        // but touching it with his feet gives both jumps back: its top corner is a
-        // place to jump again from, not to stand on.
-        const float top = b.y1;
-        if (top < feet + 0.3f || top > feet + kReach) continue;
-        if (goalShown_ && top > goal_.y) continue;
-        const float cx = (b.x0 + b.x1) * 0.5f;
-        if (!Free(cx - kHalfWidth - 0.05f, top + 0.02f, cx + kHalfWidth + 0.05f, top + kHeight + 0.15f))
-            continue;
-        spots.push_back({top, cx});
+// Cells a laser burns at time t with his feet at `feet`. The chaser's place then
+// follows from its catching up with him: in height along the path the jumps fix
+// (`chaserY`, kept step by step by the caller), in x as though he had gone to the
+// cell at once.
+Row Burnt(const std::vector<Laser>& lasers, const std::vector<float>& chaserY, const Sweep& w, float feet,
+          float t, float walk) {
+    Row r;
+    for (size_t k = 0; k < lasers.size(); ++k) {
+        const Laser& l = lasers[k];
+        if (t < l.from || t > l.until) continue;
+        const float decay = std::exp(-l.followX * t);
+        const float heroY = feet + 0.45f;
+        const float cy = chaserY[k];
+        const ember::Vec2 d = ember::mathf::Rotate({0, -1}, l.aim);
+        for (int i = 0; i < kCells; ++i) {
+            const float x = w.Centre(i);
+            // As though he went there at an even pace: the chaser trails that pace.
+            const float pace = t > 0 ? std::clamp((x - w.x0) / t, -walk, walk) : 0.0f;
+            const float cx = x + l.side * l.limitX - pace / l.followX * (1.0f - decay) +
+                             (l.chaser.x - w.x0 - l.side * l.limitX) * decay;
+            const float qx = x - cx, qy = heroY - cy;
+            if (qx * d.x + qy * d.y > 0 && std::fabs(qx * d.y - qy * d.x) < kLaserReach) r.set(size_t(i));
+        }
     }
-    std::sort(spots.begin(), spots.end(), [px](const Spot& a, const Spot& b) {
-        if (std::fabs(a.top - b.top) > 0.05f) return a.top < b.top;
-        return std::fabs(a.x - px) < std::fabs(b.x - px);
-    });
-    // The goal hangs above the last row: rise through it from below.
-    if (goalShown_ && goal_.y - kFeet > feet && goal_.y - kFeet < feet + kReach &&
-        (spots.empty() || spots.front().top > goal_.y - 1.5f))
-        spots.insert(spots.begin(), Spot{goal_.y - kFeet, goal_.x});
+    return r;
+}
 
-    const float w = kHalfWidth + kLaneMargin;
-    for (const Spot& s : spots) {
-        const bool goal = goalShown_ && s.top == goal_.y - kFeet && s.x == goal_.x;
-        const float headTop = s.top + kHeight + 0.1f;
-        float best = 1e9f, bestX = 0;
-        for (int i = 0; i <= 120; ++i) {
-            const float d = float((i + 1) / 2) * 0.05f * ((i % 2) ? -1.0f : 1.0f);
-            const float x = s.x + d;
-            if (!Free(x - w, feet + 0.05f, x + w, headTop)) continue;
-            if (!goal && !Free(std::min(x, s.x) - w, s.top + 0.03f, std::max(x, s.x) + w, headTop)) continue;
-            if (bounce ? std::fabs(x - px) > 1.0f
-                       : !Free(std::min(px, x) - kHalfWidth, feet + 0.05f, std::max(px, x) + kHalfWidth,
-                               feet + kHeight))
-                continue;
-            const float score = std::fabs(x - px) + 0.5f * std::fabs(d);
-            if (score < best) {
-                best = score;
-                bestX = x;
+// Raised teeth below or beside a slope he would touch at (x, top).
+bool NearHazard(const std::vector<Solid>& solids, float x, float top, float t) {
+    for (const Solid& s : solids)
+        if (s.kind == Solid::Kind::Hazard && t >= s.from && t <= s.until && s.until > 1e8f &&
+            std::fabs(s.centre.x - x) < kSlideReach && s.centre.y < top + 0.5f &&
+            s.centre.y > top - kSlideReach)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
+                     float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
+                     ember::Vec2 goal, float minGain, const std::vector<ember::Vec2>& avoid, Plan& out) {
+    out = {};
+    // In the air he may be pressed against a slope or a wall he is sliding along:
+    // what his body already touches does not stop the search before it starts.
+    std::vector<Solid> kept;
+    if (!grounded) {
+        for (const Solid& s : allSolids) {
+            float lo, hi;
+            const bool touching =
+                s.kind != Solid::Kind::Hazard && Slice(s, feet - 0.05f, feet + kHeight + 0.05f, lo, hi) &&
+                hi > x - kHalfWidth - kSideMargin - 0.05f && lo < x + kHalfWidth + kSideMargin + 0.05f;
+            if (!touching) kept.push_back(s);
+        }
+    }
+    const std::vector<Solid>& solids = grounded ? allSolids : kept;
+    Sweep w;
+    w.x0 = x;
+    w.cell = body.walk * body.step;
+    const int home = kCells / 2;
+
+    // Where he can start from: the floor he stands on, as far as he can walk on it.
+    Row start;
+    start.set(size_t(home));
+    if (grounded) {
+        const Row here = Blocked(solids, w, feet, 0);
+        for (int dir : {-1, 1}) {
+            for (int i = home + dir; i > 0 && i < kCells - 1; i += dir) {
+                if (here.test(size_t(i))) break;
+                float top;
+                bool slope, hurt;
+                if (!Footing(solids, w.Centre(i), feet - 0.1f, feet + 0.01f, 0, top, slope, hurt) || slope ||
+                    hurt || std::fabs(top - feet) > 0.06f)
+                    break;
+                start.set(size_t(i));
             }
         }
-        if (best < 1e9f) {
-            plan_ = {true, goal, bounce, feet, s.top, s.x, bestX};
-            return true;
+    }
+
+    // Jump timings: when each jump he has left is pressed (-1: never).
+    struct Timing {
+        int a, b;
+    };
+    std::vector<Timing> timings;
+    if (jumps >= 2) {
+        // On the ground a jump waits only to time a laser: he rises as it burns.
+        const int firsts[] = {0, 8, 16, 24, 32};
+        for (int a : firsts) {
+            if (a > 16 && !grounded) break;
+            if (grounded && a > 0 && lasers.empty()) break;
+            timings.push_back({a, -1});
+            for (int d : {6, 10, 14, 18, 22, 26, 30, 35, 40}) timings.push_back({a, a + d});
         }
+    } else if (jumps == 1) {
+        timings.push_back({-1, -1});
+        for (int a : {0, 4, 8, 12, 16, 20, 25, 30, 35}) timings.push_back({a, -1});
+    } else {
+        timings.push_back({-1, -1});
+    }
+
+    struct Best {
+        float score = -1e9f;
+        Timing t{-1, -1};
+        int step = 0, cell = 0;
+        float top = 0;
+        bool goal = false, slope = false;
+    } best;
+
+    std::vector<Row> reach(kMaxSteps + 1);
+    std::vector<float> heights(kMaxSteps + 1);
+    std::vector<Row> keep;
+    std::vector<float> keepHeights;
+    for (const Timing& t : timings) {
+        reach[0] = start;
+        heights[0] = feet;
+        float f = feet, v = vy;
+        Row before = Blocked(solids, w, feet, 0);
+        reach[0] &= ~before;
+        if (grounded) reach[0] = start;  // standing on it counts as touching nothing
+        bool improved = false;
+        std::vector<float> chaserY;
+        for (const Laser& l : lasers) chaserY.push_back(l.chaser.y);
+        int s = 1;
+        for (; s <= kMaxSteps; ++s) {
+            if (s - 1 == t.a || s - 1 == t.b) v = body.impulse;
+            if (grounded && s <= t.a) {
+                v = 0;  // standing
+            } else {
+                v -= body.gravity * body.step;
+                v *= 1.0f / (1.0f + body.step * body.drag);
+                f += v * body.step;
+            }
+            heights[size_t(s)] = f;
+            const Row& r = reach[size_t(s - 1)];
+            const float when = float(s) * body.step;
+            const Row now = Blocked(solids, w, f, when);
+            for (size_t k = 0; k < lasers.size(); ++k)
+                chaserY[k] += (f + 0.45f + lasers[k].limitY - chaserY[k]) *
+                              (1.0f - std::exp(-lasers[k].followY * body.step));
+            const Row burnt = lasers.empty() ? Row() : Burnt(lasers, chaserY, w, f, when, body.walk);
+            const Row stay = r & ~now;
+            const Row moved = ((r << 1) | (r >> 1)) & ~before & ~now;
+            reach[size_t(s)] = (stay | moved) & ~burnt;
+            if (grounded && s <= t.a) reach[size_t(s)] &= start;  // still on his floor
+            if (v < 0) {
+                const Row land = (r | (r << 1) | (r >> 1)) & now & ~before & ~burnt;
+                for (int i = 0; i < kCells; ++i) {
+                    if (!land.test(size_t(i))) continue;
+                    const float cx = w.Centre(i);
+                    float top;
+                    bool slope, hurt;
+                    if (!Footing(solids, cx, f, heights[size_t(s - 1)], when, top, slope, hurt) || hurt)
+                        continue;
+                    if (!slope && !Clear(solids, cx, top + 0.03f, top + kHeight, when)) continue;
+                    // From a slope he slides: teeth just below it are where he ends up.
+                    if (slope && NearHazard(solids, cx, top, when)) continue;
+                    const float gain = top - feet;
+                    if (gain < minGain) continue;
+                    // A player takes the next row, with one jump where one will do; a
+                    // higher row is worth a little more, not the whole of its height.
+                    const bool second = t.b >= 0 && t.b < s;
+                    float score = std::min(gain, kRowGain) + 0.25f * (gain - std::min(gain, kRowGain)) -
+                                  (second ? kSecondJumpCost : 0.0f) - 0.4f * float(s) * body.step -
+                                  (slope ? 1.5f : 0.0f) + 0.001f * top;
+                    for (ember::Vec2 a : avoid)
+                        if (std::fabs(a.x - cx) < 1.0f && std::fabs(a.y - top) < 0.3f) score -= 4.0f;
+                    if (score > best.score) {
+                        best = {score, t, s, i, top, false, slope};
+                        improved = true;
+                    }
+                }
+            }
+            if (goalShown) {
+                for (int i = 0; i < kCells; ++i) {
+                    if (!reach[size_t(s)].test(size_t(i))) continue;
+                    const float cx = w.Centre(i);
+                    const float dx = std::max(std::fabs(goal.x - cx) - kHalfWidth, 0.0f);
+                    const float dy = std::max({f - goal.y, goal.y - (f + kHeight), 0.0f});
+                    if (dx * dx + dy * dy < 0.9f * 0.9f) {
+                        const float score = 1e6f - float(s);
+                        if (score > best.score) {
+                            best = {score, t, s, i, goal.y, true, false};
+                            improved = true;
+                        }
+                        break;
+                    }
+                }
+            }
+            before = now;
+            if (reach[size_t(s)].none() || f < feet - 12.0f) break;
+        }
+        if (improved) {
+            keep.assign(reach.begin(), reach.begin() + std::min(s, kMaxSteps) + 1);
+            keepHeights.assign(heights.begin(), heights.begin() + std::min(s, kMaxSteps) + 1);
+        }
+    }
+    // Walking off either end of his floor spends no jump: both are left for the air.
+    Plan drop;
+    if (grounded) {
+        for (int dir : {-1, 1}) {
+            int i = home;
+            while (i + dir >= 0 && i + dir < kCells && start.test(size_t(i + dir))) i += dir;
+            const int off = i + dir;
+            if (off < 0 || off >= kCells) continue;
+            if (Blocked(solids, w, feet, 0).test(size_t(off))) continue;
+            Plan p;
+            if (!Search(solids, lasers, body, w.Centre(off), feet, 0, false, jumps, goalShown, goal, minGain,
+                        avoid, p))
+                continue;
+            p.score -= 0.3f + std::fabs(w.Centre(off) - x) * 0.05f;
+            p.dropDir = dir;
+            if (p.score > best.score && (!drop.valid || p.score > drop.score)) drop = p;
+        }
+    }
+    if (drop.valid) {
+        out = drop;
+        out.drop = true;
+        out.startFeet = feet;
+        out.launchX = drop.path.empty() ? x : drop.path.front();
+        return true;
+    }
+    if (best.score <= -1e9f) return false;
+
+    // Walk the cells back from the landing: stay where staying was possible.
+    std::vector<int> cells(size_t(best.step) + 1);
+    int c = best.cell;
+    cells[size_t(best.step)] = c;
+    for (int s = best.step - 1; s >= 0; --s) {
+        const Row& r = keep[size_t(s)];
+        if (r.test(size_t(c)))
+            ;
+        else if (c > 0 && r.test(size_t(c - 1)))
+            --c;
+        else if (c + 1 < kCells && r.test(size_t(c + 1)))
+            ++c;
+        cells[size_t(s)] = c;
+    }
+    out.valid = true;
+    out.score = best.score;
+    out.goal = best.goal;
+    out.slope = best.slope;
+    out.startFeet = feet;
+    out.top = best.top;
+    out.landX = w.Centre(best.cell);
+    out.launchX = w.Centre(cells[0]);
+    out.firstJump = best.t.a;
+    out.secondJump = best.t.b;
+    for (int s = 0; s <= best.step; ++s) {
+        out.path.push_back(w.Centre(cells[size_t(s)]));
+        out.feet.push_back(keepHeights[size_t(s)]);
+    }
+    return true;
+}
+
+void Climber::AddSolid(Solid s) {
+    // A quarter turn leaves a rectangle level; anything else leans.
+    const float q = s.angle / (kPi * 0.5f);
+    s.level = std::fabs(q - std::round(q)) < 0.01f;
+    if (s.level && std::lround(q) % 2 != 0) std::swap(s.half.x, s.half.y);
+    if (s.level) s.angle = 0;
+    const float ex = std::fabs(std::cos(s.angle)) * s.half.x + std::fabs(std::sin(s.angle)) * s.half.y;
+    const float ey = std::fabs(std::sin(s.angle)) * s.half.x + std::fabs(std::cos(s.angle)) * s.half.y;
+    s.bounds = {s.centre.x - ex, s.centre.y - ey, s.centre.x + ex, s.centre.y + ey};
+    solids_.push_back(s);
+}
+
+void Climber::Look(Application& app) {
+    solids_.clear();
+    lasers_.clear();
+    bullets_.clear();
+    enemies_.clear();
+    elites_.clear();
+    GameManager* gm = GameManager::instance;
+    const ember::Vec2 hero = gm->player->transform()->position().xy();
+    auto near = [&](ember::Vec2 c) { return std::fabs(c.x - hero.x) < 20 && std::fabs(c.y - hero.y) < 20; };
+    std::vector<ember::Vec2> spikes;
+    std::vector<std::pair<const ember::GameObject*, ember::Vec2>> shots;
+    const double now = app.scene().time.time;
+    const float dt = float(now - lastLook_);
+    for (ember::GameObject* g : app.scene().objects()) {
+        if (!g->activeInHierarchy()) continue;
+        const ember::Vec2 c = g->transform()->position().xy();
+        if (!near(c)) continue;
+        Solid s;
+        s.centre = c;
+        s.angle = g->transform()->rotation() * kPi / 180.0f;
+        if (auto* b = g->GetComponent<emberstep::Block>()) {
+            s.kind = b->isDestructible ? Solid::Kind::Glass : Solid::Kind::Iron;
+            s.breakable = b->isDestructible;
+        } else if (auto* x = g->GetComponent<emberstep::Box>()) {
+            if (x->Destroyed) continue;
+            s.kind = Solid::Kind::Crate;
+            s.half = {0.4f, 0.4f};
+            s.breakable = true;
+        } else if (g->GetComponent<emberstep::Rock>()) {
+            s.kind = Solid::Kind::Rock;
+            s.half = {0.62f, 0.62f};
+            s.breakable = true;
+        } else if (auto* gear = g->GetComponent<emberstep::Gear>()) {
+            if (!gear->blockCollider) continue;
+            const ember::Vec2 size = gear->blockCollider->size();
+            s.kind = Solid::Kind::Gear;
+            s.half = size * 0.5f;
+            s.angle = gear->blockCollider->gameObject()->transform()->rotation() * kPi / 180.0f;
+            s.centre = gear->blockCollider->gameObject()->transform()->position().xy();
+        } else if (g->GetComponent<emberstep::Spike>()) {
+            // The teeth stand on the block's top face, turned with it, and shoot up
+            // as he comes near: the space just above the face hurts.
+            spikes.push_back(c);
+            s.kind = Solid::Kind::Hazard;
+            s.half = {0.45f, 0.32f};
+            s.centre = c + ember::mathf::Rotate({0, 0.8f}, g->transform()->rotation());
+        } else if (auto* e = g->GetComponent<emberstep::BaseEnemy>()) {
+            if (e->Health <= 0) continue;
+            const bool elite = dynamic_cast<emberstep::EliteEnemy*>(e) != nullptr;
+            (elite ? elites_ : enemies_).push_back(c);
+            if (!elite) {
+                // Touching one hurts: his plan keeps clear of where it is, for as long
+                // as it is likely to stay about there.
+                Solid body;
+                body.kind = Solid::Kind::Hazard;
+                body.centre = c;
+                body.half = {kEnemyRoom, kEnemyRoom};
+                body.until = kEnemyStays;
+                AddSolid(body);
+            }
+            auto* chaser = dynamic_cast<emberstep::ChaserEnemy*>(e);
+            if (!chaser || !chaser->Lazer || !chaser->Lazer->gameObject()->activeInHierarchy() ||
+                !chaser->Core)
+                continue;
+            // The laser charges, then burns along the core's aim; the chaser keeps
+            // following him meanwhile, so the line moves with him.
+            const std::string_view state = chaser->Lazer->currentStateName();
+            const float t = chaser->Lazer->stateTime();
+            Laser l;
+            if (state == "Charge") {
+                l.from = kLaserCharge - t - 0.05f;
+                l.until = l.from + kLaserBurn + 0.1f;
+            } else if (state == "Fire" && t < kLaserBurn) {
+                l.from = 0;
+                l.until = kLaserBurn - t + 0.05f;
+            } else {
+                continue;
+            }
+            l.chaser = chaser->Core->transform()->position().xy();
+            l.aim = chaser->Core->transform()->rotation();
+            l.side = l.chaser.x < hero.x ? -1.0f : 1.0f;
+            l.followX = chaser->followSpeedX;
+            l.followY = chaser->followSpeedY;
+            l.limitX = chaser->XLimit;
+            l.limitY = chaser->YLimit;
+            lasers_.push_back(l);
+            continue;
+        } else if (g->GetComponent<emberstep::Bullet>() && g->CompareTag(emberstep::tag::EnemyBullet)) {
+            bullets_.push_back(c);
+            // Where it flies, from where it was when the bot last looked: a shot near
+            // him is kept clear of along its line for a moment.
+            shots.push_back({g, c});
+            const auto last = lastShots_.find(g);
+            if (last == lastShots_.end() || dt <= 0 || std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch)
+                continue;
+            const ember::Vec2 v = (c - last->second) / dt;
+            if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed)
+                continue;  // a shot reused from the pool
+            for (int k = 0; k < kShotSlices; ++k) {
+                Solid shot;
+                shot.kind = Solid::Kind::Hazard;
+                shot.from = kShotSlice * float(k);
+                shot.until = kShotSlice * float(k + 1);
+                shot.centre = c + v * (kShotSlice * (float(k) + 0.5f));
+                const float spread = std::hypot(v.x, v.y) * kShotSlice * 0.5f;
+                shot.half = {kShotRoom + spread, kShotRoom + spread};
+                AddSolid(shot);
+            }
+            continue;
+        } else {
+            continue;
+        }
+        AddSolid(s);
+    }
+    lastShots_.clear();
+    for (const auto& [g, c] : shots) lastShots_[g] = c;
+    lastLook_ = now;
+    for (ember::Vec2 p : spikes)
+        for (Solid& s : solids_)
+            if (s.kind != Solid::Kind::Hazard && std::fabs(s.centre.x - p.x) < 0.05f &&
+                std::fabs(s.centre.y - p.y) < 0.05f)
+                s.spiked = true;
+
+    const emberstep::Player& h = *gm->player;
+    body_.impulse = h.jumpImpulse;
+    body_.walk = h.walkingSpeed;
+    body_.drag = h.rb->drag();
+    body_.step = app.scene().time.fixedDeltaTime;
+    float g = 9.81f;
+    if (auto* w = app.scene().GetSystem<ember::PhysicsWorld>()) g = -w->gravity().y;
+    body_.gravity = g * h.rb->gravityScale();
+    goalShown_ = gm->clearSoul && gm->clearSoul->activeInHierarchy();
+    if (goalShown_) goal_ = gm->clearSoul->transform()->position().xy();
+}
+
+void Climber::Replan(float x, float feet, float vy, bool grounded, int jumps, double now) {
+    launched_ = !grounded;
+    pressed_ = 0;
+    planTime_ = now;
+    // Long without a new best height, the way up he keeps choosing does not work:
+    // he marks where he is and looks elsewhere, lower if need be.
+    const bool stuck = now - bestTime_ > kStuckTime;
+    if (stuck && grounded && now - lastMark_ > kStuckTime * 0.5) {
+        visited_.push_back({x, feet});
+        if (visited_.size() > 40) visited_.erase(visited_.begin());
+        lastMark_ = now;
+    }
+    if (!stuck && Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain,
+                         visited_, plan_))
+        return;
+    // Nothing higher in reach: go somewhere else he has not been, lower if need be.
+    if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, -8.0f, visited_,
+               plan_)) {
+        if (grounded) {
+            visited_.push_back({x, feet});
+            if (visited_.size() > 40) visited_.erase(visited_.begin());
+        }
+        return;
+    }
+    // No way past a laser's reckoning: climb on all the same.
+    if (!lasers_.empty())
+        Search(solids_, {}, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain, visited_,
+               plan_);
+}
+
+bool Climber::NearBreakable(ember::Vec2 p, float reach, bool underFeetToo) const {
+    for (const Solid& s : solids_) {
+        if (!s.breakable || s.kind == Solid::Kind::Rock) continue;
+        const float dx = std::max(std::fabs(s.centre.x - p.x) - s.half.x, 0.0f);
+        const float dy = std::max(std::fabs(s.centre.y - p.y) - s.half.y, 0.0f);
+        if (dx * dx + dy * dy > reach * reach) continue;
+        const bool under = s.bounds.y1 <= p.y - kFeet + 0.1f && std::fabs(s.centre.x - p.x) < 1.0f;
+        if (under && !underFeetToo) continue;
+        return true;
     }
     return false;
 }
@@ -142,21 +680,11 @@ Intent Climber::Decide(Application& app) {
     ++frame_;
     Intent out;
     GameManager* gm = GameManager::instance;
-    if (!gm || !gm->allowInput || !gm->player || !gm->player->rb) return out;
+    if (!gm || !gm->allowInput || !gm->player || !gm->player->rb || !gm->playerObject->activeInHierarchy())
+        return out;
     const emberstep::Player& hero = *gm->player;
-
-    boxes_.clear();
-    // Every block in play: pooled blocks come back under new rows, so the scene is
-    // asked rather than the list of hand-outs.
-    for (ember::GameObject* g : app.scene().objects()) {
-        if (!g->activeInHierarchy() || !g->GetComponent<emberstep::Block>()) continue;
-        const ember::Vec3 c = g->transform()->position();
-        const float r = g->transform()->rotation() * 3.14159265f / 180.0f;
-        const float h = 0.5f * (std::fabs(std::cos(r)) + std::fabs(std::sin(r)));
-        boxes_.push_back({c.x - h, c.y - h, c.x + h, c.y + h});
-    }
-    goalShown_ = gm->clearSoul && gm->clearSoul->activeInHierarchy();
-    if (goalShown_) goal_ = gm->clearSoul->transform()->position().xy();
+    const double now = app.scene().time.time;
+    Look(app);
 
     const ember::Vec2 p = hero.transform()->position().xy();
     const ember::Vec2 v = hero.rb->velocity();
@@ -165,46 +693,135 @@ Intent Climber::Decide(Application& app) {
     // (a landing gives them back; an apex right above a block does not).
     const bool grounded =
         hero.isDownBlocked && std::fabs(v.y) < 1.0f && hero.jumpAvaliable && hero.secondJumpAvaliable;
+    const int jumps = hero.jumpAvaliable ? 2 : (hero.secondJumpAvaliable ? 1 : 0);
+    if (p.y > best_ + 0.3f) {
+        best_ = p.y;
+        bestTime_ = now;
+    }
 
-    const bool allJumps = hero.jumpAvaliable && hero.secondJumpAvaliable;
-    if (grounded && (!plan_.valid || std::fabs(plan_.support - feet) > 0.2f || !wasGrounded_ ||
-                     (plan_.goal != goalShown_)))
-        MakePlan(p.x, feet, false);
-    else if (!grounded && allJumps && !hadAllJumps_ && OnSlope(p.x, feet))
-        MakePlan(p.x, feet, true);  // touching a slope gave the jumps back
+    // Where the plan expects him now.
+    const float h = body_.step;
+    int k = 0;
+    if (plan_.valid && launched_)
+        k = std::clamp(int((now - planTime_) / h) + 1, 0, int(plan_.path.size()) - 1);
+    bool replan = !plan_.valid && now >= nextLook_;
+    if (grounded && !wasGrounded_) replan = true;        // landed
+    if (!grounded && jumps > lastJumps_) replan = true;  // a touch or a hit gave the jumps back
+    if (plan_.valid && launched_) {
+        const bool done = k >= int(plan_.path.size()) - 1;
+        const bool off =
+            std::fabs(plan_.feet[size_t(k)] - feet) > 0.3f || std::fabs(plan_.path[size_t(k)] - p.x) > 0.35f;
+        if ((done && !grounded) || off) replan = true;
+        if (done && grounded) replan = true;
+    }
+    if (plan_.valid && !launched_ && !grounded) replan = true;  // walked off his floor
+    if (lasers_.size() > lastLasers_) replan = true;            // a laser began to charge
+    lastLasers_ = lasers_.size();
+    if (replan) {
+        Replan(p.x, feet, v.y, grounded, jumps, now);
+        nextLook_ = now + 0.25;
+        k = 0;
+        if (plan_.valid && launched_) k = 1;
+    }
     wasGrounded_ = grounded;
-    hadAllJumps_ = allJumps;
-    if (!plan_.valid) return out;
+    lastJumps_ = jumps;
 
     const bool canJump = frame_ - lastJumpFrame_ >= kMinJumpGap;
-    auto toward = [&](float x) { return std::fabs(x - p.x) > kArrive ? int(Sign(x - p.x)) : 0; };
-
-    if (grounded && feet < plan_.top - 0.2f) {
-        out.move = toward(plan_.lane);
-        if (out.move == 0 && canJump) out.jump = true;
-    } else if (!grounded) {
-        const bool cleared = feet > plan_.top - 0.05f;
-        out.move = toward(cleared ? plan_.x : plan_.lane);
-        const float up = std::max(v.y, 0.0f);
-        const float apex = feet + up * up / (2 * kGravity);
-        const bool jumpsLeft = hero.jumpAvaliable || hero.secondJumpAvaliable;
-        // Walked off an edge on the way to the lane: the first jump is still there.
-        if (hero.jumpAvaliable && !hero.isDownBlocked && v.y <= 0 && feet < plan_.support - 0.05f && canJump)
-            out.jump = true;
-        // Off a slope at once, before it slides him away.
-        if (plan_.bounce && hero.jumpAvaliable && feet < plan_.top && canJump) out.jump = true;
-        if (!cleared && jumpsLeft && apex < plan_.top + 0.3f && v.y < 0.3f && canJump) out.jump = true;
-        if (cleared && out.jump && !hero.jumpAvaliable) out.jump = false;
+    if (plan_.valid) {
+        if (!launched_) {
+            const float dx = plan_.launchX - p.x;
+            // A walk moves him a whole step at a time: within some more than half a step
+            // he is there.
+            if (std::fabs(dx) > body_.walk * h * 0.6f) {
+                out.move = int(Sign(dx));
+            } else if (plan_.drop) {
+                out.move = plan_.dropDir;  // on over the edge: the plan goes on from the air
+            } else if (canJump) {
+                out.jump = plan_.firstJump == 0;
+                pressed_ = out.jump ? 1 : 0;
+                launched_ = true;
+                planTime_ = now;
+            }
+        } else {
+            const int next = std::min(k + 1, int(plan_.path.size()) - 1);
+            const float dx = plan_.path[size_t(next)] - p.x;
+            out.move = std::fabs(dx) > body_.walk * h * 0.4f ? int(Sign(dx)) : 0;
+            const int stepNow = int((now - planTime_) / h);
+            const int due = pressed_ == 0 ? plan_.firstJump : (pressed_ == 1 ? plan_.secondJump : -1);
+            if (canJump && due >= 0 && stepNow >= due && jumps > 0) {
+                out.jump = true;
+                ++pressed_;
+            }
+        }
     }
+
+    // The sword: enemies close by, and, with no landing ahead, what can be broken
+    // near him (a hit gives his jumps back). Never the glass under his feet.
+    const bool onGlass = [&] {
+        for (const Solid& s : solids_)
+            if (s.kind == Solid::Kind::Glass && std::fabs(s.bounds.y1 - feet) < 0.1f &&
+                std::fabs(s.centre.x - p.x) < 0.5f + kHalfWidth)
+                return true;
+        return false;
+    }();
+    const bool swordReady = now - lastAttack_ > kSwordGap && !hero.isAttacking;
+    // The sword's reach is a circle in front of him; enemies and their shots that
+    // come that close are cut (a shot is parried), and one behind him is faced first.
+    const ember::Vec2 blade = p + ember::Vec2{kBladeAhead * float(hero.Direction), kBladeUp};
+    bool threat = false;
+    int face = 0;
+    auto look = [&](const std::vector<ember::Vec2>& list, float size) {
+        for (ember::Vec2 e : list) {
+            const ember::Vec2 d = e - blade, q = e - p;
+            if (d.x * d.x + d.y * d.y < (kBladeReach + size) * (kBladeReach + size))
+                threat = true;
+            else if (q.x * q.x + q.y * q.y < (kBladeReach + size + 0.6f) * (kBladeReach + size + 0.6f))
+                face = q.x < 0 ? -1 : 1;
+        }
+    };
+    look(enemies_, 0.4f);
+    look(elites_, 0.8f);
+    look(bullets_, 0.1f);
+    // The first stage shows no sword buttons: it is climbed on walking and jumping.
+    const bool swordShown = gm->Level != 1;
+    // A laser about to burn: rising and running away from the chaser's side is what
+    // the line cannot keep up with. Off the ground he jumps; in the air he runs.
+    for (const Laser& l : lasers_) {
+        if (l.from > kLaserDodge || l.until < 0) continue;
+        if (grounded && canJump && !out.jump && l.from > 0) {
+            out.jump = true;
+            plan_.valid = false;
+            nextLook_ = now + l.until;
+        }
+        if (!plan_.valid || !grounded) out.move = l.side > 0 ? -1 : 1;
+    }
+    // A blow costs more than the glass under him: against a threat he swings anyway.
+    if (swordShown && swordReady &&
+        (threat || (!onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
+                    NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
+        out.attack = true;
+        lastAttack_ = now;
+    } else if (swordShown && swordReady && !onGlass && face != 0 && out.move == 0 && face != hero.Direction) {
+        out.move = face;  // a press against his facing only turns him
+    }
+    if (gm->Level != 1 && hero.specialAttackCount > 0 && now - lastSpecial_ > 1.0)
+        for (ember::Vec2 e : elites_)
+            if ((e - p).x * (e - p).x + (e - p).y * (e - p).y < 5.0f * 5.0f) {
+                out.special = true;
+                lastSpecial_ = now;
+                break;
+            }
     if (out.jump) lastJumpFrame_ = frame_;
     return out;
 }
 
 std::string Climber::Describe() const {
-    char buf[200];
-    std::snprintf(buf, sizeof buf, "plan %s%s%s support %.2f top %.2f x %.2f lane %.2f",
-                  plan_.valid ? "" : "(none) ", plan_.bounce ? "bounce " : "", plan_.goal ? "goal" : "row",
-                  plan_.support, plan_.top, plan_.x, plan_.lane);
+    char buf[260];
+    std::snprintf(buf, sizeof buf,
+                  "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
+                  lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from, plan_.valid ? "" : "(none) ",
+                  plan_.drop ? "drop " : "", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
+                  plan_.startFeet, plan_.top, plan_.landX, plan_.launchX, plan_.firstJump, plan_.secondJump);
     return buf;
 }
 
@@ -216,7 +833,23 @@ ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), con
     startFrame_ = app_.scene().time.frameCount;
 }
 
-std::string ScriptDriver::PadLine(const char* verb, int id, const char* pad) const {
+std::string ScriptDriver::PadLine(const char* verb, int id, const char* pad) {
+    // A finger is lifted where it was put down: the pads hide when the stage clears,
+    // and a pad that is gone has no name to lift it from.
+    const std::string name = pad;
+    if (std::string(verb) == "up") {
+        const auto at = fingers_.find(id);
+        if (at != fingers_.end()) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "touch up %d %.2f %.2f", id, at->second.x, at->second.y);
+            fingers_.erase(at);
+            return buf;
+        }
+    } else {
+        ember::Vec2 point{};
+        std::string why;
+        if (app_.FindClickPoint(name, point, why)) fingers_[id] = point;
+    }
     return std::string("touch ") + verb + " " + std::to_string(id) + " " + pad;
 }
 
@@ -236,16 +869,29 @@ void ScriptDriver::Frame(const Intent& intent) {
     static const char* kKey[3] = {"Left", "", "Right"};
     switch (controls_) {
         case Controls::Keys:
+            if (attackHeld_) Run("key up J");
+            if (specialHeld_) Run("key up L");
+            attackHeld_ = intent.attack;
+            specialHeld_ = intent.special;
             if (intent.move != held_) {
                 if (held_ != 0) Run(std::string("key up ") + kKey[held_ + 1]);
                 if (intent.move != 0) Run(std::string("key down ") + kKey[intent.move + 1]);
                 held_ = intent.move;
             }
+            if (intent.attack) Run("key down J");
+            if (intent.special) Run("key down L");
             Run(intent.jump ? "press Space" : "wait 1");
             break;
         case Controls::Pad:
             // A pad command holds its button for one frame; one given every frame
-            // keeps it down. A jump frame lets the d-pad go for that frame.
+            // keeps it down. A jump frame lets the d-pad go for that frame. The
+            // sword and the special button are held for one frame beside it.
+            if (attackHeld_) Run("pad up x");
+            if (specialHeld_) Run("pad up y");
+            attackHeld_ = intent.attack;
+            specialHeld_ = intent.special;
+            if (intent.attack) Run("pad down x");
+            if (intent.special) Run("pad down y");
             if (intent.jump)
                 Run("pad a");
             else if (intent.move != 0)
@@ -273,13 +919,24 @@ void ScriptDriver::Frame(const Intent& intent) {
                     Run(PadLine("move", 1, to));
                 held_ = intent.move;
             }
+            // One finger for the action pad: a jump, the sword or the special, one
+            // at a time, each lifted in the next frame.
             if (jumpFinger_) {
                 Run(PadLine("up", 2, "Jump"));
                 jumpFinger_ = false;
             }
+            if (attackHeld_) Run(PadLine("up", 3, "Attack"));
+            if (specialHeld_) Run(PadLine("up", 3, "Special"));
+            attackHeld_ = specialHeld_ = false;
             if (intent.jump) {
                 Run(PadLine("down", 2, "Jump"));
                 jumpFinger_ = true;
+            } else if (intent.special) {
+                Run(PadLine("down", 3, "Special"));
+                specialHeld_ = true;
+            } else if (intent.attack) {
+                Run(PadLine("down", 3, "Attack"));
+                attackHeld_ = true;
             }
             Run("wait 1");
             break;
@@ -352,6 +1009,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     bool secondUsed = false;
     // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
     const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
+    const bool hitTrace = std::getenv("EMBERSTEP_CLIMB_HITS") != nullptr;
+    int lastHealth = gm->player->Health;
     while (driver.frames() < maxFrames) {
         const Intent in = bot.Decide(app);
         driver.Frame(in);
@@ -371,17 +1030,45 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                 secondUsed = false;
             }
         }
+        // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
+        if (hitTrace && gm->player->Health < lastHealth) {
+            std::fprintf(stderr, "hit at frame %ld (%.2f, %.2f), health %d:", driver.frames(), p.x, p.y,
+                         gm->player->Health);
+            for (ember::GameObject* g : app.scene().objects()) {
+                if (!g->activeInHierarchy()) continue;
+                const ember::Vec2 c = g->transform()->position().xy();
+                const float d = std::hypot(c.x - p.x, c.y - p.y);
+                if (d > 3.0f) continue;
+                if (g->GetComponent<emberstep::BaseEnemy>() || g->GetComponent<emberstep::Spike>() ||
+                    g->GetComponent<emberstep::Rock>() || g->GetComponent<emberstep::Bullet>())
+                    std::fprintf(stderr, " %s %.1f", g->name().c_str(), d);
+            }
+            if (p.y - gm->deadEnd->transform()->position().y < 1.5f) std::fprintf(stderr, " DeadEnd");
+            for (ember::GameObject* g : app.scene().objects())
+                if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>()) {
+                    std::fprintf(stderr, " elite:%s", g->name().c_str());
+                    if (auto* ch = g->GetComponent<emberstep::ChaserEnemy>()) {
+                        const ember::Vec2 c = ch->Core->transform()->position().xy();
+                        const ember::Vec2 d =
+                            ember::mathf::Rotate({0, -1}, ch->Core->transform()->rotation());
+                        const ember::Vec2 q = p - c;
+                        std::fprintf(stderr, " core (%.1f %.1f) rot %.0f laser %d %s %.2f off %.2f", c.x, c.y,
+                                     ch->Core->transform()->rotation(),
+                                     ch->Lazer->gameObject()->activeInHierarchy(),
+                                     std::string(ch->Lazer->currentStateName()).c_str(),
+                                     ch->Lazer->stateTime(), q.x * d.y - q.y * d.x);
+                    }
+                }
+            std::fprintf(stderr, "\n");
+        }
+        lastHealth = gm->player->Health;
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
-            std::fprintf(stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d move %d jump %d | %s\n",
+            std::fprintf(stderr,
+                         "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d | %s\n",
                          driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
-                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, in.move, in.jump,
-                         bot.Describe().c_str());
-        }
-        // Far below his best height he is lost: rows under the dead end are gone.
-        if (p.y < gm->playerMaxHeight - 25) {
-            r.why = "the hero fell";
-            break;
+                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health,
+                         in.move, in.jump, in.attack, bot.Describe().c_str());
         }
         if (gm->clearSoul->activeInHierarchy()) {
             goalSeen = true;

@@ -6,6 +6,7 @@
 // commands drive the run it looks at, in the order the scenario runner feeds
 // them, so the script it writes replays the climb it saw.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,13 +31,52 @@ constexpr long kFrameLimit = 121 * 120;
 
 // What the bot wants this frame.
 struct Intent {
-    int move = 0;       // -1 left, 0 stand, 1 right
-    bool jump = false;  // a fresh jump press
+    int move = 0;          // -1 left, 0 stand, 1 right
+    bool jump = false;     // a fresh jump press
+    bool attack = false;   // a fresh sword press
+    bool special = false;  // a fresh special-attack press
 };
 
-// An axis-aligned box of the stage (a tilted block counts as its bounding box).
+// An axis-aligned box of the stage.
 struct Box {
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// A solid piece of the stage as the bot sees it: a rectangle, turned or not.
+struct Solid {
+    enum class Kind { Iron, Glass, Crate, Rock, Gear, Hazard };
+    Kind kind = Kind::Iron;
+    ember::Vec2 centre{};
+    ember::Vec2 half{0.5f, 0.5f};
+    float angle = 0;  // radians
+    Box bounds;
+    bool level = true;    // its top face is level: something to stand on
+    bool spiked = false;  // teeth on its top face
+    bool breakable = false;
+    // A hazard (raised teeth, a firing laser) hurts instead of holding him up, and
+    // only between these times, seconds from when the bot looked.
+    float from = -1e9f, until = 1e9f;
+};
+
+// A chaser's laser about to burn (or burning): it burns along the chaser's aim from
+// `from` to `until` seconds after the bot looked, while the chaser keeps following
+// the hero to its post beside and above him.
+struct Laser {
+    float from = 0, until = 0;
+    ember::Vec2 chaser{};  // where it is now
+    float aim = 0;         // degrees: the beam runs along the turned -y axis
+    float side = 1;        // +1: it keeps to his right
+    float followX = 7.5f, followY = 5, limitX = 10, limitY = 10;
+};
+
+// How the hero's body moves: what the game gives him, read from the hero when
+// the bot looks, so a change of his weight or gravity changes the bot's sums too.
+struct Body {
+    float gravity = 9.81f * 1.2f;  // downward acceleration
+    float drag = 0;                // linear damping of his body
+    float impulse = 9.5f;          // vertical velocity a jump sets
+    float walk = 7.5f;             // walking speed
+    float step = 0.02f;            // physics step
 };
 
 // The decisions; it only reads the scene.
@@ -45,34 +85,67 @@ public:
     static constexpr float kHalfWidth = 0.3f;  // the hero's body
     static constexpr float kFeet = 0.5f;       // feet below his position
     static constexpr float kHeight = 0.85f;    // feet to head
-    static constexpr float kGravity = 9.81f * 1.2f;
 
     Intent Decide(emberstep_app::Application& app);
     // Last plan, for failure messages.
     std::string Describe() const;
 
-private:
+    // The part of the search a test can drive on a stage of its own: from the hero
+    // standing (or in the air) at `x`, `feet`, with vertical speed `vy` and `jumps`
+    // left, finds the best landing among `solids` and fills the plan. Returns
+    // false when no landing higher than `feet` (or the goal) is in reach.
     struct Plan {
         bool valid = false;
         bool goal = false;
-        bool bounce = false;  // made in the air, from a slope
-        float support = 0;    // top the hero stood on when planning
-        float top = 0;        // top to land on (the goal's height for the goal)
-        float x = 0;          // where to stand on it
-        float lane = 0;       // where to rise
+        bool slope = false;  // ends on a leaning block: a touch that gives the jumps back
+        bool drop = false;   // walks off the end of his floor first, both jumps kept for the air
+        int dropDir = 0;     // the way he walks off
+        float score = 0;
+        float startFeet = 0;
+        float top = 0;       // top landed on
+        float landX = 0;     // where
+        float launchX = 0;   // where the first jump starts (the current x in the air)
+        int firstJump = -1;  // physics step of each jump, -1 none; step 0 is the start
+        int secondJump = -1;
+        std::vector<float> path;  // x at each physics step after the start
+        std::vector<float> feet;  // predicted feet height at each step
     };
-    bool MakePlan(float px, float feet, bool bounce);
-    bool OnSlope(float x, float feet) const;
-    bool Free(float x0, float y0, float x1, float y1) const;
+    static bool Search(const std::vector<Solid>& solids, const std::vector<Laser>& lasers, const Body& body,
+                       float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
+                       ember::Vec2 goal, float minGain, const std::vector<ember::Vec2>& avoid, Plan& out);
 
-    std::vector<Box> boxes_;
+private:
+    void Look(emberstep_app::Application& app);
+    void AddSolid(Solid s);
+    void Replan(float x, float feet, float vy, bool grounded, int jumps, double now);
+    bool NearBreakable(ember::Vec2 p, float reach, bool underFeetToo) const;
+
+    std::vector<Solid> solids_;
+    std::vector<ember::Vec2> enemies_;
+    std::vector<ember::Vec2> bullets_;
+    std::map<const ember::GameObject*, ember::Vec2> lastShots_;  // where each shot was at the last look
+    double lastLook_ = 0;
+    std::vector<Laser> lasers_;
+    size_t lastLasers_ = 0;
+    std::vector<ember::Vec2> elites_;
+    std::vector<ember::Vec2> visited_;  // landings made while no higher one was in reach
+    Body body_;
     Plan plan_;
     bool goalShown_ = false;
     ember::Vec2 goal_{};
+    double planTime_ = 0;    // game time of the plan's step 0 (its first jump, once made)
+    bool launched_ = false;  // the plan's clock runs: its first jump is pressed, or it began in the air
+    int pressed_ = 0;        // jumps of the plan pressed so far
+    double nextLook_ = 0;    // next time to plan again while waiting
+    double lastAttack_ = -10;
+    double lastSpecial_ = -10;
+    double bestTime_ = 0;     // when his best height last rose
+    double lastMark_ = -100;  // when he last marked a place as tried
+    float best_ = -1e9f;
     int lastJumpFrame_ = -100;
     int frame_ = 0;
     bool wasGrounded_ = false;
-    bool hadAllJumps_ = true;
+    int lastJumps_ = 2;
 };
 
 // Writes intents as scenario lines and runs each through the application's own
@@ -90,7 +163,7 @@ public:
 
 private:
     void Run(const std::string& line);
-    std::string PadLine(const char* verb, int id, const char* pad) const;
+    std::string PadLine(const char* verb, int id, const char* pad);
 
     emberstep_app::Application& app_;
     Controls controls_;
@@ -101,6 +174,9 @@ private:
     long startFrame_ = 0;
     int held_ = 0;  // direction held by the script
     bool jumpFinger_ = false;
+    std::map<int, ember::Vec2> fingers_;  // where each finger on a pad was put
+    bool attackHeld_ = false;             // the sword (or special) button is down since the last frame
+    bool specialHeld_ = false;
 };
 
 struct ClimbResult {

@@ -1,9 +1,10 @@
 // Stages stay climbable: the climbing bot plays the real game headless, with
-// only what a player has (walk and jump), and must reach the goal in time. The
+// only what a player has (walk, jump, the sword), and must reach the goal in time. The
 // climb_* scenarios are scripts it writes at test time (tests/tools/climb_script);
 // set EMBERSTEP_CLIMB_OUT to a folder to have these cases' scripts written there.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,5 +68,103 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"story:2", 1, climb::Controls::Keys}, Case{"story:2", 2, climb::Controls::Keys},
                     Case{"story:2", 3, climb::Controls::Pad}, Case{"story:2", 3, climb::Controls::Touch},
                     // Leaning clusters: jumps again off their slopes.
-                    Case{"story:3", 8, climb::Controls::Keys}),
+                    Case{"story:3", 2, climb::Controls::Keys},
+                    // Spikes, thicker clusters, crates and the first enemies.
+                    Case{"story:4", 1, climb::Controls::Keys}, Case{"story:6", 2, climb::Controls::Pad},
+                    Case{"story:8", 3, climb::Controls::Touch}),
     Name);
+
+// The jump planner on stages of a few blocks.
+namespace {
+
+climb::Solid Block(float x, float y, bool spiked = false) {
+    climb::Solid s;
+    s.centre = {x, y};
+    s.bounds = {x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f};
+    s.spiked = spiked;
+    return s;
+}
+
+// The teeth on a block's top face, as the bot sees a spike.
+climb::Solid Teeth(float x, float y) {
+    climb::Solid s;
+    s.kind = climb::Solid::Kind::Hazard;
+    s.centre = {x, y + 0.8f};
+    s.half = {0.45f, 0.32f};
+    s.bounds = {x - 0.45f, y + 0.48f, x + 0.45f, y + 1.12f};
+    return s;
+}
+
+struct PlanCase {
+    const char* what;
+    std::vector<climb::Solid> solids;
+    float x, feet;
+    bool found;
+    bool drop;     // walks off his floor before the first jump
+    float top;     // the top landed on
+    float landX;   // about where
+    float spread;  // how far from it the landing may be
+};
+
+class JumpPlan : public testing::TestWithParam<PlanCase> {};
+
+std::string PlanName(const testing::TestParamInfo<PlanCase>& info) {
+    std::string n = info.param.what;
+    for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return n;
+}
+
+}  // namespace
+
+TEST_P(JumpPlan, FindsTheLandingAPlayerWould) {
+    const PlanCase& c = GetParam();
+    climb::Climber::Plan plan;
+    const bool found = climb::Climber::Search(c.solids, {}, climb::Body{}, c.x, c.feet, 0, true, 2, false, {},
+                                              0.4f, {}, plan);
+    ASSERT_EQ(found, c.found);
+    if (!found) return;
+    EXPECT_EQ(plan.drop, c.drop);
+    EXPECT_NEAR(plan.top, c.top, 0.01f);
+    EXPECT_NEAR(plan.landX, c.landX, c.spread);
+    EXPECT_EQ(plan.path.size(), plan.feet.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, JumpPlan,
+    testing::Values(
+        // Glass and iron side by side are one floor: he runs to its far end to rise
+        // past the row of three above.
+        PlanCase{"two blocks make one floor",
+                 {Block(0, 50.8f), Block(1, 50.8f), Block(-1, 54.1f), Block(0, 54.1f), Block(1, 54.1f),
+                  Block(-1, 55.1f), Block(0, 55.1f), Block(1, 55.1f)},
+                 -0.45f,
+                 51.3f,
+                 true,
+                 false,
+                 55.6f,
+                 0,
+                 1.5f},
+        // A lone block under a wider row: no jump from it clears the row's edge, so
+        // he walks off and jumps twice from the air.
+        PlanCase{"walks off a lone block under a wide row",
+                 {Block(0, 84.1f), Block(-1, 87.3f), Block(0, 87.3f), Block(1, 87.3f)},
+                 0.3f,
+                 84.6f,
+                 true,
+                 true,
+                 87.8f,
+                 0,
+                 1.5f},
+        // Teeth make a top no landing: the bare block of the two wins.
+        PlanCase{"lands beside the teeth, not on them",
+                 {Block(0, 0), Block(-2, 3, true), Teeth(-2, 3), Block(2, 3)},
+                 0,
+                 0.5f,
+                 true,
+                 false,
+                 3.5f,
+                 2,
+                 0.5f},
+        PlanCase{"nothing higher in reach", {Block(0, 0), Block(0, 12)}, 0, 0.5f, false, false, 0, 0, 0}),
+    PlanName);

@@ -2,6 +2,7 @@
 // controls, how the stored lists are read back (and refused), every option kept
 // across a restart of the game on its settings folder, and what each assist does
 // to a run and its result.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -639,4 +640,26 @@ TEST(ControlsResults, AnAssistedEndlessRunLeavesTheGhostOfTheUnassistedBest) {
         gm.ClickApplyResult(false);
         g.Frames(2);
     }
+}
+
+// The key display names the inputs of the hand in use: a controller's press turns
+// it to the pad's buttons, a key turns it back.
+TEST(ControlsHud, TheKeyDisplayFollowsTheHandLastUsed) {
+    TempFolder folder;
+    Game g(folder.path());
+    ember::Input* in = g.scene.GetSystem<ember::Input>();
+    auto press = [&](ember::InputEventType down, ember::InputEventType up, int code) {
+        ember::InputFrame f;
+        f.Add(down, code);
+        f.Add(up, code);
+        in->Apply(f);
+        g.Frames(1);
+    };
+    g.Frames(2);
+    EXPECT_EQ(Game::TextOf(g.gm->PCHud, "KeySpace"), "Space");
+    press(ember::InputEventType::PadButtonDown, ember::InputEventType::PadButtonUp, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Game::TextOf(g.gm->PCHud, "Pada"), "A");
+    EXPECT_EQ(Game::TextOf(g.gm->PCHud, "Padstart"), "Start");
+    press(ember::InputEventType::KeyDown, ember::InputEventType::KeyUp, SDL_SCANCODE_K);
+    EXPECT_EQ(Game::TextOf(g.gm->PCHud, "KeySpace"), "Space");
 }

@@ -54,15 +54,47 @@ private:
     const ember::PhysicsWorld& w_;
 };
 
+// Where each body of the game's world stood at some step. The game moves its
+// kinematic shots by their transforms, so Box2D sees them teleported with no
+// velocity: a copy of one moment would leave them standing and skip the broad-phase
+// work their motion costs the game. Two moments give them their motion.
+struct Poses {
+    std::vector<std::pair<const b2Body*, b2Vec2>> at;
+    long step = 0;
+};
+inline Poses PosesOf(const ember::PhysicsWorld& physics) {
+    Poses p;
+    p.step = physics.stepCount();
+    for (const b2Body* b = physics.box2d().GetBodyList(); b; b = b->GetNext())
+        p.at.push_back({b, b->GetPosition()});
+    return p;
+}
+
+// A kinematic body without velocity that moved between `earlier` and now moves on at
+// its mean velocity since; one that jumped (parked, or fired anew) keeps standing.
+inline b2Vec2 VelocityOf(const b2Body& b, const Poses* earlier, long stepsSince, float step) {
+    b2Vec2 v = b.GetLinearVelocity();
+    if (!earlier || b.GetType() != b2_kinematicBody || v.LengthSquared() > 0 || stepsSince <= 0) return v;
+    constexpr float kFastestShot = 60.0f;  // units a second; farther jumps are teleports
+    for (const auto& [body, pos] : earlier->at) {
+        if (body != &b) continue;
+        const b2Vec2 moved = (b.GetPosition() - pos);
+        const b2Vec2 mean = (1.0f / (float(stepsSince) * step)) * moved;
+        return mean.Length() <= kFastestShot ? mean : v;
+    }
+    return v;
+}
+
 // Every body of the game's Box2D world with its pose, velocities, mass and shapes,
 // in a world of its own that nothing else touches.
-inline void CopyWorld(const b2World& from, b2World& to) {
+inline void CopyWorld(const b2World& from, b2World& to, const Poses* earlier = nullptr, long stepsSince = 0,
+                      float step = 0) {
     for (const b2Body* b = from.GetBodyList(); b; b = b->GetNext()) {
         b2BodyDef def;
         def.type = b->GetType();
         def.position = b->GetPosition();
         def.angle = b->GetAngle();
-        def.linearVelocity = b->GetLinearVelocity();
+        def.linearVelocity = VelocityOf(*b, earlier, stepsSince, step);
         def.angularVelocity = b->GetAngularVelocity();
         def.linearDamping = b->GetLinearDamping();
         def.angularDamping = b->GetAngularDamping();
@@ -99,10 +131,13 @@ inline void CopyWorld(const b2World& from, b2World& to) {
 // holds, as the scene steps, so the two are interleaved frame by frame.
 class RawCopy {
 public:
-    explicit RawCopy(const ember::PhysicsWorld& physics, double step)
+    // With `earlier` poses of the same world, kinematic bodies the game moves by
+    // their transforms get the motion they had since (see Poses).
+    explicit RawCopy(const ember::PhysicsWorld& physics, double step, const Poses* earlier = nullptr)
         : physics_(physics), step_(step), world_(physics.box2d().GetGravity()), layers_(physics) {
         world_.SetContactFilter(&layers_);
-        CopyWorld(physics.box2d(), world_);
+        CopyWorld(physics.box2d(), world_, earlier, earlier ? physics.stepCount() - earlier->step : 0,
+                  float(step));
         // The copy's own warm-up: its first steps build every contact.
         for (int i = 0; i < 50; ++i) Step();
     }
@@ -119,6 +154,12 @@ public:
         }
     }
     const b2World& world() const { return world_; }
+    int MovingKinematicBodies() const {
+        int n = 0;
+        for (const b2Body* b = world_.GetBodyList(); b; b = b->GetNext())
+            n += b->GetType() == b2_kinematicBody && b->GetLinearVelocity().LengthSquared() > 0 ? 1 : 0;
+        return n;
+    }
 
 private:
     void Step() { world_.Step(float(step_), physics_.velocityIterations, physics_.positionIterations); }

@@ -74,7 +74,11 @@ struct BossFight {
 void BM_GuardianFightFrameVsBareStep(benchmark::State& state) {
     BossFight fight;
     auto& physics = *fight.scene->GetSystem<ember::PhysicsWorld>();
-    bench::RawCopy raw(physics, fight.scene->time.fixedDeltaTime);
+    // A quarter second of the fight before the copy is made, so the copy's shots fly
+    // on as the game's do (see bench::Poses).
+    const bench::Poses earlier = bench::PosesOf(physics);
+    for (int i = 0; i < 30; ++i) fight.Frame();
+    bench::RawCopy raw(physics, fight.scene->time.fixedDeltaTime, &earlier);
     std::vector<double> frame, stepFrame, bare;
     frame.reserve(1 << 16);
     stepFrame.reserve(1 << 16);
@@ -104,6 +108,7 @@ void BM_GuardianFightFrameVsBareStep(benchmark::State& state) {
     state.counters["frame_p99_us"] = f.p99;
     state.counters["stepframe_median_us"] = fs.median;
     state.counters["stepframe_p99_us"] = fs.p99;
+    state.counters["stepframe_over_bare"] = b.median > 0 ? fs.median / b.median : 0;
     state.counters["bare_median_us"] = b.median;
     state.counters["bare_p99_us"] = b.p99;
     state.counters["frame_over_bare"] = b.median > 0 ? f.median / b.median : 0;
@@ -112,6 +117,7 @@ void BM_GuardianFightFrameVsBareStep(benchmark::State& state) {
     state.counters["fewest_shots"] = double(fewestShots);
     state.counters["most_shots"] = double(mostShots);
     state.counters["bodies"] = double(physics.bodyCount());
+    state.counters["moving_kinematic_in_copy"] = double(raw.MovingKinematicBodies());
 }
 BENCHMARK(BM_GuardianFightFrameVsBareStep)->Unit(benchmark::kMicrosecond)->Iterations(6050);
 

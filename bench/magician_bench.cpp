@@ -85,28 +85,41 @@ struct MagicianFight {
 void BM_MagicianFightFrameVsBareStep(benchmark::State& state) {
     MagicianFight fight;
     auto& physics = *fight.scene->GetSystem<ember::PhysicsWorld>();
-    bench::RawCopy raw(physics, fight.scene->time.fixedDeltaTime);
-    std::vector<double> frame, bare;
+    // A quarter second of the fight before the copy is made, so the copy's shots fly
+    // on as the game's do (see bench::Poses).
+    const bench::Poses earlier = bench::PosesOf(physics);
+    for (int i = 0; i < 30; ++i) fight.Frame();
+    bench::RawCopy raw(physics, fight.scene->time.fixedDeltaTime, &earlier);
+    std::vector<double> frame, stepFrame, bare;
     frame.reserve(1 << 16);
+    stepFrame.reserve(1 << 16);
     bare.reserve(1 << 16);
     long allocations = 0, frames = 0, mostShots = 0, mostEnemies = 0;
     for (auto _ : state) {
+        const long steps = physics.stepCount();
         const long before = gAllocations.load(std::memory_order_relaxed);
         const auto t0 = Clock::now();
         fight.Frame();
         const auto t1 = Clock::now();
         allocations += gAllocations.load(std::memory_order_relaxed) - before;
         ++frames;
-        frame.push_back(bench::Microseconds(t0, t1));
+        const double us = bench::Microseconds(t0, t1);
+        frame.push_back(us);
+        // Frames that step the world, beside the bare steps alone.
+        if (physics.stepCount() != steps) stepFrame.push_back(us);
         raw.Advance(ember::kHeadlessFrameTime, bare);
         state.PauseTiming();
         mostShots = std::max<long>(mostShots, fight.Live(true));
         mostEnemies = std::max<long>(mostEnemies, fight.Live(false));
         state.ResumeTiming();
     }
-    const bench::Spread f = bench::SpreadOf(frame), b = bench::SpreadOf(bare);
+    const bench::Spread f = bench::SpreadOf(frame), fs = bench::SpreadOf(stepFrame),
+                        b = bench::SpreadOf(bare);
     state.counters["frame_median_us"] = f.median;
     state.counters["frame_p99_us"] = f.p99;
+    state.counters["stepframe_median_us"] = fs.median;
+    state.counters["stepframe_p99_us"] = fs.p99;
+    state.counters["stepframe_over_bare"] = b.median > 0 ? fs.median / b.median : 0;
     state.counters["bare_median_us"] = b.median;
     state.counters["bare_p99_us"] = b.p99;
     state.counters["frame_over_bare"] = b.median > 0 ? f.median / b.median : 0;
@@ -115,6 +128,7 @@ void BM_MagicianFightFrameVsBareStep(benchmark::State& state) {
     state.counters["most_shots"] = double(mostShots);
     state.counters["most_enemies"] = double(mostEnemies);
     state.counters["bodies"] = double(physics.bodyCount());
+    state.counters["moving_kinematic_in_copy"] = double(raw.MovingKinematicBodies());
 }
 BENCHMARK(BM_MagicianFightFrameVsBareStep)->Unit(benchmark::kMicrosecond)->Iterations(6050);
 

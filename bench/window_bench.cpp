@@ -11,6 +11,7 @@
 
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <time.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -61,13 +62,29 @@ std::unique_ptr<Application> StartWindowedApp(const std::string& stage, uint64_t
     return app;
 }
 
+// The calling thread's own processor time: on a loaded machine the wall clock also
+// counts the time other programs held the core. With LP_NUM_THREADS=0 the software
+// rasteriser runs on this thread, so this is the frame's cost on an idle core (less
+// the display server's copy of the picture).
+double ThreadMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
 // One frame without the loop's pacing (the game holds 121 a second by sleeping).
 void UnpacedFrame(Application& app, const ember::InputFrame& f) {
     app.scene().time.targetFrameRate = 1000000;
     app.RunFrame(f);
 }
 
-void Report(benchmark::State& state, Application& app, std::vector<double>& us) {
+void Report(benchmark::State& state, Application& app, std::vector<double>& us, std::vector<double>& cpu) {
+    const bench::Spread c = bench::SpreadOf(cpu);
+    state.counters["cpu_median_us"] = c.median;
+    state.counters["cpu_p99_us"] = c.p99;
+    // The cheapest tenth: the frame's cost with the least interference, steadier than
+    // the median for comparing two builds on a busy machine.
+    state.counters["cpu_p10_us"] = cpu.empty() ? 0 : cpu[cpu.size() / 10];
     const bench::Spread s = bench::SpreadOf(us);
     state.counters["median_us"] = s.median;
     state.counters["p99_us"] = s.p99;
@@ -84,8 +101,9 @@ void BM_WindowClimb(benchmark::State& state) {
     prctl(PR_SET_TIMERSLACK, 1UL);
     OwnSettingsFolder folder;
     const ember::Replay& climb = bench::Climb();
-    std::vector<double> us;
+    std::vector<double> us, cpu;
     us.reserve(climb.frames.size() * 2);
+    cpu.reserve(climb.frames.size() * 2);
     std::unique_ptr<Application> app;
     for (auto _ : state) {
         state.PauseTiming();
@@ -97,12 +115,14 @@ void BM_WindowClimb(benchmark::State& state) {
         }
         state.ResumeTiming();
         for (const ember::InputFrame& f : climb.frames) {
+            const double c0 = ThreadMicroseconds();
             const auto t0 = Clock::now();
             UnpacedFrame(*app, f);
             us.push_back(bench::Microseconds(t0, Clock::now()));
+            cpu.push_back(ThreadMicroseconds() - c0);
         }
         state.PauseTiming();
-        Report(state, *app, us);
+        Report(state, *app, us, cpu);
         app.reset();
         state.ResumeTiming();
     }
@@ -122,14 +142,17 @@ void BM_WindowHeaviestStage(benchmark::State& state) {
     ember::InputFrame idle;
     bench::GenerateEveryBatch(*emberstep::GameManager::instance, [&] { UnpacedFrame(*app, idle); });
     for (int i = 0; i < 242; ++i) UnpacedFrame(*app, idle);
-    std::vector<double> us;
+    std::vector<double> us, cpu;
     us.reserve(1 << 12);
+    cpu.reserve(1 << 12);
     for (auto _ : state) {
+        const double c0 = ThreadMicroseconds();
         const auto t0 = Clock::now();
         UnpacedFrame(*app, idle);
         us.push_back(bench::Microseconds(t0, Clock::now()));
+        cpu.push_back(ThreadMicroseconds() - c0);
     }
-    Report(state, *app, us);
+    Report(state, *app, us, cpu);
 }
 BENCHMARK(BM_WindowHeaviestStage)->Unit(benchmark::kMicrosecond)->Iterations(1210);
 

@@ -13,6 +13,7 @@ TrailRenderer::TrailRenderer() {
     points_.reserve(64);
     scratch_.reserve(128);
     indices_.reserve(192);
+    kept_.reserve(64);
 }
 
 void TrailRenderer::Clear() {
@@ -77,27 +78,46 @@ void TrailRenderer::Draw(const DrawContext& ctx) {
     if (n < 2 || time <= 0) return;
     const Sprite& white = ctx.atlas.white();
     Vec2 uv{(white.uvMin.x + white.uvMax.x) * 0.5f, (white.uvMin.y + white.uvMax.y) * 0.5f};
+    // Points closer on screen than a few pixels show no curve between them, yet each
+    // segment is two more triangles for the rasteriser to set up: the ribbon is drawn
+    // through the points that stand apart, always from its tail to the head.
+    kept_.clear();
+    Vec2 last{};
+    for (size_t i = 0; i < n; ++i) {
+        Vec2 s;
+        float ppu;
+        if (!ctx.view.WorldToScreen(At(i).position, s, ppu)) return;
+        if (i == 0 || i + 1 == n || (s - last).SqrLength() >= kMinSegmentPixels * kMinSegmentPixels) {
+            if (i + 1 == n && kept_.size() > 1 &&
+                (s - last).SqrLength() < kMinSegmentPixels * kMinSegmentPixels)
+                kept_.back() = i;  // the head replaces a point just behind it
+            else
+                kept_.push_back(i);
+            last = s;
+        }
+    }
     scratch_.clear();
     indices_.clear();
-    for (size_t i = 0; i < n; ++i) {
-        const Point& p = At(i);
+    const size_t m = kept_.size();
+    for (size_t k = 0; k < m; ++k) {
+        const Point& p = At(kept_[k]);
         // t = 0 at the head (newest), 1 at the end of its life.
         float t = mathf::Clamp01(float((now_ - p.born) / double(time)));
         float width = startWidth + (endWidth - startWidth) * t;
         Color c = Color::Lerp(startColor, endColor, t);
-        Vec2 dir =
-            i + 1 < n ? At(i + 1).position.xy() - p.position.xy() : p.position.xy() - At(i - 1).position.xy();
+        Vec2 dir = k + 1 < m ? At(kept_[k + 1]).position.xy() - p.position.xy()
+                             : p.position.xy() - At(kept_[k - 1]).position.xy();
         dir = dir.Normalized();
         Vec2 normal{-dir.y, dir.x};
         Vec2 s;
         float ppu;
-        if (!ctx.view.WorldToScreen(p.position, s, ppu)) return;
+        ctx.view.WorldToScreen(p.position, s, ppu);
         Vec2 off{normal.x * width * 0.5f * ppu, -normal.y * width * 0.5f * ppu};
         Color32 c32 = Color32::From(c);
         scratch_.push_back({s + off, c32, uv});
         scratch_.push_back({s - off, c32, uv});
-        if (i > 0) {
-            int b = int(2 * (i - 1));
+        if (k > 0) {
+            int b = int(2 * (k - 1));
             const int q[6] = {b, b + 1, b + 2, b + 1, b + 3, b + 2};
             indices_.insert(indices_.end(), q, q + 6);
         }

@@ -11,6 +11,9 @@ namespace ember {
 
 class TrailRenderer : public Drawable {
 public:
+    // Output pixels between the points the ribbon is drawn through (see Draw).
+    static constexpr float kMinSegmentPixels = 6.0f;
+
     TrailRenderer();
 
     Color startColor{1, 1, 1, 1};
@@ -43,6 +46,7 @@ private:
     bool hasHead_ = false;
     mutable std::vector<Vertex> scratch_;
     mutable std::vector<int> indices_;
+    std::vector<size_t> kept_;
     double now_ = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SoftLayer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/world/BackGround.h"
@@ -30,6 +31,10 @@ constexpr int kNearOrder = 20;  // over every far motif
 constexpr float kPeriodX = BackGround::kHorizontalPeriod;
 constexpr float kPeriodY = BackGround::kVerticalPeriod;
 constexpr int kBackdropOrder = -1000;
+// Cells of about four units on the soft far layer: the smallest blob falls off over
+// several of them, and each triangle fewer is a setup the rasteriser skips.
+constexpr int kSoftCellsX = 28;
+constexpr int kSoftCellsY = 16;
 // A column spans one vertical period: its two copies (see Put) meet end to end, so
 // none of it is drawn twice, with a hair of overlap against a seam.
 constexpr float kColumnHeight = kPeriodY + 0.05f;
@@ -68,13 +73,21 @@ void Put(Scene& scene, ember::Transform* parent, const Motif& m) {
         }
 }
 
-// The base colour is the camera's background (see BackGround); over it, broad soft
-// blobs that repeat with the tile, for depth without seams.
-Color Fill(Scene& scene, ember::Transform* parent, Color base, Color light) {
+// The base colour under broad soft blobs that repeat with the tile, for depth
+// without seams. They cover most of the view many times over, so they are one
+// opaque mesh of colours (see ember::SoftLayer) rather than blended sprites.
+Color Fill(Scene&, ember::Transform* parent, Color base, Color light) {
+    auto* layer = parent->gameObject()->AddComponent<ember::SoftLayer>();
+    layer->period = {kPeriodX, kPeriodY};
+    layer->cellsX = kSoftCellsX;
+    layer->cellsY = kSoftCellsY;
+    layer->base = base;
+    layer->sortingOrder = kBackdropOrder;
+    const ember::Sprite* blob = ember::SpriteAtlas::Default().Get("blob");
     Scatter s{3};
     for (int i = 0; i < 6; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 30 + s.Next() * 30;
-        Put(scene, parent, {"blob", x, y, size, size * 0.7f, light, 0, 0});
+        layer->AddStamp(blob, {x, y}, {size, size * 0.7f}, light);
     }
     return base;
 }
@@ -183,7 +196,9 @@ GameObject* MakeBackdrop(Scene& scene, const char* name, FollowingCamera* rig,
     GameObject* root = scene.CreateObject(name);
     auto* bg = root->AddComponent<BackGround>();
     bg->mainCamera = rig;
-    bg->baseColor = art(scene, Layer(scene, root, bg, kDepth));
+    ember::Transform* far = Layer(scene, root, bg, kDepth);
+    bg->baseColor = art(scene, far);
+    bg->farLayer = far->gameObject()->GetComponent<ember::SoftLayer>();
     nearArt(scene, Layer(scene, root, bg, kNearDepth));
     root->SetActive(false);
     return root;

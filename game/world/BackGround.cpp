@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftLayer.h"
 #include "game/world/FollowingCamera.h"
 
 namespace emberstep {
@@ -15,26 +16,32 @@ ember::Camera* GameCamera(ember::Scene& scene) {
 }
 }  // namespace
 
+void BackGround::Paint(ember::Camera& cam) {
+    if (!painting_) {
+        cameraColorBefore_ = cam.backgroundColor;
+        cameraClearedBefore_ = cam.clearBackground;
+    }
+    painting_ = true;
+    cam.backgroundColor = baseColor;
+    if (farLayer && farLayer->isActiveAndEnabled()) cam.clearBackground = false;
+}
+
 void BackGround::OnEnable() {
-    ember::Camera* cam = GameCamera(scene());
-    painting_ = cam != nullptr;
-    if (!cam) return;
-    cameraColorBefore_ = cam->backgroundColor;
-    cam->backgroundColor = baseColor;
+    painting_ = false;
+    if (ember::Camera* cam = GameCamera(scene())) Paint(*cam);
 }
 
 void BackGround::LateUpdate() {
-    if (ember::Camera* cam = GameCamera(scene())) {
-        if (!painting_) cameraColorBefore_ = cam->backgroundColor;
-        painting_ = true;
-        cam->backgroundColor = baseColor;
-    }
+    if (ember::Camera* cam = GameCamera(scene())) Paint(*cam);
 }
 
 void BackGround::OnDisable() {
     if (!painting_) return;
     painting_ = false;
-    if (ember::Camera* cam = GameCamera(scene())) cam->backgroundColor = cameraColorBefore_;
+    if (ember::Camera* cam = GameCamera(scene())) {
+        cam->backgroundColor = cameraColorBefore_;
+        cam->clearBackground = cameraClearedBefore_;
+    }
 }
 
 void BackGround::FixedUpdate() {

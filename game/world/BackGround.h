@@ -1,17 +1,19 @@
 #pragma once
 // Keeps the endless backdrop under the camera by moving its tiles by whole
-// periods: 110 units across, 64 units up. Its solid base colour is the game
-// camera's background while it shows, rather than a quad of its own: the camera
-// fills its view anyway, and a second opaque screen a frame is fill a software
-// renderer cannot spare.
+// periods: 110 units across, 64 units up. While it shows, its base colour is the
+// game camera's background; when its far layer is an opaque soft layer, that layer
+// covers the whole view and the camera does not fill under it: a second opaque
+// screen a frame is fill a software renderer cannot spare.
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace ember {
+class Camera;
 class GameObject;
-}
+class SoftLayer;
+}  // namespace ember
 
 namespace emberstep {
 
@@ -26,6 +28,7 @@ public:
     std::vector<ember::GameObject*> HorizontalBackGrounds;
     std::vector<ember::GameObject*> VerticalBackGrounds;
     ember::Color baseColor{0, 0, 0, 1};
+    ember::SoftLayer* farLayer = nullptr;  // on the far layer's horizontal tile
 
     void OnEnable() override;
     void FixedUpdate() override;
@@ -34,7 +37,9 @@ public:
     void OnDisable() override;
 
 private:
+    void Paint(ember::Camera& cam);
     ember::Color cameraColorBefore_{};
+    bool cameraClearedBefore_ = true;
     bool painting_ = false;
 };
 

@@ -138,7 +138,7 @@ TEST_F(ScreenshotFixture, ParticlesAndTrailsWithAFixedSeed) {
         mover->transform()->SetPosition(Vec3{-7 + 6 * t, -2 + 3 * std::sin(t * 5), 0});
         scene.Frame(kHeadlessFrameTime);
     }
-    ExpectImage("particles", 0xe2ca8bfcb390d537ull);
+    ExpectImage("particles", 0x7a5563938eb68fb7ull);
 }
 
 TEST_F(ScreenshotFixture, CamerasInDepthOrderWithViewportsAndOverlay) {

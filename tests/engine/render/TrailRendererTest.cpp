@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Scene.h"
+#include "engine/render/DrawContext.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/render/TrailRenderer.h"
 
 using namespace ember;
@@ -62,4 +65,39 @@ TEST_F(TrailFixture, NotEmittingAddsNothingAndClearOrReshowEmpties) {
     obj->SetActive(false);
     obj->SetActive(true);
     EXPECT_EQ(trail->positionCount(), 0) << "a pooled object shown again starts a fresh trail";
+}
+
+// Drawn far from the camera, points a pixel apart are drawn through fewer of them;
+// near it, every point counts.
+TEST_F(TrailFixture, DrawnThroughPointsThatStandApartOnScreen) {
+    Move(0.03f, 48);
+    const int points = trail->positionCount();
+    WorldBounds b;
+    ASSERT_TRUE(trail->GetWorldBounds(b));
+    struct Row {
+        const char* name;
+        float distance;
+        bool everyPoint;
+    } rows[] = {
+        {"near: 0.12 units are about 7 pixels", 10, true},
+        {"far: 0.12 units are under a pixel", 200, false},
+    };
+    for (const Row& r : rows) {
+        NullRenderDevice device;
+        device.BeginFrame();
+        SpriteBatch batch(&device);
+        CameraView view;
+        view.position = {b.rect.x + b.rect.w / 2, 0, -r.distance};
+        view.pixelRect = {0, 0, 1280, 720};
+        DrawContext ctx{view, batch, SpriteAtlas::Default(), nullptr, 0};
+        trail->Draw(ctx);
+        batch.Flush();
+        const int segments = device.trianglesDrawn / 2;
+        // The head may stand closer than that behind the last point: it takes its place.
+        if (r.everyPoint)
+            EXPECT_GE(segments, points - 2) << r.name;
+        else
+            EXPECT_LT(segments, (points - 1) / 2) << r.name;
+        EXPECT_GE(segments, 1) << r.name;
+    }
 }

@@ -1,9 +1,10 @@
-// The backdrops under a stage: their solid base is the camera's background, so the
-// frame fills the screen once for it rather than twice.
+// The backdrops under a stage: an opaque soft far layer covers the view, so the
+// camera does not fill under it and the frame fills the screen once for it.
 #include <functional>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftLayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/world/BackGround.h"
 #include "tests/game/flow/GameFixture.h"
@@ -11,11 +12,12 @@
 using namespace emberstep;
 using namespace emberstep::testing;
 
-TEST_F(GameFixture, AShownBackdropPaintsTheCameraBackgroundInsteadOfAnOpaqueLayer) {
+TEST_F(GameFixture, AShownBackdropCoversTheViewWithOneOpaqueLayerInPlaceOfTheCameraFill) {
     scene.AddSystem<ember::Renderer>(scene);
     ember::Camera* cam = gm->gameCamera;
     ASSERT_NE(cam, nullptr);
     const ember::Color before = cam->backgroundColor;
+    ASSERT_TRUE(cam->clearBackground);
     for (int i = 0; i < 3; ++i) {
         ember::GameObject* root = gm->BackGrounds[size_t(i)];
         ASSERT_NE(root, nullptr);
@@ -24,8 +26,12 @@ TEST_F(GameFixture, AShownBackdropPaintsTheCameraBackgroundInsteadOfAnOpaqueLaye
         Frames(1);
         EXPECT_EQ(cam->backgroundColor, bg->baseColor) << root->name();
         EXPECT_EQ(bg->baseColor.a, 1.0f) << root->name();
+        ASSERT_NE(bg->farLayer, nullptr) << root->name();
+        EXPECT_TRUE(bg->farLayer->isActiveAndEnabled()) << root->name();
+        EXPECT_EQ(bg->farLayer->base, bg->baseColor) << root->name();
+        EXPECT_FALSE(cam->clearBackground) << root->name();
         std::function<void(ember::Transform*)> walk = [&](ember::Transform* t) {
-            // Opaque art is fine as long as it cannot cover the whole view at its depth.
+            // Other opaque art is fine as long as it cannot cover the whole view at its depth.
             auto* r = t->gameObject()->GetComponent<ember::SpriteRenderer>();
             if (r && r->color.a >= 1.0f) {
                 const float z = t->position().z;
@@ -38,5 +44,6 @@ TEST_F(GameFixture, AShownBackdropPaintsTheCameraBackgroundInsteadOfAnOpaqueLaye
         walk(root->transform());
         root->SetActive(false);
         EXPECT_EQ(cam->backgroundColor, before) << root->name();
+        EXPECT_TRUE(cam->clearBackground) << root->name();
     }
 }

@@ -43,11 +43,6 @@ namespace {
 
 constexpr long kMaxSeeds = 1000;
 constexpr long kMaxJobs = 64;
-// A landing this much above the last standing height is a new row; less is a
-// slide or a step along the same row.
-constexpr float kNewRow = 0.5f;
-// Standing still enough to count as stood on.
-constexpr float kStillSpeed = 1.0f;
 
 struct Options {
     long seeds = 10;
@@ -134,10 +129,8 @@ void ClimbOnce(const std::string& stage, uint64_t seed, const Options& o, const 
     climb::Climber bot;
     climb::ScriptDriver driver(app, o.controls);
 
-    constexpr float kNone = -1e9f;
-    float stoodOn = kNone;  // feet height of the last standing place
-    bool secondSpent = false;
-    int health = gm->player->Health;
+    climb::RowCounter rows;
+    rows.Start(climb::SampleHero(*gm->player));
     bool goalSeen = false, reached = false;
     const long limit = climb_tools::FrameLimit(t.batches);
     while (driver.frames() < limit) {
@@ -151,20 +144,8 @@ void ClimbOnce(const std::string& stage, uint64_t seed, const Options& o, const 
         if (!gm->playerObject->activeInHierarchy()) break;
         const emberstep::Player& hero = *gm->player;
         const ember::Vec2 p = hero.transform()->position().xy();
-        // A hit by the dead end puts him back on blocks above: that is no climb.
-        if (hero.Health < health) stoodOn = kNone;
-        health = hero.Health;
-        if (!hero.secondJumpAvaliable) secondSpent = true;
-        const bool standing = hero.isDownBlocked && std::fabs(hero.rb->velocity().y) < kStillSpeed &&
-                              hero.jumpAvaliable && hero.secondJumpAvaliable;
-        if (standing) {
-            const float feet = p.y - climb::Climber::kFeet;
-            // The first place stood on (the start floor, or where a hit put him) ends no climb.
-            if (stoodOn != kNone && feet > stoodOn + kNewRow)
-                (secondSpent ? t.twoJumpRises : t.oneJumpRises).push_back(feet - stoodOn);
-            if (stoodOn == kNone || feet > stoodOn + kNewRow) stoodOn = feet;
-            secondSpent = false;
-        }
+        if (const auto row = rows.Frame(climb::SampleHero(hero)))
+            (row->second ? t.twoJumpRises : t.oneJumpRises).push_back(row->rise);
         if (gm->allowInput && emberstep::FollowingCamera::instance &&
             emberstep::FollowingCamera::instance->camFocus)
             t.cameraLag.push_back(

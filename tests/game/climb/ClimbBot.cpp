@@ -996,6 +996,18 @@ emberstep_app::AppOptions Options(const std::string& stage, uint64_t seed) {
 
 }  // namespace
 
+HeroSample SampleHero(const emberstep::Player& hero) {
+    HeroSample s;
+    s.feet = hero.transform()->position().y - Climber::kFeet;
+    s.vy = hero.rb->velocity().y;
+    s.downBlocked = hero.isDownBlocked;
+    s.upBlocked = hero.isUpBlocked;
+    s.firstJump = hero.jumpAvaliable;
+    s.secondJump = hero.secondJumpAvaliable;
+    s.health = hero.Health;
+    return s;
+}
+
 ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, long maxFrames) {
     ClimbResult r;
     ember::Log::SetQuiet(true);
@@ -1005,8 +1017,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     Climber bot;
     ScriptDriver driver(app, controls);
     bool goalSeen = false;
-    float landedFeet = -1e9f;
-    bool secondUsed = false;
+    RowCounter rows;
+    rows.Start(SampleHero(*gm->player));
     // EMBERSTEP_CLIMB_TRACE prints every frame's state and decision, to see where a climb goes wrong.
     const bool trace = std::getenv("EMBERSTEP_CLIMB_TRACE") != nullptr;
     const bool hitTrace = std::getenv("EMBERSTEP_CLIMB_HITS") != nullptr;
@@ -1015,20 +1027,9 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         const Intent in = bot.Decide(app);
         driver.Frame(in);
         const ember::Vec2 p = gm->playerObject->transform()->position().xy();
-        {
-            const emberstep::Player& hero = *gm->player;
-            if (!hero.secondJumpAvaliable) secondUsed = true;
-            const float feet = p.y - Climber::kFeet;
-            if (hero.isDownBlocked && std::fabs(hero.rb->velocity().y) < 1.0f && hero.jumpAvaliable &&
-                hero.secondJumpAvaliable) {
-                // The first landing is the floor he starts on; a slide or a step down is no new row.
-                if (landedFeet > -1e8f && feet > landedFeet + 0.5f) {
-                    ++r.rows;
-                    r.secondJumpRows += secondUsed;
-                }
-                if (landedFeet < -1e8f || feet > landedFeet + 0.5f) landedFeet = feet;
-                secondUsed = false;
-            }
+        if (const auto row = rows.Frame(SampleHero(*gm->player))) {
+            ++r.rows;
+            r.secondJumpRows += row->second;
         }
         // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
         if (hitTrace && gm->player->Health < lastHealth) {

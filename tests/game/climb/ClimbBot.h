@@ -16,6 +16,11 @@
 #include "app/ScenarioRunner.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputFrame.h"
+#include "tests/game/climb/RowCounter.h"
+
+namespace emberstep {
+class Player;
+}
 
 namespace climb {
 
@@ -186,11 +191,13 @@ struct ClimbResult {
     std::string finalDump;
     std::string why;  // when not reached
     float heroY = 0, goalY = 0;
-    // Rows stood on, each a landing higher than the one before, and how many of
-    // them took the second jump to reach.
+    // Rows climbed (RowCounter), and how many of them took the second jump.
     int rows = 0;
     int secondJumpRows = 0;
 };
+
+// The hero's state as the row counter reads it.
+HeroSample SampleHero(const emberstep::Player& hero);
 
 // Builds the game as the program does (headless, seed, stage from the command line)
 // and climbs it within `maxFrames`.

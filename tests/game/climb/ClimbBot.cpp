@@ -112,7 +112,12 @@ constexpr float kShotRoom = 0.35f;  // a little over the swing's cooldown
 constexpr float kLaserCharge = 0.7f;
 constexpr float kLaserBurn = 0.3f;
 constexpr float kLaserReach = 0.28f + 0.4f;  // half the beam's width and half his body
-constexpr float kLaserDodge = 0.25f;         // seconds before the burn he starts to dodge
+// The beam's hurting box is 0.55 wide; his heart box is 0.5 by 0.62, a little below his centre.
+constexpr float kBeamHalf = 0.275f;
+constexpr ember::Vec2 kHeartHalf{0.25f, 0.31f};
+constexpr float kHeartDrop = 0.05f;
+constexpr float kDodgeSpare = 0.15f;  // room kept beyond touching
+constexpr float kDodgeLook = 0.75f;   // seconds before the burn he weighs a dodge
 
 // Corners of a solid, turned about its centre.
 void Corners(const Solid& s, ember::Vec2 out[4]) {
@@ -269,7 +274,106 @@ bool NearHazard(const std::vector<Solid>& solids, float x, float top, float t) {
     return false;
 }
 
+// Room between a beam from `core` along `aim` and the hero's heart; negative inside.
+float BeamRoom(ember::Vec2 core, float aim, ember::Vec2 hero) {
+    const ember::Vec2 d = ember::mathf::Rotate({0, -1}, aim);
+    const ember::Vec2 q{hero.x - core.x, hero.y - kHeartDrop - core.y};
+    if (q.x * d.x + q.y * d.y < 0) return 1e3f;  // behind the chaser
+    const float across = std::fabs(q.x * d.y - q.y * d.x);
+    const float extent = kHeartHalf.x * std::fabs(d.y) + kHeartHalf.y * std::fabs(d.x);
+    return across - kBeamHalf - extent;
+}
+
+// Whether his body, centre at p, overlaps a piece that holds him up or stops him.
+bool BodyHits(const std::vector<Solid>& solids, ember::Vec2 p) {
+    const float feet = p.y - Climber::kFeet;
+    for (const Solid& s : solids) {
+        if (s.kind == Solid::Kind::Hazard) continue;
+        float lo, hi;
+        if (Slice(s, feet + 0.02f, feet + Climber::kHeight - 0.02f, lo, hi) &&
+            hi > p.x - Climber::kHalfWidth && lo < p.x + Climber::kHalfWidth)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& solids, ember::Vec2 pos,
+                ember::Vec2 vel, bool grounded, int jumps, const std::vector<float>& keepX,
+                const std::vector<float>& keepFeet, float& keptMargin) {
+    const float h = body.step;
+    const int steps = int(std::ceil(l.until / h)) + 1;
+    // The chaser hangs beside and above him, catching up; its aim turns after him.
+    auto room = [&](auto&& heroAt) {
+        ember::Vec2 c = l.chaser;
+        float aim = l.aim;
+        float least = 1e9f;
+        for (int s = 1; s <= steps; ++s) {
+            const ember::Vec2 p = heroAt(s);
+            const float b = std::atan2(c.y - p.y, c.x - p.x) * ember::kRad2Deg;
+            aim += ember::mathf::DeltaAngle(aim, b - 90) * std::min(h * l.watch, 1.0f);
+            const float tx = c.x < p.x ? p.x - l.limitX : p.x + l.limitX;
+            c.x += (tx - c.x) * std::min(h * l.followX, 1.0f);
+            c.y += (p.y + l.limitY - c.y) * std::min(h * l.followY, 1.0f);
+            const float t = float(s) * h;
+            if (t >= l.from && t <= l.until) least = std::min(least, BeamRoom(c, aim, p));
+        }
+        return least;
+    };
+    keptMargin = -1e9f;
+    if (!keepX.empty())
+        keptMargin = room([&](int s) {
+            const size_t i = std::min(size_t(s), keepX.size() - 1);
+            return ember::Vec2{keepX[i], keepFeet[i] + Climber::kFeet};
+        });
+    Dodge best;
+    std::vector<float> jumpTimes{-1};
+    if (jumps > 0)
+        for (float t : {0.0f, l.from - 0.35f, l.from - 0.2f, l.from - 0.1f})
+            if (t >= 0) jumpTimes.push_back(t);
+    for (int m : {0, -1, 1})
+        for (float jt : jumpTimes) {
+            // His own motion: a held walk, a jump when due, gravity and drag; pieces
+            // stop his walk and hold him up.
+            std::vector<ember::Vec2> path{pos};
+            ember::Vec2 p = pos;
+            float vy = grounded ? 0.0f : vel.y;
+            bool onGround = grounded;
+            for (int s = 1; s <= steps; ++s) {
+                const float t = float(s - 1) * h;
+                if (jt >= 0 && t >= jt && t < jt + h) {
+                    vy = body.impulse;
+                    onGround = false;
+                }
+                const ember::Vec2 side{p.x + float(m) * body.walk * h, p.y};
+                if (!BodyHits(solids, side)) p.x = side.x;
+                if (!onGround) {
+                    vy -= body.gravity * h;
+                    vy *= 1.0f / (1.0f + h * body.drag);
+                    const ember::Vec2 up{p.x, p.y + vy * h};
+                    if (BodyHits(solids, up)) {
+                        if (vy < 0) onGround = true;
+                        vy = 0;
+                    } else {
+                        p.y = up.y;
+                    }
+                } else if (!BodyHits(solids, {p.x, p.y - 0.1f})) {
+                    onGround = false;  // walked off his floor
+                }
+                path.push_back(p);
+            }
+            Dodge d{m, jt, room([&](int s) { return path[size_t(s)]; })};
+            // The least movement that leaves room enough: a walk without a jump first.
+            const float need = kDodgeSpare;
+            const float score =
+                std::min(d.margin, need + 0.5f) - (jt >= 0 ? 0.05f : 0.0f) - (m != 0 ? 0.02f : 0.0f);
+            const float bestScore = std::min(best.margin, need + 0.5f) - (best.jumpAt >= 0 ? 0.05f : 0.0f) -
+                                    (best.move != 0 ? 0.02f : 0.0f);
+            if (best.margin <= -1e8f || score > bestScore) best = d;
+        }
+    return best;
+}
 
 bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
                      float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
@@ -583,6 +687,7 @@ void Climber::Look(Application& app) {
             l.followY = chaser->followSpeedY;
             l.limitX = chaser->XLimit;
             l.limitY = chaser->YLimit;
+            l.watch = chaser->watchSpeed;
             lasers_.push_back(l);
             continue;
         } else if (g->GetComponent<emberstep::Bullet>() && g->CompareTag(emberstep::tag::EnemyBullet)) {
@@ -784,16 +889,31 @@ Intent Climber::Decide(Application& app) {
     look(bullets_, 0.1f);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
     const bool swordShown = gm->Level != 1;
-    // A laser about to burn: rising and running away from the chaser's side is what
-    // the line cannot keep up with. Off the ground he jumps; in the air he runs.
+    // A laser about to burn: the beam lags behind where he was, so where his plan
+    // leaves too little room he walks (and jumps) the way that takes him furthest off
+    // its line while it burns, and plans again once it has.
     for (const Laser& l : lasers_) {
-        if (l.from > kLaserDodge || l.until < 0) continue;
-        if (grounded && canJump && !out.jump && l.from > 0) {
-            out.jump = true;
-            plan_.valid = false;
-            nextLook_ = now + l.until;
+        if (l.from > kDodgeLook || l.until < 0) continue;
+        std::vector<float> keepX, keepFeet;
+        if (plan_.valid && launched_)
+            for (size_t i = size_t(k); i < plan_.path.size(); ++i) {
+                keepX.push_back(plan_.path[i]);
+                keepFeet.push_back(plan_.feet[i]);
+            }
+        else if (plan_.valid && !plan_.drop && std::fabs(plan_.launchX - p.x) < 0.2f)
+            ;  // about to jump: the search already timed it against the burn
+        else if (grounded) {
+            keepX.assign(1, p.x);
+            keepFeet.assign(1, feet);
         }
-        if (!plan_.valid || !grounded) out.move = l.side > 0 ? -1 : 1;
+        float kept = -1e9f;
+        const Dodge d =
+            BestDodge(l, body_, solids_, p, v, grounded, canJump ? jumps : 0, keepX, keepFeet, kept);
+        if (kept >= kDodgeSpare || (keepX.empty() && plan_.valid) || d.margin <= kept) continue;
+        out.move = d.move;
+        out.jump = canJump && jumps > 0 && d.jumpAt >= 0 && d.jumpAt < h;
+        plan_.valid = false;
+        nextLook_ = now + std::max(l.until, 0.0f);
     }
     // A blow costs more than the glass under him: against a threat he swings anyway.
     if (swordShown && swordReady &&

@@ -72,6 +72,7 @@ struct Laser {
     float aim = 0;         // degrees: the beam runs along the turned -y axis
     float side = 1;        // +1: it keeps to his right
     float followX = 7.5f, followY = 5, limitX = 10, limitY = 10;
+    float watch = 0.5f;  // how fast its aim turns after him, per second
 };
 
 // How the hero's body moves: what the game gives him, read from the hero when
@@ -83,6 +84,22 @@ struct Body {
     float walk = 7.5f;             // walking speed
     float step = 0.02f;            // physics step
 };
+
+// A way to spend the moments before a laser burns: hold one direction, and jump at
+// `jumpAt` seconds from now (-1: no jump).
+struct Dodge {
+    int move = 0;
+    float jumpAt = -1;
+    float margin = -1e9f;  // least room between the beam and his heart while it burns
+};
+
+// The best dodge of `laser` for the hero at `pos` (his centre) moving at `vel`, with
+// `jumps` left, among `solids` (which stop his walk and his fall); the room the
+// path of `keepX`/`keepFeet` (one entry a physics step, empty for none) leaves is
+// put in `keptMargin`.
+Dodge BestDodge(const Laser& laser, const Body& body, const std::vector<Solid>& solids, ember::Vec2 pos,
+                ember::Vec2 vel, bool grounded, int jumps, const std::vector<float>& keepX,
+                const std::vector<float>& keepFeet, float& keptMargin);
 
 // The decisions; it only reads the scene.
 class Climber {

@@ -97,7 +97,9 @@ constexpr float kSecondJumpCost = 0.7f;
 constexpr float kBladeAhead = 0.5f;
 constexpr float kBladeUp = 0.1f;
 constexpr float kBladeReach = 1.75f;
-constexpr double kSwordGap = 0.55;
+// The hero's own cooldown between swings, and a frame more: a press exactly on it is refused.
+constexpr double kSwordSpare = 1.0 / 121;
+constexpr float kDodgeReach = 1.4f;  // an enemy this close, with the sword not ready, is walked away from
 constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
@@ -794,6 +796,7 @@ Intent Climber::Decide(Application& app) {
     const ember::Vec2 p = hero.transform()->position().xy();
     const ember::Vec2 v = hero.rb->velocity();
     const float feet = p.y - kFeet;
+    lastHero_ = p;
     // Standing: something under the feet, no vertical speed, and both jumps back
     // (a landing gives them back; an apex right above a block does not).
     const bool grounded =
@@ -869,7 +872,8 @@ Intent Climber::Decide(Application& app) {
                 return true;
         return false;
     }();
-    const bool swordReady = now - lastAttack_ > kSwordGap && !hero.isAttacking;
+    const bool swordReady =
+        now - lastAttack_ > double(hero.attackCooldown) + kSwordSpare && !hero.isAttacking;
     // The sword's reach is a circle in front of him; enemies and their shots that
     // come that close are cut (a shot is parried), and one behind him is faced first.
     const ember::Vec2 blade = p + ember::Vec2{kBladeAhead * float(hero.Direction), kBladeUp};
@@ -924,6 +928,14 @@ Intent Climber::Decide(Application& app) {
     } else if (swordShown && swordReady && !onGlass && face != 0 && out.move == 0 && face != hero.Direction) {
         out.move = face;  // a press against his facing only turns him
     }
+    // Too close to wait for the next swing: away from it, and the swing comes when it can.
+    if (!swordReady || !swordShown)
+        for (ember::Vec2 e : enemies_)
+            if (std::hypot(e.x - p.x, e.y - p.y) < kDodgeReach) {
+                out.move = e.x < p.x ? 1 : -1;
+                plan_.valid = false;
+                break;
+            }
     if (gm->Level != 1 && hero.specialAttackCount > 0 && now - lastSpecial_ > 1.0)
         for (ember::Vec2 e : elites_)
             if ((e - p).x * (e - p).x + (e - p).y * (e - p).y < 5.0f * 5.0f) {
@@ -936,13 +948,22 @@ Intent Climber::Decide(Application& app) {
 }
 
 std::string Climber::Describe() const {
-    char buf[260];
+    char buf[320];
+    float ex = 0, ey = 0, best = 1e9f;
+    for (ember::Vec2 e : enemies_)
+        if (const float d = std::hypot(e.x - lastHero_.x, e.y - lastHero_.y); d < best) {
+            best = d;
+            ex = e.x - lastHero_.x;
+            ey = e.y - lastHero_.y;
+        }
+    char near[48] = "";
+    if (best < 1e8f) std::snprintf(near, sizeof near, " enemy %.2f %.2f", double(ex), double(ey));
     std::snprintf(buf, sizeof buf,
                   "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
                   lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from, plan_.valid ? "" : "(none) ",
                   plan_.drop ? "drop " : "", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
                   plan_.startFeet, plan_.top, plan_.landX, plan_.launchX, plan_.firstJump, plan_.secondJump);
-    return buf;
+    return buf + std::string(near);
 }
 
 // ---------------------------------------------------------------- the script

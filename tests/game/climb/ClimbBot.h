@@ -144,6 +144,7 @@ private:
 
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
+    ember::Vec2 lastHero_{};  // where he was at the last decision
     std::vector<ember::Vec2> bullets_;
     std::map<const ember::GameObject*, ember::Vec2> lastShots_;  // where each shot was at the last look
     double lastLook_ = 0;

@@ -99,7 +99,10 @@ constexpr float kBladeUp = 0.1f;
 constexpr float kBladeReach = 1.75f;
 // The hero's own cooldown between swings, and a frame more: a press exactly on it is refused.
 constexpr double kSwordSpare = 1.0 / 121;
-constexpr float kDodgeReach = 1.4f;  // an enemy this close, with the sword not ready, is walked away from
+constexpr float kDodgeReach = 1.4f;
+// An enemy is let come this far inside the swing's reach before the swing: homing
+// spirits come in a stream, and one swing then takes those close behind it too.
+constexpr float kEnemyWait = -0.5f;  // an enemy this close, with the sword not ready, is walked away from
 constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
@@ -888,7 +891,7 @@ Intent Climber::Decide(Application& app) {
                 face = q.x < 0 ? -1 : 1;
         }
     };
-    look(enemies_, 0.4f);
+    look(enemies_, kEnemyWait);
     look(elites_, 0.8f);
     look(bullets_, 0.1f);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.

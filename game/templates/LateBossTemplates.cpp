@@ -70,10 +70,10 @@ constexpr Vec2 kMagicianPerch{kTowerX, kTowerTop + 1.2f};
 // The Copy boss's hall: its centre and where the boss waits for the hero.
 constexpr Vec2 kCopyCentre{-3.5f, 0}, kCopyStart{5, -5};
 
-// The arena star hangs where both openings' close views show it whole: their
-// tops lie at 4.75 (Magician) and 5.77 (Copy), and the top 2 units of each sit
-// under the hearts and the boss's health bar.
-constexpr Vec2 kHallStar{0, 3};
+// The arena star hangs where both openings' close views show it whole, under the
+// boss's health bar: their tops lie at 4.75 (Magician) and 5.77 (Copy), and the
+// bar reaches about a unit and a half down.
+constexpr Vec2 kHallStar{0, 2.5f};
 
 ember::GameObject* Shut(ember::GameObject* g) {
     g->SetActive(false);

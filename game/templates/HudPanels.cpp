@@ -44,7 +44,7 @@ constexpr ember::Color kWingDim{1, 1, 1, 0.22f};
 constexpr ember::Color kKeyCap{0.9f, 0.92f, 1.0f, 0.16f};
 // The key display's caps and labels, in reference units.
 constexpr float kKeyFont = 28, kKeyCapPad = 26, kKeyGap = 10, kKeyLabelGap = 8, kKeyItemGap = 40,
-                kKeyCapHeight = 48;
+                kKeyCapHeight = 48, kKeyPlatePad = 6;
 constexpr float kFaceSize = 150;
 constexpr float kAbilitySize = 130;
 constexpr float kAbilityEdge = 110;  // centre of an ability button from the screen edge
@@ -273,6 +273,13 @@ std::string KeyCapText(std::string_view key) {
 void BuildPCHud(ember::Transform* hud, GameManager& gm) {
     ember::RectTransform* root = ui::CreateElement(hud, "PCHud", RectDef::At({0.5f, 0}, {0, 44}, {1800, 60}));
     gm.PCHud = root->gameObject();
+    // One plate under the whole row: it runs over the playfield's lowest blocks and
+    // whatever text a stage shows there.
+    ember::UIImage* plate = ui::CreateImage(root->transform(), "KeysBacking",
+                                            RectDef::Centered({0, 0}, {0, kKeyCapHeight + 2 * kKeyPlatePad}),
+                                            TextBacking::kTone, kKeyCapHeight * 0.5f + kKeyPlatePad);
+    plate->raycastTarget = false;
+    ember::RectTransform* plateRect = plate->rectTransform();
     ember::Transform* attacks =
         ui::CreateElement(root->transform(), "AttackKeys", RectDef::Fill())->transform();
     ember::Localization& loc = ember::Localization::Main();
@@ -318,7 +325,7 @@ void BuildPCHud(ember::Transform* hud, GameManager& gm) {
         pieces->push_back({t->rectTransform(), t->PreferredSize().x + 4, kKeyItemGap, {}, nullptr});
     }
     GameManager* owner = &gm;
-    auto layOut = [owner, pieces] {
+    auto layOut = [owner, pieces, plateRect] {
         const GameInput& input = GameInput::Of(*owner);
         const bool pad = input.shownDevice == ControlBindings::Device::Pad;
         for (Piece& p : *pieces) {
@@ -333,6 +340,7 @@ void BuildPCHud(ember::Transform* hud, GameManager& gm) {
         float total = 0;
         for (const Piece& p : *pieces) total += p.width + p.gapAfter;
         total -= pieces->back().gapAfter;
+        plateRect->sizeDelta.x = total + 2 * TextBacking::kPadX;
         float x = -total * 0.5f;
         for (const Piece& p : *pieces) {
             p.rect->anchoredPosition = {x + p.width * 0.5f, 0};

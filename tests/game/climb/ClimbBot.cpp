@@ -333,12 +333,19 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
             return ember::Vec2{keepX[i], keepFeet[i] + Climber::kFeet};
         });
     Dodge best;
-    std::vector<float> jumpTimes{-1};
+    float bestSpent = 0;
+    // Jump timings: none, one, or (with both left) the second soon after the first,
+    // which keeps him rising faster than the chaser climbs after him.
+    std::vector<std::pair<float, float>> jumpTimes{{-1.0f, -1.0f}};
     if (jumps > 0)
-        for (float t : {0.0f, l.from - 0.35f, l.from - 0.2f, l.from - 0.1f})
-            if (t >= 0) jumpTimes.push_back(t);
+        for (float t : {0.0f, l.from - 0.35f, l.from - 0.2f, l.from - 0.1f}) {
+            if (t < 0) continue;
+            jumpTimes.push_back({t, -1.0f});
+            if (jumps > 1)
+                for (float gap : {0.15f, 0.3f}) jumpTimes.push_back({t, t + gap});
+        }
     for (int m : {0, -1, 1})
-        for (float jt : jumpTimes) {
+        for (const auto& [jt, jt2] : jumpTimes) {
             // His own motion: a held walk, a jump when due, gravity and drag; pieces
             // stop his walk and hold him up.
             std::vector<ember::Vec2> path{pos};
@@ -347,7 +354,7 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
             bool onGround = grounded;
             for (int s = 1; s <= steps; ++s) {
                 const float t = float(s - 1) * h;
-                if (jt >= 0 && t >= jt && t < jt + h) {
+                if ((jt >= 0 && t >= jt && t < jt + h) || (jt2 >= 0 && t >= jt2 && t < jt2 + h)) {
                     vy = body.impulse;
                     onGround = false;
                 }
@@ -369,13 +376,17 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
                 path.push_back(p);
             }
             Dodge d{m, jt, room([&](int s) { return path[size_t(s)]; })};
+            const float spent = jt2 >= 0 ? 0.03f : 0.0f;
             // The least movement that leaves room enough: a walk without a jump first.
             const float need = kDodgeSpare;
             const float score =
-                std::min(d.margin, need + 0.5f) - (jt >= 0 ? 0.05f : 0.0f) - (m != 0 ? 0.02f : 0.0f);
+                std::min(d.margin, need + 0.5f) - (jt >= 0 ? 0.05f : 0.0f) - (m != 0 ? 0.02f : 0.0f) - spent;
             const float bestScore = std::min(best.margin, need + 0.5f) - (best.jumpAt >= 0 ? 0.05f : 0.0f) -
                                     (best.move != 0 ? 0.02f : 0.0f);
-            if (best.margin <= -1e8f || score > bestScore) best = d;
+            if (best.margin <= -1e8f || score > bestScore + bestSpent) {
+                best = d;
+                bestSpent = spent;
+            }
         }
     return best;
 }

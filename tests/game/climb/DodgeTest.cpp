@@ -1,0 +1,75 @@
+// Before a chaser's laser burns, the climber picks a walk (and a jump) that takes
+// him off the beam's line while it burns: the chaser keeps hanging beside and above
+// him, so standing still, the lagging aim settles on him.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/game/climb/ClimbBot.h"
+
+namespace {
+
+// A level floor whose top is at y 0, from x0 to x1.
+climb::Solid Floor(float x0, float x1) {
+    climb::Solid s;
+    s.centre = {(x0 + x1) * 0.5f, -0.5f};
+    s.half = {(x1 - x0) * 0.5f, 0.5f};
+    s.bounds = {x0, -1, x1, 0};
+    return s;
+}
+
+// A laser from a chaser hanging at (side * 10, 10) from the hero at (0, 0.5),
+// aimed straight at him, burning from `from` for 0.3 s.
+climb::Laser AimedLaser(float side, float from) {
+    climb::Laser l;
+    l.side = side;
+    l.chaser = {side * 10, 10.5f};
+    l.aim = std::atan2(l.chaser.y - 0.5f, l.chaser.x) * 57.29578f - 90;
+    l.from = from;
+    l.until = from + 0.3f;
+    return l;
+}
+
+}  // namespace
+
+TEST(LaserDodge, LeavesTheLineThatStandingStillWouldBurn) {
+    struct Case {
+        const char* name;
+        float side;
+        float from;
+        std::vector<climb::Solid> solids;
+        int jumps;
+    };
+    const Case cases[] = {
+        {"chaser to the right, on a wide floor", 1, 0.5f, {Floor(-20, 20)}, 2},
+        {"chaser to the left, burning soon", -1, 0.25f, {Floor(-20, 20)}, 2},
+        {"no jumps left: a walk is all he has", 1, 0.5f, {Floor(-20, 20)}, 0},
+        {"a wall close on his left",
+         1,
+         0.5f,
+         {Floor(-20, 20),
+          [] {
+              climb::Solid w;
+              w.centre = {-1.0f, 2};
+              w.half = {0.4f, 2};
+              w.bounds = {-1.4f, 0, -0.6f, 4};
+              return w;
+          }()},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        float kept = 0;
+        const climb::Dodge d = climb::BestDodge(AimedLaser(c.side, c.from), climb::Body{}, c.solids,
+                                                {0, 0.5f}, {0, 0}, true, c.jumps, {0}, {0}, kept);
+        EXPECT_LT(kept, 0.0f) << "standing still is burnt";
+        EXPECT_GT(d.margin, kept + 0.2f) << "move " << d.move << " jump at " << d.jumpAt;
+        if (c.jumps == 0) {
+            // A walk alone leaves the beam less room than the chaser's lag gives back.
+            EXPECT_LT(d.jumpAt, 0.0f);
+        } else {
+            EXPECT_GT(d.margin, 0.0f) << "move " << d.move << " jump at " << d.jumpAt;
+        }
+    }
+}

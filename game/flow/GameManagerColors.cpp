@@ -19,6 +19,7 @@
 #include "game/meta/SaveData.h"
 #include "game/player/Player.h"
 #include "game/world/Box.h"
+#include "game/world/DeadEndGlow.h"
 #include "game/world/DropItems.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
@@ -57,6 +58,8 @@ void GameManager::SetAllColor() {
     CloudPool.ForEach([](CloudEnemy* e) { e->SetColor(); });
 
     SetWarpTrailColor();
+    if (DeadEndSprite)
+        if (DeadEndGlow* g = DeadEndSprite->gameObject()->GetComponentInParent<DeadEndGlow>()) g->SetColor();
 
     if (endingData == 1) {
         const ember::Color c = PlayerColor.max;

@@ -22,7 +22,11 @@ namespace emberstep {
 namespace {
 // Above the touch pads, which it hides while it is open.
 constexpr int kCanvasOrder = 5;
-constexpr ember::Color kDim{0, 0, 0, 0.55f};
+constexpr ember::Color kDim{0, 0, 0, 0.7f};
+// Opaque, unlike the menus' panels: a boss's line or a bright backdrop behind it
+// would otherwise show through the gem count and the buttons.
+constexpr ember::Color kFrameTone{ember::UIPalette::kPanel.r, ember::UIPalette::kPanel.g,
+                                  ember::UIPalette::kPanel.b, 1};
 constexpr ember::Vec2 kFrameSize{900, 560};
 constexpr ember::Vec2 kButtonSize{320, 120};
 constexpr float kButtonY = -150;
@@ -43,7 +47,7 @@ GameOverPanel* GameOverPanel::Build(ember::Scene& scene, GameManager& gm) {
     auto* panel = root->AddComponent<GameOverPanel>();
 
     ember::UIImage* frame = ui::CreateImage(root->transform(), "Frame", RectDef::Centered({0, 0}, kFrameSize),
-                                            ember::UIPalette::kPanel, ember::UIPalette::kRadius);
+                                            kFrameTone, ember::UIPalette::kRadius);
     ember::Transform* f = frame->transform();
     ui::CreateText(f, "Title", RectDef::Centered({0, 190}, {800, 110}), loc.Get("Game Over"), 84,
                    ember::UIPalette::kBad)

@@ -12,6 +12,9 @@ namespace emberstep {
 
 namespace {
 constexpr std::string_view kColorA = "{ColorA}";
+// The names of the colour-blind-safe set's hero and enemy colours (content/palette.json).
+const std::string kSafeHeroColor = "SkyBlue";
+const std::string kSafeEnemyColor = "Vermillion";
 constexpr std::string_view kColorB = "{ColorB}";
 
 void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
@@ -57,9 +60,12 @@ void Tutorials::SetText() {
         return;
     }
     // The keys it names are the player's own.
+    // The safe palette draws its own colours, whatever the player chose: the line names
+    // what is on screen.
+    const bool safe = gm->colorBlindPalette;
     Information->SetText(GameInput::Of(*gm).bindings.Fill(
-        Compose(loc.Get(term), playerColorHex, ColorName(gm->playerColorData), enemyColorHex,
-                ColorName(gm->enemyColorData))));
+        Compose(loc.Get(term), playerColorHex, ColorName(safe ? kSafeHeroColor : gm->playerColorData),
+                enemyColorHex, ColorName(safe ? kSafeEnemyColor : gm->enemyColorData))));
 }
 
 }  // namespace emberstep

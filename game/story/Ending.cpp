@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -104,6 +105,7 @@ void Ending::StartAnimation(int) {
         gm->PlayBossBgm();
         gm->allowInput = false;
         if (gm->playerObject) gm->playerObject->SetActive(false);
+        StandOnFloor();
         if (Star) {
             Star->settings.startColor = {gm->PlayerColor.min, gm->PlayerColor.min};
             Star->gameObject()->SetActive(true);
@@ -112,6 +114,25 @@ void Ending::StartAnimation(int) {
     } else {
         // The stage-clear animation runs by itself and ends in EndAnimation.
         gm->BgmPitchChange(kClearMusicPitch);
+    }
+}
+
+void Ending::StandOnFloor() {
+    const GameManager* gm = GameManager::instance;
+    auto* world = scene().GetSystem<ember::PhysicsWorld>();
+    if (!gm || !world || !Didored) return;
+    ember::Transform* figure = Didored->transform();
+    const ember::Vec3 root = transform()->position();
+    const ember::RaycastHit2D hit =
+        world->Raycast({root.x, root.y}, {0, -1}, kFloorSearch, ember::QueryFilter::Solids(gm->BlockOnly));
+    if (!hit) return;
+    const float drop = figure->position().y - figureFeet - hit.point.y;
+    for (ember::Transform* t :
+         {figure, Aura ? Aura->transform() : nullptr, Star ? Star->transform() : nullptr}) {
+        if (!t) continue;
+        ember::Vec3 p = t->localPosition();
+        p.y -= drop;
+        t->SetLocalPosition(p);
     }
 }
 

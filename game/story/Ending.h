@@ -43,6 +43,8 @@ public:
     static constexpr float kMaxTickle = 60;
     // The camera's offset from EndObject during the sequence.
     static constexpr float kCameraDistance = -15;
+    // How far below the clear soul the figure looks for the floor to stand on.
+    static constexpr float kFloorSearch = 8;
 
     // The localisation terms of the texts.
     static constexpr const char* kStoryTerm = "Ending/Story";
@@ -63,6 +65,9 @@ public:
     std::vector<ember::SpriteRenderer*> coloredSprites;
     const ember::Sprite* circleIcon = nullptr;
     ember::ParticleSystem* Star = nullptr;
+    ember::GameObject* Aura = nullptr;  // the glow behind the figure, kept centred on him
+    // From the figure's origin down to the soles of his feet, in world units.
+    float figureFeet = 0;
     bool GameEnding = false;
     ember::SpriteRenderer* Sword = nullptr;
     ember::SpriteRenderer* Shield = nullptr;
@@ -113,6 +118,10 @@ public:
 
 private:
     void DressFigure(int32_t powerLevel, int32_t healthLevel);
+    // Sets the figure (and his glow and stars) down on the floor under the clear
+    // soul, which floats above it; he stays where the template put him when no
+    // floor is near.
+    void StandOnFloor();
     void BindTickles();
     // Any key, mouse or controller button, or a new touch in this frame.
     bool Pressed() const;

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/bosses/BossAttackCollider.h"
+#include "game/bosses/BossLineFade.h"
 #include "game/bosses/BossTrigger.h"
 #include "game/bosses/GuardianBoss.h"
 #include "game/enemies/ChaserEnemy.h"
@@ -333,6 +334,7 @@ void BuildBossUI(ember::Scene& scene, GameManager& gm) {
                                        ember::RectDef::At({0.5f, 1}, {0, -330}, {1500, 150}), "", 48);
     line->wordWrap = true;
     line->shadow = true;
+    line->gameObject()->AddComponent<BossLineFade>()->line = line;
     gm.bossDialogue = line;
     GameManager* owner = &gm;
     scene.AddDumper(line, [owner](nlohmann::json& out) { DumpBosses(*owner, out); });

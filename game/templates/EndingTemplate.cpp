@@ -136,6 +136,9 @@ ember::GameObject* Ending(ember::Scene& scene) {
     ember::SpriteRenderer* aura =
         Sprite(scene, root, "Aura", "glow", {9, 9}, tone::kSoul, kOrder - 1, kFigureAt);
     aura->gameObject()->SetActive(false);
+    e->Aura = aura->gameObject();
+    // The body's bottom edge, where his feet rest.
+    e->figureFeet = hero::kBody.size.y * 0.5f * kFigureScale - hero::kBody.at.y * kFigureScale;
     e->Star = BuildStars(scene, root);
     e->Story = Text(scene, root, "Story", loc.Get(emberstep::Ending::kStoryTerm), {}, kTextSize, kTextTone)
                    ->gameObject();

@@ -2,6 +2,8 @@
 // and adds their state to the scene's dump.
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +20,7 @@
 #include "game/meta/SelectedButtonChanger.h"
 #include "game/meta/Tutorials.h"
 #include "game/templates/Panels.h"
+#include "game/ui/TextBacking.h"
 
 namespace emberstep {
 
@@ -41,13 +44,16 @@ constexpr ember::Color kWingDim{1, 1, 1, 0.22f};
 constexpr ember::Color kKeyCap{0.9f, 0.92f, 1.0f, 0.16f};
 // The key display's caps and labels, in reference units.
 constexpr float kKeyFont = 28, kKeyCapPad = 26, kKeyGap = 10, kKeyLabelGap = 8, kKeyItemGap = 40,
-                kKeyCapHeight = 48;
+                kKeyCapHeight = 48, kKeyPlatePad = 6;
 constexpr float kFaceSize = 150;
 constexpr float kAbilitySize = 130;
 constexpr float kAbilityEdge = 110;  // centre of an ability button from the screen edge
 constexpr float kSpecialY = 620;     // from the bottom: above the action pad's reach
 constexpr float kWingY = 775;
 constexpr float kStoryTrackWidth = 300;  // the marker moves over its middle 250
+// Narrow enough to clear the hero's health bar (it ends 645 from the left edge)
+// on a 16:9 screen.
+constexpr float kBossBarWidth = 560;
 
 // A face of the hero: a round head, two eyes and a mouth, framed in the colour of its mood.
 ember::GameObject* FacePart(ember::Transform* parent, const char* name, ember::Color frame, int mood) {
@@ -107,17 +113,38 @@ void BuildPlayerHud(ember::Transform* hud, GameManager& gm) {
     gm.healthText->shadow = true;
 
     ui::CreateImage(p, "GemIcon", RectDef::At({0, 1}, {205, -128}, {62, 62}), kGem, 0, "gem");
+    TextBacking* gemBacking =
+        TextBacking::Create(p, "gemBacking", {0, 1}, {280 - TextBacking::kPadX, -130}, 60);
     gm.gemText = ui::CreateText(p, "gemText", RectDef::At({0, 1}, {280, -130}, {300, 60}), "", 44, pal::kText,
                                 ember::HAlign::Left);
     gm.gemText->bold = true;
     gm.gemText->shadow = true;
+    gemBacking->label = gm.gemText;
 }
 
 // A title over the mode panel, top centre.
+// Texts up there sit over whatever the stage puts behind them, light blocks too,
+// so each gets a dark plate.
 ember::Text* PanelTitle(ember::Transform* panel, const char* name) {
+    TextBacking* backing =
+        TextBacking::Create(panel, (std::string(name) + "Backing").c_str(), {0.5f, 1}, {0, -34}, 56);
     ember::Text* t =
         ui::CreateText(panel, name, RectDef::At({0.5f, 1}, {0, -34}, {800, 56}), "", 40, pal::kText);
     t->shadow = true;
+    backing->label = t;
+    return t;
+}
+
+// A big number under a panel title, on its own plate.
+ember::Text* PanelNumber(ember::Transform* panel, const char* name, float width, std::string_view text,
+                         ember::Color tone) {
+    TextBacking* backing =
+        TextBacking::Create(panel, (std::string(name) + "Backing").c_str(), {0.5f, 1}, {0, -108}, 80);
+    ember::Text* t =
+        ui::CreateText(panel, name, RectDef::At({0.5f, 1}, {0, -108}, {width, 80}), text, 64, tone);
+    t->bold = true;
+    t->shadow = true;
+    backing->label = t;
     return t;
 }
 
@@ -139,24 +166,19 @@ void BuildModePanels(ember::Transform* hud, GameManager& gm) {
     ember::RectTransform* bonus = ui::CreateElement(hud, "bonusHud", RectDef::Fill());
     gm.bonusHud = bonus->gameObject();
     gm.bonusMapText = PanelTitle(bonus->transform(), "bonusMapText");
-    gm.TimerText = ui::CreateText(bonus->transform(), "TimerText",
-                                  RectDef::At({0.5f, 1}, {0, -108}, {400, 80}), "", 64, pal::kAccent);
-    gm.TimerText->bold = true;
-    gm.TimerText->shadow = true;
+    gm.TimerText = PanelNumber(bonus->transform(), "TimerText", 400, "", pal::kAccent);
 
     ember::RectTransform* endless = ui::CreateElement(hud, "endlessHud", RectDef::Fill());
     gm.endlessHud = endless->gameObject();
     ember::Text* label = PanelTitle(endless->transform(), "ScoreLabel");
     label->SetText(ember::Localization::Main().Get("Score"));
-    gm.ScoreText = ui::CreateText(endless->transform(), "ScoreText",
-                                  RectDef::At({0.5f, 1}, {0, -108}, {600, 80}), "0", 64, pal::kAccent);
-    gm.ScoreText->bold = true;
-    gm.ScoreText->shadow = true;
+    gm.ScoreText = PanelNumber(endless->transform(), "ScoreText", 600, "0", pal::kAccent);
 
     ember::RectTransform* boss = ui::CreateElement(hud, "bossHud", RectDef::Fill());
     gm.bossHud = boss->gameObject();
-    ember::UIImage* bar = ui::CreateImage(boss->transform(), "BossHealthBar",
-                                          RectDef::At({0.5f, 1}, {0, -60}, {900, 40}), pal::kTrack, 20);
+    ember::UIImage* bar =
+        ui::CreateImage(boss->transform(), "BossHealthBar",
+                        RectDef::At({0.5f, 1}, {0, -60}, {kBossBarWidth, 40}), pal::kTrack, 20);
     gm.enemyHealthUI = ui::CreateImage(bar->transform(), "enemyHealthUI", RectDef::Fill(4), pal::kBad, 16);
     gm.enemyHealthUI->fillMethod = ember::UIImage::FillMethod::Horizontal;
     gm.bossHud->SetActive(false);
@@ -251,6 +273,13 @@ std::string KeyCapText(std::string_view key) {
 void BuildPCHud(ember::Transform* hud, GameManager& gm) {
     ember::RectTransform* root = ui::CreateElement(hud, "PCHud", RectDef::At({0.5f, 0}, {0, 44}, {1800, 60}));
     gm.PCHud = root->gameObject();
+    // One plate under the whole row: it runs over the playfield's lowest blocks and
+    // whatever text a stage shows there.
+    ember::UIImage* plate = ui::CreateImage(root->transform(), "KeysBacking",
+                                            RectDef::Centered({0, 0}, {0, kKeyCapHeight + 2 * kKeyPlatePad}),
+                                            TextBacking::kTone, kKeyCapHeight * 0.5f + kKeyPlatePad);
+    plate->raycastTarget = false;
+    ember::RectTransform* plateRect = plate->rectTransform();
     ember::Transform* attacks =
         ui::CreateElement(root->transform(), "AttackKeys", RectDef::Fill())->transform();
     ember::Localization& loc = ember::Localization::Main();
@@ -296,7 +325,7 @@ void BuildPCHud(ember::Transform* hud, GameManager& gm) {
         pieces->push_back({t->rectTransform(), t->PreferredSize().x + 4, kKeyItemGap, {}, nullptr});
     }
     GameManager* owner = &gm;
-    auto layOut = [owner, pieces] {
+    auto layOut = [owner, pieces, plateRect] {
         const GameInput& input = GameInput::Of(*owner);
         const bool pad = input.shownDevice == ControlBindings::Device::Pad;
         for (Piece& p : *pieces) {
@@ -311,6 +340,7 @@ void BuildPCHud(ember::Transform* hud, GameManager& gm) {
         float total = 0;
         for (const Piece& p : *pieces) total += p.width + p.gapAfter;
         total -= pieces->back().gapAfter;
+        plateRect->sizeDelta.x = total + 2 * TextBacking::kPadX;
         float x = -total * 0.5f;
         for (const Piece& p : *pieces) {
             p.rect->anchoredPosition = {x + p.width * 0.5f, 0};

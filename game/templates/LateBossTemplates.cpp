@@ -70,6 +70,11 @@ constexpr Vec2 kMagicianPerch{kTowerX, kTowerTop + 1.2f};
 // The Copy boss's hall: its centre and where the boss waits for the hero.
 constexpr Vec2 kCopyCentre{-3.5f, 0}, kCopyStart{5, -5};
 
+// The arena star hangs where both openings' close views show it whole, under the
+// boss's health bar: their tops lie at 4.75 (Magician) and 5.77 (Copy), and the
+// bar reaches about a unit and a half down.
+constexpr Vec2 kHallStar{0, 2.5f};
+
 ember::GameObject* Shut(ember::GameObject* g) {
     g->SetActive(false);
     return g;
@@ -115,7 +120,7 @@ Hall BuildHall(ember::Scene& scene, const char* name, ember::Color haze, Vec2 go
     h.notice = Marker(scene, h.arena, "LockText", {0, 8.5f});
     Sprite(scene, h.notice, "Ring", "ring", {1.2f, 1.2f}, kLockRed, order::kBlock + 1);
     Sprite(scene, h.notice, "Bar", "square", {0.8f, 0.16f}, kLockRed, order::kBlock + 1);
-    h.star = Marker(scene, h.arena, "Star", {0, 6.6f});
+    h.star = Marker(scene, h.arena, "Star", kHallStar);
     Sprite(scene, h.star, "Glow", "glow", {3, 3}, {1, 0.9f, 0.5f, 0.5f}, order::kProp);
     Sprite(scene, h.star, "Star", "star", {1.4f, 1.4f}, {1, 0.92f, 0.55f, 1}, order::kProp + 1);
     Shut(h.star);

@@ -13,6 +13,7 @@
 #include "game/templates/TemplateParts.h"
 #include "game/templates/Templates.h"
 #include "game/world/CheckPoint.h"
+#include "game/world/DeadEndGlow.h"
 #include "game/world/Souls.h"
 
 namespace emberstep::templates {
@@ -33,17 +34,22 @@ ember::GameObject* DeadEnd(ember::Scene& scene) {
     BoxShape(root, {kDeadEndWidth, kDeadEndDepth}, true, {0, -kDeadEndDepth * 0.5f});
     // The body: a deep ember wall. Named for the controller, which recolours it, and
     // kept the first renderer of the hierarchy.
-    Sprite(scene, root, "DeadEndSprite", "square", {kDeadEndWidth, kDeadEndDepth}, tone::kEmberDeep,
-           order::kDeadEnd, {0, -kDeadEndDepth * 0.5f, 0});
+    auto* glow = root->AddComponent<DeadEndGlow>();
+    glow->body = Sprite(scene, root, "DeadEndSprite", "square", {kDeadEndWidth, kDeadEndDepth},
+                        tone::kEmberDeep, order::kDeadEnd, {0, -kDeadEndDepth * 0.5f, 0});
     // Heat just under the edge, a haze rising above it, and the bright rim itself.
-    Sprite(scene, root, "Heat", "gradient", {kDeadEndWidth, 3.0f},
-           {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.7f}, order::kDeadEnd, {0, -1.5f, 0});
+    glow->glow.push_back(Sprite(scene, root, "Heat", "gradient", {kDeadEndWidth, 3.0f},
+                                {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.7f}, order::kDeadEnd,
+                                {0, -1.5f, 0}));
     ember::SpriteRenderer* haze =
         Sprite(scene, root, "Haze", "gradient", {kDeadEndWidth, 2.5f},
                {tone::kEmber.r, tone::kEmber.g, tone::kEmber.b, 0.35f}, order::kDeadEnd, {0, 1.25f, 0});
     haze->flipY = true;
-    Sprite(scene, root, "Rim", "beam", {kDeadEndWidth, 0.9f}, tone::kEmber, order::kDeadEnd + 1);
-    Sprite(scene, root, "Core", "beam", {kDeadEndWidth, 0.3f}, {1, 0.85f, 0.6f, 1}, order::kDeadEnd + 2);
+    glow->glow.push_back(haze);
+    glow->glow.push_back(
+        Sprite(scene, root, "Rim", "beam", {kDeadEndWidth, 0.9f}, tone::kEmber, order::kDeadEnd + 1));
+    glow->core =
+        Sprite(scene, root, "Core", "beam", {kDeadEndWidth, 0.3f}, {1, 0.85f, 0.6f, 1}, order::kDeadEnd + 2);
     // Embers drifting up off the rim.
     ember::GameObject* sparks = Child(scene, root, "Embers");
     ember::ParticleSettings s;
@@ -68,6 +74,7 @@ ember::GameObject* DeadEnd(ember::Scene& scene) {
     s.additive = true;
     auto* embers = sparks->AddComponent<ember::ParticleSystem>(s);
     embers->sortingOrder = order::kDeadEnd + 3;
+    glow->embers = embers;
     return root;
 }
 

@@ -122,7 +122,7 @@ void DropItems::SetItem(ItemType itemtype) {
     // Invisible until it appears: the burst announces where it will be.
     if (itemSprite) itemSprite->sprite = nullptr;
     if (GameManager* gm = GameManager::instance)
-        world::Effect(t->position(), 3, 2, world::Solid(gm->PlayerColor.max), 7, IconOf(itemType), false, 0,
+        world::Effect(t->position(), 3, 2, world::Solid(gm->ItemColor.max), 7, IconOf(itemType), false, 0,
                       false);
     Invoke("ItemAppear", kAppearDelay);
 }
@@ -159,7 +159,7 @@ void DropItems::GoToPlayer() {
     if (!hero || !hero->activeInHierarchy()) {
         // Nobody to collect it: the gem bursts where it is.
         if (GameManager* gm = GameManager::instance)
-            world::Effect(t->position(), 2, 1, world::Solid(gm->PlayerColor.max), 1,
+            world::Effect(t->position(), 2, 1, world::Solid(gm->ItemColor.max), 1,
                           itemSprite ? itemSprite->sprite : nullptr, false, 0, true);
         gameObject()->SetActive(false);
         return;
@@ -218,7 +218,7 @@ void DropItems::PickUp() {
     }
     const PickupLook& look = kPickupLooks[int(itemType)];
     if (gm)
-        world::Effect(transform()->position(), look.speed, look.size, world::Solid(gm->PlayerColor.max),
+        world::Effect(transform()->position(), look.speed, look.size, world::Solid(gm->ItemColor.max),
                       look.particles, itemSprite ? itemSprite->sprite : nullptr, false, look.gravity,
                       look.noshape);
     if (look.floating) {

@@ -663,3 +663,21 @@ TEST(ControlsHud, TheKeyDisplayFollowsTheHandLastUsed) {
     press(ember::InputEventType::KeyDown, ember::InputEventType::KeyUp, SDL_SCANCODE_K);
     EXPECT_EQ(Game::TextOf(g.gm->PCHud, "KeySpace"), "Space");
 }
+
+// In the colour-blind-safe palette the tutorial names the colours it draws, not the
+// player's chosen ones.
+TEST_F(Assists, TheTutorialNamesTheSafePalettesColours) {
+    StartRun(3);
+    auto line = [&] {
+        gm->TutorialSetText();
+        std::vector<ember::WorldText*> lines;
+        gm->tutorialText->GetComponentsInChildren<ember::WorldText>(lines, true);
+        return lines.empty() ? std::string() : lines.front()->text;
+    };
+    EXPECT_NE(line().find(">Blue<"), std::string::npos) << line();
+    gm->ClickColorBlindButton();
+    const std::string safe = line();
+    EXPECT_NE(safe.find(">Sky blue<"), std::string::npos) << safe;
+    EXPECT_NE(safe.find(">Vermillion<"), std::string::npos) << safe;
+    EXPECT_EQ(safe.find(">Blue<"), std::string::npos) << safe;
+}

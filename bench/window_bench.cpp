@@ -91,6 +91,9 @@ void Report(benchmark::State& state, Application& app, std::vector<double>& us, 
     state.counters["mean_us"] = s.mean;
     state.counters["fps_median"] = s.median > 0 ? 1e6 / s.median : 0;
     state.counters["fps_mean"] = s.mean > 0 ? 1e6 / s.mean : 0;
+    // The last frame's work for the rasteriser: each triangle is a setup it pays.
+    state.counters["triangles"] = app.renderer().stats().triangles;
+    state.counters["draw_calls"] = app.renderer().stats().drawCalls;
     auto* sdl = dynamic_cast<ember::SdlRenderDevice*>(&app.renderer().device());
     state.SetLabel((sdl ? sdl->rendererName() : std::string("?")) + " " +
                    std::to_string(app.renderer().device().width()) + "x" +

@@ -31,6 +31,10 @@ public:
     virtual void Draw(const DrawContext& ctx) = 0;
     // False when there is nothing to see (e.g. no particles alive).
     virtual bool GetWorldBounds(WorldBounds& out) const = 0;
+    // A rectangle on the plane z holding everything Draw would put there, offsets of
+    // the drawn pose aside, so a camera that sees none of it skips the drawable. False
+    // (the default) draws it whatever the view.
+    virtual bool GetDrawnBounds(WorldBounds&) const { return false; }
 
     // Whether the object of this drawable is seen by the game camera (last pass).
     bool isVisible() const { return primary_ ? primary_->objectVisible_ : objectVisible_; }

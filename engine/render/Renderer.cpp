@@ -193,8 +193,24 @@ void Renderer::DrawCamera(Camera& cam) {
     if (interpolate) view.position = view.position + cam.drawnOffset;
     DrawContext ctx{view, batch_, *atlas_, pages_.data(), int(pages_.size())};
     ctx.trimSprites = trimSprites && device_->trimsSprites();
+    // Whatever lies wholly outside the view is not handed to the device: a software
+    // rasteriser sets up every triangle it is given, seen or not.
+    Rect seen{};
+    float seenZ = 0;
+    bool seenKept = false;
     for (const Item& it : items_) {
         ctx.offset = PhysicsWorld::LeadOf(*it.drawable->gameObject(), leads_);
+        WorldBounds b;
+        if (it.drawable->GetDrawnBounds(b)) {
+            if (!seenKept || !mathf::SameBits(seenZ, b.z)) {
+                seen = view.VisibleRect(b.z);
+                seenZ = b.z;
+                seenKept = true;
+            }
+            b.rect.x += ctx.offset.x;
+            b.rect.y += ctx.offset.y;
+            if (!Overlaps(seen, b.rect)) continue;
+        }
         it.drawable->Draw(ctx);
     }
     batch_.Flush();

@@ -30,6 +30,7 @@ public:
 
     void Draw(const DrawContext& ctx) override;
     bool GetWorldBounds(WorldBounds& out) const override;
+    bool GetDrawnBounds(WorldBounds& out) const override;
     bool WantsUpdate() const override { return false; }
 
 private:

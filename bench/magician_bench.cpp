@@ -25,6 +25,7 @@
 #include "game/world/Bullet.h"
 
 #include "bench/CountingAllocator.h"
+#include "bench/FrameReport.h"
 #include "bench/RawBox2DCopy.h"
 #include "bench/StageSetups.h"
 
@@ -113,18 +114,7 @@ void BM_MagicianFightFrameVsBareStep(benchmark::State& state) {
         mostEnemies = std::max<long>(mostEnemies, fight.Live(false));
         state.ResumeTiming();
     }
-    const bench::Spread f = bench::SpreadOf(frame), fs = bench::SpreadOf(stepFrame),
-                        b = bench::SpreadOf(bare);
-    state.counters["frame_median_us"] = f.median;
-    state.counters["frame_p99_us"] = f.p99;
-    state.counters["stepframe_median_us"] = fs.median;
-    state.counters["stepframe_p99_us"] = fs.p99;
-    state.counters["stepframe_over_bare"] = b.median > 0 ? fs.median / b.median : 0;
-    state.counters["bare_median_us"] = b.median;
-    state.counters["bare_p99_us"] = b.p99;
-    state.counters["frame_over_bare"] = b.median > 0 ? f.median / b.median : 0;
-    state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
-    state.counters["allocs"] = double(allocations);
+    bench::ReportFrameVsBare(state, frame, stepFrame, bare, frames, allocations);
     state.counters["most_shots"] = double(mostShots);
     state.counters["most_enemies"] = double(mostEnemies);
     state.counters["bodies"] = double(physics.bodyCount());

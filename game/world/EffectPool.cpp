@@ -22,6 +22,18 @@ Particles* EffectPool::Spawn(ember::Scene& scene, const ember::Template& effect,
         g->SetActive(true);
         return fx;
     }
+    Particles* fx = Build(scene, effect, point);
+    if (!fx || !fx->pool_) return fx;
+    // The pool has met a new peak: it doubles, parking the spares at once, so a long
+    // fight settles on its busiest moment after a few growths instead of building
+    // an effect at every new record.
+    const size_t spares = std::min(all_.size() - 1, kMostSparesAtOnce);
+    for (size_t i = 0; i < spares; ++i)
+        if (Particles* spare = Build(scene, effect, point)) spare->gameObject()->SetActive(false);
+    return fx;
+}
+
+Particles* EffectPool::Build(ember::Scene& scene, const ember::Template& effect, ember::Vec3 point) {
     ember::GameObject* obj = scene.Instantiate(effect, point, 0);
     Particles* fx = obj ? obj->GetComponentInChildren<Particles>(true) : nullptr;
     if (!fx) return nullptr;

@@ -24,6 +24,8 @@ public:
 
 private:
     friend class Particles;
+    static constexpr size_t kMostSparesAtOnce = 64;
+    Particles* Build(ember::Scene& scene, const ember::Template& effect, ember::Vec3 point);
     void Forget(Particles* fx);
     std::vector<Particles*> all_;  // every live effect this pool made
 };

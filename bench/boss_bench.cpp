@@ -29,7 +29,6 @@
 
 namespace {
 
-using bench::Clock;
 using emberstep::GameManager;
 using emberstep::GuardianBoss;
 
@@ -74,40 +73,14 @@ struct BossFight {
 
 void BM_GuardianFightFrameVsBareStep(benchmark::State& state) {
     BossFight fight;
-    auto& physics = *fight.scene->GetSystem<ember::PhysicsWorld>();
-    // A quarter second of the fight before the copy is made, so the copy's shots fly
-    // on as the game's do (see bench::Poses).
-    const bench::Poses earlier = bench::PosesOf(physics);
-    for (int i = 0; i < 30; ++i) fight.Frame();
-    bench::RawCopy raw(physics, fight.scene->time.fixedDeltaTime, &earlier);
-    std::vector<double> frame, stepFrame, bare;
-    frame.reserve(1 << 16);
-    stepFrame.reserve(1 << 16);
-    bare.reserve(1 << 16);
-    long allocations = 0, frames = 0, fewestShots = 1 << 20, mostShots = 0;
-    for (auto _ : state) {
-        const long steps = physics.stepCount();
-        const long before = gAllocations.load(std::memory_order_relaxed);
-        const auto t0 = Clock::now();
-        fight.Frame();
-        const auto t1 = Clock::now();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
-        ++frames;
-        const double us = bench::Microseconds(t0, t1);
-        frame.push_back(us);
-        if (physics.stepCount() != steps) stepFrame.push_back(us);
-        raw.Advance(ember::kHeadlessFrameTime, bare);
-        state.PauseTiming();
+    long fewestShots = 1 << 20, mostShots = 0;
+    bench::MeasureFrameVsBare(state, fight, gAllocations, [&] {
         const long shots = fight.Shots();
         fewestShots = std::min(fewestShots, shots);
         mostShots = std::max(mostShots, shots);
-        state.ResumeTiming();
-    }
-    bench::ReportFrameVsBare(state, frame, stepFrame, bare, frames, allocations);
+    });
     state.counters["fewest_shots"] = double(fewestShots);
     state.counters["most_shots"] = double(mostShots);
-    state.counters["bodies"] = double(physics.bodyCount());
-    state.counters["moving_kinematic_in_copy"] = double(raw.MovingKinematicBodies());
 }
 BENCHMARK(BM_GuardianFightFrameVsBareStep)->Unit(benchmark::kMicrosecond)->Iterations(6050);
 

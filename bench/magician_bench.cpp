@@ -31,7 +31,6 @@
 
 namespace {
 
-using bench::Clock;
 using emberstep::GameManager;
 using emberstep::MagicianBoss;
 
@@ -85,40 +84,13 @@ struct MagicianFight {
 
 void BM_MagicianFightFrameVsBareStep(benchmark::State& state) {
     MagicianFight fight;
-    auto& physics = *fight.scene->GetSystem<ember::PhysicsWorld>();
-    // A quarter second of the fight before the copy is made, so the copy's shots fly
-    // on as the game's do (see bench::Poses).
-    const bench::Poses earlier = bench::PosesOf(physics);
-    for (int i = 0; i < 30; ++i) fight.Frame();
-    bench::RawCopy raw(physics, fight.scene->time.fixedDeltaTime, &earlier);
-    std::vector<double> frame, stepFrame, bare;
-    frame.reserve(1 << 16);
-    stepFrame.reserve(1 << 16);
-    bare.reserve(1 << 16);
-    long allocations = 0, frames = 0, mostShots = 0, mostEnemies = 0;
-    for (auto _ : state) {
-        const long steps = physics.stepCount();
-        const long before = gAllocations.load(std::memory_order_relaxed);
-        const auto t0 = Clock::now();
-        fight.Frame();
-        const auto t1 = Clock::now();
-        allocations += gAllocations.load(std::memory_order_relaxed) - before;
-        ++frames;
-        const double us = bench::Microseconds(t0, t1);
-        frame.push_back(us);
-        // Frames that step the world, beside the bare steps alone.
-        if (physics.stepCount() != steps) stepFrame.push_back(us);
-        raw.Advance(ember::kHeadlessFrameTime, bare);
-        state.PauseTiming();
+    long mostShots = 0, mostEnemies = 0;
+    bench::MeasureFrameVsBare(state, fight, gAllocations, [&] {
         mostShots = std::max<long>(mostShots, fight.Live(true));
         mostEnemies = std::max<long>(mostEnemies, fight.Live(false));
-        state.ResumeTiming();
-    }
-    bench::ReportFrameVsBare(state, frame, stepFrame, bare, frames, allocations);
+    });
     state.counters["most_shots"] = double(mostShots);
     state.counters["most_enemies"] = double(mostEnemies);
-    state.counters["bodies"] = double(physics.bodyCount());
-    state.counters["moving_kinematic_in_copy"] = double(raw.MovingKinematicBodies());
 }
 BENCHMARK(BM_MagicianFightFrameVsBareStep)->Unit(benchmark::kMicrosecond)->Iterations(6050);
 

@@ -19,6 +19,8 @@
 namespace climb_tools {
 
 constexpr double kFramesPerSecond = 121;  // the headless frame time
+constexpr long kMaxSeeds = 1000;
+constexpr long kMaxJobs = 64;
 
 inline bool ParseNumber(const char* tool, std::string_view text, long lo, long hi, const char* what,
                         long& out) {
@@ -31,6 +33,45 @@ inline bool ParseNumber(const char* tool, std::string_view text, long lo, long h
     }
     out = v;
     return true;
+}
+
+// What every climbing tool is asked: which stages, on which seeds, with which
+// controls, and how many stages at once.
+struct ClimbOptions {
+    long seeds = 10;
+    uint64_t firstSeed = 1;
+    long jobs = 4;
+    climb::Controls controls = climb::Controls::Keys;
+    std::vector<std::string> stages;
+};
+
+enum class Arg { Taken, NotShared, Bad };
+
+// Reads argv[i] when it is one of the shared options (moving i past its value) or a
+// stage name ("story:N"); Bad, having said why, for a shared option it cannot read.
+inline Arg ParseClimbArg(const char* tool, int argc, char** argv, int& i, ClimbOptions& o) {
+    const std::string_view a = argv[i];
+    if (a.rfind("story:", 0) == 0) {
+        o.stages.emplace_back(a);
+        return Arg::Taken;
+    }
+    if (a != "--seeds" && a != "--first-seed" && a != "--jobs" && a != "--controls") return Arg::NotShared;
+    if (i + 1 >= argc) {
+        std::fprintf(stderr, "%s: %s needs a value\n", tool, argv[i]);
+        return Arg::Bad;
+    }
+    const char* v = argv[++i];
+    long n = 0;
+    if (a == "--seeds") return ParseNumber(tool, v, 1, kMaxSeeds, "--seeds", o.seeds) ? Arg::Taken : Arg::Bad;
+    if (a == "--jobs") return ParseNumber(tool, v, 1, kMaxJobs, "--jobs", o.jobs) ? Arg::Taken : Arg::Bad;
+    if (a == "--first-seed") {
+        if (!ParseNumber(tool, v, 0, 1L << 40, "--first-seed", n)) return Arg::Bad;
+        o.firstSeed = uint64_t(n);
+        return Arg::Taken;
+    }
+    if (climb::ControlsFromName(v, o.controls)) return Arg::Taken;
+    std::fprintf(stderr, "%s: unknown controls '%s' (keys, pad or touch)\n", tool, v);
+    return Arg::Bad;
 }
 
 // Game time for one climb: the bot needs about 20 seconds a batch on the first

@@ -39,18 +39,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kMaxSeeds = 1000;
-constexpr long kMaxJobs = 64;
-
-struct Options {
-    long seeds = 10;
-    uint64_t firstSeed = 1;
-    long jobs = 4;
+struct Options : climb_tools::ClimbOptions {
     long need = -1;  // -1: every seed
     bool calm = false;
     bool perSeed = false;
-    climb::Controls controls = climb::Controls::Keys;
-    std::vector<std::string> stages;
 };
 
 struct Row {
@@ -70,37 +62,20 @@ bool ParseNumber(std::string_view text, long lo, long hi, const char* what, long
 
 bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
+        const climb_tools::Arg shared = climb_tools::ParseClimbArg("climb_table", argc, argv, i, o);
+        if (shared == climb_tools::Arg::Bad) return false;
+        if (shared == climb_tools::Arg::Taken) continue;
         const std::string_view a = argv[i];
-        auto value = [&](const char* name) -> const char* {
+        if (a == "--need") {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "climb_table: %s needs a value\n", name);
-                return nullptr;
-            }
-            return argv[++i];
-        };
-        if (a == "--seeds" || a == "--first-seed" || a == "--jobs" || a == "--need" || a == "--controls") {
-            const char* v = value(argv[i]);
-            if (!v) return false;
-            long n = 0;
-            if (a == "--seeds") {
-                if (!ParseNumber(v, 1, kMaxSeeds, "--seeds", o.seeds)) return false;
-            } else if (a == "--first-seed") {
-                if (!ParseNumber(v, 0, 1L << 40, "--first-seed", n)) return false;
-                o.firstSeed = uint64_t(n);
-            } else if (a == "--jobs") {
-                if (!ParseNumber(v, 1, kMaxJobs, "--jobs", o.jobs)) return false;
-            } else if (a == "--need") {
-                if (!ParseNumber(v, 0, kMaxSeeds, "--need", o.need)) return false;
-            } else if (!climb::ControlsFromName(v, o.controls)) {
-                std::fprintf(stderr, "climb_table: unknown controls '%s' (keys, pad or touch)\n", v);
+                std::fprintf(stderr, "climb_table: --need needs a value\n");
                 return false;
             }
+            if (!ParseNumber(argv[++i], 0, climb_tools::kMaxSeeds, "--need", o.need)) return false;
         } else if (a == "--calm") {
             o.calm = true;
         } else if (a == "--per-seed") {
             o.perSeed = true;
-        } else if (a.rfind("story:", 0) == 0) {
-            o.stages.emplace_back(a);
         } else {
             std::fprintf(stderr, "climb_table: unknown argument '%s'\n", argv[i]);
             return false;

@@ -41,16 +41,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr long kMaxSeeds = 1000;
-constexpr long kMaxJobs = 64;
-
-struct Options {
-    long seeds = 10;
-    uint64_t firstSeed = 1;
-    long jobs = 4;
-    climb::Controls controls = climb::Controls::Keys;
-    std::vector<std::string> stages;
-};
+using Options = climb_tools::ClimbOptions;
 
 // One stage over all its seeds.
 struct Tally {
@@ -63,34 +54,11 @@ struct Tally {
     std::string why;               // the first climb that did not reach the goal
 };
 
-bool ParseNumber(std::string_view text, long lo, long hi, const char* what, long& out) {
-    return climb_tools::ParseNumber("jump_share", text, lo, hi, what, out);
-}
-
 bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--seeds" || a == "--first-seed" || a == "--jobs" || a == "--controls") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "jump_share: %s needs a value\n", argv[i]);
-                return false;
-            }
-            const char* v = argv[++i];
-            long n = 0;
-            if (a == "--seeds") {
-                if (!ParseNumber(v, 1, kMaxSeeds, "--seeds", o.seeds)) return false;
-            } else if (a == "--first-seed") {
-                if (!ParseNumber(v, 0, 1L << 40, "--first-seed", n)) return false;
-                o.firstSeed = uint64_t(n);
-            } else if (a == "--jobs") {
-                if (!ParseNumber(v, 1, kMaxJobs, "--jobs", o.jobs)) return false;
-            } else if (!climb::ControlsFromName(v, o.controls)) {
-                std::fprintf(stderr, "jump_share: unknown controls '%s' (keys, pad or touch)\n", v);
-                return false;
-            }
-        } else if (a.rfind("story:", 0) == 0) {
-            o.stages.emplace_back(a);
-        } else {
+        const climb_tools::Arg shared = climb_tools::ParseClimbArg("jump_share", argc, argv, i, o);
+        if (shared == climb_tools::Arg::Bad) return false;
+        if (shared == climb_tools::Arg::NotShared) {
             std::fprintf(stderr, "jump_share: unknown argument '%s'\n", argv[i]);
             return false;
         }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/ErrorText.h"
+#include "engine/core/TextLines.h"
 #include "engine/input/Input.h"
 #include "engine/services/Platform.h"
 
@@ -76,13 +77,10 @@ bool ParseScenario(std::string_view text, std::string_view fileName, Scenario& o
     out = Scenario{};
     out.file = std::string(fileName);
     int lineNo = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        std::string_view line =
-            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? text.size() : end + 1;
-        ++lineNo;
+    ember::TextLines lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        lineNo = lines.number();
         std::string_view rest = Trim(line);
         if (rest.empty() || rest.front() == '#') continue;
 

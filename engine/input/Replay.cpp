@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/TextLines.h"
 #include "engine/services/Platform.h"
 
 namespace ember {
@@ -52,17 +53,6 @@ bool ReadInt(std::string_view s, T& v) {
     if (s.empty()) return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
-void Split(std::string_view line, std::vector<std::string_view>& words) {
-    words.clear();
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
 }
 
 bool ParseEvent(std::string_view word, InputEvent& e) {
@@ -218,15 +208,11 @@ bool ParseReplay(std::string_view text, Replay& out, std::string& error) {
         out = Replay{};
         return false;
     };
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find('\n', pos);
-        std::string_view line =
-            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? text.size() : end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Split(line, words);
+    TextLines lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        lineNo = lines.number();
+        SplitWords(line, words);
         if (words.empty()) continue;
         if (!haveHeader) {
             int version = 0;

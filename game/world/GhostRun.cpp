@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/TextLines.h"
+
 namespace emberstep {
 
 namespace {
@@ -25,17 +27,6 @@ bool Read(std::string_view s, T& v) {
     if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return false;
     if constexpr (std::is_floating_point_v<T>) return std::isfinite(v);
     return true;
-}
-
-void Split(std::string_view line, std::vector<std::string_view>& words) {
-    words.clear();
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        const std::size_t start = i;
-        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
-        if (i > start) words.push_back(line.substr(start, i - start));
-    }
 }
 
 }  // namespace
@@ -111,16 +102,12 @@ bool GhostRun::Parse(std::string_view text, GhostRun& out, std::string& error) {
     bool header = false, haveDifficulty = false, haveScore = false, haveStages = false;
     std::size_t points = 0;
     bool havePoints = false;
-    std::size_t pos = 0;
     std::size_t replayStart = std::string_view::npos;
-    while (pos < text.size()) {
-        const std::size_t end = text.find('\n', pos);
-        std::string_view line =
-            text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        pos = end == std::string_view::npos ? text.size() : end + 1;
-        ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        Split(line, words);
+    ember::TextLines lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        lineNo = lines.number();
+        ember::SplitWords(line, words);
         if (words.empty()) continue;
         if (!header) {
             int version = 0;
@@ -174,7 +161,7 @@ bool GhostRun::Parse(std::string_view text, GhostRun& out, std::string& error) {
             out.path.push_back(p);
         } else if (cmd == kReplayMark) {
             if (words.size() != 1) return fail("'replay' stands alone on its line");
-            replayStart = pos;
+            replayStart = lines.next();
             break;
         } else {
             return fail("unknown line '" + std::string(cmd.substr(0, 32)) + "'");

@@ -112,9 +112,10 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
-    bool pendingWake_ = false;  // built by a template that has not finished yet
-    bool released_ = false;     // unhooked from the scene; freed at the next sweep
-    size_t slot_ = 0;           // index in the scene's object lists
+    bool pendingWake_ = false;      // built by a template that has not finished yet
+    bool released_ = false;         // unhooked from the scene; freed at the next sweep
+    size_t slot_ = 0;               // index in the scene's object lists
+    uint64_t destroyWatchers_ = 0;  // systems that hear OnObjectDestroyed (their watch bits)
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<Life> life_;

@@ -95,7 +95,7 @@ void Scene::FreeObject(GameObject* obj) {
     // The whole hierarchy hears OnDisable, then OnDestroy, before anything is freed,
     // so a parent's hooks may still reach its children.
     DisableHierarchy(obj);
-    DestroyHooks(obj);
+    DestroyHooks(obj, true);
     ReleaseHierarchy(obj);
 }
 
@@ -109,11 +109,14 @@ void Scene::DisableHierarchy(GameObject* obj) {
         DisableHierarchy(obj->transform()->children()[i]->gameObject());
 }
 
-void Scene::DestroyHooks(GameObject* obj) {
+void Scene::DestroyHooks(GameObject* obj, bool tellSystems) {
     for (size_t i = 0; i < obj->transform()->children().size(); ++i)
-        DestroyHooks(obj->transform()->children()[i]->gameObject());
+        DestroyHooks(obj->transform()->children()[i]->gameObject(), tellSystems);
     for (size_t i = 0; i < obj->components_.size(); ++i) obj->components_[i]->OnDestroy();
-    for (auto& s : systems_) s->OnObjectDestroyed(*obj);
+    ++destroyedCount_;
+    if (!tellSystems || obj->destroyWatchers_ == 0) return;
+    for (auto& s : systems_)
+        if (obj->destroyWatchers_ & s->watchBit_) s->OnObjectDestroyed(*obj);
 }
 
 void Scene::ReleaseHierarchy(GameObject* obj) {
@@ -336,7 +339,8 @@ void Scene::Clear() {
         g->destroyed_ = true;
         DisableHierarchy(g);
     }
-    for (GameObject* g : roots) DestroyHooks(g);
+    // Systems are not told object by object: OnSceneClearing let them drop everything.
+    for (GameObject* g : roots) DestroyHooks(g, false);
     clearing_ = true;
     for (GameObject* g : roots) ReleaseHierarchy(g);
     scheduler_.Clear();

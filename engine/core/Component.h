@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockArena.h"
 #include "engine/core/Routine.h"
 
 namespace ember {
@@ -27,6 +28,7 @@ struct Randoms;
 
 class Component {
 public:
+    EMBER_BLOCK_ARENA_ALLOCATION
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -140,6 +142,10 @@ private:
     // Live scheduled calls and routines: an owner with none is skipped when it is
     // cancelled or stopped, which keeps tearing down a crowded scene linear.
     int scheduledCalls_ = 0;
+    // The scheduler's numbers of this component's oldest live call (or an older one)
+    // and of its newest: cancelling looks only between them.
+    uint64_t firstCallSeq_ = 0;
+    uint64_t lastCallSeq_ = 0;
     bool callsClosed_ = false;  // being freed: takes no new calls, and its old ones are cancelled
     int liveRoutines_ = 0;
     // None of the live routines is older: stopping them all starts looking there.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockArena.h"
 #include "engine/core/Transform.h"
 
 namespace ember {
@@ -15,6 +16,7 @@ class Scene;
 
 class GameObject {
 public:
+    EMBER_BLOCK_ARENA_ALLOCATION
     GameObject(Scene* scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;

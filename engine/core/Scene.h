@@ -113,6 +113,9 @@ public:
     void LoadSceneNow(int index);
     int sceneIndex() const { return sceneIndex_; }
     void Clear();
+    // True while Clear runs: every object is going, so a hook may leave lists that
+    // die with the scene as they are instead of taking its object out of them.
+    bool clearing() const { return wholeClear_; }
 
     // Extra fields of the dump, added by game code. A writer without an owner lasts
     // as long as this Scene; one owned by a component goes when that component is
@@ -137,6 +140,8 @@ public:
     void SetUpdateLive(const Component* c, bool live);
 
 private:
+    // Rounds of a clear whose hooks made more objects, before the rest go silently.
+    static constexpr int kMaxClearRounds = 8;
     void FlushStarts();
     void FlushDestroyed();
     void FreeObject(GameObject* obj);
@@ -166,7 +171,8 @@ private:
     bool componentsDirty_ = false;
     bool objectsDirty_ = false;  // released objects wait for Sweep
     int flushDepth_ = 0;
-    bool clearing_ = false;
+    bool clearing_ = false;    // releasing: the component lists are dropped whole
+    bool wholeClear_ = false;  // inside Clear, hooks included
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     Scheduler scheduler_;
     RoutineRunner routines_{&time};

@@ -405,6 +405,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     def.allowSleep = rb.sleepingAllowed_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&def);
+    worldUsed_ = true;
     rb.syncedPos_ = p;
     rb.syncedRot_ = rot;
     rb.hasMoveTarget_ = rb.hasRotationTarget_ = false;
@@ -508,6 +509,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     def.position = ToB2(c.syncedPos_);
     def.angle = c.syncedRot_ * kDeg2Rad;
     c.ownBody_ = world_->CreateBody(&def);
+    worldUsed_ = true;
     c.staticIndex_ = int(statics_.size());
     statics_.push_back(&c);
     CreateFixture(c, c.ownBody_);
@@ -1210,7 +1212,7 @@ void PhysicsWorld::OnSceneClearing(Scene&) {
 void PhysicsWorld::OnSceneCleared(Scene&) {
     clearing_ = false;
     batching_ = false;
-    // Hooks of the teardown may have built into the world; start from a fresh one so
+    // Hooks of the teardown may have built into the world; then it starts afresh, so
     // nothing can point at the freed objects and the next scene plays as the first.
     ResetWorld();
 }
@@ -1218,16 +1220,19 @@ void PhysicsWorld::OnSceneCleared(Scene&) {
 void PhysicsWorld::ResetWorld() {
     pendingBodies_.clear();
     pendingColliders_.clear();
-    Vec2 g = gravity();
     pairs_.Clear();
     exitQueue_.clear();
     passQueue_.clear();
     bodies_.clear();
     colliders_.clear();
     statics_.clear();
+    // A world that never held a body is as new (a teardown does not step it).
+    if (!worldUsed_) return;
+    Vec2 g = gravity();
     world_ = std::make_unique<b2World>(ToB2(g));
     world_->SetContactListener(recorder_.get());
     world_->SetContactFilter(filter_.get());
+    worldUsed_ = false;
 }
 
 void PhysicsWorld::Dump(nlohmann::json& out) const {

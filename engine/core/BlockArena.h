@@ -25,6 +25,21 @@ public:
     static constexpr std::size_t kChunkBytes = 16 * 1024;
 };
 
+// The arena as a standard allocator, for the small lists every object keeps.
+template <class T>
+struct BlockAllocator {
+    using value_type = T;
+    BlockAllocator() = default;
+    template <class U>
+    BlockAllocator(const BlockAllocator<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(BlockArena::Allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { BlockArena::Free(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BlockAllocator<U>&) const {
+        return true;
+    }
+};
+
 }  // namespace ember
 
 // Class-scope allocation through the arena for a class and everything derived from

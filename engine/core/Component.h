@@ -76,8 +76,9 @@ public:
     // events can reach it: Bind("EndAttack", &Player::EndAttack).
     template <class T>
     void Bind(std::string_view name, void (T::*method)()) {
-        T* self = static_cast<T*>(this);
-        BindFunction(name, [self, method] { (self->*method)(); });
+        // Kept as a member pointer, not a function object: nothing to allocate for
+        // each bound name of each pooled object, nor to free when it goes.
+        BindMethod(name, static_cast<void (Component::*)()>(method));
     }
     void BindFunction(std::string_view name, std::function<void()> fn);
     bool HasBinding(std::string_view name) const { return FindBinding(name) >= 0; }
@@ -125,8 +126,10 @@ private:
     friend class RoutineRunner;
     struct Binding {
         std::string name;
-        std::function<void()> fn;
+        void (Component::*method)() = nullptr;  // called on this component when set
+        std::function<void()> fn;               // otherwise
     };
+    void BindMethod(std::string_view name, void (Component::*method)());
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -95,7 +95,8 @@ public:
             if (T* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
 
     // Engine side.
     void OnParentChanged();
@@ -119,7 +120,7 @@ private:
     size_t slot_ = 0;               // index in the scene's object lists
     uint64_t destroyWatchers_ = 0;  // systems that hear OnObjectDestroyed (their watch bits)
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::shared_ptr<Life> life_;
 };
 

@@ -114,6 +114,7 @@ ember::Text* Body(Window& w, const std::string& text, float size = 40) {
     ember::Text* t = ui::CreateText(w.t, "Body", RectDef::Centered({0, 10}, {kWindowSize.x - 140, 520}), text,
                                     size, pal::kText, ember::HAlign::Center, ember::VAlign::Top);
     t->raycastTarget = false;
+    t->wordWrap = true;
     return t;
 }
 
@@ -429,8 +430,13 @@ void BuildUpgradeWindow(ember::Transform* canvas, GameManager& gm) {
             ui::CreateImage(bt, "Icon", RectDef::Centered({0, 70}, {120, 120}), pal::kText, 0, e.icon);
         icon->raycastTarget = false;
         u->IconImages.push_back(icon);
-        ui::CreateText(bt, "Name", RectDef::Centered({0, -25}, {230, 56}), Loc().Get(e.term), 36)
-            ->raycastTarget = false;
+        ember::Text* name =
+            ui::CreateText(bt, "Name", RectDef::Centered({0, -25}, {230, 56}), Loc().Get(e.term), 36);
+        name->raycastTarget = false;
+        // A long name ("Special attack") shrinks to its entry's width.
+        name->autoFit = true;
+        name->minFontSize = 22;
+        name->maxFontSize = 36;
         u->Level = ui::CreateText(bt, "Level", RectDef::Centered({0, -75}, {230, 50}), "", 32);
         u->Level->raycastTarget = false;
         ember::UIImage* gem =

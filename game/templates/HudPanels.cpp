@@ -465,6 +465,10 @@ void BuildHud(ember::Scene& scene, GameManager& gm) {
     words->wrapWidth = 11;
     auto* tutorials = tutorial->AddComponent<Tutorials>();
     tutorials->Information = words;
+    tutorials->view = gm.gameCamera;
+    if (gm.PCHud)
+        if (ember::Transform* plate = gm.PCHud->transform()->Find("KeysBacking"))
+            tutorials->clearOf = plate->gameObject()->GetComponent<ember::RectTransform>();
     tutorial->SetActive(false);
     gm.tutorialText = tutorial;
 

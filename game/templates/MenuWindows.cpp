@@ -268,7 +268,8 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
         auto [at, size] = place(p);
         return FigurePart(f, name, sprite, at, size, c);
     };
-    // The body and the cap take the hero's colour, as his sprites in play do.
+    // The body and the cap take the hero's colour, as his sprites in play do: the body its
+    // lower end, the cap its upper end.
     gm.heroColoredImage.push_back(
         part("Body", hero::kBody, hero::kBody.sprite, cloak)->GetComponent<ember::UIImage>());
     gm.mainMenuDidoredFace = ui::CreateElement(f, "Face", RectDef::Centered({0, -40}, {0, 0}))->gameObject();
@@ -279,7 +280,7 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     }
     gm.mainMenuDidoredHelm = part("Helm", hero::kHelm, hero::kHelm.sprite, steel);
     gm.mainMenuDidoredHat = part("Hat", hero::kHat, hero::kBasicHat, cloak);
-    gm.heroColoredImage.push_back(gm.mainMenuDidoredHat->GetComponent<ember::UIImage>());
+    gm.coloredImage.push_back(gm.mainMenuDidoredHat->GetComponent<ember::UIImage>());
     gm.mainMenuDidoredHatHelm = part("HatHelm", hero::kHat, hero::kHelmHat, gold);
 
     // The wallet and the star total, over every menu window.

@@ -26,6 +26,7 @@
 #include "game/meta/AlternativeBestFit.h"
 #include "game/meta/CameraLetterBox.h"
 #include "game/templates/GhostTemplate.h"
+#include "game/templates/HeroLook.h"
 #include "game/templates/Panels.h"
 
 namespace emberstep {
@@ -36,6 +37,7 @@ using ember::RectDef;
 using ember::Vec2;
 namespace ui = ember::ui;
 namespace pal = ember::UIPalette;
+namespace hero = templates::hero;
 
 // Beside the other menu windows, under the game-over panel.
 constexpr int kCanvasOrder = 3;
@@ -248,8 +250,22 @@ std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
     ember::UIImage* strip =
         ui::CreateImage(w, "ColorSample", RectDef::At({0.5f, 1}, {0, -135}, {700, 10}), pal::kText, 5);
     std::vector<ember::UIImage*> heroSamples, enemySamples;
-    heroSamples.push_back(ui::CreateImage(w, "HeroSample", RectDef::Centered({-kSideX, -200}, {150, 150}),
-                                          pal::kText, 0, "hero_body"));
+    // The hero as he is drawn in play and on the menu (HeroLook.h): body, eyes and cap,
+    // turned to face the window's middle.
+    constexpr float kSamplePx = 150 / hero::kBody.size.x;
+    const Vec2 sampleAt{-kSideX, -215};  // a little low, so the cap clears the entries
+    auto samplePart = [&](const char* name, const hero::Part& p, const char* sprite, ember::Color c) {
+        const Vec2 at = sampleAt + Vec2{-p.at.x, p.at.y} * kSamplePx;
+        ember::UIImage* i = ui::CreateImage(
+            w, name, RectDef::Centered(at, Vec2{p.size.x, p.size.y} * kSamplePx), c, 0, sprite);
+        i->raycastTarget = false;
+        return i;
+    };
+    heroSamples.push_back(samplePart("HeroSample", hero::kBody, hero::kBody.sprite, pal::kText));
+    for (const hero::Part& eye : {hero::kEyeLeft, hero::kEyeRight})
+        samplePart(eye.at.x < 0 ? "HeroSampleEyeL" : "HeroSampleEyeR", eye, eye.sprite, {1, 1, 1, 1});
+    // The cap wears the upper end of the hero's colour, repainted with the menus.
+    gm.coloredImage.push_back(samplePart("HeroSampleHat", hero::kHat, hero::kBasicHat, pal::kText));
     enemySamples.push_back(ui::CreateImage(
         w, "SpiritSample", RectDef::Centered({kSideX - 75, -200}, {130, 130}), pal::kText, 0, "spirit"));
     enemySamples.push_back(ui::CreateImage(

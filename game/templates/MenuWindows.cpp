@@ -29,6 +29,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/UpgradePrices.h"
 #include "game/menus/Upgrades.h"
+#include "game/menus/WindowShade.h"
 #include "game/meta/LocalizationReplacer.h"
 #include "game/meta/SelectedButtonChanger.h"
 #include "game/meta/VersionLabel.h"
@@ -56,7 +57,9 @@ constexpr Vec2 kSmallButtonSize{215, 80};
 constexpr float kSmallButtonStep = 232;
 constexpr Vec2 kBackButtonSize{300, 90};
 constexpr float kOutlineWidth = 6;
-constexpr ember::Color kWindowColor{0.07f, 0.08f, 0.13f, 0.97f};
+// Opaque: the logo and the figure behind a window would show through its title.
+constexpr ember::Color kWindowColor{0.07f, 0.08f, 0.13f, 1.0f};
+constexpr ember::Color kShadeColor{0, 0, 0, 0.72f};
 constexpr ember::Color kLockColor{0.10f, 0.11f, 0.16f, 0.92f};
 constexpr ember::Color kOutlineColor{1.0f, 0.78f, 0.25f, 1.0f};
 constexpr ember::Color kSelectedTint{1.7f, 1.45f, 1.05f, 1.0f};
@@ -282,6 +285,20 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     gm.mainMenuDidoredHat = part("Hat", hero::kHat, hero::kBasicHat, cloak);
     gm.coloredImage.push_back(gm.mainMenuDidoredHat->GetComponent<ember::UIImage>());
     gm.mainMenuDidoredHatHelm = part("HatHelm", hero::kHat, hero::kHelmHat, gold);
+
+    // Over the logo and the figure, under the wallet: lowered while a window is open.
+    ember::UIImage* veil = ui::CreateImage(stage->transform(), "WindowShade", RectDef::Fill(), kShadeColor);
+    veil->raycastTarget = false;
+    veil->gameObject()->SetActive(false);
+    auto* shade = root->AddComponent<WindowShade>();
+    shade->gm = &gm;
+    shade->shade = veil->gameObject();
+    shade->windows = {&GameManager::UpgradeUI,        &GameManager::CreditUI,    &GameManager::ExtrasUI,
+                      &GameManager::InfoUI,           &GameManager::KeyBoardUI,  &GameManager::GamePadUI,
+                      &GameManager::GuideUI,          &GameManager::ExitUI,      &GameManager::ModeLockedUI,
+                      &GameManager::HardModeSwitchUI, &GameManager::OptionsUI,   &GameManager::ColorUI,
+                      &GameManager::ControlsUI,       &GameManager::SubscribeUI, &GameManager::ResetUI,
+                      &GameManager::CloudUI};
 
     // The wallet and the star total, over every menu window.
     ember::Transform* wallet =

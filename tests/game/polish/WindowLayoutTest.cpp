@@ -151,5 +151,30 @@ TEST_F(Windows, APadlockCoversNoTextOfWhatItLocks) {
     EXPECT_GT(locked, 40);
 }
 
+// A window opened from the main menu lowers the veil over the logo and the figure
+// behind it; back on the menu they show again.
+TEST_F(Windows, AnOpenWindowVeilsTheMenuBehindIt) {
+    struct Case {
+        const char* name;
+        void (GameManager::*open)();
+    };
+    const Case cases[] = {
+        {"options", &GameManager::ClickOptionsButton},       {"credits", &GameManager::ClickCreditButton},
+        {"guide", &GameManager::ClickGuideButton},           {"upgrades", &GameManager::ClickUpgradeButton},
+        {"keyboard", &GameManager::ClickKeyboardInfoButton},
+    };
+    ember::GameObject* veil = scene.Find("WindowShade");
+    for (const Case& c : cases) {
+        gm->ShowMainMenu();
+        Frames(1);
+        ASSERT_TRUE(veil == nullptr || !veil->activeInHierarchy()) << "the main menu itself is veiled";
+        (gm->*c.open)();
+        Frames(1);
+        veil = veil ? veil : scene.Find("WindowShade");
+        ASSERT_NE(veil, nullptr);
+        EXPECT_TRUE(veil->activeInHierarchy()) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace emberstep::testing

@@ -358,8 +358,10 @@ void BuildPause(ember::Scene& scene, GameManager& gm) {
     ember::Canvas* canvas = ui::CreateCanvas(scene, "PauseCanvas", kPauseOrder);
     ember::UIWindow* window = ui::CreateWindow(ui::Of(canvas), "PauseUI", RectDef::Fill(), kDim, true);
     gm.PauseUI = window->gameObject();
-    ember::UIImage* frame = ui::CreateImage(window->transform(), "Frame",
-                                            RectDef::Centered({0, 0}, {820, 680}), pal::kPanel, pal::kRadius);
+    // Opaque, so the stage's tutorial line and blocks behind it do not show through its buttons.
+    ember::UIImage* frame =
+        ui::CreateImage(window->transform(), "Frame", RectDef::Centered({0, 0}, {820, 680}),
+                        ember::Color{pal::kPanel.r, pal::kPanel.g, pal::kPanel.b, 1}, pal::kRadius);
     ember::Transform* f = frame->transform();
     ui::CreateText(f, "PauseTitle", RectDef::Centered({0, 240}, {700, 110}), loc.Get("Pause"), 84,
                    pal::kAccent)

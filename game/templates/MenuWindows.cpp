@@ -293,12 +293,27 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     auto* shade = root->AddComponent<WindowShade>();
     shade->gm = &gm;
     shade->shade = veil->gameObject();
-    shade->windows = {&GameManager::UpgradeUI,        &GameManager::CreditUI,    &GameManager::ExtrasUI,
-                      &GameManager::InfoUI,           &GameManager::KeyBoardUI,  &GameManager::GamePadUI,
-                      &GameManager::GuideUI,          &GameManager::ExitUI,      &GameManager::ModeLockedUI,
-                      &GameManager::HardModeSwitchUI, &GameManager::OptionsUI,   &GameManager::ColorUI,
-                      &GameManager::ControlsUI,       &GameManager::SubscribeUI, &GameManager::ResetUI,
-                      &GameManager::CloudUI};
+    shade->windows = {&GameManager::UpgradeUI,
+                      &GameManager::CreditUI,
+                      &GameManager::ExtrasUI,
+                      &GameManager::InfoUI,
+                      &GameManager::KeyBoardUI,
+                      &GameManager::GamePadUI,
+                      &GameManager::GuideUI,
+                      &GameManager::ExitUI,
+                      &GameManager::ModeLockedUI,
+                      &GameManager::HardModeSwitchUI,
+                      &GameManager::OptionsUI,
+                      &GameManager::ColorUI,
+                      &GameManager::ControlsUI,
+                      &GameManager::SubscribeUI,
+                      &GameManager::ResetUI,
+                      &GameManager::CloudUI,
+                      &GameManager::ChapterSelectUI,
+                      &GameManager::CurrentSelectedChapterArea,
+                      &GameManager::DifficultySelectUI,
+                      &GameManager::HardModeStageSelectUI,
+                      &GameManager::BonusUI};
 
     // The wallet and the star total, over every menu window.
     ember::Transform* wallet =

@@ -159,9 +159,12 @@ TEST_F(Windows, AnOpenWindowVeilsTheMenuBehindIt) {
         void (GameManager::*open)();
     };
     const Case cases[] = {
-        {"options", &GameManager::ClickOptionsButton},       {"credits", &GameManager::ClickCreditButton},
-        {"guide", &GameManager::ClickGuideButton},           {"upgrades", &GameManager::ClickUpgradeButton},
+        {"options", &GameManager::ClickOptionsButton},
+        {"credits", &GameManager::ClickCreditButton},
+        {"guide", &GameManager::ClickGuideButton},
+        {"upgrades", &GameManager::ClickUpgradeButton},
         {"keyboard", &GameManager::ClickKeyboardInfoButton},
+        {"chapters", &GameManager::ClickChapterSelectButton},
     };
     ember::GameObject* veil = scene.Find("WindowShade");
     for (const Case& c : cases) {

@@ -78,6 +78,11 @@ float Tutorials::Strength(float lineBottom, float rowTop) {
 
 void Tutorials::LateUpdate() {
     if (!Information) return;
+    if (!pads)
+        if (GameManager* gm = GameManager::instance) pads = GameInput::Of(*gm).TouchPads;
+    const bool betweenPads = pads && pads->activeInHierarchy();
+    Information->fontSize = betweenPads ? kPadsLineSize : kLineSize;
+    Information->wrapWidth = betweenPads ? kPadsLineWidth : kLineWidth;
     float strength = 1;
     if (view && clearOf && clearOf->gameObject()->activeInHierarchy()) {
         // Both in fractions of the view's height, so the window's size plays no part.

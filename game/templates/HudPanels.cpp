@@ -463,8 +463,8 @@ void BuildHud(ember::Scene& scene, GameManager& gm) {
     // The tutorial line beside the first blocks of a stage.
     ember::GameObject* tutorial = scene.CreateObject("TutorialText");
     auto* words = tutorial->AddComponent<ember::WorldText>();
-    words->fontSize = 0.55f;
-    words->wrapWidth = 11;
+    words->fontSize = Tutorials::kLineSize;
+    words->wrapWidth = Tutorials::kLineWidth;
     auto* tutorials = tutorial->AddComponent<Tutorials>();
     tutorials->Information = words;
     tutorials->view = gm.gameCamera;

@@ -2,10 +2,16 @@
 // climbs past it, it fades before it can slide under the key row at the bottom.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/WorldText.h"
+#include "game/flow/GameInput.h"
 #include "game/meta/Tutorials.h"
 #include "tests/game/flow/GameFixture.h"
 
@@ -71,6 +77,49 @@ TEST_F(TutorialScroll, TheLineFadesBeforeItReachesTheKeyRow) {
     Frames(1);
     EXPECT_EQ(line()->color.a, 1);
 }
+
+// A UI rect in world units, through what the camera sees.
+ember::Rect InWorld(const ember::Rect& seen, const ember::Rect& ui) {
+    const float sx = seen.w / ember::Canvas::kReferenceWidth, sy = seen.h / ember::Canvas::kReferenceHeight;
+    return {seen.x + ui.x * sx, seen.y + ui.y * sy, ui.w * sx, ui.h * sy};
+}
+
+bool Overlap(const ember::Rect& a, const ember::Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+struct TutorialPads : TutorialScroll, ::testing::WithParamInterface<int> {};
+
+// Once a finger has brought the pads up, the line stands in the gap between them:
+// the longest first line and one with every pad shown.
+TEST_P(TutorialPads, TheLineStandsBetweenTheTouchPads) {
+    StageData d = StoryStage(3, {BlockRule(1, 1)});
+    d.Level = GetParam();
+    Start(d);
+    PinHero();
+    GameInput& input = GameInput::Of(*gm);
+    ASSERT_NE(input.TouchPads, nullptr);
+    input.TouchPads->SetActive(true);
+    Frames(240);
+    ASSERT_FALSE(line()->text.empty());
+    const ember::Rect seen = gm->gameCamera->View(1280, 720).VisibleRect(0);
+    const ember::Vec3 at = gm->tutorialText->transform()->position();
+    const ember::Vec2 size = line()->WorldSize();
+    const ember::Rect words{at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+    std::vector<ember::UIImage*> faces;
+    input.TouchPads->GetComponentsInChildren<ember::UIImage>(faces, false);
+    int pads = 0;
+    for (const ember::UIImage* face : faces) {
+        const std::string& name = face->gameObject()->name();
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, "Face") != 0) continue;
+        ++pads;
+        EXPECT_FALSE(Overlap(words, InWorld(seen, face->rectTransform()->rect())))
+            << name << " covers the line";
+    }
+    EXPECT_GE(pads, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, TutorialPads, ::testing::Values(1, 4));
 
 }  // namespace
 }  // namespace emberstep::testing

@@ -85,8 +85,11 @@ void Tutorials::LateUpdate() {
     Information->wrapWidth = betweenPads ? kPadsLineWidth : kLineWidth;
     float strength = 1;
     if (view && clearOf && clearOf->gameObject()->activeInHierarchy()) {
-        // Both in fractions of the view's height, so the window's size plays no part.
-        const ember::Rect seen = view->View(1280, 720).VisibleRect(0);
+        // Both in fractions of the view's height, so the window's size plays no part: the
+        // view is fitted to 16:9 in any window, and the UI's reference size is one.
+        const ember::Rect seen =
+            view->View(int(ember::Canvas::kReferenceWidth), int(ember::Canvas::kReferenceHeight))
+                .VisibleRect(0);
         const ember::Rect row = clearOf->rect();
         const float rowTop = seen.y + seen.h * (row.y + row.h) / ember::Canvas::kReferenceHeight;
         const float height = Information->WorldSize().y;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/EventSystem.h"
@@ -93,16 +95,9 @@ constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a p
 constexpr float kMinGain = 0.4f;      // a landing this much higher is a row climbed
 constexpr float kRowGain = 3.5f;      // height worth its full value in one landing
 constexpr float kSecondJumpCost = 0.7f;
-// The sword's hit area, as the hero's template places it: a circle ahead of him.
-constexpr float kBladeAhead = 0.5f;
-constexpr float kBladeUp = 0.1f;
-constexpr float kBladeReach = 1.75f;
 // The hero's own cooldown between swings, and a frame more: a press exactly on it is refused.
 constexpr double kSwordSpare = 1.0 / 121;
-constexpr float kDodgeReach = 1.4f;
-// An enemy is let come this far inside the swing's reach before the swing: homing
-// spirits come in a stream, and one swing then takes those close behind it too.
-constexpr float kEnemyWait = -0.5f;  // an enemy this close, with the sword not ready, is walked away from
+constexpr float kDodgeReach = 1.4f;  // a slow enemy this close, with the sword not ready, is walked away from
 constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
@@ -123,6 +118,11 @@ constexpr ember::Vec2 kHeartHalf{0.25f, 0.31f};
 constexpr float kHeartDrop = 0.05f;
 constexpr float kDodgeSpare = 0.15f;  // room kept beyond touching
 constexpr float kDodgeLook = 0.75f;   // seconds before the burn he weighs a dodge
+constexpr float kSwingSlice = 0.01f;  // time slices of a swing's reckoning
+constexpr float kSwingSpare = 0.1f;   // a threat must come this far inside the hit area
+// Enemies faster than the sword's slow ones (homing spirits) are met with the sword,
+// not walked round or away from: they would catch him anyway.
+const float kFastEnemy = Blade().slow;
 
 // Corners of a solid, turned about its centre.
 void Corners(const Solid& s, ember::Vec2 out[4]) {
@@ -391,6 +391,50 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
     return best;
 }
 
+float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon) {
+    for (float t = 0; t <= horizon + 1e-4f; t += kSwingSlice) {
+        const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
+        if (std::fabs(q.x) < kHeartHalf.x + th.radius && std::fabs(q.y + kHeartDrop) < kHeartHalf.y + th.radius)
+            return t;
+    }
+    return -1;
+}
+
+int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
+              int facing) {
+    // Whether the hit area, on this side, meets the threat while it is on: their
+    // paths against each other in slices of that time.
+    auto meets = [&](const Threat& th, float side) {
+        for (float t = blade.delay; t <= blade.delay + blade.active + 1e-4f; t += kSwingSlice) {
+            const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
+            const float r = blade.reach + th.radius - kSwingSpare;
+            const float dx = q.x - blade.ahead * side, dy = q.y - blade.up;
+            if (dx * dx + dy * dy < r * r) return true;
+        }
+        return false;
+    };
+    // A threat due at his heart. One that touches him already has hit him (or sits
+    // on him harmlessly while he blinks): a swing spent on it is lost for the next.
+    bool due[2] = {false, false};  // facing, turned round
+    bool slow[2] = {false, false};
+    bool fastSoon = false;
+    for (const Threat& th : threats) {
+        const bool isSlow = th.vel.x * th.vel.x + th.vel.y * th.vel.y < blade.slow * blade.slow;
+        const float at = TimeToHeart(th, pos, vel, blade.keep);
+        if (!isSlow && at > blade.late) fastSoon = true;
+        const bool urgent = at > 0 && at <= blade.late;
+        for (int k = 0; k < 2; ++k) {
+            const float side = float(k == 0 ? facing : -facing);
+            if (!urgent && !isSlow) continue;
+            if (!meets(th, side)) continue;
+            (urgent ? due : slow)[k] = true;
+        }
+    }
+    if (due[0] || due[1]) return due[0] ? facing : -facing;
+    if (fastSoon) return 0;
+    return slow[0] ? facing : (slow[1] ? -facing : 0);
+}
+
 bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
                      float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
                      ember::Vec2 goal, float minGain, const std::vector<ember::Vec2>& avoid, Plan& out) {
@@ -606,6 +650,28 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
     return true;
 }
 
+namespace {
+
+// How fast something moved since the bot last looked; nothing for one it had not
+// seen, or one that jumped (taken again from its pool).
+ember::Vec2 Motion(const std::map<const ember::GameObject*, ember::Vec2>& last, const ember::GameObject* g,
+                   ember::Vec2 now, float dt) {
+    const auto at = last.find(g);
+    if (at == last.end() || dt <= 0) return {};
+    const ember::Vec2 v = (now - at->second) / dt;
+    return v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed ? ember::Vec2{} : v;
+}
+
+// The radius of a round body as the physics builds it (scaled with its object).
+float BodyRadius(const ember::GameObject& g) {
+    const auto* circle = g.GetComponent<ember::CircleCollider2D>();
+    if (!circle) return 0.5f;
+    const ember::Vec3 s = g.transform()->lossyScale();
+    return circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+}  // namespace
+
 void Climber::AddSolid(Solid s) {
     // A quarter turn leaves a rectangle level; anything else leans.
     const float q = s.angle / (kPi * 0.5f);
@@ -624,11 +690,12 @@ void Climber::Look(Application& app) {
     bullets_.clear();
     enemies_.clear();
     elites_.clear();
+    threats_.clear();
     GameManager* gm = GameManager::instance;
     const ember::Vec2 hero = gm->player->transform()->position().xy();
     auto near = [&](ember::Vec2 c) { return std::fabs(c.x - hero.x) < 20 && std::fabs(c.y - hero.y) < 20; };
     std::vector<ember::Vec2> spikes;
-    std::vector<std::pair<const ember::GameObject*, ember::Vec2>> shots;
+    std::vector<std::pair<const ember::GameObject*, ember::Vec2>> shots, enemies;
     const double now = app.scene().time.time;
     const float dt = float(now - lastLook_);
     for (ember::GameObject* g : app.scene().objects()) {
@@ -668,7 +735,10 @@ void Climber::Look(Application& app) {
             if (e->Health <= 0) continue;
             const bool elite = dynamic_cast<emberstep::EliteEnemy*>(e) != nullptr;
             (elite ? elites_ : enemies_).push_back(c);
-            if (!elite) {
+            const ember::Vec2 v = Motion(lastEnemies_, g, c, dt);
+            enemies.push_back({g, c});
+            if (!elite) threats_.push_back({c, v, BodyRadius(*g), true});
+            if (!elite && v.x * v.x + v.y * v.y < kFastEnemy * kFastEnemy) {
                 // Touching one hurts: his plan keeps clear of where it is, for as long
                 // as it is likely to stay about there.
                 Solid body;
@@ -712,11 +782,12 @@ void Climber::Look(Application& app) {
             // him is kept clear of along its line for a moment.
             shots.push_back({g, c});
             const auto last = lastShots_.find(g);
-            if (last == lastShots_.end() || dt <= 0 || std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch)
-                continue;
+            if (last == lastShots_.end() || dt <= 0) continue;
             const ember::Vec2 v = (c - last->second) / dt;
             if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed)
                 continue;  // a shot reused from the pool
+            threats_.push_back({c, v, BodyRadius(*g)});
+            if (std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch) continue;
             for (int k = 0; k < kShotSlices; ++k) {
                 Solid shot;
                 shot.kind = Solid::Kind::Hazard;
@@ -735,6 +806,8 @@ void Climber::Look(Application& app) {
     }
     lastShots_.clear();
     for (const auto& [g, c] : shots) lastShots_[g] = c;
+    lastEnemies_.clear();
+    for (const auto& [g, c] : enemies) lastEnemies_[g] = c;
     lastLook_ = now;
     for (ember::Vec2 p : spikes)
         for (Solid& s : solids_)
@@ -888,23 +961,12 @@ Intent Climber::Decide(Application& app) {
     }();
     const bool swordReady =
         now - lastAttack_ > double(hero.attackCooldown) + kSwordSpare && !hero.isAttacking;
-    // The sword's reach is a circle in front of him; enemies and their shots that
-    // come that close are cut (a shot is parried), and one behind him is faced first.
-    const ember::Vec2 blade = p + ember::Vec2{kBladeAhead * float(hero.Direction), kBladeUp};
-    bool threat = false;
-    int face = 0;
-    auto look = [&](const std::vector<ember::Vec2>& list, float size) {
-        for (ember::Vec2 e : list) {
-            const ember::Vec2 d = e - blade, q = e - p;
-            if (d.x * d.x + d.y * d.y < (kBladeReach + size) * (kBladeReach + size))
-                threat = true;
-            else if (q.x * q.x + q.y * q.y < (kBladeReach + size + 0.6f) * (kBladeReach + size + 0.6f))
-                face = q.x < 0 ? -1 : 1;
-        }
-    };
-    look(enemies_, kEnemyWait);
-    look(elites_, 0.8f);
-    look(bullets_, 0.1f);
+    // The sword meets enemies and their shots (a shot is parried back at whoever
+    // fired it) when it is swung as they come into its circle, on either side.
+    Blade blade;
+    if (hero.attackCollder) blade.reach = hero.attackCollder->radius();
+    const int facing = out.move != 0 ? out.move : hero.Direction;  // a press against his facing turns him
+    const int swingSide = SwingSide(threats_, blade, p, v, facing);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
     const bool swordShown = gm->Level != 1;
     // A laser about to burn: the beam lags behind where he was, so where his plan
@@ -934,19 +996,22 @@ Intent Climber::Decide(Application& app) {
         nextLook_ = now + std::max(l.until, 0.0f);
     }
     // A blow costs more than the glass under him: against a threat he swings anyway.
-    if (swordShown && swordReady &&
-        (threat || (!onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
-                    NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
+    if (swordShown && swordReady && swingSide != 0) {
+        out.attack = true;
+        if (swingSide != facing) out.move = swingSide;
+        lastAttack_ = now;
+    } else if (swordShown && swordReady && !onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
+               NearBreakable(p, blade.reach - 0.2f, !grounded)) {
         out.attack = true;
         lastAttack_ = now;
-    } else if (swordShown && swordReady && !onGlass && face != 0 && out.move == 0 && face != hero.Direction) {
-        out.move = face;  // a press against his facing only turns him
     }
-    // Too close to wait for the next swing: away from it, and the swing comes when it can.
+    // Too close to wait for the next swing: away from a slow one, and the swing comes
+    // when it can (a fast one would catch him).
     if (!swordReady || !swordShown)
-        for (ember::Vec2 e : enemies_)
-            if (std::hypot(e.x - p.x, e.y - p.y) < kDodgeReach) {
-                out.move = e.x < p.x ? 1 : -1;
+        for (const Threat& e : threats_)
+            if (e.enemy && e.vel.x * e.vel.x + e.vel.y * e.vel.y < kFastEnemy * kFastEnemy &&
+                std::hypot(e.pos.x - p.x, e.pos.y - p.y) < kDodgeReach) {
+                out.move = e.pos.x < p.x ? 1 : -1;
                 plan_.valid = false;
                 break;
             }
@@ -970,8 +1035,18 @@ std::string Climber::Describe() const {
             ex = e.x - lastHero_.x;
             ey = e.y - lastHero_.y;
         }
-    char near[48] = "";
+    char near[96] = "";
     if (best < 1e8f) std::snprintf(near, sizeof near, " enemy %.2f %.2f", double(ex), double(ey));
+    // The nearest threat the sword watches, and how it moves.
+    const Threat* th = nullptr;
+    for (const Threat& t : threats_)
+        if (!th || std::hypot(t.pos.x - lastHero_.x, t.pos.y - lastHero_.y) <
+                       std::hypot(th->pos.x - lastHero_.x, th->pos.y - lastHero_.y))
+            th = &t;
+    if (th)
+        std::snprintf(near + std::strlen(near), sizeof near - std::strlen(near), " threat %.2f %.2f v %.1f %.1f",
+                      double(th->pos.x - lastHero_.x), double(th->pos.y - lastHero_.y), double(th->vel.x),
+                      double(th->vel.y));
     std::snprintf(buf, sizeof buf,
                   "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
                   lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from, plan_.valid ? "" : "(none) ",
@@ -1188,8 +1263,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         }
         // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
         if (hitTrace && gm->player->Health < lastHealth) {
-            std::fprintf(stderr, "hit at frame %ld (%.2f, %.2f), health %d:", driver.frames(), p.x, p.y,
-                         gm->player->Health);
+            std::fprintf(stderr, "hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:", driver.frames(),
+                         p.x, p.y, gm->player->Health, app.scene().time.time - gm->player->attackTime);
             for (ember::GameObject* g : app.scene().objects()) {
                 if (!g->activeInHierarchy()) continue;
                 const ember::Vec2 c = g->transform()->position().xy();
@@ -1200,6 +1275,9 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                     std::fprintf(stderr, " %s %.1f", g->name().c_str(), d);
             }
             if (p.y - gm->deadEnd->transform()->position().y < 1.5f) std::fprintf(stderr, " DeadEnd");
+            const std::string seen = bot.Describe();
+            if (const size_t at = seen.find(" threat"); at != std::string::npos)
+                std::fprintf(stderr, " (before:%s)", seen.c_str() + at);
             for (ember::GameObject* g : app.scene().objects())
                 if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>()) {
                     std::fprintf(stderr, " elite:%s", g->name().c_str());
@@ -1221,10 +1299,11 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
             std::fprintf(stderr,
-                         "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d | %s\n",
+                         "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d%s | %s\n",
                          driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
                          gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health,
-                         in.move, in.jump, in.attack, bot.Describe().c_str());
+                         in.move, in.jump, in.attack, gm->player->isAttacking ? " swinging" : "",
+                         bot.Describe().c_str());
         }
         if (gm->clearSoul->activeInHierarchy()) {
             goalSeen = true;

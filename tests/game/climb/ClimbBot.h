@@ -101,6 +101,47 @@ Dodge BestDodge(const Laser& laser, const Body& body, const std::vector<Solid>& 
                 ember::Vec2 vel, bool grounded, int jumps, const std::vector<float>& keepX,
                 const std::vector<float>& keepFeet, float& keptMargin);
 
+// Something the sword can meet: an enemy or an enemy's shot, where it is, how fast
+// it moves (from where it was at the last look), and the radius of its body.
+struct Threat {
+    ember::Vec2 pos{};
+    ember::Vec2 vel{};
+    float radius = 0.4f;
+    bool enemy = false;  // an enemy's body, not a shot
+};
+
+// The sword's hit area as the hero carries it: a circle ahead of him, switched on
+// a moment after the press and for a short while.
+struct Blade {
+    float ahead = 0.5f;  // its centre, ahead of his and a little up
+    float up = 0.1f;
+    float reach = 1.75f;   // its radius
+    // Of the time the area is on, the part a threat is sure to be touched in: from a
+    // physics step after the press to a little before the swing lets it go.
+    float delay = 0.03f;
+    float active = 0.09f;
+    // A swing waits for a threat until it is this near his heart (seconds away), so
+    // that one swing takes those close behind it too: the next comes only after
+    // the cooldown.
+    float late = 0.05f;
+    // An enemy or a shot that moves slower than this is cut as soon as it is in
+    // reach, unless a faster threat is due within `keep` seconds: sparks and aliens
+    // die before they shoot again, and a parried shot flies back at its shooter.
+    float slow = 4.0f;
+    float keep = 0.6f;
+};
+
+// When `th` first touches the heart of the hero at `pos` moving at `vel`, within
+// `horizon` seconds: 0 when it touches him now, a negative number when it does not.
+float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon);
+
+// Which way a swing pressed now meets a threat that is about to touch his heart
+// (within blade.late), or a slow enemy in reach, while the hit area is on:
+// `facing` (the way he looks), -facing (he turns round first), or 0 when no swing
+// is due. The hero is at `pos` moving at `vel`.
+int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
+              int facing);
+
 // The decisions; it only reads the scene.
 class Climber {
 public:
@@ -144,6 +185,8 @@ private:
 
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
+    std::vector<Threat> threats_;  // enemies and shots the sword can meet
+    std::map<const ember::GameObject*, ember::Vec2> lastEnemies_;  // where each enemy was at the last look
     ember::Vec2 lastHero_{};  // where he was at the last decision
     std::vector<ember::Vec2> bullets_;
     std::map<const ember::GameObject*, ember::Vec2> lastShots_;  // where each shot was at the last look

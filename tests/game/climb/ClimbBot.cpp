@@ -394,7 +394,8 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
 float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon) {
     for (float t = 0; t <= horizon + 1e-4f; t += kSwingSlice) {
         const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
-        if (std::fabs(q.x) < kHeartHalf.x + th.radius && std::fabs(q.y + kHeartDrop) < kHeartHalf.y + th.radius)
+        if (std::fabs(q.x) < kHeartHalf.x + th.radius &&
+            std::fabs(q.y + kHeartDrop) < kHeartHalf.y + th.radius)
             return t;
     }
     return -1;
@@ -1044,9 +1045,9 @@ std::string Climber::Describe() const {
                        std::hypot(th->pos.x - lastHero_.x, th->pos.y - lastHero_.y))
             th = &t;
     if (th)
-        std::snprintf(near + std::strlen(near), sizeof near - std::strlen(near), " threat %.2f %.2f v %.1f %.1f",
-                      double(th->pos.x - lastHero_.x), double(th->pos.y - lastHero_.y), double(th->vel.x),
-                      double(th->vel.y));
+        std::snprintf(near + std::strlen(near), sizeof near - std::strlen(near),
+                      " threat %.2f %.2f v %.1f %.1f", double(th->pos.x - lastHero_.x),
+                      double(th->pos.y - lastHero_.y), double(th->vel.x), double(th->vel.y));
     std::snprintf(buf, sizeof buf,
                   "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
                   lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from, plan_.valid ? "" : "(none) ",
@@ -1263,7 +1264,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         }
         // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
         if (hitTrace && gm->player->Health < lastHealth) {
-            std::fprintf(stderr, "hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:", driver.frames(),
+            std::fprintf(stderr,
+                         "hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:", driver.frames(),
                          p.x, p.y, gm->player->Health, app.scene().time.time - gm->player->attackTime);
             for (ember::GameObject* g : app.scene().objects()) {
                 if (!g->activeInHierarchy()) continue;
@@ -1298,12 +1300,11 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         lastHealth = gm->player->Health;
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
-            std::fprintf(stderr,
-                         "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d%s | %s\n",
-                         driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
-                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health,
-                         in.move, in.jump, in.attack, gm->player->isAttacking ? " swinging" : "",
-                         bot.Describe().c_str());
+            std::fprintf(
+                stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d%s | %s\n",
+                driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
+                gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health, in.move,
+                in.jump, in.attack, gm->player->isAttacking ? " swinging" : "", bot.Describe().c_str());
         }
         if (gm->clearSoul->activeInHierarchy()) {
             goalSeen = true;

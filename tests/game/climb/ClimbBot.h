@@ -115,7 +115,7 @@ struct Threat {
 struct Blade {
     float ahead = 0.5f;  // its centre, ahead of his and a little up
     float up = 0.1f;
-    float reach = 1.75f;   // its radius
+    float reach = 1.75f;  // its radius
     // Of the time the area is on, the part a threat is sure to be touched in: from a
     // physics step after the press to a little before the swing lets it go.
     float delay = 0.03f;
@@ -185,9 +185,9 @@ private:
 
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
-    std::vector<Threat> threats_;  // enemies and shots the sword can meet
+    std::vector<Threat> threats_;                                  // enemies and shots the sword can meet
     std::map<const ember::GameObject*, ember::Vec2> lastEnemies_;  // where each enemy was at the last look
-    ember::Vec2 lastHero_{};  // where he was at the last decision
+    ember::Vec2 lastHero_{};                                       // where he was at the last decision
     std::vector<ember::Vec2> bullets_;
     std::map<const ember::GameObject*, ember::Vec2> lastShots_;  // where each shot was at the last look
     double lastLook_ = 0;

@@ -118,6 +118,9 @@ constexpr ember::Vec2 kHeartHalf{0.25f, 0.31f};
 constexpr float kHeartDrop = 0.05f;
 constexpr float kDodgeSpare = 0.15f;  // room kept beyond touching
 constexpr float kDodgeLook = 0.75f;   // seconds before the burn he weighs a dodge
+constexpr float kHopRoom = 1.0f;      // room beside his head that a blind hop needs
+constexpr float kHopRise = 0.9f;
+constexpr double kHopTime = 0.6;      // how long he holds its direction
 constexpr float kSwingSlice = 0.01f;  // time slices of a swing's reckoning
 constexpr float kSwingSpare = 0.1f;   // a threat must come this far inside the hit area
 // Enemies faster than the sword's slow ones (homing spirits) are met with the sword,
@@ -949,6 +952,24 @@ Intent Climber::Decide(Application& app) {
                 ++pressed_;
             }
         }
+    }
+
+    // Long without a way found, standing: the search does not see his head bump a
+    // low ceiling, which can carry him over what blocks his walk. He hops the way
+    // that has room beside his head and holds it until he lands.
+    if (!plan_.valid && now < hopUntil_) out.move = hopDir_;
+    if (!plan_.valid && grounded && canJump && now - bestTime_ > kStuckTime && now >= hopUntil_) {
+        std::vector<Solid> walls;
+        for (const Solid& s : solids_)
+            if (s.kind != Solid::Kind::Hazard) walls.push_back(s);
+        for (int d : {hero.Direction, -hero.Direction})
+            if (!BodyHits(walls, {p.x + float(d) * kHopRoom, p.y + kHopRise})) {
+                hopDir_ = d;
+                hopUntil_ = now + kHopTime;
+                out.move = d;
+                out.jump = true;
+                break;
+            }
     }
 
     // The sword: enemies close by, and, with no landing ahead, what can be broken

@@ -203,6 +203,8 @@ private:
     bool launched_ = false;  // the plan's clock runs: its first jump is pressed, or it began in the air
     int pressed_ = 0;        // jumps of the plan pressed so far
     double nextLook_ = 0;    // next time to plan again while waiting
+    int hopDir_ = 0;         // a blind hop out of a pocket the search cannot see out of
+    double hopUntil_ = 0;
     double lastAttack_ = -10;
     double lastSpecial_ = -10;
     double bestTime_ = 0;     // when his best height last rose

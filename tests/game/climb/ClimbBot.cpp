@@ -120,7 +120,18 @@ constexpr float kDodgeSpare = 0.15f;  // room kept beyond touching
 constexpr float kDodgeLook = 0.75f;   // seconds before the burn he weighs a dodge
 constexpr float kHopRoom = 1.0f;      // room beside his head that a blind hop needs
 constexpr float kHopRise = 0.9f;
-constexpr double kHopTime = 0.6;      // how long he holds its direction
+constexpr double kHopTime = 0.6;  // how long he holds its direction
+// The space the raised teeth hurt in, above their block's centre: up to 0.6 over its
+// top face, and his foot sensor reaches a little below his feet.
+constexpr ember::Vec2 kTeethHalf{0.45f, 0.39f};
+constexpr float kTeethRise = 0.87f;
+// The dead end, followed in slices of time: it touches him when it comes this far
+// below his centre; his plans keep some room over that.
+constexpr int kDeadEndSlices = 8;
+constexpr float kDeadEndSlice = 0.5f;
+constexpr float kDeadEndReach = 0.12f;
+constexpr float kDeadEndSpare = 0.3f;
+constexpr float kDeadEndWide = 60.0f;
 constexpr float kSwingSlice = 0.01f;  // time slices of a swing's reckoning
 constexpr float kSwingSpare = 0.1f;   // a threat must come this far inside the hit area
 // Enemies faster than the sword's slow ones (homing spirits) are met with the sword,
@@ -656,16 +667,6 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
 
 namespace {
 
-// How fast something moved since the bot last looked; nothing for one it had not
-// seen, or one that jumped (taken again from its pool).
-ember::Vec2 Motion(const std::map<const ember::GameObject*, ember::Vec2>& last, const ember::GameObject* g,
-                   ember::Vec2 now, float dt) {
-    const auto at = last.find(g);
-    if (at == last.end() || dt <= 0) return {};
-    const ember::Vec2 v = (now - at->second) / dt;
-    return v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed ? ember::Vec2{} : v;
-}
-
 // The radius of a round body as the physics builds it (scaled with its object).
 float BodyRadius(const ember::GameObject& g) {
     const auto* circle = g.GetComponent<ember::CircleCollider2D>();
@@ -675,6 +676,50 @@ float BodyRadius(const ember::GameObject& g) {
 }
 
 }  // namespace
+
+bool Climber::Follow(const Tracks& last, Tracks& next, const ember::GameObject* g, ember::Vec2 at, double now,
+                     ember::Vec2& vel) {
+    vel = {};
+    const auto seen = last.find(g);
+    if (seen == last.end()) {
+        next[g] = {at, now, {}};
+        return false;
+    }
+    const Track& t = seen->second;
+    if (at.x == t.pos.x && at.y == t.pos.y) {
+        next[g] = t;
+        vel = t.vel;
+        return true;
+    }
+    const ember::Vec2 v = (at - t.pos) / float(std::max(now - t.when, 1e-6));
+    if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed) {
+        next[g] = {at, now, {}};
+        return false;
+    }
+    next[g] = {at, now, v};
+    vel = v;
+    return true;
+}
+
+void Climber::AddDeadEnd(const GameManager& gm, ember::Vec2 hero) {
+    // It closes a share of the gap to him each second: where it will be, slice by
+    // slice, is what his plan keeps his heart above (it reaches him a little below
+    // his centre).
+    if (!gm.deadEnd || !gm.deadEnd->activeInHierarchy()) return;
+    const float gap = hero.y - gm.deadEnd->transform()->position().y;
+    const float rate = gm.auroraSpeed * 0.01f;
+    for (int k = 0; k < kDeadEndSlices; ++k) {
+        const float until = kDeadEndSlice * float(k + 1);
+        Solid below;
+        below.kind = Solid::Kind::Hazard;
+        below.from = k == 0 ? -1e9f : kDeadEndSlice * float(k);
+        below.until = k + 1 == kDeadEndSlices ? 1e9f : until;
+        const float top = hero.y - gap * std::exp(-rate * until) - kDeadEndReach + kDeadEndSpare;
+        below.half = {kDeadEndWide, kDeadEndWide};
+        below.centre = {hero.x, top - kDeadEndWide};
+        AddSolid(below);
+    }
+}
 
 void Climber::AddSolid(Solid s) {
     // A quarter turn leaves a rectangle level; anything else leans.
@@ -699,9 +744,8 @@ void Climber::Look(Application& app) {
     const ember::Vec2 hero = gm->player->transform()->position().xy();
     auto near = [&](ember::Vec2 c) { return std::fabs(c.x - hero.x) < 20 && std::fabs(c.y - hero.y) < 20; };
     std::vector<ember::Vec2> spikes;
-    std::vector<std::pair<const ember::GameObject*, ember::Vec2>> shots, enemies;
+    Tracks shots, enemies;
     const double now = app.scene().time.time;
-    const float dt = float(now - lastLook_);
     for (ember::GameObject* g : app.scene().objects()) {
         if (!g->activeInHierarchy()) continue;
         const ember::Vec2 c = g->transform()->position().xy();
@@ -733,14 +777,14 @@ void Climber::Look(Application& app) {
             // as he comes near: the space just above the face hurts.
             spikes.push_back(c);
             s.kind = Solid::Kind::Hazard;
-            s.half = {0.45f, 0.32f};
-            s.centre = c + ember::mathf::Rotate({0, 0.8f}, g->transform()->rotation());
+            s.half = kTeethHalf;
+            s.centre = c + ember::mathf::Rotate({0, kTeethRise}, g->transform()->rotation());
         } else if (auto* e = g->GetComponent<emberstep::BaseEnemy>()) {
             if (e->Health <= 0) continue;
             const bool elite = dynamic_cast<emberstep::EliteEnemy*>(e) != nullptr;
             (elite ? elites_ : enemies_).push_back(c);
-            const ember::Vec2 v = Motion(lastEnemies_, g, c, dt);
-            enemies.push_back({g, c});
+            ember::Vec2 v;
+            Follow(lastEnemies_, enemies, g, c, now, v);
             if (!elite) threats_.push_back({c, v, BodyRadius(*g), true});
             if (!elite && v.x * v.x + v.y * v.y < kFastEnemy * kFastEnemy) {
                 // Touching one hurts: his plan keeps clear of where it is, for as long
@@ -784,12 +828,8 @@ void Climber::Look(Application& app) {
             bullets_.push_back(c);
             // Where it flies, from where it was when the bot last looked: a shot near
             // him is kept clear of along its line for a moment.
-            shots.push_back({g, c});
-            const auto last = lastShots_.find(g);
-            if (last == lastShots_.end() || dt <= 0) continue;
-            const ember::Vec2 v = (c - last->second) / dt;
-            if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed)
-                continue;  // a shot reused from the pool
+            ember::Vec2 v;
+            if (!Follow(lastShots_, shots, g, c, now, v)) continue;
             threats_.push_back({c, v, BodyRadius(*g)});
             if (std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch) continue;
             for (int k = 0; k < kShotSlices; ++k) {
@@ -808,11 +848,9 @@ void Climber::Look(Application& app) {
         }
         AddSolid(s);
     }
-    lastShots_.clear();
-    for (const auto& [g, c] : shots) lastShots_[g] = c;
-    lastEnemies_.clear();
-    for (const auto& [g, c] : enemies) lastEnemies_[g] = c;
-    lastLook_ = now;
+    AddDeadEnd(*gm, hero);
+    lastShots_ = std::move(shots);
+    lastEnemies_ = std::move(enemies);
     for (ember::Vec2 p : spikes)
         for (Solid& s : solids_)
             if (s.kind != Solid::Kind::Hazard && std::fabs(s.centre.x - p.x) < 0.05f &&
@@ -1077,6 +1115,19 @@ std::string Climber::Describe() const {
     return buf + std::string(near);
 }
 
+std::string Climber::Threats(float within) const {
+    std::string out;
+    for (const Threat& t : threats_) {
+        const ember::Vec2 q = t.pos - lastHero_;
+        if (std::hypot(q.x, q.y) > within) continue;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " %s(%.2f %.2f v %.1f %.1f r %.2f)", t.enemy ? "enemy" : "shot",
+                      double(q.x), double(q.y), double(t.vel.x), double(t.vel.y), double(t.radius));
+        out += buf;
+    }
+    return out;
+}
+
 // ---------------------------------------------------------------- the script
 
 ScriptDriver::ScriptDriver(Application& app, Controls controls) : app_(app), controls_(controls) {
@@ -1277,6 +1328,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     int lastHealth = gm->player->Health;
     while (driver.frames() < maxFrames) {
         const Intent in = bot.Decide(app);
+        const ember::Vec2 was = gm->playerObject->transform()->position().xy();
+        const float deadEndWas = gm->deadEnd->transform()->position().y;
         driver.Frame(in);
         const ember::Vec2 p = gm->playerObject->transform()->position().xy();
         if (const auto row = rows.Frame(SampleHero(*gm->player))) {
@@ -1297,10 +1350,11 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                     g->GetComponent<emberstep::Rock>() || g->GetComponent<emberstep::Bullet>())
                     std::fprintf(stderr, " %s %.1f", g->name().c_str(), d);
             }
-            if (p.y - gm->deadEnd->transform()->position().y < 1.5f) std::fprintf(stderr, " DeadEnd");
-            const std::string seen = bot.Describe();
-            if (const size_t at = seen.find(" threat"); at != std::string::npos)
-                std::fprintf(stderr, " (before:%s)", seen.c_str() + at);
+            if (p.y - gm->deadEnd->transform()->position().y < 1.5f || was.y - deadEndWas < 1.5f)
+                std::fprintf(stderr, " DeadEnd");
+            if (std::hypot(was.x - p.x, was.y - p.y) > 1.0f)
+                std::fprintf(stderr, " put back from (%.2f, %.2f)", was.x, was.y);
+            std::fprintf(stderr, " (before:%s)", bot.Threats(2.5f).c_str());
             for (ember::GameObject* g : app.scene().objects())
                 if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>()) {
                     std::fprintf(stderr, " elite:%s", g->name().c_str());

@@ -19,8 +19,9 @@
 #include "tests/game/climb/RowCounter.h"
 
 namespace emberstep {
+class GameManager;
 class Player;
-}
+}  // namespace emberstep
 
 namespace climb {
 
@@ -152,6 +153,8 @@ public:
     Intent Decide(emberstep_app::Application& app);
     // Last plan, for failure messages.
     std::string Describe() const;
+    // The threats of the last look within `within` of him: where, how fast, how big.
+    std::string Threats(float within) const;
 
     // The part of the search a test can drive on a stage of its own: from the hero
     // standing (or in the air) at `x`, `feet`, with vertical speed `vy` and `jumps`
@@ -180,17 +183,30 @@ public:
 private:
     void Look(emberstep_app::Application& app);
     void AddSolid(Solid s);
+    void AddDeadEnd(const emberstep::GameManager& gm, ember::Vec2 hero);
     void Replan(float x, float feet, float vy, bool grounded, int jumps, double now);
     bool NearBreakable(ember::Vec2 p, float reach, bool underFeetToo) const;
 
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
-    std::vector<Threat> threats_;                                  // enemies and shots the sword can meet
-    std::map<const ember::GameObject*, ember::Vec2> lastEnemies_;  // where each enemy was at the last look
-    ember::Vec2 lastHero_{};                                       // where he was at the last decision
+    std::vector<Threat> threats_;  // enemies and shots the sword can meet
+    // Where a moving thing was when it last moved, and how fast it went: shots move
+    // in steps of their own, not every frame, so a look that finds one where it was
+    // keeps its speed.
+    struct Track {
+        ember::Vec2 pos{};
+        double when = 0;
+        ember::Vec2 vel{};
+    };
+    using Tracks = std::map<const ember::GameObject*, Track>;
+    // Its speed now, the track updated into `next`; false for one not seen before
+    // (or one that jumped, taken again from its pool).
+    static bool Follow(const Tracks& last, Tracks& next, const ember::GameObject* g, ember::Vec2 at,
+                       double now, ember::Vec2& vel);
+    Tracks lastEnemies_;      // each enemy at the last look
+    ember::Vec2 lastHero_{};  // where he was at the last decision
     std::vector<ember::Vec2> bullets_;
-    std::map<const ember::GameObject*, ember::Vec2> lastShots_;  // where each shot was at the last look
-    double lastLook_ = 0;
+    Tracks lastShots_;  // each shot at the last look
     std::vector<Laser> lasers_;
     size_t lastLasers_ = 0;
     std::vector<ember::Vec2> elites_;

@@ -450,6 +450,21 @@ int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec
     return slow[0] ? facing : (slow[1] ? -facing : 0);
 }
 
+int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast) {
+    const Threat* first = nullptr;
+    float soonest = 1e9f;
+    for (const Threat& th : threats) {
+        if (th.vel.x * th.vel.x + th.vel.y * th.vel.y < fast * fast) continue;
+        const float at = TimeToHeart(th, pos, vel, within);
+        if (at > 0 && at < soonest) {
+            soonest = at;
+            first = &th;
+        }
+    }
+    if (!first) return 0;
+    return first->pos.x < pos.x ? 1 : -1;
+}
+
 bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
                      float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
                      ember::Vec2 goal, float minGain, const std::vector<ember::Vec2>& avoid, Plan& out) {
@@ -1061,7 +1076,8 @@ Intent Climber::Decide(Application& app) {
         if (swingSide != facing) out.move = swingSide;
         lastAttack_ = now;
     } else if (swordShown && swordReady && !onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
-               NearBreakable(p, blade.reach - 0.2f, !grounded)) {
+               NearBreakable(p, blade.reach - 0.2f, !grounded) &&
+               StepAway(threats_, p, v, blade.keep, kFastEnemy) == 0) {  // the swing is kept for a spirit
         out.attack = true;
         lastAttack_ = now;
     }
@@ -1075,6 +1091,11 @@ Intent Climber::Decide(Application& app) {
                 plan_.valid = false;
                 break;
             }
+    // Standing, he faces the homing spirit that comes first: the sword reaches
+    // farther ahead than behind, so its swing meets those that trail it too.
+    if (swordShown && out.move == 0 && !out.attack)
+        if (const int toward = -StepAway(threats_, p, v, blade.keep, kFastEnemy); toward != 0 && toward != facing)
+            out.move = toward;  // a press against his facing only turns him
     if (gm->Level != 1 && hero.specialAttackCount > 0 && now - lastSpecial_ > 1.0)
         for (ember::Vec2 e : elites_)
             if ((e - p).x * (e - p).x + (e - p).y * (e - p).y < 5.0f * 5.0f) {

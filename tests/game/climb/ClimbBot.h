@@ -143,6 +143,10 @@ float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float hori
 int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
               int facing);
 
+// The way away from the first threat faster than `fast` that would touch the hero
+// within `within` seconds (0: none).
+int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast);
+
 // The decisions; it only reads the scene.
 class Climber {
 public:

@@ -692,8 +692,8 @@ float BodyRadius(const ember::GameObject& g) {
 
 }  // namespace
 
-bool Climber::Follow(const Tracks& last, Tracks& next, const ember::GameObject* g, ember::Vec2 at, double now,
-                     ember::Vec2& vel) {
+bool Follow(const Tracks& last, Tracks& next, const void* g, ember::Vec2 at, double now, float maxSpeed,
+            ember::Vec2& vel) {
     vel = {};
     const auto seen = last.find(g);
     if (seen == last.end()) {
@@ -707,7 +707,7 @@ bool Climber::Follow(const Tracks& last, Tracks& next, const ember::GameObject* 
         return true;
     }
     const ember::Vec2 v = (at - t.pos) / float(std::max(now - t.when, 1e-6));
-    if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed) {
+    if (v.x * v.x + v.y * v.y > maxSpeed * maxSpeed) {
         next[g] = {at, now, {}};
         return false;
     }
@@ -799,7 +799,7 @@ void Climber::Look(Application& app) {
             const bool elite = dynamic_cast<emberstep::EliteEnemy*>(e) != nullptr;
             (elite ? elites_ : enemies_).push_back(c);
             ember::Vec2 v;
-            Follow(lastEnemies_, enemies, g, c, now, v);
+            Follow(lastEnemies_, enemies, g, c, now, kShotMaxSpeed, v);
             if (!elite) threats_.push_back({c, v, BodyRadius(*g), true});
             if (!elite && v.x * v.x + v.y * v.y < kFastEnemy * kFastEnemy) {
                 // Touching one hurts: his plan keeps clear of where it is, for as long
@@ -844,7 +844,7 @@ void Climber::Look(Application& app) {
             // Where it flies, from where it was when the bot last looked: a shot near
             // him is kept clear of along its line for a moment.
             ember::Vec2 v;
-            if (!Follow(lastShots_, shots, g, c, now, v)) continue;
+            if (!Follow(lastShots_, shots, g, c, now, kShotMaxSpeed, v)) continue;
             threats_.push_back({c, v, BodyRadius(*g)});
             if (std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch) continue;
             for (int k = 0; k < kShotSlices; ++k) {
@@ -1094,7 +1094,8 @@ Intent Climber::Decide(Application& app) {
     // Standing, he faces the homing spirit that comes first: the sword reaches
     // farther ahead than behind, so its swing meets those that trail it too.
     if (swordShown && out.move == 0 && !out.attack)
-        if (const int toward = -StepAway(threats_, p, v, blade.keep, kFastEnemy); toward != 0 && toward != facing)
+        if (const int toward = -StepAway(threats_, p, v, blade.keep, kFastEnemy);
+            toward != 0 && toward != facing)
             out.move = toward;  // a press against his facing only turns him
     if (gm->Level != 1 && hero.specialAttackCount > 0 && now - lastSpecial_ > 1.0)
         for (ember::Vec2 e : elites_)

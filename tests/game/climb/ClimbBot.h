@@ -143,6 +143,22 @@ float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float hori
 int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
               int facing);
 
+// Where a moving thing was when it last moved, and how fast it went: shots move in
+// steps of their own, not every frame, so a look that finds one where it was keeps
+// its speed.
+struct Track {
+    ember::Vec2 pos{};
+    double when = 0;
+    ember::Vec2 vel{};
+};
+using Tracks = std::map<const void*, Track>;
+
+// The speed of `key`, seen at `at` at time `now`, its track carried from `last` into
+// `next`; false for one not seen before, or one that jumped faster than `maxSpeed`
+// (taken again from its pool).
+bool Follow(const Tracks& last, Tracks& next, const void* key, ember::Vec2 at, double now, float maxSpeed,
+            ember::Vec2& vel);
+
 // The way away from the first threat faster than `fast` that would touch the hero
 // within `within` seconds (0: none).
 int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast);
@@ -194,21 +210,8 @@ private:
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
     std::vector<Threat> threats_;  // enemies and shots the sword can meet
-    // Where a moving thing was when it last moved, and how fast it went: shots move
-    // in steps of their own, not every frame, so a look that finds one where it was
-    // keeps its speed.
-    struct Track {
-        ember::Vec2 pos{};
-        double when = 0;
-        ember::Vec2 vel{};
-    };
-    using Tracks = std::map<const ember::GameObject*, Track>;
-    // Its speed now, the track updated into `next`; false for one not seen before
-    // (or one that jumped, taken again from its pool).
-    static bool Follow(const Tracks& last, Tracks& next, const ember::GameObject* g, ember::Vec2 at,
-                       double now, ember::Vec2& vel);
-    Tracks lastEnemies_;      // each enemy at the last look
-    ember::Vec2 lastHero_{};  // where he was at the last decision
+    Tracks lastEnemies_;           // each enemy at the last look
+    ember::Vec2 lastHero_{};       // where he was at the last decision
     std::vector<ember::Vec2> bullets_;
     Tracks lastShots_;  // each shot at the last look
     std::vector<Laser> lasers_;

@@ -59,3 +59,33 @@ TEST(Swing, TimeToHeartCountsFromNow) {
     // Its edge reaches the top of his heart box, 0.26 above his centre.
     EXPECT_NEAR(t, (2 - kSpiritRadius - 0.26f) / kSpiritSpeed, 0.011f);
 }
+
+TEST(ShotTrack, KeepsItsSpeedOnLooksThatFindItWhereItWas) {
+    // A shot steps every other frame: looks a frame apart see it stay, move, stay.
+    const double frame = 1.0 / 121;
+    const float speed = 6;
+    const int key = 0;
+    climb::Tracks last, next;
+    ember::Vec2 v;
+    EXPECT_FALSE(climb::Follow(last, next, &key, {0, 0}, 0, 30, v));  // first seen: no speed yet
+    for (int i = 1; i <= 6; ++i) {
+        last = std::move(next);
+        next.clear();
+        const float x = speed * float(frame) * float(i / 2 * 2);  // where its last step left it
+        ASSERT_TRUE(climb::Follow(last, next, &key, {x, 0}, frame * i, 30, v)) << i;
+        if (i >= 2) {
+            EXPECT_NEAR(v.x, speed, 0.01f) << "look " << i;
+        }
+    }
+}
+
+TEST(ShotTrack, OneTakenAgainFromItsPoolStartsOver) {
+    const int key = 0;
+    climb::Tracks last, next;
+    ember::Vec2 v;
+    climb::Follow(last, next, &key, {0, 0}, 0, 30, v);
+    last = std::move(next);
+    next.clear();
+    EXPECT_FALSE(climb::Follow(last, next, &key, {9, 9}, 1.0 / 121, 30, v));
+    EXPECT_EQ(v.x, 0);
+}

@@ -100,6 +100,7 @@ constexpr double kSwordSpare = 1.0 / 121;
 constexpr float kDodgeReach = 1.4f;  // a slow enemy this close, with the sword not ready, is walked away from
 constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
+constexpr float kCrateStill = 0.5f;  // a crate slower than this is taken to stay where it is
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
 constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there
 // Enemy shots near him, followed along their line in slices of time.
@@ -111,6 +112,8 @@ constexpr float kShotRoom = 0.35f;  // a little over the swing's cooldown
 // The chaser's laser, as its template and animation make it: charge, then burn.
 constexpr float kLaserCharge = 0.7f;
 constexpr float kLaserBurn = 0.3f;
+constexpr double kLaserPeriod = 3.0;         // from one charge to the next
+constexpr double kLaserForesee = 1.5;        // how long before a charge his plans weigh its burn
 constexpr float kLaserReach = 0.28f + 0.4f;  // half the beam's width and half his body
 // The beam's hurting box is 0.55 wide; his heart box is 0.5 by 0.62, a little below his centre.
 constexpr float kBeamHalf = 0.275f;
@@ -773,6 +776,11 @@ void Climber::Look(Application& app) {
             s.breakable = b->isDestructible;
         } else if (auto* x = g->GetComponent<emberstep::Box>()) {
             if (x->Destroyed) continue;
+            // A crate whose floor broke falls or is knocked aside: nothing to land on.
+            if (const auto* rb = g->GetComponent<ember::Rigidbody2D>()) {
+                const ember::Vec2 cv = rb->velocity();
+                if (cv.x * cv.x + cv.y * cv.y > kCrateStill * kCrateStill) continue;
+            }
             s.kind = Solid::Kind::Crate;
             s.half = {0.4f, 0.4f};
             s.breakable = true;
@@ -812,20 +820,29 @@ void Climber::Look(Application& app) {
                 AddSolid(body);
             }
             auto* chaser = dynamic_cast<emberstep::ChaserEnemy*>(e);
-            if (!chaser || !chaser->Lazer || !chaser->Lazer->gameObject()->activeInHierarchy() ||
-                !chaser->Core)
-                continue;
+            if (!chaser || !chaser->Lazer || !chaser->Core) continue;
             // The laser charges, then burns along the core's aim; the chaser keeps
             // following him meanwhile, so the line moves with him.
-            const std::string_view state = chaser->Lazer->currentStateName();
-            const float t = chaser->Lazer->stateTime();
+            const bool shown = chaser->Lazer->gameObject()->activeInHierarchy();
+            const std::string_view state = shown ? chaser->Lazer->currentStateName() : std::string_view();
+            const float t = shown ? chaser->Lazer->stateTime() : 0.0f;
             Laser l;
             if (state == "Charge") {
+                chargeStart_ = now - double(t);
                 l.from = kLaserCharge - t - 0.05f;
                 l.until = l.from + kLaserBurn + 0.1f;
             } else if (state == "Fire" && t < kLaserBurn) {
                 l.from = 0;
                 l.until = kLaserBurn - t + 0.05f;
+            } else if (chaser->attacksMade > 0 && chargeStart_ > -1e8) {
+                // It charges again on a fixed beat: a jump that would leave him in the
+                // air without a jump when it burns is weighed against it already.
+                double next = chargeStart_ + kLaserPeriod;
+                while (next < now) next += kLaserPeriod;
+                if (next - now > kLaserForesee) continue;
+                l.from = float(next - now) + kLaserCharge - 0.05f;
+                l.until = l.from + kLaserBurn + 0.1f;
+                l.foreseen = true;
             } else {
                 continue;
             }
@@ -898,6 +915,15 @@ void Climber::Replan(float x, float feet, float vy, bool grounded, int jumps, do
     }
     if (!stuck && Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain,
                          visited_, plan_))
+        return;
+    // A burn still to come that leaves no way up is not worth a step down: up anyway,
+    // past the lasers already charging.
+    std::vector<Laser> charging;
+    for (const Laser& l : lasers_)
+        if (!l.foreseen) charging.push_back(l);
+    if (!stuck && charging.size() < lasers_.size() &&
+        Search(solids_, charging, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain, visited_,
+               plan_))
         return;
     // Nothing higher in reach: go somewhere else he has not been, lower if need be.
     if (Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, -8.0f, visited_,
@@ -1352,6 +1378,16 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         const Intent in = bot.Decide(app);
         const ember::Vec2 was = gm->playerObject->transform()->position().xy();
         const float deadEndWas = gm->deadEnd->transform()->position().y;
+        // Spirits and shots end on the touch that hurts: those close before the frame
+        // and gone after it are named as what hit him.
+        std::vector<ember::GameObject*> close;
+        if (hitTrace)
+            for (ember::GameObject* g : app.scene().objects())
+                if (g->activeInHierarchy() &&
+                    (g->GetComponent<emberstep::BaseEnemy>() || g->GetComponent<emberstep::Bullet>())) {
+                    const ember::Vec2 c = g->transform()->position().xy();
+                    if (std::hypot(c.x - was.x, c.y - was.y) < 2.0f) close.push_back(g);
+                }
         driver.Frame(in);
         const ember::Vec2 p = gm->playerObject->transform()->position().xy();
         if (const auto row = rows.Frame(SampleHero(*gm->player))) {
@@ -1376,6 +1412,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                 std::fprintf(stderr, " DeadEnd");
             if (std::hypot(was.x - p.x, was.y - p.y) > 1.0f)
                 std::fprintf(stderr, " put back from (%.2f, %.2f)", was.x, was.y);
+            for (ember::GameObject* g : close)
+                if (!g->activeInHierarchy()) std::fprintf(stderr, " gone:%s", g->name().c_str());
             std::fprintf(stderr, " (before:%s)", bot.Threats(2.5f).c_str());
             for (ember::GameObject* g : app.scene().objects())
                 if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>()) {

@@ -73,7 +73,8 @@ struct Laser {
     float aim = 0;         // degrees: the beam runs along the turned -y axis
     float side = 1;        // +1: it keeps to his right
     float followX = 7.5f, followY = 5, limitX = 10, limitY = 10;
-    float watch = 0.5f;  // how fast its aim turns after him, per second
+    float watch = 0.5f;     // how fast its aim turns after him, per second
+    bool foreseen = false;  // not charging yet: its next charge on the chaser's beat
 };
 
 // How the hero's body moves: what the game gives him, read from the hero when
@@ -216,6 +217,7 @@ private:
     Tracks lastShots_;  // each shot at the last look
     std::vector<Laser> lasers_;
     size_t lastLasers_ = 0;
+    double chargeStart_ = -1e9;  // when the chaser's laser last began to charge
     std::vector<ember::Vec2> elites_;
     std::vector<ember::Vec2> visited_;  // landings made while no higher one was in reach
     Body body_;

@@ -1123,7 +1123,18 @@ Intent Climber::Decide(Application& app) {
         if (const int toward = -StepAway(threats_, p, v, blade.keep, kFastEnemy);
             toward != 0 && toward != facing)
             out.move = toward;  // a press against his facing only turns him
-    if (gm->Level != 1 && hero.specialAttackCount > 0 && now - lastSpecial_ > 1.0)
+    // The special swings at once, cooldown or not: a spirit due while the sword is
+    // still coming back is met with it when he has a charge.
+    const bool specialShown = gm->Level != 1;
+    if (specialShown && !out.attack && !swordReady && !hero.isAttacking && swingSide != 0 &&
+        hero.specialAttackCount > 0 && now - lastSpecial_ > kSwordSpare) {
+        out.special = true;
+        if (swingSide != facing) out.move = swingSide;
+        lastSpecial_ = now;
+        lastAttack_ = now;
+    }
+    // Charges beyond the one kept for that go at an elite close by.
+    if (specialShown && !out.special && hero.specialAttackCount > 1 && now - lastSpecial_ > 1.0)
         for (ember::Vec2 e : elites_)
             if ((e - p).x * (e - p).x + (e - p).y * (e - p).y < 5.0f * 5.0f) {
                 out.special = true;

@@ -97,7 +97,15 @@ void Transform::MarkWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     ++worldRevision_;
+    if (watcher_ && watchSlot_ < 0) watchSlot_ = watcher_->OnWatchedChange(*this);
     for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+void Transform::Watch(TransformWatcher* watcher) {
+    if (watcher == watcher_) return;
+    watcher_ = watcher;
+    watchSlot_ = -1;
+    if (watcher_ && worldDirty_) watchSlot_ = watcher_->OnWatchedChange(*this);
 }
 
 void Transform::RefreshWorld() const {

@@ -10,6 +10,20 @@
 namespace ember {
 
 class GameObject;
+class Transform;
+
+// A system that mirrors world placements elsewhere (the physics world) watches the
+// transforms it mirrors, so that it visits only those that may have moved.
+class TransformWatcher {
+public:
+    // The world placement of a watched transform may have changed. Told once until
+    // the watcher calls TakeChange; the slot returned is kept for it (see watchSlot()).
+    // Returning -1 is allowed only when the watcher takes the change at once.
+    virtual int32_t OnWatchedChange(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -69,6 +83,18 @@ public:
     // mirrors poses, such as the physics world, skips its pass while it stands still.
     static uint64_t changeCount() { return changes_; }
 
+    // One watcher at most. Watching a transform that is already out of date tells the
+    // watcher at once.
+    void Watch(TransformWatcher* watcher);
+    TransformWatcher* watcher() const { return watcher_; }
+    // What the watcher returned when it was last told, or -1 once it took the change.
+    int32_t watchSlot() const { return watchSlot_; }
+    // The watcher has seen the placement as it is now: the next change is told again.
+    void TakeChange() {
+        if (worldDirty_) RefreshWorld();
+        watchSlot_ = -1;
+    }
+
 private:
     friend class GameObject;
     void MarkWorldDirty();
@@ -82,6 +108,10 @@ private:
     mutable World world_;
     mutable bool worldDirty_ = true;
     uint32_t worldRevision_ = 0;
+    // A watched transform that is not dirty has been seen by its watcher, and so has
+    // every watched one below it: each change is told the first time it dirties it.
+    TransformWatcher* watcher_ = nullptr;
+    int32_t watchSlot_ = -1;
     static inline uint64_t changes_ = 0;
 };
 

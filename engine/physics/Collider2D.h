@@ -104,6 +104,7 @@ private:
     float builtLocalRot_ = 0;
     Vec2 syncedPos_{};  // own static body: pose last synced with the transform
     float syncedRot_ = 0;
+    int shapeSlot_ = -1;  // in the world's list of shapes to check before the next step
     // Overlap pass: the body pose this shape was last seen at, and in which step.
     // Building the fixture or changing its layer or body type resets passStep_, so
     // the next pass tests the shape afresh.

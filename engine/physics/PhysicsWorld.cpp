@@ -283,6 +283,12 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
     detachScratch_.reserve(64);
     queryScratch_.reserve(64);
     passQueue_.reserve(1024);
+    moved_.reserve(1024);
+    shapeQueue_.reserve(2048);
+    driven_.reserve(256);
+    bodyVisit_.reserve(1024);
+    staticVisit_.reserve(1024);
+    shapeVisit_.reserve(2048);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -406,6 +412,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     rb.hasMoveTarget_ = rb.hasRotationTarget_ = false;
     rb.index_ = int(bodies_.size());
     bodies_.push_back(&rb);
+    t->Watch(this);
     ReattachHierarchy(rb);
     ApplyMass(rb);
 }
@@ -437,6 +444,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     for (size_t i = mark; i < detachScratch_.size(); ++i) DetachCollider(*detachScratch_[i]);
     world_->DestroyBody(body);
     rb.body_ = nullptr;
+    Undrive(rb);
     if (rb.index_ >= 0) {
         bodies_[size_t(rb.index_)] = bodies_.back();
         bodies_[size_t(rb.index_)]->index_ = rb.index_;
@@ -503,6 +511,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     def.position = ToB2(c.syncedPos_);
     def.angle = c.syncedRot_ * kDeg2Rad;
     c.ownBody_ = world_->CreateBody(&def);
+    t->Watch(this);
     c.staticIndex_ = int(statics_.size());
     statics_.push_back(&c);
     CreateFixture(c, c.ownBody_);
@@ -553,6 +562,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     c.passStep_ = Collider2D::kNoPass;
     c.index_ = int(colliders_.size());
     colliders_.push_back(&c);
+    t->Watch(this);
 }
 
 void PhysicsWorld::DropFixture(Collider2D& c) {
@@ -569,6 +579,7 @@ void PhysicsWorld::DropFixture(Collider2D& c) {
         colliders_.pop_back();
         c.index_ = -1;
     }
+    Unqueue(c);
     if (c.ownBody_) {
         world_->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
@@ -655,23 +666,130 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies(bool forStep, float dt) {
-    // A query's sync has nothing to do when no transform and no layer changed since
-    // the last sync: the hero's probes ask three times a frame.
-    const uint64_t changes = Transform::changeCount();
+    // A query's sync has nothing to do when no watched transform and no layer changed
+    // since the last sync: the hero's probes ask three times a frame.
     const uint64_t layers = GameObject::layerChangeCount();
-    const bool moved = forStep || changes != syncedChanges_;
-    const bool relayered = forStep || layers != syncedLayers_;
-    syncedChanges_ = changes;
+    const bool relayered = layers != syncedLayers_;
     syncedLayers_ = layers;
-    if (moved) SyncPoses(forStep, dt);
-    if (!relayered) return;
-    // Layer changes made by game code; shape changes (scale, a child collider moved
-    // on its body) only before a step, as they cost more to look for.
+    if (!moved_.empty() || (forStep && !driven_.empty())) SyncPoses(forStep, dt);
+    // Layer changes made by game code: a layer changes only through SetLayer, which
+    // the count follows.
+    if (relayered)
+        for (Collider2D* c : colliders_)
+            if (ClampLayer(c->gameObject()->layer()) != c->builtLayer_) RefreshFilter(*c);
+    // Shape changes (scale, a child collider moved on its body) only before a step,
+    // as they cost more to look for.
+    if (forStep) CheckShapes();
+}
+
+int32_t PhysicsWorld::OnWatchedChange(Transform& t) {
+    if (&t == writingBack_) return -1;
+    moved_.push_back(&t);
+    return int32_t(moved_.size() - 1);
+}
+
+namespace {
+template <class T>
+void SortByIndex(std::vector<T*>& list, int T::*index) {
+    std::sort(list.begin(), list.end(), [index](const T* a, const T* b) { return a->*index < b->*index; });
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+}  // namespace
+
+void PhysicsWorld::SyncPoses(bool forStep, float dt) {
+    bodyVisit_.clear();
+    staticVisit_.clear();
+    for (size_t i = 0; i < moved_.size(); ++i) {
+        Transform* t = moved_[i];
+        if (!t) continue;  // its object was destroyed since
+        t->TakeChange();
+        const auto& comps = t->gameObject()->components();
+        for (size_t k = 0; k < comps.size(); ++k) {
+            Component* comp = comps[k].get();
+            if (auto* c = dynamic_cast<Collider2D*>(comp)) {
+                if (c->world_ != this || c->index_ < 0) continue;
+                if (c->ownBody_) staticVisit_.push_back(c);
+                if (c->shapeSlot_ < 0) {
+                    c->shapeSlot_ = int(shapeQueue_.size());
+                    shapeQueue_.push_back(c);
+                }
+            } else if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) {
+                if (rb->world_ == this && rb->body_) bodyVisit_.push_back(rb);
+            }
+        }
+    }
+    moved_.clear();
+    if (forStep)
+        for (Rigidbody2D* rb : driven_)
+            if (rb && rb->body_) bodyVisit_.push_back(rb);
+    SortByIndex(bodyVisit_, &Rigidbody2D::index_);
+    for (Rigidbody2D* rb : bodyVisit_) SyncBody(*rb, forStep, dt);
+    SortByIndex(staticVisit_, &Collider2D::staticIndex_);
+    for (Collider2D* c : staticVisit_) {
+        Transform* t = c->gameObject()->transform();
+        Vec2 p = t->position().xy();
+        float r = t->rotation();
+        if (p != c->syncedPos_ || r != c->syncedRot_) {
+            c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
+            WakeAround(c->ownBody_);
+            c->syncedPos_ = p;
+            c->syncedRot_ = r;
+        }
+    }
+}
+
+void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
+    b2Body* body = rb.body_;
+    Transform* t = rb.gameObject()->transform();
+    Vec2 p = t->position().xy();
+    float r = t->rotation();
+    if (p != rb.syncedPos_ || r != rb.syncedRot_) {
+        body->SetTransform(ToB2(p), r * kDeg2Rad);
+        if (rb.type_ != RigidbodyType2D::Static)
+            body->SetAwake(true);
+        else
+            WakeAround(body);
+        rb.syncedPos_ = p;
+        rb.syncedRot_ = r;
+    }
+    if (!forStep || dt <= 0) return;
+    if (rb.hasMoveTarget_) {
+        Vec2 delta = rb.moveTarget_ - FromB2(body->GetPosition());
+        if (delta.SqrLength() > kMaxSweep * kMaxSweep) {
+            // Farther than Box2D moves a body in one step: arrive anyway.
+            body->SetTransform(ToB2(rb.moveTarget_), body->GetAngle());
+            rb.hasMoveTarget_ = false;
+        } else {
+            rb.velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
+            body->SetLinearVelocity(ToB2(delta * (1.0f / dt)));
+        }
+        body->SetAwake(true);
+    }
+    if (rb.hasRotationTarget_) {
+        rb.angularBeforeMove_ = body->GetAngularVelocity();
+        float delta = rb.rotationTarget_ * kDeg2Rad - body->GetAngle();
+        if (std::fabs(delta) > kMaxSweepTurn) {
+            body->SetTransform(body->GetPosition(), rb.rotationTarget_ * kDeg2Rad);
+            rb.hasRotationTarget_ = false;
+        } else {
+            body->SetAngularVelocity(delta / dt);
+        }
+        body->SetAwake(true);
+    }
+}
+
+void PhysicsWorld::CheckShapes() {
+    shapeVisit_.clear();
+    for (Collider2D* c : shapeQueue_) {
+        if (!c) continue;
+        c->shapeSlot_ = -1;
+        if (c->world_ == this && c->index_ >= 0) shapeVisit_.push_back(c);
+    }
+    shapeQueue_.clear();
+    SortByIndex(shapeVisit_, &Collider2D::index_);
     const size_t mark = scratch_.size();
-    for (Collider2D* c : colliders_) {
+    for (Collider2D* c : shapeVisit_) {
         GameObject* go = c->gameObject();
-        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
-        if (!forStep) continue;
         Transform* t = go->transform();
         bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
         if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
@@ -690,57 +808,22 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     scratch_.resize(mark);
 }
 
-void PhysicsWorld::SyncPoses(bool forStep, float dt) {
-    for (Rigidbody2D* rb : bodies_) {
-        b2Body* body = rb->body_;
-        Transform* t = rb->gameObject()->transform();
-        Vec2 p = t->position().xy();
-        float r = t->rotation();
-        if (p != rb->syncedPos_ || r != rb->syncedRot_) {
-            body->SetTransform(ToB2(p), r * kDeg2Rad);
-            if (rb->type_ != RigidbodyType2D::Static)
-                body->SetAwake(true);
-            else
-                WakeAround(body);
-            rb->syncedPos_ = p;
-            rb->syncedRot_ = r;
-        }
-        if (!forStep || dt <= 0) continue;
-        if (rb->hasMoveTarget_) {
-            Vec2 delta = rb->moveTarget_ - FromB2(body->GetPosition());
-            if (delta.SqrLength() > kMaxSweep * kMaxSweep) {
-                // Farther than Box2D moves a body in one step: arrive anyway.
-                body->SetTransform(ToB2(rb->moveTarget_), body->GetAngle());
-                rb->hasMoveTarget_ = false;
-            } else {
-                rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
-                body->SetLinearVelocity(ToB2(delta * (1.0f / dt)));
-            }
-            body->SetAwake(true);
-        }
-        if (rb->hasRotationTarget_) {
-            rb->angularBeforeMove_ = body->GetAngularVelocity();
-            float delta = rb->rotationTarget_ * kDeg2Rad - body->GetAngle();
-            if (std::fabs(delta) > kMaxSweepTurn) {
-                body->SetTransform(body->GetPosition(), rb->rotationTarget_ * kDeg2Rad);
-                rb->hasRotationTarget_ = false;
-            } else {
-                body->SetAngularVelocity(delta / dt);
-            }
-            body->SetAwake(true);
-        }
-    }
-    for (Collider2D* c : statics_) {
-        Transform* t = c->gameObject()->transform();
-        Vec2 p = t->position().xy();
-        float r = t->rotation();
-        if (p != c->syncedPos_ || r != c->syncedRot_) {
-            c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
-            WakeAround(c->ownBody_);
-            c->syncedPos_ = p;
-            c->syncedRot_ = r;
-        }
-    }
+void PhysicsWorld::Drive(Rigidbody2D& rb) {
+    if (rb.driveSlot_ >= 0) return;
+    rb.driveSlot_ = int(driven_.size());
+    driven_.push_back(&rb);
+}
+
+void PhysicsWorld::Undrive(Rigidbody2D& rb) {
+    if (rb.driveSlot_ < 0) return;
+    driven_[size_t(rb.driveSlot_)] = nullptr;
+    rb.driveSlot_ = -1;
+}
+
+void PhysicsWorld::Unqueue(Collider2D& c) {
+    if (c.shapeSlot_ < 0) return;
+    shapeQueue_[size_t(c.shapeSlot_)] = nullptr;
+    c.shapeSlot_ = -1;
 }
 
 void PhysicsWorld::WakeAround(b2Body* body) {
@@ -770,13 +853,20 @@ void PhysicsWorld::WriteBack() {
         float r = body->GetAngle() * kRad2Deg;
         if (p == rb->syncedPos_ && r == rb->syncedRot_) continue;
         Transform* t = rb->gameObject()->transform();
+        writingBack_ = t;
         t->SetPosition(p);
         t->SetRotation(r);
+        writingBack_ = nullptr;
         // Keep what the transform reports (a parented object may round), so the next
         // sync does not mistake our own write for a teleport.
         rb->syncedPos_ = t->position().xy();
         rb->syncedRot_ = t->rotation();
+        if (t->watchSlot() < 0) t->TakeChange();
     }
+    // The moves asked for are done.
+    for (Rigidbody2D* rb : driven_)
+        if (rb) rb->driveSlot_ = -1;
+    driven_.clear();
 }
 
 void PhysicsWorld::MarkForPass(b2Fixture* f) {
@@ -1162,6 +1252,13 @@ int PhysicsWorld::touchingPairCount() const {
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
+    Transform* t = obj.transform();
+    if (t->watcher() == this) {
+        const int32_t slot = t->watchSlot();
+        if (slot >= 0 && size_t(slot) < moved_.size() && moved_[size_t(slot)] == t)
+            moved_[size_t(slot)] = nullptr;
+        t->Watch(nullptr);
+    }
     const auto& comps = obj.components();
     for (size_t k = 0; k < comps.size(); ++k) {
         Component* c = comps[k].get();
@@ -1189,6 +1286,9 @@ void PhysicsWorld::OnSceneCleared(Scene&) {
     bodies_.clear();
     colliders_.clear();
     statics_.clear();
+    moved_.clear();
+    shapeQueue_.clear();
+    driven_.clear();
     world_ = std::make_unique<b2World>(ToB2(g));
     world_->SetContactListener(recorder_.get());
     world_->SetContactFilter(filter_.get());

@@ -47,6 +47,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/QueryFilter.h"
 #include "engine/physics/RaycastHit2D.h"
@@ -64,7 +65,7 @@ class Collider2D;
 class Rigidbody2D;
 struct Collision2D;
 
-class PhysicsWorld : public SceneSystem {
+class PhysicsWorld : public SceneSystem, public TransformWatcher {
 public:
     explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
     ~PhysicsWorld() override;
@@ -153,6 +154,9 @@ public:
     // The Box2D world itself, for benchmarks that compare a bare copy of it.
     const b2World& box2d() const { return *world_; }
     void OnContactEnd(b2Contact* contact);
+    // The transforms of objects with a body or a shape are watched: the syncs visit
+    // only those that changed since the last one.
+    int32_t OnWatchedChange(Transform& t) override;
 
 private:
     friend class Rigidbody2D;
@@ -175,6 +179,11 @@ private:
     void RefreshFilter(Collider2D& c);
     void SyncBodies(bool forStep, float dt);
     void SyncPoses(bool forStep, float dt);
+    void SyncBody(Rigidbody2D& rb, bool forStep, float dt);
+    void CheckShapes();
+    void Drive(Rigidbody2D& rb);
+    void Undrive(Rigidbody2D& rb);
+    void Unqueue(Collider2D& c);
     void WriteBack();
     void WakeAround(b2Body* body);
     void OverlapPass();
@@ -206,8 +215,20 @@ private:
     uint32_t lastPass_ = 0;              // step of the last overlap pass
     float lastDt_ = 0.02f;
     uint32_t stepCounter_ = 0;
-    uint64_t syncedChanges_ = ~uint64_t(0);  // Transform::changeCount() at the last sync
-    uint64_t syncedLayers_ = ~uint64_t(0);   // GameObject::layerChangeCount() then
+    // What the next sync must visit: transforms that changed since the last one (each
+    // listed once, at the slot it keeps), shapes whose placement on their body or
+    // scale may have changed (checked before the next step), and bodies the next step
+    // steers (a pending MovePosition, or following their transform). Visits go in
+    // the order of the body and collider lists, as a walk over all of them would, so
+    // Box2D sees its changes in the same order.
+    std::vector<Transform*> moved_;
+    std::vector<Collider2D*> shapeQueue_;
+    std::vector<Rigidbody2D*> driven_;
+    std::vector<Rigidbody2D*> bodyVisit_;
+    std::vector<Collider2D*> staticVisit_;
+    std::vector<Collider2D*> shapeVisit_;
+    const Transform* writingBack_ = nullptr;  // our own write of a body's pose: no visit needed
+    uint64_t syncedLayers_ = ~uint64_t(0);    // GameObject::layerChangeCount() then
     bool inStep_ = false;
     bool dispatching_ = false;
     bool clearing_ = false;  // the scene is freeing everything: no more handler calls

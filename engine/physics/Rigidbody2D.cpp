@@ -143,6 +143,7 @@ void Rigidbody2D::MovePosition(Vec2 target) {
     }
     hasMoveTarget_ = true;
     moveTarget_ = target;
+    world_->Drive(*this);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
@@ -152,6 +153,7 @@ void Rigidbody2D::MoveRotation(float degrees) {
     }
     hasRotationTarget_ = true;
     rotationTarget_ = degrees;
+    world_->Drive(*this);
 }
 
 bool Rigidbody2D::IsAwake() const {

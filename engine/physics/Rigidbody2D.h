@@ -100,6 +100,7 @@ private:
     float rotationTarget_ = 0;
     Vec2 velocityBeforeMove_{};
     float angularBeforeMove_ = 0;
+    int driveSlot_ = -1;  // in the world's list of bodies the next step steers
 };
 
 }  // namespace ember

@@ -398,8 +398,10 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     float rot = t->rotation();
     def.position = ToB2(p);
     def.angle = rot * kDeg2Rad;
-    def.linearVelocity = ToB2(rb.velocity_);
-    def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
+    // A body that follows its transform moves only when a step sends it somewhere.
+    const bool follows = Follows(rb);
+    def.linearVelocity = follows ? b2Vec2(0, 0) : ToB2(rb.velocity_);
+    def.angularVelocity = follows ? 0.0f : rb.angularVelocity_ * kDeg2Rad;
     def.fixedRotation = rb.freezeRotation_;
     def.gravityScale = rb.gravityScale_;
     def.linearDamping = rb.drag_;
@@ -738,8 +740,58 @@ void PhysicsWorld::SyncPoses(bool forStep, float dt) {
     }
 }
 
+bool PhysicsWorld::Follows(const Rigidbody2D& rb) {
+    return rb.followsTransform_ && rb.type_ == RigidbodyType2D::Kinematic;
+}
+
+void PhysicsWorld::ApplyFollow(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    if (!body) return;
+    // Either way the body starts from rest where it stands; the next step sweeps it to
+    // its transform, or teleports it there once it no longer follows.
+    body->SetLinearVelocity(b2Vec2(0, 0));
+    body->SetAngularVelocity(0);
+    rb.syncedPos_ = FromB2(body->GetPosition());
+    rb.syncedRot_ = body->GetAngle() * kRad2Deg;
+    Drive(rb);
+}
+
+void PhysicsWorld::SweepToTransform(Rigidbody2D& rb, float dt) {
+    b2Body* body = rb.body_;
+    Transform* t = rb.gameObject()->transform();
+    const Vec2 p = t->position().xy();
+    const float r = t->rotation() * kDeg2Rad;
+    const Vec2 delta = p - FromB2(body->GetPosition());
+    const float turn = r - body->GetAngle();
+    rb.syncedPos_ = p;
+    rb.syncedRot_ = t->rotation();
+    if (delta.SqrLength() > kMaxSweep * kMaxSweep || std::fabs(turn) > kMaxSweepTurn) {
+        // Placed anew (taken from a pool, reset): no sweep across the stage.
+        body->SetTransform(ToB2(p), r);
+        body->SetLinearVelocity(b2Vec2(0, 0));
+        body->SetAngularVelocity(0);
+        body->SetAwake(true);
+        return;
+    }
+    const float perSecond = 1.0f / dt;
+    body->SetLinearVelocity(ToB2(delta * perSecond));
+    body->SetAngularVelocity(turn * perSecond);
+    if (delta.x == 0 && delta.y == 0 && turn == 0) return;
+    body->SetAwake(true);
+    // Visited again next step, to stop it there unless the path moved on.
+    Drive(rb);
+}
+
 void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
     b2Body* body = rb.body_;
+    if (Follows(rb)) {
+        // A query leaves it where the last step did; the step sweeps it.
+        if (forStep && dt > 0)
+            SweepToTransform(rb, dt);
+        else
+            Drive(rb);
+        return;
+    }
     Transform* t = rb.gameObject()->transform();
     Vec2 p = t->position().xy();
     float r = t->rotation();
@@ -848,7 +900,8 @@ void PhysicsWorld::WriteBack() {
             body->SetAngularVelocity(rb->angularBeforeMove_);
             rb->hasRotationTarget_ = false;
         }
-        if (rb->type_ == RigidbodyType2D::Static) continue;
+        // A body that follows its transform leaves it where game code put it.
+        if (rb->type_ == RigidbodyType2D::Static || Follows(*rb)) continue;
         Vec2 p = FromB2(body->GetPosition());
         float r = body->GetAngle() * kRad2Deg;
         if (p == rb->syncedPos_ && r == rb->syncedRot_) continue;
@@ -863,10 +916,18 @@ void PhysicsWorld::WriteBack() {
         rb->syncedRot_ = t->rotation();
         if (t->watchSlot() < 0) t->TakeChange();
     }
-    // The moves asked for are done.
-    for (Rigidbody2D* rb : driven_)
-        if (rb) rb->driveSlot_ = -1;
-    driven_.clear();
+    // The moves asked for are done; bodies following their transforms that still move
+    // are looked at again by the next step.
+    size_t kept = 0;
+    for (Rigidbody2D* rb : driven_) {
+        if (!rb) continue;
+        const bool again =
+            rb->body_ && Follows(*rb) &&
+            (rb->body_->GetLinearVelocity().LengthSquared() > 0 || rb->body_->GetAngularVelocity() != 0);
+        rb->driveSlot_ = again ? int(kept) : -1;
+        if (again) driven_[kept++] = rb;
+    }
+    driven_.resize(kept);
 }
 
 void PhysicsWorld::MarkForPass(b2Fixture* f) {
@@ -1198,7 +1259,8 @@ bool PhysicsWorld::SolidHit(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal) {
 
 namespace {
 Vec2 LeadOfBody(const Rigidbody2D& rb, float lead) {
-    if (rb.bodyType() == RigidbodyType2D::Static) return {};
+    // A body that follows its transform is drawn where game code put it.
+    if (rb.bodyType() == RigidbodyType2D::Static || rb.followsTransform()) return {};
     return FromB2(rb.body()->GetLinearVelocity()) * lead;
 }
 const GameObject* ParentObject(const GameObject* g) {

@@ -143,6 +143,7 @@ public:
     void DisableBody(Rigidbody2D& rb);
     void ApplyBodyType(Rigidbody2D& rb);
     void ApplyMass(Rigidbody2D& rb);
+    void ApplyFollow(Rigidbody2D& rb);
     void AttachCollider(Collider2D& c);
     void DetachCollider(Collider2D& c);
     void RebuildCollider(Collider2D& c);
@@ -180,6 +181,8 @@ private:
     void SyncBodies(bool forStep, float dt);
     void SyncPoses(bool forStep, float dt);
     void SyncBody(Rigidbody2D& rb, bool forStep, float dt);
+    static bool Follows(const Rigidbody2D& rb);
+    void SweepToTransform(Rigidbody2D& rb, float dt);
     void CheckShapes();
     void Drive(Rigidbody2D& rb);
     void Undrive(Rigidbody2D& rb);

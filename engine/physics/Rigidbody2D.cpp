@@ -156,6 +156,12 @@ void Rigidbody2D::MoveRotation(float degrees) {
     world_->Drive(*this);
 }
 
+void Rigidbody2D::SetFollowsTransform(bool follow) {
+    if (followsTransform_ == follow) return;
+    followsTransform_ = follow;
+    if (body_) world_->ApplyFollow(*this);
+}
+
 bool Rigidbody2D::IsAwake() const {
     return body_ && body_->IsAwake();
 }

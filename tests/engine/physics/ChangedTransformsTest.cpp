@@ -165,4 +165,91 @@ TEST_F(ChangedTransforms, ALayerChangeAloneRefiltersBeforeTheStep) {
     EXPECT_EQ(zone.probe->Last(), "TriggerExit:ball");
 }
 
+// ---- kinematic bodies that follow their transforms ----
+
+class FollowingBodies : public ChangedTransforms {
+protected:
+    // A platform and, resting on it, a box that only friction can move sideways.
+    Thing platform = Make(s, {.name = "platform", .size = {6, 1}, .body = RigidbodyType2D::Kinematic});
+    Thing box =
+        Make(s, {.name = "box", .position = {0, 1}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+};
+
+TEST_F(FollowingBodies, TheBodyArrivesWhereTheTransformStandsAndStopsThere) {
+    platform.body->SetFollowsTransform(true);
+    Steps(s, 1);
+    platform.go->transform()->SetPosition(Vec2{0.25f, 0.5f});
+    platform.go->transform()->SetRotation(10);
+    Steps(s, 1);
+    // Swept there by velocity, not teleported; the transform keeps game code's values.
+    EXPECT_NEAR(platform.body->velocity().x, 0.25f / 0.02f, 1e-3);
+    EXPECT_NEAR(platform.body->velocity().y, 0.5f / 0.02f, 1e-3);
+    EXPECT_NEAR(platform.body->angularVelocity(), 10 / 0.02f, 1e-2);
+    EXPECT_NEAR(platform.body->position().x, 0.25f, 1e-6);
+    EXPECT_NEAR(platform.body->position().y, 0.5f, 1e-6);
+    EXPECT_NEAR(platform.body->rotation(), 10, 1e-4);
+    EXPECT_EQ(platform.go->transform()->position(), (Vec3{0.25f, 0.5f, 0}));
+    EXPECT_EQ(platform.go->transform()->rotation(), 10);
+    // The transform stands still: the next step stops the body where it is.
+    Steps(s, 1);
+    EXPECT_EQ(platform.body->velocity(), (Vec2{0, 0}));
+    EXPECT_EQ(platform.body->angularVelocity(), 0);
+    EXPECT_NEAR(platform.body->position().x, 0.25f, 1e-6);
+}
+
+TEST_F(FollowingBodies, WhatRestsOnAFollowingBodyRidesWithItATeleportedOneSlidesAway) {
+    struct Case {
+        bool follows;
+        float leastX, mostX;  // how far the crate goes while the deck goes one unit
+    };
+    // Friction takes a moment to catch the crate up: most of the way, never ahead.
+    for (Case c : {Case{true, 0.8f, 1.0f}, Case{false, -0.02f, 0.02f}}) {
+        Scene scene;
+        scene.AddSystem<PhysicsWorld>();
+        Thing deck = Make(scene, {.name = "deck", .size = {6, 1}, .body = RigidbodyType2D::Kinematic});
+        Thing crate =
+            Make(scene,
+                 {.name = "crate", .position = {0, 1}, .body = RigidbodyType2D::Dynamic, .gravityScale = 1});
+        deck.body->SetFollowsTransform(c.follows);
+        Steps(scene, 60);  // the crate settles
+        const float x0 = crate.go->transform()->position().x;
+        for (int i = 0; i < 50; ++i) {  // one unit to the right over a second
+            deck.go->transform()->Translate({0.02f, 0, 0});
+            Steps(scene, 1);
+        }
+        const float moved = crate.go->transform()->position().x - x0;
+        EXPECT_GE(moved, c.leastX) << c.follows;
+        EXPECT_LE(moved, c.mostX) << c.follows;
+    }
+}
+
+TEST_F(FollowingBodies, AFarJumpTeleportsAndAReturnFromThePoolStandsStill) {
+    platform.body->SetFollowsTransform(true);
+    Steps(s, 1);
+    platform.go->transform()->SetPosition(Vec2{40, 0});  // farther than one step sweeps
+    Steps(s, 1);
+    EXPECT_EQ(platform.body->velocity(), (Vec2{0, 0}));
+    EXPECT_EQ(platform.body->position(), (Vec2{40, 0}));
+    // Switched off while moving, then back on where it stands: no velocity survives.
+    platform.go->transform()->SetPosition(Vec2{40.5f, 0});
+    Steps(s, 1);
+    EXPECT_GT(platform.body->velocity().x, 0);
+    platform.go->SetActive(false);
+    platform.go->SetActive(true);
+    Steps(s, 3);
+    EXPECT_EQ(platform.body->velocity(), (Vec2{0, 0}));
+    EXPECT_EQ(platform.body->position(), (Vec2{40.5f, 0}));
+}
+
+TEST_F(FollowingBodies, NoLongerFollowingTeleportsToTheTransform) {
+    platform.body->SetFollowsTransform(true);
+    platform.go->transform()->SetPosition(Vec2{1, 0});
+    Steps(s, 1);
+    platform.go->transform()->SetPosition(Vec2{2, 0});
+    platform.body->SetFollowsTransform(false);
+    Steps(s, 1);
+    EXPECT_EQ(platform.body->velocity(), (Vec2{0, 0}));
+    EXPECT_EQ(platform.body->position(), (Vec2{2, 0}));
+}
+
 }  // namespace

@@ -97,15 +97,39 @@ void Transform::MarkWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     ++worldRevision_;
-    if (watcher_ && watchSlot_ < 0) watchSlot_ = watcher_->OnWatchedChange(*this);
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_)
+        if (w->watchSlot_ < 0) w->watchSlot_ = w->OnWatchedChange(*this);
     for (Transform* c : children_) c->MarkWorldDirty();
 }
 
-void Transform::Watch(TransformWatcher* watcher) {
-    if (watcher == watcher_) return;
-    watcher_ = watcher;
-    watchSlot_ = -1;
-    if (watcher_ && worldDirty_) watchSlot_ = watcher_->OnWatchedChange(*this);
+Transform::~Transform() {
+    for (TransformWatcher* w = watchers_; w;) {
+        TransformWatcher* next = w->nextWatcher_;
+        w->watched_ = nullptr;
+        w->nextWatcher_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::AddWatcher(TransformWatcher& w) {
+    if (w.watched_ == this) return;
+    if (w.watched_) w.watched_->RemoveWatcher(w);
+    w.watched_ = this;
+    w.nextWatcher_ = watchers_;
+    watchers_ = &w;
+    w.watchSlot_ = worldDirty_ ? w.OnWatchedChange(*this) : -1;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) {
+    if (w.watched_ != this) return;
+    for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+        if (*at != &w) continue;
+        *at = w.nextWatcher_;
+        break;
+    }
+    w.watched_ = nullptr;
+    w.nextWatcher_ = nullptr;
+    w.watchSlot_ = -1;
 }
 
 void Transform::RefreshWorld() const {

@@ -12,22 +12,33 @@ namespace ember {
 class GameObject;
 class Transform;
 
-// A system that mirrors world placements elsewhere (the physics world) watches the
-// transforms it mirrors, so that it visits only those that may have moved.
+// Something that mirrors a transform's world placement elsewhere (a body or shape in
+// the physics world) watches it, so that it is visited only after it may have moved.
 class TransformWatcher {
 public:
-    // The world placement of a watched transform may have changed. Told once until
-    // the watcher calls TakeChange; the slot returned is kept for it (see watchSlot()).
-    // Returning -1 is allowed only when the watcher takes the change at once.
+    // The world placement of the watched transform may have changed. Told once until
+    // the watcher takes the change (Transform::TakeChange); returns where the watcher
+    // listed itself, or -1 when it takes the change before anything else can move it.
     virtual int32_t OnWatchedChange(Transform& t) = 0;
+    // What OnWatchedChange returned, or -1 while no change waits.
+    int32_t watchSlot() const { return watchSlot_; }
 
 protected:
     ~TransformWatcher() = default;
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatcher* nextWatcher_ = nullptr;
+    int32_t watchSlot_ = -1;
 };
 
 class Transform {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return owner_; }
     Transform* parent() const { return parent_; }
@@ -83,16 +94,15 @@ public:
     // mirrors poses, such as the physics world, skips its pass while it stands still.
     static uint64_t changeCount() { return changes_; }
 
-    // One watcher at most. Watching a transform that is already out of date tells the
-    // watcher at once.
-    void Watch(TransformWatcher* watcher);
-    TransformWatcher* watcher() const { return watcher_; }
-    // What the watcher returned when it was last told, or -1 once it took the change.
-    int32_t watchSlot() const { return watchSlot_; }
-    // The watcher has seen the placement as it is now: the next change is told again.
-    void TakeChange() {
+    // A watched transform that is not dirty has been seen by each of its watchers
+    // that waits for no change, so every change is told the first time it dirties
+    // the transform. A watcher added while the transform is dirty is told at once.
+    void AddWatcher(TransformWatcher& w);
+    void RemoveWatcher(TransformWatcher& w);
+    // The watcher has seen the placement as it is now: its next change is told again.
+    void TakeChange(TransformWatcher& w) {
         if (worldDirty_) RefreshWorld();
-        watchSlot_ = -1;
+        w.watchSlot_ = -1;
     }
 
 private:
@@ -108,10 +118,7 @@ private:
     mutable World world_;
     mutable bool worldDirty_ = true;
     uint32_t worldRevision_ = 0;
-    // A watched transform that is not dirty has been seen by its watcher, and so has
-    // every watched one below it: each change is told the first time it dirties it.
-    TransformWatcher* watcher_ = nullptr;
-    int32_t watchSlot_ = -1;
+    TransformWatcher* watchers_ = nullptr;
     static inline uint64_t changes_ = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 class b2Fixture;
@@ -31,7 +32,7 @@ struct Bounds2D {
     }
 };
 
-class Collider2D : public Component {
+class Collider2D : public Component, public TransformWatcher {
 public:
     enum class Shape : uint8_t { Box, Circle };
 
@@ -67,6 +68,7 @@ public:
     uint32_t id() const { return id_; }
     b2Fixture* fixture() const { return fixture_; }
     int builtLayer() const { return builtLayer_; }
+    int32_t OnWatchedChange(Transform& t) override;
 
 protected:
     explicit Collider2D(Shape shape);

@@ -283,7 +283,9 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
     detachScratch_.reserve(64);
     queryScratch_.reserve(64);
     passQueue_.reserve(1024);
-    moved_.reserve(1024);
+    movedBodies_.reserve(1024);
+    movedShapes_.reserve(2048);
+    writtenBack_.reserve(1024);
     shapeQueue_.reserve(2048);
     driven_.reserve(256);
     bodyVisit_.reserve(1024);
@@ -414,7 +416,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     rb.hasMoveTarget_ = rb.hasRotationTarget_ = false;
     rb.index_ = int(bodies_.size());
     bodies_.push_back(&rb);
-    t->Watch(this);
+    t->AddWatcher(rb);
     ReattachHierarchy(rb);
     ApplyMass(rb);
 }
@@ -447,6 +449,7 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     world_->DestroyBody(body);
     rb.body_ = nullptr;
     Undrive(rb);
+    Unwatch(rb);
     if (rb.index_ >= 0) {
         bodies_[size_t(rb.index_)] = bodies_.back();
         bodies_[size_t(rb.index_)]->index_ = rb.index_;
@@ -513,7 +516,6 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     def.position = ToB2(c.syncedPos_);
     def.angle = c.syncedRot_ * kDeg2Rad;
     c.ownBody_ = world_->CreateBody(&def);
-    t->Watch(this);
     c.staticIndex_ = int(statics_.size());
     statics_.push_back(&c);
     CreateFixture(c, c.ownBody_);
@@ -564,7 +566,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     c.passStep_ = Collider2D::kNoPass;
     c.index_ = int(colliders_.size());
     colliders_.push_back(&c);
-    t->Watch(this);
+    t->AddWatcher(c);
 }
 
 void PhysicsWorld::DropFixture(Collider2D& c) {
@@ -582,6 +584,7 @@ void PhysicsWorld::DropFixture(Collider2D& c) {
         c.index_ = -1;
     }
     Unqueue(c);
+    Unwatch(c);
     if (c.ownBody_) {
         world_->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
@@ -673,7 +676,8 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     const uint64_t layers = GameObject::layerChangeCount();
     const bool relayered = layers != syncedLayers_;
     syncedLayers_ = layers;
-    if (!moved_.empty() || (forStep && !driven_.empty())) SyncPoses(forStep, dt);
+    if (!movedBodies_.empty() || !movedShapes_.empty() || (forStep && !driven_.empty()))
+        SyncPoses(forStep, dt);
     // Layer changes made by game code: a layer changes only through SetLayer, which
     // the count follows.
     if (relayered)
@@ -684,10 +688,34 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     if (forStep) CheckShapes();
 }
 
-int32_t PhysicsWorld::OnWatchedChange(Transform& t) {
-    if (&t == writingBack_) return -1;
-    moved_.push_back(&t);
-    return int32_t(moved_.size() - 1);
+int32_t PhysicsWorld::Moved(Rigidbody2D& rb) {
+    if (writingBack_ == &rb) {
+        writtenBack_.push_back(rb.gameObject()->transform());
+        return -1;
+    }
+    movedBodies_.push_back(&rb);
+    return int32_t(movedBodies_.size() - 1);
+}
+
+int32_t PhysicsWorld::Moved(Collider2D& c) {
+    // A shape on or under the body being written back keeps its place on its body. (A
+    // body under it is listed: its pose changed with its parent's.)
+    if (writingBack_) {
+        writtenBack_.push_back(c.gameObject()->transform());
+        return -1;
+    }
+    movedShapes_.push_back(&c);
+    return int32_t(movedShapes_.size() - 1);
+}
+
+void PhysicsWorld::Unwatch(Rigidbody2D& rb) {
+    if (rb.watchSlot() >= 0) movedBodies_[size_t(rb.watchSlot())] = nullptr;
+    rb.gameObject()->transform()->RemoveWatcher(rb);
+}
+
+void PhysicsWorld::Unwatch(Collider2D& c) {
+    if (c.watchSlot() >= 0) movedShapes_[size_t(c.watchSlot())] = nullptr;
+    c.gameObject()->transform()->RemoveWatcher(c);
 }
 
 namespace {
@@ -701,26 +729,23 @@ void SortByIndex(std::vector<T*>& list, int T::*index) {
 void PhysicsWorld::SyncPoses(bool forStep, float dt) {
     bodyVisit_.clear();
     staticVisit_.clear();
-    for (size_t i = 0; i < moved_.size(); ++i) {
-        Transform* t = moved_[i];
-        if (!t) continue;  // its object was destroyed since
-        t->TakeChange();
-        const auto& comps = t->gameObject()->components();
-        for (size_t k = 0; k < comps.size(); ++k) {
-            Component* comp = comps[k].get();
-            if (auto* c = dynamic_cast<Collider2D*>(comp)) {
-                if (c->world_ != this || c->index_ < 0) continue;
-                if (c->ownBody_) staticVisit_.push_back(c);
-                if (c->shapeSlot_ < 0) {
-                    c->shapeSlot_ = int(shapeQueue_.size());
-                    shapeQueue_.push_back(c);
-                }
-            } else if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) {
-                if (rb->world_ == this && rb->body_) bodyVisit_.push_back(rb);
-            }
+    // Nothing here moves a transform, so the lists do not grow while they are read.
+    for (Rigidbody2D* rb : movedBodies_) {
+        if (!rb) continue;  // its body went since
+        rb->gameObject()->transform()->TakeChange(*rb);
+        bodyVisit_.push_back(rb);
+    }
+    movedBodies_.clear();
+    for (Collider2D* c : movedShapes_) {
+        if (!c) continue;
+        c->gameObject()->transform()->TakeChange(*c);
+        if (c->ownBody_) staticVisit_.push_back(c);
+        if (c->shapeSlot_ < 0) {
+            c->shapeSlot_ = int(shapeQueue_.size());
+            shapeQueue_.push_back(c);
         }
     }
-    moved_.clear();
+    movedShapes_.clear();
     if (forStep)
         for (Rigidbody2D* rb : driven_)
             if (rb && rb->body_) bodyVisit_.push_back(rb);
@@ -906,7 +931,7 @@ void PhysicsWorld::WriteBack() {
         float r = body->GetAngle() * kRad2Deg;
         if (p == rb->syncedPos_ && r == rb->syncedRot_) continue;
         Transform* t = rb->gameObject()->transform();
-        writingBack_ = t;
+        writingBack_ = rb;
         t->SetPosition(p);
         t->SetRotation(r);
         writingBack_ = nullptr;
@@ -914,8 +939,9 @@ void PhysicsWorld::WriteBack() {
         // sync does not mistake our own write for a teleport.
         rb->syncedPos_ = t->position().xy();
         rb->syncedRot_ = t->rotation();
-        if (t->watchSlot() < 0) t->TakeChange();
     }
+    for (Transform* t : writtenBack_) t->world();
+    writtenBack_.clear();
     // The moves asked for are done; bodies following their transforms that still move
     // are looked at again by the next step.
     size_t kept = 0;
@@ -1314,13 +1340,6 @@ int PhysicsWorld::touchingPairCount() const {
 }
 
 void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
-    Transform* t = obj.transform();
-    if (t->watcher() == this) {
-        const int32_t slot = t->watchSlot();
-        if (slot >= 0 && size_t(slot) < moved_.size() && moved_[size_t(slot)] == t)
-            moved_[size_t(slot)] = nullptr;
-        t->Watch(nullptr);
-    }
     const auto& comps = obj.components();
     for (size_t k = 0; k < comps.size(); ++k) {
         Component* c = comps[k].get();
@@ -1348,7 +1367,9 @@ void PhysicsWorld::OnSceneCleared(Scene&) {
     bodies_.clear();
     colliders_.clear();
     statics_.clear();
-    moved_.clear();
+    movedBodies_.clear();
+    movedShapes_.clear();
+    writtenBack_.clear();
     shapeQueue_.clear();
     driven_.clear();
     world_ = std::make_unique<b2World>(ToB2(g));

@@ -47,7 +47,6 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Transform.h"
 #include "engine/physics/ContactPairs.h"
 #include "engine/physics/QueryFilter.h"
 #include "engine/physics/RaycastHit2D.h"
@@ -65,7 +64,7 @@ class Collider2D;
 class Rigidbody2D;
 struct Collision2D;
 
-class PhysicsWorld : public SceneSystem, public TransformWatcher {
+class PhysicsWorld : public SceneSystem {
 public:
     explicit PhysicsWorld(Vec2 gravity = {0, -9.81f});
     ~PhysicsWorld() override;
@@ -155,9 +154,10 @@ public:
     // The Box2D world itself, for benchmarks that compare a bare copy of it.
     const b2World& box2d() const { return *world_; }
     void OnContactEnd(b2Contact* contact);
-    // The transforms of objects with a body or a shape are watched: the syncs visit
-    // only those that changed since the last one.
-    int32_t OnWatchedChange(Transform& t) override;
+    // Bodies and shapes watch their transforms: the syncs visit only those whose
+    // transform changed since the last one. Each returns where it is listed.
+    int32_t Moved(Rigidbody2D& rb);
+    int32_t Moved(Collider2D& c);
 
 private:
     friend class Rigidbody2D;
@@ -187,6 +187,8 @@ private:
     void Drive(Rigidbody2D& rb);
     void Undrive(Rigidbody2D& rb);
     void Unqueue(Collider2D& c);
+    void Unwatch(Rigidbody2D& rb);
+    void Unwatch(Collider2D& c);
     void WriteBack();
     void WakeAround(b2Body* body);
     void OverlapPass();
@@ -224,14 +226,19 @@ private:
     // steers (a pending MovePosition, or following their transform). Visits go in
     // the order of the body and collider lists, as a walk over all of them would, so
     // Box2D sees its changes in the same order.
-    std::vector<Transform*> moved_;
+    std::vector<Rigidbody2D*> movedBodies_;
+    std::vector<Collider2D*> movedShapes_;
     std::vector<Collider2D*> shapeQueue_;
     std::vector<Rigidbody2D*> driven_;
     std::vector<Rigidbody2D*> bodyVisit_;
     std::vector<Collider2D*> staticVisit_;
     std::vector<Collider2D*> shapeVisit_;
-    const Transform* writingBack_ = nullptr;  // our own write of a body's pose: no visit needed
-    uint64_t syncedLayers_ = ~uint64_t(0);    // GameObject::layerChangeCount() then
+    // While the step writes poses back, the watchers it dirties need no visit (their
+    // pose and their place on their body stay as the step left them); their
+    // transforms are read at the end so that the next change tells them again.
+    const Rigidbody2D* writingBack_ = nullptr;
+    std::vector<Transform*> writtenBack_;
+    uint64_t syncedLayers_ = ~uint64_t(0);  // GameObject::layerChangeCount() then
     bool inStep_ = false;
     bool dispatching_ = false;
     bool clearing_ = false;  // the scene is freeing everything: no more handler calls

@@ -162,6 +162,10 @@ void Rigidbody2D::SetFollowsTransform(bool follow) {
     if (body_) world_->ApplyFollow(*this);
 }
 
+int32_t Rigidbody2D::OnWatchedChange(Transform&) {
+    return world_->Moved(*this);
+}
+
 bool Rigidbody2D::IsAwake() const {
     return body_ && body_->IsAwake();
 }

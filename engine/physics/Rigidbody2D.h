@@ -6,6 +6,7 @@
 // unless its set-up call resets it).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 
@@ -16,7 +17,7 @@ class PhysicsWorld;
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
-class Rigidbody2D : public Component {
+class Rigidbody2D : public Component, public TransformWatcher {
 public:
     Rigidbody2D() = default;
     explicit Rigidbody2D(RigidbodyType2D type) : type_(type) {}
@@ -80,6 +81,7 @@ public:
 
     // Engine side.
     b2Body* body() const { return body_; }
+    int32_t OnWatchedChange(Transform& t) override;
 
 private:
     friend class PhysicsWorld;

@@ -7,7 +7,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
@@ -55,9 +54,6 @@ void Gear::SetGear(ember::Vec2 way, float time, float degree, float blockamount)
     movingTime = time;
     rotateDegree = degree * Move;
     gemCount = kHits;
-    // Its body sweeps along the path rather than jumping from step to step, so
-    // Box2D sees it coming and the hero standing on its blocks rides with it.
-    if (auto* rb = gameObject()->GetComponent<ember::Rigidbody2D>()) rb->SetFollowsTransform(true);
     // Half the gears wait a second so they do not all move in step.
     int wait = random().gameplay.Range(0, 2);
     Invoke("Moving", float(wait));

@@ -1,9 +1,7 @@
 #include "game/world/MovingBlock.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Rigidbody2D.h"
 
 namespace emberstep {
 
@@ -16,8 +14,6 @@ void MovingBlock::StartMove() {
     Move = 1 / (movingTime * kStepsPerSecond);
     Way = Way * Move;
     rotateDegree = rotateDegree * Move;
-    // Its body sweeps along the path rather than jumping from step to step.
-    if (auto* rb = gameObject()->GetComponent<ember::Rigidbody2D>()) rb->SetFollowsTransform(true);
     InvokeRepeating("Moving", 0, kStepPeriod);
 }
 

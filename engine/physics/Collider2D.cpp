@@ -20,8 +20,8 @@ uint32_t NextColliderId() {
 
 Collider2D::Collider2D(Shape shape) : shape_(shape), id_(NextColliderId()) {}
 
-int32_t Collider2D::OnWatchedChange(Transform&) {
-    return world_->Moved(*this);
+int32_t Collider2D::Watch::OnWatchedChange(Transform&) {
+    return c.world_->Moved(c);
 }
 
 Collider2D::~Collider2D() {

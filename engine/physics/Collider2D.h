@@ -32,7 +32,7 @@ struct Bounds2D {
     }
 };
 
-class Collider2D : public Component, public TransformWatcher {
+class Collider2D : public Component {
 public:
     enum class Shape : uint8_t { Box, Circle };
 
@@ -68,7 +68,6 @@ public:
     uint32_t id() const { return id_; }
     b2Fixture* fixture() const { return fixture_; }
     int builtLayer() const { return builtLayer_; }
-    int32_t OnWatchedChange(Transform& t) override;
 
 protected:
     explicit Collider2D(Shape shape);
@@ -107,6 +106,12 @@ private:
     Vec2 syncedPos_{};  // own static body: pose last synced with the transform
     float syncedRot_ = 0;
     int shapeSlot_ = -1;  // in the world's list of shapes to check before the next step
+    // Tells the world when the object's transform changed (see Rigidbody2D::Watch).
+    struct Watch : TransformWatcher {
+        explicit Watch(Collider2D& c) : c(c) {}
+        int32_t OnWatchedChange(Transform& t) override;
+        Collider2D& c;
+    } watch_{*this};
     // Overlap pass: the body pose this shape was last seen at, and in which step.
     // Building the fixture or changing its layer or body type resets passStep_, so
     // the next pass tests the shape afresh.

@@ -416,7 +416,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     rb.hasMoveTarget_ = rb.hasRotationTarget_ = false;
     rb.index_ = int(bodies_.size());
     bodies_.push_back(&rb);
-    t->AddWatcher(rb);
+    t->AddWatcher(rb.watch_);
     ReattachHierarchy(rb);
     ApplyMass(rb);
 }
@@ -566,7 +566,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     c.passStep_ = Collider2D::kNoPass;
     c.index_ = int(colliders_.size());
     colliders_.push_back(&c);
-    t->AddWatcher(c);
+    t->AddWatcher(c.watch_);
 }
 
 void PhysicsWorld::DropFixture(Collider2D& c) {
@@ -709,13 +709,13 @@ int32_t PhysicsWorld::Moved(Collider2D& c) {
 }
 
 void PhysicsWorld::Unwatch(Rigidbody2D& rb) {
-    if (rb.watchSlot() >= 0) movedBodies_[size_t(rb.watchSlot())] = nullptr;
-    rb.gameObject()->transform()->RemoveWatcher(rb);
+    if (rb.watch_.watchSlot() >= 0) movedBodies_[size_t(rb.watch_.watchSlot())] = nullptr;
+    rb.gameObject()->transform()->RemoveWatcher(rb.watch_);
 }
 
 void PhysicsWorld::Unwatch(Collider2D& c) {
-    if (c.watchSlot() >= 0) movedShapes_[size_t(c.watchSlot())] = nullptr;
-    c.gameObject()->transform()->RemoveWatcher(c);
+    if (c.watch_.watchSlot() >= 0) movedShapes_[size_t(c.watch_.watchSlot())] = nullptr;
+    c.gameObject()->transform()->RemoveWatcher(c.watch_);
 }
 
 namespace {
@@ -732,13 +732,13 @@ void PhysicsWorld::SyncPoses(bool forStep, float dt) {
     // Nothing here moves a transform, so the lists do not grow while they are read.
     for (Rigidbody2D* rb : movedBodies_) {
         if (!rb) continue;  // its body went since
-        rb->gameObject()->transform()->TakeChange(*rb);
+        rb->gameObject()->transform()->TakeChange(rb->watch_);
         bodyVisit_.push_back(rb);
     }
     movedBodies_.clear();
     for (Collider2D* c : movedShapes_) {
         if (!c) continue;
-        c->gameObject()->transform()->TakeChange(*c);
+        c->gameObject()->transform()->TakeChange(c->watch_);
         if (c->ownBody_) staticVisit_.push_back(c);
         if (c->shapeSlot_ < 0) {
             c->shapeSlot_ = int(shapeQueue_.size());

@@ -162,8 +162,8 @@ void Rigidbody2D::SetFollowsTransform(bool follow) {
     if (body_) world_->ApplyFollow(*this);
 }
 
-int32_t Rigidbody2D::OnWatchedChange(Transform&) {
-    return world_->Moved(*this);
+int32_t Rigidbody2D::Watch::OnWatchedChange(Transform&) {
+    return rb.world_->Moved(rb);
 }
 
 bool Rigidbody2D::IsAwake() const {

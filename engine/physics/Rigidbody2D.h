@@ -17,7 +17,7 @@ class PhysicsWorld;
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
 
-class Rigidbody2D : public Component, public TransformWatcher {
+class Rigidbody2D : public Component {
 public:
     Rigidbody2D() = default;
     explicit Rigidbody2D(RigidbodyType2D type) : type_(type) {}
@@ -81,7 +81,6 @@ public:
 
     // Engine side.
     b2Body* body() const { return body_; }
-    int32_t OnWatchedChange(Transform& t) override;
 
 private:
     friend class PhysicsWorld;
@@ -114,6 +113,13 @@ private:
     Vec2 velocityBeforeMove_{};
     float angularBeforeMove_ = 0;
     int driveSlot_ = -1;  // in the world's list of bodies the next step steers
+    // Tells the world when the object's transform changed (a member, so that the
+    // component's own class stays a single line of bases for GetComponent's casts).
+    struct Watch : TransformWatcher {
+        explicit Watch(Rigidbody2D& rb) : rb(rb) {}
+        int32_t OnWatchedChange(Transform& t) override;
+        Rigidbody2D& rb;
+    } watch_{*this};
 };
 
 }  // namespace ember

@@ -153,6 +153,21 @@ TEST_F(ChangedTransforms, ObjectsDestroyedWithChangesPendingLeaveNothingBehind) 
     EXPECT_EQ(world->bodyCount(), 1 + 8 + 1);  // the cart, the eight statics and last
 }
 
+TEST_F(ChangedTransforms, ABodyUnderAMovingBodyFollowsItsParent) {
+    // The step's own write of the parent's pose moves the child's transform too.
+    GameObject* cart = s.CreateObject("cart");
+    auto* rb = cart->AddComponent<Rigidbody2D>(RigidbodyType2D::Dynamic);
+    rb->SetGravityScale(0);
+    cart->AddComponent<BoxCollider2D>(Vec2{1, 1});
+    GameObject* rider = s.CreateObject("rider", cart->transform());
+    rider->transform()->SetLocalPosition({2, 0, 0});
+    rider->AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic);
+    auto* seat = rider->AddComponent<CircleCollider2D>(0.25f);
+    rb->SetVelocity({50, 0});  // one unit a step
+    Steps(s, 2);
+    EXPECT_EQ(world->OverlapPoint({4, 0}), seat);
+}
+
 TEST_F(ChangedTransforms, ALayerChangeAloneRefiltersBeforeTheStep) {
     // Nothing moves: only the layer tells the step that the pair may no longer touch.
     Thing zone = Make(s, {.name = "zone", .size = {4, 4}, .trigger = true, .layer = 1});

@@ -31,7 +31,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (it != sib.rend()) sib.erase(std::next(it).base());
     }
     parent_ = parent;
-    ++changes_;
     if (parent_) parent_->children_.push_back(this);
     MarkWorldDirty();
     if (worldPositionStays) {
@@ -73,21 +72,18 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 void Transform::SetLocalPosition(Vec3 p) {
     if (Same(p, localPosition_)) return;
     localPosition_ = p;
-    ++changes_;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(float degrees) {
     if (Same(degrees, localRotation_)) return;
     localRotation_ = degrees;
-    ++changes_;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     if (Same(s, localScale_)) return;
     localScale_ = s;
-    ++changes_;
     MarkWorldDirty();
 }
 

@@ -90,10 +90,6 @@ public:
 
     Transform* Find(std::string_view childName) const;
 
-    // Grows with every change to any transform (pose, scale, parent): a system that
-    // mirrors poses, such as the physics world, skips its pass while it stands still.
-    static uint64_t changeCount() { return changes_; }
-
     // A watched transform that is not dirty has been seen by each of its watchers
     // that waits for no change, so every change is told the first time it dirties
     // the transform. A watcher added while the transform is dirty is told at once.
@@ -119,7 +115,6 @@ private:
     mutable bool worldDirty_ = true;
     uint32_t worldRevision_ = 0;
     TransformWatcher* watchers_ = nullptr;
-    static inline uint64_t changes_ = 0;
 };
 
 }  // namespace ember

@@ -98,6 +98,10 @@ void Transform::MarkWorldDirty() {
     for (Transform* c : children_) c->MarkWorldDirty();
 }
 
+TransformWatcher::~TransformWatcher() {
+    if (watched_) watched_->RemoveWatcher(*this);
+}
+
 Transform::~Transform() {
     for (TransformWatcher* w = watchers_; w;) {
         TransformWatcher* next = w->nextWatcher_;

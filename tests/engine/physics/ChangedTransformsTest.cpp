@@ -153,6 +153,21 @@ TEST_F(ChangedTransforms, ObjectsDestroyedWithChangesPendingLeaveNothingBehind) 
     EXPECT_EQ(world->bodyCount(), 1 + 8 + 1);  // the cart, the eight statics and last
 }
 
+TEST_F(ChangedTransforms, AClearWithChangesWaitingLeavesAWorldThatSyncsTheNextScene) {
+    Thing box = Make(s, {.name = "box", .body = RigidbodyType2D::Dynamic});
+    Thing wall = Make(s, {.name = "wall", .position = {5, 0}});
+    Steps(s, 1);
+    box.go->transform()->SetPosition(Vec2{1, 1});
+    wall.go->transform()->SetPosition(Vec2{6, 0});
+    s.Clear();  // frees both while they wait for a sync
+    Thing again = Make(s, {.name = "again", .body = RigidbodyType2D::Dynamic});
+    Steps(s, 1);
+    again.go->transform()->SetPosition(Vec2{-4, 2});
+    Steps(s, 1);
+    EXPECT_EQ(world->OverlapPoint({-4, 2}), again.collider);
+    EXPECT_EQ(world->bodyCount(), 1);
+}
+
 TEST_F(ChangedTransforms, ABodyUnderAMovingBodyFollowsItsParent) {
     // The step's own write of the parent's pose moves the child's transform too.
     GameObject* cart = s.CreateObject("cart");

@@ -138,7 +138,7 @@ Color Sky(Scene& scene, ember::Transform* tile) {
     }
     for (int i = 0; i < 9; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 14 + s.Next() * 14;
-        Put(scene, tile, {"cloud", x, y, w, w * 0.45f, Color(0.85f, 0.9f, 1.0f, 0.28f), 0, 2});
+        Put(scene, tile, {"cloud_large", x, y, w, w * 0.45f, Color(0.85f, 0.9f, 1.0f, 0.28f), 0, 2});
     }
     return base;
 }
@@ -175,7 +175,8 @@ void SkyNear(Scene& scene, ember::Transform* tile) {
     Scatter s{57};
     for (int i = 0; i < 4; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 12 + s.Next() * 8;
-        Put(scene, tile, {"cloud", x, y, w, w * 0.45f, Color(0.93f, 0.96f, 1.0f, 0.34f), 0, kNearOrder});
+        Put(scene, tile,
+            {"cloud_large", x, y, w, w * 0.45f, Color(0.93f, 0.96f, 1.0f, 0.34f), 0, kNearOrder});
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ const char* const kGameSprites[] = {
     "circle",   "ring",     "roundbox", "box",   "block_iron", "block_glass", "triangle", "spike",
     "gem",      "supergem", "megagem",  "heart", "glow",       "blob",        "dagger",   "sword",
     "gear",     "star",     "wing",     "rock",  "crate",      "soul",        "cloud",    "hero_body",
-    "hero_eye", "spirit",   "spark",    "alien", "chaser",     "spiral",      "portal"};
+    "hero_eye", "spirit",   "spark",    "alien", "chaser",     "spiral",      "portal",   "cloud_large"};
 
 }  // namespace
 
@@ -111,4 +112,64 @@ TEST(SpriteAtlas, SpritesAddedLaterGetFreshSpaceAndANewRevision) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(atlas.Get("circle")->region, circleRegion);
     EXPECT_EQ(atlas.pages()[size_t(s->page)].At(s->region.x + 20, s->region.y + 20)[0], 200);
+}
+
+TEST(SpriteAtlas, NearestSpritesGetPagesOfTheirOwnAndMoveNoLinearOne) {
+    auto def = [](const char* name, int size, TextureFilter filter) {
+        SpriteDef d;
+        d.name = name;
+        d.width = d.height = size;
+        d.filter = filter;
+        d.paint = [](Image& img) { std::fill(img.pixels.begin(), img.pixels.end(), uint8_t(255)); };
+        return d;
+    };
+    SpriteAtlas linearOnly({def("a", 40, TextureFilter::Linear), def("c", 30, TextureFilter::Linear)});
+    // The nearest sprite is the tallest, so a packer that mixed them would place it first.
+    SpriteAtlas mixed({def("a", 40, TextureFilter::Linear), def("b", 300, TextureFilter::Nearest),
+                       def("c", 30, TextureFilter::Linear)});
+    for (const char* name : {"a", "c"}) {
+        SCOPED_TRACE(name);
+        const Sprite* s = mixed.Find(name);
+        EXPECT_EQ(s->region, linearOnly.Find(name)->region);
+        EXPECT_EQ(s->page, linearOnly.Find(name)->page);
+        EXPECT_EQ(mixed.pageFilter(s->page), TextureFilter::Linear);
+    }
+    const Sprite* b = mixed.Find("b");
+    EXPECT_EQ(mixed.pageFilter(b->page), TextureFilter::Nearest);
+    EXPECT_NE(b->page, mixed.Find("a")->page);
+    // Added later, a nearest sprite joins the nearest page, a linear one the linear page.
+    mixed.Add({def("d", 20, TextureFilter::Nearest), def("e", 20, TextureFilter::Linear)});
+    EXPECT_EQ(mixed.Find("d")->page, b->page);
+    EXPECT_EQ(mixed.Find("e")->page, mixed.Find("a")->page);
+}
+
+TEST(SpriteAtlas, AFinePaintingShowsTheCoarsePicture) {
+    const SpriteAtlas& atlas = SpriteAtlas::Default();
+    const Sprite* coarse = atlas.Get("cloud");
+    const Sprite* fine = atlas.Get("cloud_large");
+    ASSERT_EQ(fine->region.w, coarse->region.w * 4);
+    ASSERT_EQ(fine->region.h, coarse->region.h * 4);
+    EXPECT_EQ(fine->size().x, coarse->size().x);
+    EXPECT_EQ(fine->size().y, coarse->size().y);
+    const Image& cp = atlas.pages()[size_t(coarse->page)];
+    const Image& fp = atlas.pages()[size_t(fine->page)];
+    // Premultiplied, as a blend shows it: straight colour means nothing where alpha is 0.
+    auto shown = [](const uint8_t* p, int ch) { return ch == 3 ? int(p[3]) : int(p[ch]) * int(p[3]) / 255; };
+    // A coarse texel's centre lies between fine texels 4i + 1 and 4i + 2 on each axis.
+    // Steep ramps (edges, the outline) differ a little where the coarse texel is one
+    // sample and the fine ones four; a shape or shading out of scale differs everywhere.
+    long long difference = 0, samples = 0;
+    for (int y = 0; y < coarse->region.h; ++y)
+        for (int x = 0; x < coarse->region.w; ++x) {
+            const uint8_t* c = cp.At(coarse->region.x + x, coarse->region.y + y);
+            for (int ch = 0; ch < 4; ++ch) {
+                int sum = 0;
+                for (int dy = 1; dy <= 2; ++dy)
+                    for (int dx = 1; dx <= 2; ++dx)
+                        sum += shown(fp.At(fine->region.x + 4 * x + dx, fine->region.y + 4 * y + dy), ch);
+                difference += std::abs(sum / 4 - shown(c, ch));
+                ++samples;
+            }
+        }
+    EXPECT_LT(double(difference) / double(samples), 1.0);
 }

@@ -67,7 +67,12 @@ ember::Routine ChaserEnemy::LazerAttacking() {
 
 void ChaserEnemy::OnDisable() {
     if (LazerWarning) LazerWarning->SetActive(false);
-    if (Lazer) Lazer->gameObject()->SetActive(false);
+    if (Lazer) {
+        // An animator keeps its state while switched off: one cut short in its charge
+        // or its beam would go on from there in the next life and hurt without a charge.
+        Lazer->Rebind();
+        Lazer->gameObject()->SetActive(false);
+    }
     StopAllRoutines();
     EliteEnemy::OnDisable();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/enemies/EliteEnemy.h"
+#include "game/enemies/SpiritEnemy.h"
 
 namespace emberstep {
 
@@ -12,7 +13,7 @@ public:
     static constexpr PoolKind kPoolKind = PoolKind::Cloud;
     static constexpr int kStrongEvery = 5;
     static constexpr float kStrongDelay = 0.25f;
-    static constexpr float kSpiritLevel = 4;
+    static constexpr float kSpiritLevel = SpiritEnemy::kHomingLevel;
 
     const ember::Sprite* LightIcon = nullptr;
     ember::GameObject* Eye = nullptr;

@@ -60,7 +60,7 @@ void SpiritEnemy::SetEnemy(float level) {
         trail(true);
         headTo(90);
         randomSign();
-    } else if (Level == 4) {
+    } else if (Level == kHomingLevel) {
         Health = 1;
         Speed = 5;
         MaxMove = Speed / 100;
@@ -84,7 +84,7 @@ void SpiritEnemy::Update() {
         t->Translate({d.x, d.y, 0});
         return;
     }
-    if (Level != 4) return;
+    if (Level != kHomingLevel) return;
     const float scale = time().timeScale;
     // Keep the speed reached before a pause instead of losing it to the frozen frames.
     if (prevTimeScale != 0 && scale == 0) prevMove = Move;

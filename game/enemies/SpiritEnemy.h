@@ -13,6 +13,7 @@ public:
     static constexpr float kStepRate = 320;  // per-step moves are scaled to this many steps a second
     static constexpr float kTurnRate = 24;   // degrees turned per unit of Move and step
     static constexpr float kHomingAcceleration = 0.005f;
+    static constexpr float kHomingLevel = 4;  // the level that homes in instead of circling
 
     float Speed = 2;
     float MaxMove = 0.02f;

@@ -23,7 +23,8 @@ constexpr std::array<ember::ColorGradient GameManager::*, ColorPalette::kCount> 
 
 // The controller's field of each safe role, in the order of kSafeRoles.
 constexpr std::array<ember::ColorGradient GameManager::*, ColorPalette::kSafeCount> kSafeFields{
-    &GameManager::SafeHero, &GameManager::SafeEnemy, &GameManager::SafeHazard, &GameManager::SafeItem};
+    &GameManager::SafeHero, &GameManager::SafeEnemy, &GameManager::SafeHazard, &GameManager::SafeItem,
+    &GameManager::SafeGlass};
 
 void Warn(std::string_view source, const std::string& what) {
     ember::Log::Warning("Palette: " + std::string(source) + ": " + what);

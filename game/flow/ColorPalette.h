@@ -27,8 +27,9 @@ public:
     // order of kSafeRoles, chosen to stay apart under protanopia, deuteranopia and
     // tritanopia as well as in full colour.
     static constexpr const char* kSafeKey = "colorBlindSafe";
-    static constexpr std::size_t kSafeCount = 4;
-    static constexpr std::array<const char*, kSafeCount> kSafeRoles{"hero", "enemy", "hazard", "item"};
+    static constexpr std::size_t kSafeCount = 5;
+    static constexpr std::array<const char*, kSafeCount> kSafeRoles{"hero", "enemy", "hazard", "item",
+                                                                    "glass"};
     std::array<ember::ColorGradient, kSafeCount> safe{};
 
     // Reads a palette's text; `source` names it in warnings. A colour that is missing or

@@ -269,9 +269,11 @@ public:
     // the options) it stands in for the theme colours, and items and hazards, which
     // otherwise wear the hero's colour and their own warning tone, take theirs.
     bool colorBlindPalette = false;
-    ember::ColorGradient SafeHero, SafeEnemy, SafeHazard, SafeItem;
+    ember::ColorGradient SafeHero, SafeEnemy, SafeHazard, SafeItem, SafeGlass;
     // Drop items, boxes and rocks: the hero's colour, or SafeItem.
     ember::ColorGradient ItemColor;
+    // Glass blocks: the hero's colour, or SafeGlass.
+    ember::ColorGradient GlassColor;
     // Spike teeth: empty for their own warning tone, or SafeHazard's.
     std::optional<ember::Color> HazardColor;
     ember::Text* ColorBlindText = nullptr;  // the colour window's switch caption

@@ -36,11 +36,13 @@ void GameManager::SetAllColor() {
         PlayerColor = SafeHero;
         EnemyColor = SafeEnemy;
         ItemColor = SafeItem;
+        GlassColor = SafeGlass;
         HazardColor = SafeHazard.min;
     } else {
         if (const ember::ColorGradient* c = PaletteColor(playerColorData)) PlayerColor = *c;
         if (const ember::ColorGradient* c = PaletteColor(enemyColorData)) EnemyColor = *c;
         ItemColor = PlayerColor;
+        GlassColor = PlayerColor;
         HazardColor.reset();
     }
     SetUIColor();

@@ -3,7 +3,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/services/Localization.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/WorldText.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
@@ -66,6 +70,36 @@ void Tutorials::SetText() {
     Information->SetText(GameInput::Of(*gm).bindings.Fill(
         Compose(loc.Get(term), playerColorHex, ColorName(safe ? kSafeHeroColor : gm->playerColorData),
                 enemyColorHex, ColorName(safe ? kSafeEnemyColor : gm->enemyColorData))));
+}
+
+float Tutorials::Strength(float lineBottom, float rowTop) {
+    return ember::mathf::Clamp01((lineBottom - rowTop) / kFadeRise);
+}
+
+void Tutorials::LateUpdate() {
+    if (!Information) return;
+    if (!pads)
+        if (GameManager* gm = GameManager::instance) pads = GameInput::Of(*gm).TouchPads;
+    const bool betweenPads = pads && pads->activeInHierarchy();
+    Information->fontSize = betweenPads ? kPadsLineSize : kLineSize;
+    Information->wrapWidth = betweenPads ? kPadsLineWidth : kLineWidth;
+    float strength = 1;
+    if (view && clearOf && clearOf->gameObject()->activeInHierarchy()) {
+        // Both in fractions of the view's height, so the window's size plays no part: the
+        // view is fitted to 16:9 in any window, and the UI's reference size is one.
+        const ember::Rect seen =
+            view->View(int(ember::Canvas::kReferenceWidth), int(ember::Canvas::kReferenceHeight))
+                .VisibleRect(0);
+        const ember::Rect row = clearOf->rect();
+        const float rowTop = seen.y + seen.h * (row.y + row.h) / ember::Canvas::kReferenceHeight;
+        const float height = Information->WorldSize().y;
+        const float y = transform()->position().y;
+        const float bottom = Information->alignV == ember::VAlign::Top      ? y - height
+                             : Information->alignV == ember::VAlign::Middle ? y - height / 2
+                                                                            : y;
+        strength = Strength(bottom, rowTop);
+    }
+    Information->color.a = strength;
 }
 
 }  // namespace emberstep

@@ -1,14 +1,20 @@
 #pragma once
 // The tutorial line beside a stage's first blocks: the stage level's own text,
 // with the hero's and the enemies' colour names written in their theme colours.
+// As the camera climbs past it, the line fades out before it reaches the row of
+// the display it would slide under, so no half-covered line is left to read; while
+// the touch pads are shown it is set narrower, in the gap between them.
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace ember {
+class Camera;
+class GameObject;
+class RectTransform;
 class WorldText;
-}
+}  // namespace ember
 
 namespace emberstep {
 
@@ -17,6 +23,20 @@ public:
     ember::WorldText* Information = nullptr;
     std::string playerColorHex;  // RRGGBB of the hero colour's lower end
     std::string enemyColorHex;
+    // The camera the line is seen through and the display row it must stay above
+    // while that row is shown (the key row at the bottom of the screen).
+    const ember::Camera* view = nullptr;
+    const ember::RectTransform* clearOf = nullptr;
+    // The touch pads, left and right of the middle once a finger has been seen (found
+    // through the controller's input once it has built them).
+    const ember::GameObject* pads = nullptr;
+    // World units the line's lowest edge travels above the row while it fades.
+    static constexpr float kFadeRise = 1.5f;
+    // The line's size and width in world units: beside the blocks, and between the pads.
+    static constexpr float kLineSize = 0.55f;
+    static constexpr float kLineWidth = 11;
+    static constexpr float kPadsLineSize = 0.38f;
+    static constexpr float kPadsLineWidth = 5.9f;
 
     // Six hexadecimal digits RRGGBB of a colour, without alpha.
     static std::string Hex(ember::Color c);
@@ -27,7 +47,10 @@ public:
 
     // Writes the current stage's tutorial into Information.
     void SetText();
-    bool WantsUpdate() const override { return false; }
+    // The line's strength for where its lowest edge and the row's top stand (world y).
+    static float Strength(float lineBottom, float rowTop);
+
+    void LateUpdate() override;
 };
 
 }  // namespace emberstep

@@ -97,6 +97,8 @@ void Ending::StartAnimation(int) {
     DressFigure(gm->powerData, gm->healthData);
     for (ember::SpriteRenderer* s : coloredSprites)
         if (s) s->color = gm->PlayerColor.min;
+    for (ember::SpriteRenderer* s : coloredUI)
+        if (s) s->color = gm->PlayerColor.max;
     if (GameEnding) {
         if (Endings) {
             Endings->SetBool(kTrueParam, TrueEnding());

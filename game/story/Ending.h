@@ -63,6 +63,8 @@ public:
     ember::Animator* Didored = nullptr;  // the hero figure: triggers "Lay", "Down", "Up"
     ember::GameObject* EndObject = nullptr;
     std::vector<ember::SpriteRenderer*> coloredSprites;
+    // In the upper end of the hero's colour, as his cap is in play.
+    std::vector<ember::SpriteRenderer*> coloredUI;
     const ember::Sprite* circleIcon = nullptr;
     ember::ParticleSystem* Star = nullptr;
     ember::GameObject* Aura = nullptr;  // the glow behind the figure, kept centred on him

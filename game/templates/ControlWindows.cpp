@@ -45,12 +45,12 @@ constexpr float kRowStep = 76;
 constexpr Vec2 kBottomButtonSize{420, 96};
 constexpr float kBottomY = -395;
 // The assists' row of the options window: above the volumes.
-constexpr float kAssistY = 325;
+constexpr float kAssistY = options_rows::kAssists;
 constexpr Vec2 kAssistSize{200, 70};
 constexpr float kFirstAssistX = 0;
 constexpr float kAssistStep = 210;
 constexpr float kControlsButtonX = 470;  // beside the full-screen button
-constexpr float kDisplayRowY = -215;
+constexpr float kDisplayRowY = options_rows::kDisplay;
 
 // The caption of a button made without one, filled in by whoever shows its state.
 ember::Text* CaptionOf(ember::Button* b) {
@@ -88,7 +88,7 @@ void AddAssistRows(ember::Transform* w, GameManager& gm) {
         x += kAssistStep;
     }
     ui::CreateButton(w, GameManager::kControlsButtonName,
-                     RectDef::Centered({kControlsButtonX, kDisplayRowY}, {200, 90}),
+                     RectDef::Centered({kControlsButtonX, kDisplayRowY}, {200, options_rows::kButtonHeight}),
                      loc.Get("Options/Controls"), [owner] { owner->ClickControlsButton(); });
     gm.ShowAssists();
 }
@@ -133,8 +133,12 @@ void BuildControlWindow(ember::Transform* canvas, GameManager& gm) {
         }
         y -= kRowStep;
     }
-    ui::CreateText(w, "Hint", RectDef::Centered({0, y + 10}, {1560, 60}), loc.Get("Controls/Hint"), 30,
-                   pal::kTextDim);
+    ember::Text* hint = ui::CreateText(w, "Hint", RectDef::Centered({0, y + 10}, {1560, 60}),
+                                       loc.Get("Controls/Hint"), 30, pal::kTextDim);
+    // One line under the table, whatever its length in a language.
+    hint->autoFit = true;
+    hint->minFontSize = 20;
+    hint->maxFontSize = 30;
     ui::CreateButton(w, "ResetControlsButton", RectDef::Centered({-240, kBottomY}, kBottomButtonSize),
                      loc.Get("Controls/Reset"), [owner] { owner->ClickResetControlsButton(); });
     ui::CreateButton(w, "ControlsBackButton", RectDef::Centered({240, kBottomY}, kBottomButtonSize),

@@ -69,6 +69,7 @@ void BuildFigure(ember::Scene& scene, ember::GameObject* root, emberstep::Ending
     // The template's own headgear and sword are the hero's plain ones.
     e.Hat = Sprite(scene, body->gameObject(), "Hat", hero::kHat.sprite, hero::kHat.size, tone::kSteel,
                    kOrder + 3, hero::kHat.at);
+    e.coloredUI.push_back(e.Hat);
     e.Shield = Sprite(scene, pose, "Shield", hero::kShield.sprite, hero::kShield.size, tone::kSteel,
                       kOrder + 4, hero::kShield.at);
     e.Shield->gameObject()->SetActive(false);

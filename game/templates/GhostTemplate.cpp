@@ -9,12 +9,12 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/services/Localization.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIFactory.h"
 #include "game/flow/GameManager.h"
 #include "game/templates/HeroLook.h"
+#include "game/templates/Panels.h"
 #include "game/world/Ghost.h"
 
 namespace emberstep {
@@ -29,11 +29,7 @@ namespace hero = templates::hero;
 // Just behind the hero's own parts (drawn from 15 up), in front of the stage.
 constexpr int kGhostOrder = 13;
 
-// Where the row goes: one row under the row above. The window grows to the screen's
-// full height and its Back button sits closer to the bottom edge to make room.
-constexpr float kRowStep = 85;
 constexpr float kRowHeight = 60;
-constexpr float kBackDrop = 30;
 
 ember::SpriteRenderer* Part(ember::Scene& s, ember::Transform* parent, const char* name,
                             const hero::Part& part, int order) {
@@ -83,7 +79,8 @@ void AddGhostRow(ember::Transform* window, GameManager& gm, ember::Selectable* a
     if (!gm.ghost || !above || !below) return;
     Ghost* ghost = gm.ghost;
     ember::Localization& loc = ember::Localization::Main();
-    const float y = above->GetComponent<ember::RectTransform>()->anchoredPosition.y - kRowStep;
+    // Its place among the options window's rows, under the row above.
+    const float y = options_rows::kGhost;
     // The label matches the window's other rows: left column, dim text.
     ui::CreateText(window, "GhostLabel", RectDef::Centered({-330, y}, {420, 90}), loc.Get("Options/Ghost"),
                    46, pal::kTextDim, ember::HAlign::Left);
@@ -92,9 +89,6 @@ void AddGhostRow(ember::Transform* window, GameManager& gm, ember::Selectable* a
     ghost->optionCaption = button->gameObject()->GetComponentInChildren<ember::Text>(true);
     button->onClick = [ghost] { ghost->SetOption(!ghost->option); };
     ghost->ShowOption();
-    if (auto* rect = window->gameObject()->GetComponent<ember::RectTransform>())
-        rect->sizeDelta.y = ember::Canvas::kReferenceHeight;
-    if (auto* back = below->GetComponent<ember::RectTransform>()) back->anchoredPosition.y -= kBackDrop;
     above->navDown = button->gameObject();
     button->navUp = above->gameObject();
     button->navDown = below->gameObject();

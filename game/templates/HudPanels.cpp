@@ -358,8 +358,10 @@ void BuildPause(ember::Scene& scene, GameManager& gm) {
     ember::Canvas* canvas = ui::CreateCanvas(scene, "PauseCanvas", kPauseOrder);
     ember::UIWindow* window = ui::CreateWindow(ui::Of(canvas), "PauseUI", RectDef::Fill(), kDim, true);
     gm.PauseUI = window->gameObject();
-    ember::UIImage* frame = ui::CreateImage(window->transform(), "Frame",
-                                            RectDef::Centered({0, 0}, {820, 680}), pal::kPanel, pal::kRadius);
+    // Opaque, so the stage's tutorial line and blocks behind it do not show through its buttons.
+    ember::UIImage* frame =
+        ui::CreateImage(window->transform(), "Frame", RectDef::Centered({0, 0}, {820, 680}),
+                        ember::Color{pal::kPanel.r, pal::kPanel.g, pal::kPanel.b, 1}, pal::kRadius);
     ember::Transform* f = frame->transform();
     ui::CreateText(f, "PauseTitle", RectDef::Centered({0, 240}, {700, 110}), loc.Get("Pause"), 84,
                    pal::kAccent)
@@ -461,10 +463,14 @@ void BuildHud(ember::Scene& scene, GameManager& gm) {
     // The tutorial line beside the first blocks of a stage.
     ember::GameObject* tutorial = scene.CreateObject("TutorialText");
     auto* words = tutorial->AddComponent<ember::WorldText>();
-    words->fontSize = 0.55f;
-    words->wrapWidth = 11;
+    words->fontSize = Tutorials::kLineSize;
+    words->wrapWidth = Tutorials::kLineWidth;
     auto* tutorials = tutorial->AddComponent<Tutorials>();
     tutorials->Information = words;
+    tutorials->view = gm.gameCamera;
+    if (gm.PCHud)
+        if (ember::Transform* plate = gm.PCHud->transform()->Find("KeysBacking"))
+            tutorials->clearOf = plate->gameObject()->GetComponent<ember::RectTransform>();
     tutorial->SetActive(false);
     gm.tutorialText = tutorial;
 

@@ -29,6 +29,7 @@
 #include "game/menus/MainMenu.h"
 #include "game/menus/UpgradePrices.h"
 #include "game/menus/Upgrades.h"
+#include "game/menus/WindowShade.h"
 #include "game/meta/LocalizationReplacer.h"
 #include "game/meta/SelectedButtonChanger.h"
 #include "game/meta/VersionLabel.h"
@@ -56,7 +57,9 @@ constexpr Vec2 kSmallButtonSize{215, 80};
 constexpr float kSmallButtonStep = 232;
 constexpr Vec2 kBackButtonSize{300, 90};
 constexpr float kOutlineWidth = 6;
-constexpr ember::Color kWindowColor{0.07f, 0.08f, 0.13f, 0.97f};
+// Opaque: the logo and the figure behind a window would show through its title.
+constexpr ember::Color kWindowColor{0.07f, 0.08f, 0.13f, 1.0f};
+constexpr ember::Color kShadeColor{0, 0, 0, 0.72f};
 constexpr ember::Color kLockColor{0.10f, 0.11f, 0.16f, 0.92f};
 constexpr ember::Color kOutlineColor{1.0f, 0.78f, 0.25f, 1.0f};
 constexpr ember::Color kSelectedTint{1.7f, 1.45f, 1.05f, 1.0f};
@@ -114,6 +117,7 @@ ember::Text* Body(Window& w, const std::string& text, float size = 40) {
     ember::Text* t = ui::CreateText(w.t, "Body", RectDef::Centered({0, 10}, {kWindowSize.x - 140, 520}), text,
                                     size, pal::kText, ember::HAlign::Center, ember::VAlign::Top);
     t->raycastTarget = false;
+    t->wordWrap = true;
     return t;
 }
 
@@ -267,7 +271,8 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
         auto [at, size] = place(p);
         return FigurePart(f, name, sprite, at, size, c);
     };
-    // The body and the cap take the hero's colour, as his sprites in play do.
+    // The body and the cap take the hero's colour, as his sprites in play do: the body its
+    // lower end, the cap its upper end.
     gm.heroColoredImage.push_back(
         part("Body", hero::kBody, hero::kBody.sprite, cloak)->GetComponent<ember::UIImage>());
     gm.mainMenuDidoredFace = ui::CreateElement(f, "Face", RectDef::Centered({0, -40}, {0, 0}))->gameObject();
@@ -278,8 +283,37 @@ void BuildMenuStage(ember::Scene& scene, ember::Transform* canvas, GameManager& 
     }
     gm.mainMenuDidoredHelm = part("Helm", hero::kHelm, hero::kHelm.sprite, steel);
     gm.mainMenuDidoredHat = part("Hat", hero::kHat, hero::kBasicHat, cloak);
-    gm.heroColoredImage.push_back(gm.mainMenuDidoredHat->GetComponent<ember::UIImage>());
+    gm.coloredImage.push_back(gm.mainMenuDidoredHat->GetComponent<ember::UIImage>());
     gm.mainMenuDidoredHatHelm = part("HatHelm", hero::kHat, hero::kHelmHat, gold);
+
+    // Over the logo and the figure, under the wallet: lowered while a window is open.
+    ember::UIImage* veil = ui::CreateImage(stage->transform(), "WindowShade", RectDef::Fill(), kShadeColor);
+    veil->raycastTarget = false;
+    veil->gameObject()->SetActive(false);
+    auto* shade = root->AddComponent<WindowShade>();
+    shade->gm = &gm;
+    shade->shade = veil->gameObject();
+    shade->windows = {&GameManager::UpgradeUI,
+                      &GameManager::CreditUI,
+                      &GameManager::ExtrasUI,
+                      &GameManager::InfoUI,
+                      &GameManager::KeyBoardUI,
+                      &GameManager::GamePadUI,
+                      &GameManager::GuideUI,
+                      &GameManager::ExitUI,
+                      &GameManager::ModeLockedUI,
+                      &GameManager::HardModeSwitchUI,
+                      &GameManager::OptionsUI,
+                      &GameManager::ColorUI,
+                      &GameManager::ControlsUI,
+                      &GameManager::SubscribeUI,
+                      &GameManager::ResetUI,
+                      &GameManager::CloudUI,
+                      &GameManager::ChapterSelectUI,
+                      &GameManager::CurrentSelectedChapterArea,
+                      &GameManager::DifficultySelectUI,
+                      &GameManager::HardModeStageSelectUI,
+                      &GameManager::BonusUI};
 
     // The wallet and the star total, over every menu window.
     ember::Transform* wallet =
@@ -429,8 +463,13 @@ void BuildUpgradeWindow(ember::Transform* canvas, GameManager& gm) {
             ui::CreateImage(bt, "Icon", RectDef::Centered({0, 70}, {120, 120}), pal::kText, 0, e.icon);
         icon->raycastTarget = false;
         u->IconImages.push_back(icon);
-        ui::CreateText(bt, "Name", RectDef::Centered({0, -25}, {230, 56}), Loc().Get(e.term), 36)
-            ->raycastTarget = false;
+        ember::Text* name =
+            ui::CreateText(bt, "Name", RectDef::Centered({0, -25}, {230, 56}), Loc().Get(e.term), 36);
+        name->raycastTarget = false;
+        // A long name ("Special attack") shrinks to its entry's width.
+        name->autoFit = true;
+        name->minFontSize = 22;
+        name->maxFontSize = 36;
         u->Level = ui::CreateText(bt, "Level", RectDef::Centered({0, -75}, {230, 50}), "", 32);
         u->Level->raycastTarget = false;
         ember::UIImage* gem =

@@ -26,6 +26,7 @@
 #include "game/meta/AlternativeBestFit.h"
 #include "game/meta/CameraLetterBox.h"
 #include "game/templates/GhostTemplate.h"
+#include "game/templates/HeroLook.h"
 #include "game/templates/Panels.h"
 
 namespace emberstep {
@@ -36,12 +37,13 @@ using ember::RectDef;
 using ember::Vec2;
 namespace ui = ember::ui;
 namespace pal = ember::UIPalette;
+namespace hero = templates::hero;
 
 // Beside the other menu windows, under the game-over panel.
 constexpr int kCanvasOrder = 3;
 // Opaque: the menu's logo and figure stay up behind the windows and would show through.
 constexpr ember::Color kWindowFace{pal::kPanel.r, pal::kPanel.g, pal::kPanel.b, 1};
-constexpr Vec2 kOptionsSize{1180, 1000};
+constexpr Vec2 kOptionsSize{1180, options_rows::kWindowHeight};
 constexpr Vec2 kColorSize{1640, 880};
 constexpr Vec2 kBackSize{300, 100};
 // Hand buttons sit on a light face, so both the chosen colour and the dark
@@ -61,8 +63,10 @@ std::string EntryName(const ColorEntryDef& e) {
     return std::string(e.coltype == Colors::ColorType::enemyColor ? "EnemyColor" : "PlayerColor") + e.color;
 }
 
-ember::Text* Title(ember::Transform* parent, std::string_view text, float y) {
-    ember::Text* t = ui::CreateText(parent, "Title", RectDef::At({0.5f, 1}, {0, y}, {900, 110}), text, 80);
+ember::Text* Title(ember::Transform* parent, std::string_view text, float y, float height = 110,
+                   float size = 80) {
+    ember::Text* t =
+        ui::CreateText(parent, "Title", RectDef::At({0.5f, 1}, {0, y}, {900, height}), text, size);
     t->bold = true;
     t->gameObject()->AddComponent<AlternativeBestFit>();
     return t;
@@ -73,9 +77,10 @@ ember::Text* RowLabel(ember::Transform* parent, const char* name, std::string_vi
                           ember::HAlign::Left);
 }
 
-ember::Button* BackButton(ember::Transform* parent, const char* name, GameManager* gm) {
+ember::Button* BackButton(ember::Transform* parent, const char* name, GameManager* gm, float bottom = 40,
+                          Vec2 size = kBackSize) {
     ember::Localization& loc = ember::Localization::Main();
-    return ui::CreateButton(parent, name, RectDef::At({0.5f, 0}, {0, 40}, kBackSize), loc.Get("Options/Back"),
+    return ui::CreateButton(parent, name, RectDef::At({0.5f, 0}, {0, bottom}, size), loc.Get("Options/Back"),
                             [gm] { gm->ClickMenuBackButton(); });
 }
 
@@ -89,12 +94,13 @@ ember::UIWindow* MakeWindow(ember::Transform* canvas, const char* name, Vec2 siz
 ember::Button* HandButton(ember::Transform* parent, const char* name, float x, float y,
                           std::string_view caption, bool moveOnLeft, ember::UIImage*& image,
                           ember::Text*& text, std::function<void()> onClick) {
-    ember::Button* b = ui::CreateButton(parent, name, RectDef::Centered({x, y}, {300, 150}), "",
-                                        std::move(onClick), kHandFace);
+    ember::Button* b =
+        ui::CreateButton(parent, name, RectDef::Centered({x, y}, {300, options_rows::kHandHeight}), "",
+                         std::move(onClick), kHandFace);
     ember::Transform* t = b->transform();
     if (ember::Transform* label = t->Find("Label")) label->gameObject()->SetActive(false);
     // The pads in miniature: the movement pad (two dots) on its side, the action pad on the other.
-    image = ui::CreateImage(t, "Pads", RectDef::Centered({0, 30}, {200, 56}), pal::kText, 12);
+    image = ui::CreateImage(t, "Pads", RectDef::Centered({0, 28}, {200, 56}), pal::kText, 12);
     image->raycastTarget = false;
     const float moveX = moveOnLeft ? -62 : 62;
     for (float dx : {-22.0f, 22.0f}) {
@@ -105,52 +111,58 @@ ember::Button* HandButton(ember::Transform* parent, const char* name, float x, f
     ember::UIImage* act = ui::CreateImage(image->transform(), "Action",
                                           RectDef::Centered({-moveX, 0}, {44, 44}), kHandFace, 22);
     act->raycastTarget = false;
-    text = ui::CreateText(t, "Caption", RectDef::Centered({0, -40}, {280, 60}), caption, 38, pal::kText);
+    text = ui::CreateText(t, "Caption", RectDef::Centered({0, -36}, {280, 56}), caption, 38, pal::kText);
     text->bold = true;
+    text->autoFit = true;
+    text->minFontSize = 24;
+    text->maxFontSize = 38;
     return b;
 }
 
 void BuildOptions(ember::Transform* canvas, GameManager& gm) {
+    namespace row = options_rows;
     ember::Localization& loc = ember::Localization::Main();
     GameManager* owner = &gm;
     ember::UIWindow* window = MakeWindow(canvas, "OptionsUI", kOptionsSize);
     ember::Transform* w = ui::Of(window);
-    Title(w, loc.Get("Options/Options"), -40);
+    Title(w, loc.Get("Options/Options"), -row::kTitleTop, 100, 72);
 
-    RowLabel(w, "MusicLabel", loc.Get("Options/Music"), 220);
-    ember::Slider* music = ui::CreateSlider(w, "MusicSlider", RectDef::Centered({200, 220}, {560, 60}), 10,
-                                            [owner](float v) { owner->SlideMusicVolume(v); });
-    RowLabel(w, "SoundLabel", loc.Get("Options/Sound"), 130);
-    ember::Slider* sound = ui::CreateSlider(w, "SoundSlider", RectDef::Centered({200, 130}, {560, 60}), 8,
-                                            [owner](float v) { owner->SlideSFXVolume(v); });
+    RowLabel(w, "MusicLabel", loc.Get("Options/Music"), row::kMusic);
+    ember::Slider* music =
+        ui::CreateSlider(w, "MusicSlider", RectDef::Centered({200, row::kMusic}, {560, 60}), 10,
+                         [owner](float v) { owner->SlideMusicVolume(v); });
+    RowLabel(w, "SoundLabel", loc.Get("Options/Sound"), row::kSound);
+    ember::Slider* sound =
+        ui::CreateSlider(w, "SoundSlider", RectDef::Centered({200, row::kSound}, {560, 60}), 8,
+                         [owner](float v) { owner->SlideSFXVolume(v); });
     gm.MusicSliders = {music};
     gm.SoundSliders = {sound};
 
-    RowLabel(w, "HandLabel", loc.Get("Options/Hand"), 15);
+    RowLabel(w, "HandLabel", loc.Get("Options/Hand"), row::kHand);
     // Right-handed play keeps the movement pad under the left thumb and the actions under the right.
     ember::Button* left =
-        HandButton(w, "LeftHandButton", 40, 15, loc.Get("Options/Left Handed"), false, gm.LeftHandImage,
-                   gm.LeftHandText, [owner] { owner->ClickLeftHandButton(); });
+        HandButton(w, "LeftHandButton", 40, row::kHand, loc.Get("Options/Left Handed"), false,
+                   gm.LeftHandImage, gm.LeftHandText, [owner] { owner->ClickLeftHandButton(); });
     ember::Button* right =
-        HandButton(w, "RightHandButton", 360, 15, loc.Get("Options/Right Handed"), true, gm.RightHandImage,
-                   gm.RightHandText, [owner] { owner->ClickRightHandButton(); });
+        HandButton(w, "RightHandButton", 360, row::kHand, loc.Get("Options/Right Handed"), true,
+                   gm.RightHandImage, gm.RightHandText, [owner] { owner->ClickRightHandButton(); });
     left->navRight = right->gameObject();
     right->navLeft = left->gameObject();
 
-    RowLabel(w, "ShakeLabel", loc.Get("Options/Shake"), -115);
+    RowLabel(w, "ShakeLabel", loc.Get("Options/Shake"), row::kShake);
     ember::Button* shake =
-        ui::CreateButton(w, "ShakeButton", RectDef::Centered({200, -115}, {300, 90}),
+        ui::CreateButton(w, "ShakeButton", RectDef::Centered({200, row::kShake}, {300, row::kButtonHeight}),
                          loc.Get("Options/Shake On"), [owner] { owner->ClickShakeButton(); });
     gm.ShakeText = shake->gameObject()->GetComponentInChildren<ember::Text>(true);
 
-    RowLabel(w, "DisplayLabel", loc.Get("Options/Display"), -215);
-    ember::Button* full =
-        ui::CreateButton(w, "FullScreenButton", RectDef::Centered({200, -215}, {300, 90}),
-                         loc.Get("Options/Full Screen"), [owner] { owner->ClickFullScreenButton(); });
+    RowLabel(w, "DisplayLabel", loc.Get("Options/Display"), row::kDisplay);
+    ember::Button* full = ui::CreateButton(
+        w, "FullScreenButton", RectDef::Centered({200, row::kDisplay}, {300, row::kButtonHeight}),
+        loc.Get("Options/Full Screen"), [owner] { owner->ClickFullScreenButton(); });
 
-    RowLabel(w, "CloudFolderLabel", loc.Get("Options/Cloud Folder"), -310);
+    RowLabel(w, "CloudFolderLabel", loc.Get("Options/Cloud Folder"), row::kCloudFolder);
     ember::UIImage* face =
-        ui::CreateImage(w, "CloudFolderButton", RectDef::Centered({220, -310}, kCloudFolderSize),
+        ui::CreateImage(w, "CloudFolderButton", RectDef::Centered({220, row::kCloudFolder}, kCloudFolderSize),
                         pal::kButton, pal::kButtonRadius);
     auto* cloud = face->gameObject()->AddComponent<CloudFolderPicker>();
     cloud->targetGraphic = face;
@@ -160,7 +172,8 @@ void BuildOptions(ember::Transform* canvas, GameManager& gm) {
     cloud->caption->minFontSize = 14;
     cloud->caption->maxFontSize = 40;
     cloud->onClick = [cloud] { cloud->Step(1); };
-    ember::Button* back = BackButton(w, "OptionsBackButton", owner);
+    ember::Button* back =
+        BackButton(w, "OptionsBackButton", owner, row::kBackBottom, {kBackSize.x, row::kButtonHeight + 10});
     AddAssistRows(w, gm);
 
     // The hand buttons sit off the column of the others, so up and down are spelled out:
@@ -237,8 +250,22 @@ std::vector<Colors*> BuildColors(ember::Transform* canvas, GameManager& gm) {
     ember::UIImage* strip =
         ui::CreateImage(w, "ColorSample", RectDef::At({0.5f, 1}, {0, -135}, {700, 10}), pal::kText, 5);
     std::vector<ember::UIImage*> heroSamples, enemySamples;
-    heroSamples.push_back(ui::CreateImage(w, "HeroSample", RectDef::Centered({-kSideX, -200}, {150, 150}),
-                                          pal::kText, 0, "hero_body"));
+    // The hero as he is drawn in play and on the menu (HeroLook.h): body, eyes and cap,
+    // turned to face the window's middle.
+    constexpr float kSamplePx = 150 / hero::kBody.size.x;
+    const Vec2 sampleAt{-kSideX, -215};  // a little low, so the cap clears the entries
+    auto samplePart = [&](const char* name, const hero::Part& p, const char* sprite, ember::Color c) {
+        const Vec2 at = sampleAt + Vec2{-p.at.x, p.at.y} * kSamplePx;
+        ember::UIImage* i = ui::CreateImage(
+            w, name, RectDef::Centered(at, Vec2{p.size.x, p.size.y} * kSamplePx), c, 0, sprite);
+        i->raycastTarget = false;
+        return i;
+    };
+    heroSamples.push_back(samplePart("HeroSample", hero::kBody, hero::kBody.sprite, pal::kText));
+    for (const hero::Part& eye : {hero::kEyeLeft, hero::kEyeRight})
+        samplePart(eye.at.x < 0 ? "HeroSampleEyeL" : "HeroSampleEyeR", eye, eye.sprite, {1, 1, 1, 1});
+    // The cap wears the upper end of the hero's colour, repainted with the menus.
+    gm.coloredImage.push_back(samplePart("HeroSampleHat", hero::kHat, hero::kBasicHat, pal::kText));
     enemySamples.push_back(ui::CreateImage(
         w, "SpiritSample", RectDef::Centered({kSideX - 75, -200}, {130, 130}), pal::kText, 0, "spirit"));
     enemySamples.push_back(ui::CreateImage(

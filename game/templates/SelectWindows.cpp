@@ -3,6 +3,7 @@
 // wired to the stage buttons of the content.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,17 @@ constexpr ember::Color kStarLit{1.0f, 0.84f, 0.30f, 1};
 constexpr ember::Color kLockShade{0.02f, 0.02f, 0.04f, 0.72f};
 constexpr float kTitleY = 430;
 
-// Stage windows: five buttons a row, rows from the top.
+// Stage windows: five buttons a row, rows from the top. A longer list takes more
+// columns and smaller buttons, so every row stays between the title and Back.
 constexpr int kStageColumns = 5;
+constexpr int kMostStageColumns = 13;
 constexpr Vec2 kStageButton{250, 190};
 constexpr Vec2 kStageStep{300, 230};
 constexpr float kStageTop = 230;
+// The room the stage buttons have: the width of the screen less a margin, and from
+// the top of the first row down to above the Back button.
+constexpr float kStageRoomWidth = 1800;
+constexpr float kStageRoomBottom = -360;
 constexpr Vec2 kChapterButton{480, 320};
 constexpr float kChapterStep = 560;
 constexpr Vec2 kDifficultyButton{480, 440};
@@ -90,14 +97,13 @@ std::vector<ember::GameObject*> StarRow(ember::Transform* parent, int count, flo
 }
 
 // The shade and padlock over a locked button.
-ember::GameObject* LockCover(ember::Transform* button, Vec2 size, float lockSize, float y = 0) {
+ember::GameObject* LockCover(ember::Transform* button, float lockSize, float y = 0) {
     ember::UIImage* shade =
         ui::CreateImage(button, "Lock", RectDef::Fill(), kLockShade, palette::kButtonRadius);
     shade->raycastTarget = false;
     ui::CreateImage(shade->transform(), "Padlock", RectDef::Centered({0, y}, {lockSize, lockSize}),
                     palette::kTextDim, 0, "lock")
         ->raycastTarget = false;
-    (void)size;
     return shade->gameObject();
 }
 
@@ -110,28 +116,58 @@ ember::GameObject* Frame(ember::Transform* button, const char* name, ember::Colo
     return frame->gameObject();
 }
 
+// How a list of stage buttons is laid out: its columns and the scale of the
+// buttons (1 for a chapter's fifteen).
+struct StageLayout {
+    int columns = kStageColumns;
+    float scale = 1;
+};
+
+// The columns that let the buttons be largest while every row fits the room.
+StageLayout FitStages(int count) {
+    StageLayout best;
+    if (count <= 0) return best;
+    best.scale = 0;
+    for (int columns = kStageColumns; columns <= kMostStageColumns; ++columns) {
+        const int rows = (count + columns - 1) / columns;
+        const float width = kStageStep.x * float(columns - 1) + kStageButton.x;
+        const float height = kStageStep.y * float(rows - 1) + kStageButton.y;
+        const float room = kStageTop + kStageButton.y / 2 - kStageRoomBottom;
+        const float scale = std::min({1.0f, kStageRoomWidth / width, room / height});
+        if (scale > best.scale + 1e-4f) best = {columns, scale};
+    }
+    return best;
+}
+
 // One stage button at grid cell `index`, wired to its stage.
-ember::Button* StageButton(ember::Transform* parent, const std::string& prefix, Stages& stage, int index) {
-    const int col = index % kStageColumns, row = index / kStageColumns;
-    const Vec2 at{kStageStep.x * (float(col) - float(kStageColumns - 1) / 2),
-                  kStageTop - kStageStep.y * float(row)};
+ember::Button* StageButton(ember::Transform* parent, const std::string& prefix, Stages& stage, int index,
+                           StageLayout grid) {
+    const float s = grid.scale;
+    const int col = index % grid.columns, row = index / grid.columns;
+    // Rows hang from the top of the first one, which stays where a chapter's has it.
+    const float top = kStageTop + kStageButton.y / 2;
+    const Vec2 at{kStageStep.x * s * (float(col) - float(grid.columns - 1) / 2),
+                  top - kStageButton.y * s / 2 - kStageStep.y * s * float(row)};
     Stages* target = &stage;
     ember::Button* b =
-        ui::CreateButton(parent, prefix + std::to_string(stage.Level), RectDef::Centered(at, kStageButton),
-                         "", [target] { target->ClickStage(); });
+        ui::CreateButton(parent, prefix + std::to_string(stage.Level),
+                         RectDef::Centered(at, kStageButton * s), "", [target] { target->ClickStage(); });
     ember::Transform* t = b->transform();
     stage.StageImage = b->gameObject();
-    stage.LevelText = ui::CreateText(t, "LevelText", RectDef::Centered({0, 30}, {230, 80}), "", 64);
+    stage.LevelText =
+        ui::CreateText(t, "LevelText", RectDef::Centered(Vec2{0, 30} * s, Vec2{230, 80} * s), "", 64 * s);
     stage.LevelText->bold = true;
     const char* kind = stage.StageType == StageData::Type::Bonus  ? "Bonus"
                        : stage.StageType == StageData::Type::Boss ? "Boss"
                                                                   : nullptr;
     if (kind)
-        ui::CreateText(t, "Kind", RectDef::Centered({0, -22}, {230, 40}), Loc().Get(kind), 28,
-                       palette::kAccent);
-    stage.Stars = StarRow(t, 3, -62, 44, 58);
+        ui::CreateText(t, "Kind", RectDef::Centered(Vec2{0, -22} * s, Vec2{230, 40} * s), Loc().Get(kind),
+                       28 * s, palette::kAccent);
+    stage.Stars = StarRow(t, 3, -62 * s, 44 * s, 58 * s);
     if (stage.StageType == StageData::Type::Bonus) stage.Light = Frame(t, "Light", palette::kGood);
-    stage.Lock = LockCover(t, kStageButton, 80);
+    // The padlock takes the place of the stars, which a locked stage has none of, so
+    // the number and the kind above it stay readable.
+    stage.Lock = LockCover(t, 50 * s, -64 * s);
     stage.Lock->SetActive(false);
     return b;
 }
@@ -139,8 +175,9 @@ ember::Button* StageButton(ember::Transform* parent, const std::string& prefix, 
 // A window of stage buttons, one per stage of `stages`, in order.
 ember::Button* StageGrid(ember::UIWindow* w, const std::string& prefix, const std::vector<Stages*>& stages) {
     ember::Button* first = nullptr;
+    const StageLayout grid = FitStages(int(stages.size()));
     for (size_t i = 0; i < stages.size(); ++i) {
-        ember::Button* b = StageButton(w->transform(), prefix, *stages[i], int(i));
+        ember::Button* b = StageButton(w->transform(), prefix, *stages[i], int(i), grid);
         if (!first) first = b;
     }
     if (stages.empty())
@@ -197,7 +234,7 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
         chapter->StarText =
             ui::CreateText(stars->transform(), "StarText", RectDef::Centered({45, 0}, {200, 60}), "", 38,
                            palette::kText, ember::HAlign::Left);
-        chapter->Lock = LockCover(b->transform(), kChapterButton, 110, 30);
+        chapter->Lock = LockCover(b->transform(), 110, 30);
         chapter->LockText =
             ui::CreateText(b->transform(), "LockText", RectDef::Centered({0, -95}, {440, 60}),
                            Loc().Get("ChapterLocked", {{"Level", std::to_string(chapter->RequiredLevel)}}),
@@ -258,11 +295,13 @@ void BuildStageSelect(ember::Scene& scene, GameManager& gm) {
         d->LevelText = ui::CreateText(t, "LevelText", RectDef::Centered({0, 150}, {440, 90}), "", 60);
         d->LevelText->bold = true;
         d->Stars = StarRow(t, 5, 50, 56, 74);
-        ui::CreateText(t, "BestLabel", RectDef::Centered({0, -40}, {440, 50}), Loc().Get("Best"), 32,
-                       palette::kTextDim);
         d->BestScoreText = ui::CreateText(t, "BestScoreText", RectDef::Centered({0, -95}, {440, 70}), "", 52);
+        // Under the score, so it goes with it while the difficulty is locked and the
+        // padlock stands there.
+        ui::CreateText(d->BestScoreText->transform(), "BestLabel", RectDef::Centered({0, 55}, {440, 50}),
+                       Loc().Get("Best"), 32, palette::kTextDim);
         if (i == 0) d->TotalScoreText = total;
-        d->Lock = LockCover(t, kDifficultyButton, 110, -20);
+        d->Lock = LockCover(t, 110, -20);
         d->Lock->SetActive(false);
         ui::CreateImage(d->Lock->transform(), "PriceGem", RectDef::Centered({-95, -150}, {56, 56}),
                         palette::kText, 0, "gem")

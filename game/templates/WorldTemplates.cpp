@@ -133,7 +133,9 @@ ember::GameObject* Bullet(ember::Scene& scene) {
     auto* bullet = root->AddComponent<emberstep::Bullet>();
     Body(root, RigidbodyType2D::Kinematic);
     bullet->collider = CircleShape(root, emberstep::Bullet::kEnemyRadius, true);
-    bullet->spriteRenderer = SpriteOn(root, "bullet", {0.42f, 0.42f}, tone::kWhite, order::kBullet);
+    bullet->spriteRenderer =
+        SpriteOn(root, "bullet", {emberstep::Bullet::kDrawnSize, emberstep::Bullet::kDrawnSize}, tone::kWhite,
+                 order::kBullet);
     bullet->bulletSprite = ember::GetSprite("bullet");
     bullet->explosionSprite = ember::GetSprite("explosion");
     return Park(root);

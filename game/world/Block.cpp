@@ -29,7 +29,7 @@ void Block::SetBlock(float amount) {
         if (gm) spriteRenderer->color = gm->White.min;
     } else {
         spriteRenderer->sprite = Glass;
-        if (gm) spriteRenderer->color = gm->PlayerColor.min;
+        if (gm) spriteRenderer->color = gm->GlassColor.min;
     }
 }
 
@@ -49,7 +49,7 @@ void Block::TakeDamage() {
         if (DropItems* item = gm->SpawnItem({pos.x + r1, pos.y + r2})) item->SetItem(ItemType::Gem);
     }
     if (Particles* fx = gm->SpawnEffect(pos)) {
-        const ember::Color c = gm->PlayerColor.min;
+        const ember::Color c = gm->GlassColor.min;
         fx->SetParticle(10, 0.75f, {c, c}, 3, Glass, true, 1.5f, false);
     }
     // Only blocks the player has seen pay: clearing unseen rows is no feat.

@@ -1,5 +1,6 @@
 #include "game/world/Bullet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -33,6 +34,12 @@ void Bullet::OnEnable() {
 
 void Bullet::SetCollider(float radius) {
     if (collider) collider->SetRadius(radius);
+    // An enemy shot must never hurt outside what the player sees of it: its glow grows to
+    // cover a wide hit circle (a spiral's or a ring's), and shrinks back on the next use.
+    if (spriteRenderer && gameObject()->CompareTag(tag::EnemyBullet)) {
+        const float drawn = std::max(kDrawnSize, 2 * radius);
+        spriteRenderer->size = {drawn, drawn};
+    }
 }
 
 void Bullet::SetOwnership(bool hero, bool dagger) {

@@ -28,6 +28,7 @@ public:
     static constexpr float kHeroRadius = 0.25f;
     static constexpr float kDaggerRadius = 0.5f;
     static constexpr float kDaggerSize = 2.0f;  // hero shots larger than this are daggers
+    static constexpr float kDrawnSize = 0.42f;  // the sprite's size before the shot's scale
 
     FireType fireType = FireType::Aiming;
     // Weak: the shooter or the target may be pooled, reused or freed while the shot flies.

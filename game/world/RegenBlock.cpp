@@ -11,7 +11,7 @@ namespace emberstep {
 void RegenBlock::OnEnable() {
     if (!isDestructible || !spriteRenderer) return;
     if (GameManager* gm = GameManager::instance)
-        spriteRenderer->color = isRegen ? gm->EnemyColor.min : gm->PlayerColor.min;
+        spriteRenderer->color = isRegen ? gm->EnemyColor.min : gm->GlassColor.min;
 }
 
 void RegenBlock::TakeDamage() {

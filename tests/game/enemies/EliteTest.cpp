@@ -3,6 +3,7 @@
 #include <ostream>
 #include "engine/anim/Animator.h"
 #include "engine/physics/CircleCollider2D.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/enemies/ChaserEnemy.h"
 #include "game/enemies/CloudEnemy.h"
 #include "game/enemies/SpiralEnemy.h"
@@ -152,6 +153,23 @@ TEST_F(EnemyFixture, TheSpiralFiresARingOfThirtySixPenetratingShots) {
         EXPECT_FLOAT_EQ(shots[i]->collider->radius(), 0.25f);
         EXPECT_EQ(shots[i]->gameObject()->tag(), "EnemyBullet");
     }
+}
+
+// A ring shot hits wider than a plain one; its glow must reach as far, and a pooled
+// shot used again for a plain one is drawn plain again.
+TEST_F(EnemyFixture, ARingShotIsDrawnAsWideAsItHits) {
+    HeroAt(0, kClear - 5);
+    SpiralEnemy* s = gm->SpawnSpiral({0, kClear});
+    s->SetEnemy(5);
+    s->OnBecameVisible();
+    Frames(int(2.7f * 121));
+    const auto shots = Shots();
+    ASSERT_FALSE(shots.empty());
+    Bullet* shot = shots.front();
+    EXPECT_GE(shot->spriteRenderer->size.x, 2 * shot->collider->radius());
+    EXPECT_GE(shot->spriteRenderer->size.y, 2 * shot->collider->radius());
+    shot->SetCollider(Bullet::kEnemyRadius);
+    EXPECT_FLOAT_EQ(shot->spriteRenderer->size.x, Bullet::kDrawnSize);
 }
 
 TEST_F(EnemyFixture, TheChaserWarnsOnceSeenThenSweepsItsLaserEveryThreeSeconds) {

@@ -26,6 +26,7 @@
 #include "game/menus/Colors.h"
 #include "game/meta/SaveData.h"
 #include "game/player/Player.h"
+#include "game/world/Block.h"
 #include "game/world/DropItems.h"
 #include "game/world/Spike.h"
 #include "tests/engine/services/TempFolder.h"
@@ -147,7 +148,7 @@ struct PaletteGame : ::testing::Test {
     }
     // What a run draws each role in, from objects handed out now.
     struct Drawn {
-        const ember::SpriteRenderer *hero, *enemy, *hazard, *item;
+        const ember::SpriteRenderer *hero, *enemy, *hazard, *item, *glass;
     };
     Drawn Draw() {
         Drawn d{};
@@ -155,6 +156,9 @@ struct PaletteGame : ::testing::Test {
         d.enemy = gm().SpawnSpirit({0, 5})->coloredSprites.at(0);
         d.hazard = gm().SpawnSpike({2, 5}, 0, 1)->spikeRenderer;
         d.item = gm().SpawnItem({4, 5})->itemSprite;
+        Block* glass = gm().SpawnBlock({6, 5}, 0, 1);
+        glass->SetBlock(1);
+        d.glass = glass->spriteRenderer;
         return d;
     }
 };
@@ -181,12 +185,16 @@ TEST_F(PaletteGame, TheSafePaletteColoursEveryRoleAndComesBackAfterARestart) {
     EXPECT_EQ(safe.enemy->color, gm().SafeEnemy.min);
     EXPECT_EQ(safe.hazard->color, gm().SafeHazard.min);
     EXPECT_EQ(safe.item->color, gm().SafeItem.max);
-    EXPECT_GE(Closest({safe.hero->color, safe.enemy->color, safe.hazard->color, safe.item->color}), kApart);
+    EXPECT_EQ(safe.glass->color, gm().SafeGlass.min) << "glass follows the safe palette, not the hero";
+    EXPECT_GE(Closest({safe.hero->color, safe.enemy->color, safe.hazard->color, safe.item->color,
+                       safe.glass->color}),
+              kApart);
     // Apart by shape as well: each role its own picture.
     const ember::Sprite* sprites[] = {safe.hero->sprite, safe.enemy->sprite, safe.hazard->sprite,
-                                      safe.item->sprite};
-    for (size_t i = 0; i < 4; ++i)
-        for (size_t j = i + 1; j < 4; ++j) EXPECT_NE(sprites[i], sprites[j]) << i << "-" << j;
+                                      safe.item->sprite, safe.glass->sprite};
+    for (size_t i = 0; i < std::size(sprites); ++i)
+        for (size_t j = i + 1; j < std::size(sprites); ++j)
+            EXPECT_NE(sprites[i], sprites[j]) << i << "-" << j;
     // The chosen theme names wait untouched; an entry cannot be chosen meanwhile.
     EXPECT_EQ(gm().playerColorData, SaveData::kFirstPlayerColor);
     gm().TotalStars = 1000;
@@ -208,6 +216,7 @@ TEST_F(PaletteGame, TheSafePaletteColoursEveryRoleAndComesBackAfterARestart) {
     EXPECT_EQ(back.hero->color, gm().Blue.min);
     EXPECT_EQ(back.hazard->color, ownSpikeTone);
     EXPECT_EQ(back.item->color, gm().Blue.max);
+    EXPECT_EQ(back.glass->color, gm().Blue.min);
 }
 
 TEST_F(PaletteGame, AStoredValueTheGameNeverWritesIsReportedAndGivesTheThemes) {

@@ -84,6 +84,14 @@ TEST_F(GameFixture, TheGameOverFrameHidesTheBossLineBehindIt) {
     EXPECT_GT(over->sortOrder, line->sortOrder);
 }
 
+// Nor does the play behind the pause frame: the tutorial line and the blocks stay
+// out of its buttons.
+TEST_F(GameFixture, ThePauseFrameHidesThePlayBehindIt) {
+    ember::Transform* frame = gm->PauseUI->transform()->Find("Frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->gameObject()->GetComponent<ember::UIImage>()->color.a, 1);
+}
+
 Ending* Playing(ember::Scene& scene) {
     for (ember::GameObject* g : scene.objects())
         if (!g->destroyed() && g->activeInHierarchy())

@@ -202,13 +202,14 @@ SpriteDef Def(std::string name, int w, int h, std::function<void(Canvas&)> paint
 // hundreds of pixels wide, where a software rasteriser's linear filter (four texels a
 // pixel) is the dearest part of the frame. Same size in world units as at density 1.
 SpriteDef FineDef(std::string name, int w, int h, float density, std::function<void(Canvas&)> paint,
-                  float ppu = 64.0f) {
+                  float ppu = 64.0f, BlendMode blend = BlendMode::Alpha) {
     const int fw = int(std::lround(float(w) * density)), fh = int(std::lround(float(h) * density));
     SpriteDef d;
     d.name = std::move(name);
     d.width = fw;
     d.height = fh;
     d.pixelsPerUnit = ppu * density;
+    d.blend = blend;
     d.filter = TextureFilter::Nearest;
     d.paint = [paint, fw, fh, density](Image& img) {
         Canvas c(fw, fh, density);
@@ -413,9 +414,10 @@ std::vector<SpriteDef> Build() {
         Flat(
             c, [](float u, float v) { return Ellipse(u, v, -12, 12, 5, 3.5f); }, 1.0f, 0.8f);
     }));
-    d.push_back(Def(
-        "glow", 64, 64, [](Canvas& c) { Radial(c, 0, 0, 32, 1.0f, 1.0f, 2.2f); }, 64.0f,
-        BlendMode::Additive));
+    auto glow = [](Canvas& c) { Radial(c, 0, 0, 32, 1.0f, 1.0f, 2.2f); };
+    d.push_back(Def("glow", 64, 64, glow, 64.0f, BlendMode::Additive));
+    // The backdrops' lamps and embers, 60 to 190 pixels wide.
+    d.push_back(FineDef("glow_large", 64, 64, 3.0f, glow, 64.0f, BlendMode::Additive));
     d.push_back(Def("blob", 64, 64, [](Canvas& c) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
@@ -522,7 +524,7 @@ std::vector<SpriteDef> Build() {
         Flat(
             c, [](float u, float v) { return Segment(u, v, -13, -13, 9, 9, 0.6f); }, kOutline, 0.6f);
     }));
-    d.push_back(Def("rock", 64, 64, [](Canvas& c) {
+    auto rock = [](Canvas& c) {
         std::vector<P> r = {{-20, 27}, {8, 30},    {27, 16},   {30, -10},
                             {16, -28}, {-14, -29}, {-29, -12}, {-30, 10}};
         auto body = [r](float u, float v) { return Polygon(u, v, r) - 1.0f; };
@@ -540,7 +542,10 @@ std::vector<SpriteDef> Build() {
         Flat(
             c, [&](float u, float v) { return clip(Segment(u, v, -6, -6, -16, -14, 0.9f), u, v); }, kOutline,
             0.6f);
-    }));
+    };
+    d.push_back(Def("rock", 64, 64, rock));
+    // The backdrops' rocks, 90 to 340 pixels wide.
+    d.push_back(FineDef("rock_large", 64, 64, 4.0f, rock));
     d.push_back(Def("crate", 64, 64, [](Canvas& c) {
         Shape(
             c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 3); },

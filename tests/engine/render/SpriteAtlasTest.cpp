@@ -12,10 +12,10 @@ using namespace ember;
 namespace {
 
 const char* const kGameSprites[] = {
-    "circle",   "ring",     "roundbox", "box",   "block_iron", "block_glass", "triangle", "spike",
-    "gem",      "supergem", "megagem",  "heart", "glow",       "blob",        "dagger",   "sword",
-    "gear",     "star",     "wing",     "rock",  "crate",      "soul",        "cloud",    "hero_body",
-    "hero_eye", "spirit",   "spark",    "alien", "chaser",     "spiral",      "portal",   "cloud_large"};
+    "circle",   "ring",    "roundbox", "box",    "block_iron",  "block_glass", "triangle",  "spike",  "gem",
+    "supergem", "megagem", "heart",    "glow",   "blob",        "dagger",      "sword",     "gear",   "star",
+    "wing",     "rock",    "crate",    "soul",   "cloud",       "hero_body",   "hero_eye",  "spirit", "spark",
+    "alien",    "chaser",  "spiral",   "portal", "cloud_large", "rock_large",  "glow_large"};
 
 }  // namespace
 
@@ -144,32 +144,47 @@ TEST(SpriteAtlas, NearestSpritesGetPagesOfTheirOwnAndMoveNoLinearOne) {
 }
 
 TEST(SpriteAtlas, AFinePaintingShowsTheCoarsePicture) {
+    struct Pair {
+        const char* coarse;
+        const char* fine;
+        int density;
+    };
+    const Pair pairs[] = {{"cloud", "cloud_large", 4}, {"rock", "rock_large", 4}, {"glow", "glow_large", 3}};
     const SpriteAtlas& atlas = SpriteAtlas::Default();
-    const Sprite* coarse = atlas.Get("cloud");
-    const Sprite* fine = atlas.Get("cloud_large");
-    ASSERT_EQ(fine->region.w, coarse->region.w * 4);
-    ASSERT_EQ(fine->region.h, coarse->region.h * 4);
-    EXPECT_EQ(fine->size().x, coarse->size().x);
-    EXPECT_EQ(fine->size().y, coarse->size().y);
-    const Image& cp = atlas.pages()[size_t(coarse->page)];
-    const Image& fp = atlas.pages()[size_t(fine->page)];
-    // Premultiplied, as a blend shows it: straight colour means nothing where alpha is 0.
-    auto shown = [](const uint8_t* p, int ch) { return ch == 3 ? int(p[3]) : int(p[ch]) * int(p[3]) / 255; };
-    // A coarse texel's centre lies between fine texels 4i + 1 and 4i + 2 on each axis.
-    // Steep ramps (edges, the outline) differ a little where the coarse texel is one
-    // sample and the fine ones four; a shape or shading out of scale differs everywhere.
-    long long difference = 0, samples = 0;
-    for (int y = 0; y < coarse->region.h; ++y)
-        for (int x = 0; x < coarse->region.w; ++x) {
-            const uint8_t* c = cp.At(coarse->region.x + x, coarse->region.y + y);
-            for (int ch = 0; ch < 4; ++ch) {
-                int sum = 0;
-                for (int dy = 1; dy <= 2; ++dy)
-                    for (int dx = 1; dx <= 2; ++dx)
-                        sum += shown(fp.At(fine->region.x + 4 * x + dx, fine->region.y + 4 * y + dy), ch);
-                difference += std::abs(sum / 4 - shown(c, ch));
-                ++samples;
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.fine);
+        const Sprite* coarse = atlas.Get(pair.coarse);
+        const Sprite* fine = atlas.Get(pair.fine);
+        const int n = pair.density;
+        ASSERT_EQ(fine->region.w, coarse->region.w * n);
+        ASSERT_EQ(fine->region.h, coarse->region.h * n);
+        EXPECT_EQ(fine->size().x, coarse->size().x);
+        EXPECT_EQ(fine->size().y, coarse->size().y);
+        EXPECT_EQ(fine->blend, coarse->blend);
+        EXPECT_EQ(atlas.pageFilter(fine->page), TextureFilter::Nearest);
+        const Image& cp = atlas.pages()[size_t(coarse->page)];
+        const Image& fp = atlas.pages()[size_t(fine->page)];
+        // Premultiplied, as a blend shows it: straight colour means nothing where alpha is 0.
+        auto shown = [](const uint8_t* p, int ch) {
+            return ch == 3 ? int(p[3]) : int(p[ch]) * int(p[3]) / 255;
+        };
+        // A coarse texel's centre falls on fine texel n x + (n - 1) / 2 when n is odd,
+        // between two fine texels when it is even. Steep ramps (edges, the outline)
+        // differ a little there; a shape or shading out of scale differs everywhere.
+        const int k0 = (n - 1) / 2, k1 = n / 2;
+        long long difference = 0, samples = 0;
+        for (int y = 0; y < coarse->region.h; ++y)
+            for (int x = 0; x < coarse->region.w; ++x) {
+                const uint8_t* c = cp.At(coarse->region.x + x, coarse->region.y + y);
+                for (int ch = 0; ch < 4; ++ch) {
+                    int sum = 0;
+                    for (int dy : {k0, k1})
+                        for (int dx : {k0, k1})
+                            sum += shown(fp.At(fine->region.x + n * x + dx, fine->region.y + n * y + dy), ch);
+                    difference += std::abs(sum / 4 - shown(c, ch));
+                    ++samples;
+                }
             }
-        }
-    EXPECT_LT(double(difference) / double(samples), 1.0);
+        EXPECT_LT(double(difference) / double(samples), 1.0);
+    }
 }

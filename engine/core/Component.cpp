@@ -55,10 +55,21 @@ void Component::LeaveEnabled() {
 void Component::BindFunction(std::string_view name, std::function<void()> fn) {
     int i = FindBinding(name);
     if (i >= 0) {
+        bindings_[i].method = nullptr;
         bindings_[i].fn = std::move(fn);
         return;
     }
-    bindings_.push_back({std::string(name), std::move(fn)});
+    bindings_.push_back({std::string(name), nullptr, std::move(fn)});
+}
+
+void Component::BindMethod(std::string_view name, void (Component::*method)()) {
+    int i = FindBinding(name);
+    if (i >= 0) {
+        bindings_[i].method = method;
+        bindings_[i].fn = nullptr;
+        return;
+    }
+    bindings_.push_back({std::string(name), method, nullptr});
 }
 
 int Component::FindBinding(std::string_view name) const {
@@ -68,7 +79,11 @@ int Component::FindBinding(std::string_view name) const {
 }
 
 void Component::RunBinding(int index) {
-    if (index >= 0 && index < int(bindings_.size())) bindings_[index].fn();
+    if (index < 0 || index >= int(bindings_.size())) return;
+    if (auto method = bindings_[index].method)
+        (this->*method)();
+    else if (bindings_[index].fn)
+        bindings_[index].fn();
 }
 
 namespace {
@@ -115,7 +130,7 @@ bool Component::CallByName(std::string_view name) {
         WarnUnknown(*this, name);
         return false;
     }
-    bindings_[b].fn();
+    RunBinding(b);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockArena.h"
 #include "engine/core/Routine.h"
 
 namespace ember {
@@ -27,6 +28,7 @@ struct Randoms;
 
 class Component {
 public:
+    EMBER_BLOCK_ARENA_ALLOCATION
     virtual ~Component() = default;
     Component() = default;
     Component(const Component&) = delete;
@@ -74,8 +76,9 @@ public:
     // events can reach it: Bind("EndAttack", &Player::EndAttack).
     template <class T>
     void Bind(std::string_view name, void (T::*method)()) {
-        T* self = static_cast<T*>(this);
-        BindFunction(name, [self, method] { (self->*method)(); });
+        // Kept as a member pointer, not a function object: nothing to allocate for
+        // each bound name of each pooled object, nor to free when it goes.
+        BindMethod(name, static_cast<void (Component::*)()>(method));
     }
     void BindFunction(std::string_view name, std::function<void()> fn);
     bool HasBinding(std::string_view name) const { return FindBinding(name) >= 0; }
@@ -123,8 +126,10 @@ private:
     friend class RoutineRunner;
     struct Binding {
         std::string name;
-        std::function<void()> fn;
+        void (Component::*method)() = nullptr;  // called on this component when set
+        std::function<void()> fn;               // otherwise
     };
+    void BindMethod(std::string_view name, void (Component::*method)());
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -140,6 +145,10 @@ private:
     // Live scheduled calls and routines: an owner with none is skipped when it is
     // cancelled or stopped, which keeps tearing down a crowded scene linear.
     int scheduledCalls_ = 0;
+    // The scheduler's numbers of this component's oldest live call (or an older one)
+    // and of its newest: cancelling looks only between them.
+    uint64_t firstCallSeq_ = 0;
+    uint64_t lastCallSeq_ = 0;
     bool callsClosed_ = false;  // being freed: takes no new calls, and its old ones are cancelled
     int liveRoutines_ = 0;
     // None of the live routines is older: stopping them all starts looking there.

@@ -13,7 +13,7 @@ GameObject::~GameObject() {
 }
 
 const std::shared_ptr<GameObject::Life>& GameObject::life() {
-    if (!life_) life_ = std::make_shared<Life>(Life{this, 0});
+    if (!life_) life_ = std::allocate_shared<Life>(BlockAllocator<Life>{}, Life{this, 0});
     return life_;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockArena.h"
 #include "engine/core/Transform.h"
 
 namespace ember {
@@ -15,6 +16,7 @@ class Scene;
 
 class GameObject {
 public:
+    EMBER_BLOCK_ARENA_ALLOCATION
     GameObject(Scene* scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -93,7 +95,8 @@ public:
             if (T* t = g->GetComponent<T>()) return t;
         return nullptr;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    using ComponentList = std::vector<std::unique_ptr<Component>, BlockAllocator<std::unique_ptr<Component>>>;
+    const ComponentList& components() const { return components_; }
 
     // Engine side.
     void OnParentChanged();
@@ -112,11 +115,12 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
-    bool pendingWake_ = false;  // built by a template that has not finished yet
-    bool released_ = false;     // unhooked from the scene; freed at the next sweep
-    size_t slot_ = 0;           // index in the scene's object lists
+    bool pendingWake_ = false;      // built by a template that has not finished yet
+    bool released_ = false;         // unhooked from the scene; freed at the next sweep
+    size_t slot_ = 0;               // index in the scene's object lists
+    uint64_t destroyWatchers_ = 0;  // systems that hear OnObjectDestroyed (their watch bits)
     Transform transform_;
-    std::vector<std::unique_ptr<Component>> components_;
+    ComponentList components_;
     std::shared_ptr<Life> life_;
 };
 

@@ -95,13 +95,16 @@ void Scene::FreeObject(GameObject* obj) {
     // The whole hierarchy hears OnDisable, then OnDestroy, before anything is freed,
     // so a parent's hooks may still reach its children.
     DisableHierarchy(obj);
-    DestroyHooks(obj);
+    DestroyHooks(obj, true);
     ReleaseHierarchy(obj);
 }
 
 void Scene::DisableHierarchy(GameObject* obj) {
+    // An inactive object's components heard OnDisable when it went inactive; parked
+    // pool objects are most of a scene, so their components are not visited again.
+    const bool wasActive = obj->activeInHierarchy_;
     obj->activeInHierarchy_ = false;
-    for (size_t i = 0; i < obj->components_.size(); ++i) {
+    for (size_t i = 0; wasActive && i < obj->components_.size(); ++i) {
         Component* c = obj->components_[i].get();
         if (c->enabledCalled_) c->LeaveEnabled();
     }
@@ -109,11 +112,14 @@ void Scene::DisableHierarchy(GameObject* obj) {
         DisableHierarchy(obj->transform()->children()[i]->gameObject());
 }
 
-void Scene::DestroyHooks(GameObject* obj) {
+void Scene::DestroyHooks(GameObject* obj, bool tellSystems) {
     for (size_t i = 0; i < obj->transform()->children().size(); ++i)
-        DestroyHooks(obj->transform()->children()[i]->gameObject());
+        DestroyHooks(obj->transform()->children()[i]->gameObject(), tellSystems);
     for (size_t i = 0; i < obj->components_.size(); ++i) obj->components_[i]->OnDestroy();
-    for (auto& s : systems_) s->OnObjectDestroyed(*obj);
+    ++destroyedCount_;
+    if (!tellSystems || obj->destroyWatchers_ == 0) return;
+    for (auto& s : systems_)
+        if (obj->destroyWatchers_ & s->watchBit_) s->OnObjectDestroyed(*obj);
 }
 
 void Scene::ReleaseHierarchy(GameObject* obj) {
@@ -325,24 +331,44 @@ void Scene::LoadSceneNow(int index) {
 }
 
 void Scene::Clear() {
+    wholeClear_ = true;
     for (auto& s : systems_) s->OnSceneClearing(*this);
     // Every hook runs as for single destroys (whole hierarchies hear OnDisable, then
-    // OnDestroy); the memory goes in one sweep at the end.
-    std::vector<GameObject*> roots;
-    for (GameObject* g : objectList_)
-        if (!g->released_ && !g->transform()->parent()) roots.push_back(g);
+    // OnDestroy); the memory goes in one sweep at the end. Hooks may create objects
+    // while the scene is being cleared: those go the same way, in another round.
     routines_.BeginBatch();
-    for (GameObject* g : roots) {
-        g->destroyed_ = true;
-        DisableHierarchy(g);
+    std::vector<GameObject*> roots;
+    roots.reserve(objectList_.size());
+    size_t visited = 0;
+    for (int round = 0; visited < objectList_.size(); ++round) {
+        if (round == kMaxClearRounds) {
+            Log::Error("clearing the scene: hooks keep making objects; the rest go without their hooks");
+            for (GameObject* g : objectList_) {
+                g->activeInHierarchy_ = false;
+                g->destroyed_ = g->released_ = true;
+            }
+            break;
+        }
+        roots.clear();
+        const size_t end = objectList_.size();
+        for (size_t i = visited; i < end; ++i) {
+            GameObject* g = objectList_[i];
+            const Transform* parent = g->transform()->parent();
+            if (!g->released_ && (!parent || parent->gameObject()->released_)) roots.push_back(g);
+        }
+        visited = end;
+        for (GameObject* g : roots) {
+            g->destroyed_ = true;
+            DisableHierarchy(g);
+        }
+        // Systems are not told object by object: OnSceneClearing let them drop everything.
+        for (GameObject* g : roots) DestroyHooks(g, false);
+        clearing_ = true;
+        for (GameObject* g : roots) ReleaseHierarchy(g);
     }
-    for (GameObject* g : roots) DestroyHooks(g);
-    clearing_ = true;
-    for (GameObject* g : roots) ReleaseHierarchy(g);
     scheduler_.Clear();
     routines_.Clear();
     routines_.EndBatch();
-    // Hooks may have created objects while the scene was being cleared; they go too.
     objectList_.clear();
     constructing_.clear();
     owned_.clear();
@@ -359,6 +385,7 @@ void Scene::Clear() {
     startScratch_.clear();
     componentsDirty_ = false;
     fixedAccumulator_ = 0;
+    wholeClear_ = false;
     for (auto& s : systems_) s->OnSceneCleared(*this);
 }
 

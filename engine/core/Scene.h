@@ -7,6 +7,7 @@
 // systems' PreUpdate -> Update -> scheduled calls -> routines -> systems'
 // PostUpdate -> LateUpdate -> systems' PostLateUpdate -> end-of-frame destroys
 // and scene loads. Input is read before Frame and drawing happens after it.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,14 +36,21 @@ public:
     virtual void PreUpdate(Scene&) {}
     virtual void PostUpdate(Scene&) {}
     virtual void PostLateUpdate(Scene&) {}
-    // Before the object and its components are freed.
+    // Before the object and its components are freed: only for objects this system
+    // asked about (Scene::WatchDestroy), so a destroy costs nothing in the systems
+    // that never heard of the object. A whole-scene clear does not call it.
     virtual void OnObjectDestroyed(GameObject&) {}
-    // The scene is about to free every object (reload or teardown): stop talking to them.
+    // The scene is about to free every object (reload or teardown): stop talking to
+    // them, and let go of all of them at once.
     virtual void OnSceneClearing(Scene&) {}
     // Every object is gone.
     virtual void OnSceneCleared(Scene&) {}
     // Adds this system's observable state to the dump.
     virtual void Dump(nlohmann::json&) const {}
+
+private:
+    friend class Scene;
+    uint64_t watchBit_ = 0;  // marks the objects this system watches; shared past 64 systems
 };
 
 // Builds an object hierarchy and returns its root.
@@ -66,11 +74,19 @@ public:
     // Removed at the end of the frame (OnDisable and OnDestroy run then).
     void Destroy(GameObject* obj);
     void DestroyImmediate(GameObject* obj);
+    // The system hears OnObjectDestroyed when this object is destroyed (for good: a
+    // pooled object stays watched).
+    static void WatchDestroy(GameObject& obj, const SceneSystem& system) {
+        obj.destroyWatchers_ |= system.watchBit_;
+    }
 
     GameObject* Find(std::string_view name) const;  // active objects only
     GameObject* FindWithTag(std::string_view tag) const;
     int CountActiveWithTag(std::string_view tag) const;
     const std::vector<GameObject*>& objects() const { return objectList_; }
+    // Grows with every object whose destroy hooks ran, so a cache of objects can tell
+    // that one went without being told each time.
+    uint64_t destroyedCount() const { return destroyedCount_; }
 
     void Frame(float realSeconds);
     void NotifyApplicationPause(bool paused);
@@ -79,6 +95,7 @@ public:
     T* AddSystem(Args&&... args) {
         auto s = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = s.get();
+        raw->watchBit_ = uint64_t(1) << std::min<size_t>(systems_.size(), 63);
         systems_.push_back(std::move(s));
         return raw;
     }
@@ -96,6 +113,9 @@ public:
     void LoadSceneNow(int index);
     int sceneIndex() const { return sceneIndex_; }
     void Clear();
+    // True while Clear runs: every object is going, so a hook may leave lists that
+    // die with the scene as they are instead of taking its object out of them.
+    bool clearing() const { return wholeClear_; }
 
     // Extra fields of the dump, added by game code. A writer without an owner lasts
     // as long as this Scene; one owned by a component goes when that component is
@@ -120,11 +140,13 @@ public:
     void SetUpdateLive(const Component* c, bool live);
 
 private:
+    // Rounds of a clear whose hooks made more objects, before the rest go silently.
+    static constexpr int kMaxClearRounds = 8;
     void FlushStarts();
     void FlushDestroyed();
     void FreeObject(GameObject* obj);
     void DisableHierarchy(GameObject* obj);
-    void DestroyHooks(GameObject* obj);
+    void DestroyHooks(GameObject* obj, bool tellSystems);
     void ReleaseHierarchy(GameObject* obj);
     void Sweep();
     void SweepObjects();
@@ -144,11 +166,13 @@ private:
     std::vector<Component*> startScratch_;
     std::vector<GameObject*> pendingDestroy_;
     std::vector<GameObject*> constructing_;
+    uint64_t destroyedCount_ = 0;
     int constructionDepth_ = 0;
     bool componentsDirty_ = false;
     bool objectsDirty_ = false;  // released objects wait for Sweep
     int flushDepth_ = 0;
-    bool clearing_ = false;
+    bool clearing_ = false;    // releasing: the component lists are dropped whole
+    bool wholeClear_ = false;  // inside Clear, hooks included
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     Scheduler scheduler_;
     RoutineRunner routines_{&time};

@@ -17,8 +17,21 @@ long RoutineFrame(const Time* t) {
 
 void Scheduler::Schedule(Component* c, int binding, double due, float period, bool repeating) {
     if (c->callsClosed_) return;
-    entries_.push_back({c, binding, due, period, repeating, true});
-    ++c->scheduledCalls_;
+    const uint64_t seq = nextSeq_++;
+    entries_.push_back({seq, c, binding, due, period, repeating, true});
+    if (c->scheduledCalls_++ == 0) c->firstCallSeq_ = seq;
+    c->lastCallSeq_ = seq;
+}
+
+template <class F>
+void Scheduler::ForCallsOf(const Component* c, F&& f) const {
+    // A pool return cancels one shot's calls among a stage's worth: look only where
+    // that shot's calls can be, not along the whole list.
+    auto it = std::lower_bound(entries_.begin(), entries_.end(), c->firstCallSeq_,
+                               [](const Entry& e, uint64_t seq) { return e.seq < seq; });
+    const size_t from = size_t(it - entries_.begin());
+    for (size_t i = from; i < entries_.size() && entries_[i].seq <= c->lastCallSeq_; ++i)
+        if (entries_[i].component == c && !f(i)) return;
 }
 
 void Scheduler::Kill(Entry& e) {
@@ -28,8 +41,11 @@ void Scheduler::Kill(Entry& e) {
 
 void Scheduler::Cancel(Component* c, int binding) {
     if (c->scheduledCalls_ == 0) return;
-    for (auto& e : entries_)
-        if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) Kill(e);
+    ForCallsOf(c, [&](size_t i) {
+        Entry& e = entries_[i];
+        if (e.alive && (binding < 0 || e.binding == binding)) Kill(e);
+        return c->scheduledCalls_ > 0;
+    });
 }
 
 void Scheduler::CancelReleased(Component* c) {
@@ -48,9 +64,13 @@ void Scheduler::EndBatch() {
 
 bool Scheduler::IsScheduled(const Component* c, int binding) const {
     if (c->scheduledCalls_ == 0 || c->callsClosed_) return false;
-    for (auto& e : entries_)
-        if (e.alive && e.component == c && (binding < 0 || e.binding == binding)) return true;
-    return false;
+    bool found = false;
+    ForCallsOf(c, [&](size_t i) {
+        const Entry& e = entries_[i];
+        found = e.alive && (binding < 0 || e.binding == binding);
+        return !found;
+    });
+    return found;
 }
 
 size_t Scheduler::pending() const {

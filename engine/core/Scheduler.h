@@ -46,6 +46,7 @@ public:
 
 private:
     struct Entry {
+        uint64_t seq;  // grows with each call scheduled, so the list stays sorted by it
         Component* component;
         int binding;
         double due;
@@ -54,7 +55,12 @@ private:
         bool alive;
     };
     static void Kill(Entry& e);
+    // Walks the entries that may be c's (from its oldest live call to its newest)
+    // until f returns false.
+    template <class F>
+    void ForCallsOf(const Component* c, F&& f) const;
     std::vector<Entry> entries_;
+    uint64_t nextSeq_ = 1;
     int depth_ = 0;
     bool closedWithCalls_ = false;  // a component closed in this batch still has calls
     bool running_ = false;

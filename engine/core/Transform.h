@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BlockArena.h"
 #include "engine/core/Math.h"
 
 namespace ember {
@@ -17,7 +18,8 @@ public:
 
     GameObject* gameObject() const { return owner_; }
     Transform* parent() const { return parent_; }
-    const std::vector<Transform*>& children() const { return children_; }
+    using ChildList = std::vector<Transform*, BlockAllocator<Transform*>>;
+    const ChildList& children() const { return children_; }
     int childCount() const { return int(children_.size()); }
     Transform* GetChild(int i) const { return children_.at(i); }
 
@@ -75,7 +77,7 @@ private:
     void RefreshWorld() const;
     GameObject* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};

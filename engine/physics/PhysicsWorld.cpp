@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -342,6 +343,7 @@ void PhysicsWorld::BeginBatch() {
 
 void PhysicsWorld::DeferBody(Rigidbody2D& rb) {
     rb.world_ = this;
+    Scene::WatchDestroy(*rb.gameObject(), *this);
     if (!rb.inBatch_) pendingBodies_.push_back(&rb);
     rb.inBatch_ = true;
     rb.deferred_ = true;
@@ -349,6 +351,7 @@ void PhysicsWorld::DeferBody(Rigidbody2D& rb) {
 
 void PhysicsWorld::DeferCollider(Collider2D& c) {
     c.world_ = this;
+    Scene::WatchDestroy(*c.gameObject(), *this);
     if (!c.inBatch_) pendingColliders_.push_back(&c);
     c.inBatch_ = true;
     c.deferred_ = true;
@@ -384,6 +387,7 @@ Rigidbody2D* PhysicsWorld::OwningBody(const Collider2D& c) {
 
 void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     rb.world_ = this;
+    Scene::WatchDestroy(*rb.gameObject(), *this);
     if (rb.body_ || !rb.simulated_) return;
     Transform* t = rb.gameObject()->transform();
     b2BodyDef def;
@@ -401,6 +405,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     def.allowSleep = rb.sleepingAllowed_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     rb.body_ = world_->CreateBody(&def);
+    worldUsed_ = true;
     rb.syncedPos_ = p;
     rb.syncedRot_ = rot;
     rb.hasMoveTarget_ = rb.hasRotationTarget_ = false;
@@ -483,6 +488,7 @@ void PhysicsWorld::ApplyMass(Rigidbody2D& rb) {
 
 void PhysicsWorld::AttachCollider(Collider2D& c) {
     c.world_ = this;
+    Scene::WatchDestroy(*c.gameObject(), *this);
     if (c.fixture_) return;
     Rigidbody2D* rb = OwningBody(c);
     if (rb && rb->isActiveAndEnabled()) {
@@ -503,6 +509,7 @@ void PhysicsWorld::AttachCollider(Collider2D& c) {
     def.position = ToB2(c.syncedPos_);
     def.angle = c.syncedRot_ * kDeg2Rad;
     c.ownBody_ = world_->CreateBody(&def);
+    worldUsed_ = true;
     c.staticIndex_ = int(statics_.size());
     statics_.push_back(&c);
     CreateFixture(c, c.ownBody_);
@@ -644,8 +651,9 @@ void PhysicsWorld::Forget(Rigidbody2D& rb) {
         std::replace(pendingBodies_.begin(), pendingBodies_.end(), &rb, static_cast<Rigidbody2D*>(nullptr));
     rb.inBatch_ = rb.deferred_ = false;
     if (rb.body_) DisableBody(rb);
-    for (Collider2D* c : colliders_)
-        if (c->rb_ == &rb) c->rb_ = nullptr;
+    // The colliders that hung on this body went with its Box2D body; one that waits
+    // for it (body not simulated) has no shape and is not listed, and it only reads
+    // its body while it has a shape. So nothing in the world's lists points here.
 }
 
 // --- the step ---
@@ -1175,23 +1183,56 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& obj) {
 
 void PhysicsWorld::OnSceneClearing(Scene&) {
     clearing_ = true;
+    // Every body and shape is about to go: drop the Box2D world in one piece rather
+    // than shape by shape as each object is disabled and freed. The components keep
+    // what they would have kept from a disable (their velocities) and find nothing
+    // left to undo. Hooks of the teardown see an empty world.
+    for (Rigidbody2D* rb : bodies_) {
+        rb->velocity_ = FromB2(rb->body_->GetLinearVelocity());
+        rb->angularVelocity_ = rb->body_->GetAngularVelocity() * kRad2Deg;
+        rb->body_ = nullptr;
+        rb->index_ = -1;
+    }
+    for (Collider2D* c : colliders_) {
+        c->fixture_ = nullptr;
+        c->index_ = -1;
+        c->rb_ = nullptr;
+    }
+    for (Collider2D* c : statics_) {
+        c->ownBody_ = nullptr;
+        c->staticIndex_ = -1;
+    }
+    for (Rigidbody2D* rb : pendingBodies_)
+        if (rb) rb->inBatch_ = rb->deferred_ = false;
+    for (Collider2D* c : pendingColliders_)
+        if (c) c->inBatch_ = c->deferred_ = false;
+    ResetWorld();
 }
 
 void PhysicsWorld::OnSceneCleared(Scene&) {
     clearing_ = false;
     batching_ = false;
+    // Hooks of the teardown may have built into the world; then it starts afresh, so
+    // nothing can point at the freed objects and the next scene plays as the first.
+    ResetWorld();
+}
+
+void PhysicsWorld::ResetWorld() {
     pendingBodies_.clear();
     pendingColliders_.clear();
-    // Every object is gone; start from an empty world so nothing can point at them.
-    Vec2 g = gravity();
     pairs_.Clear();
     exitQueue_.clear();
+    passQueue_.clear();
     bodies_.clear();
     colliders_.clear();
     statics_.clear();
+    // A world that never held a body is as new (a teardown does not step it).
+    if (!worldUsed_) return;
+    Vec2 g = gravity();
     world_ = std::make_unique<b2World>(ToB2(g));
     world_->SetContactListener(recorder_.get());
     world_->SetContactFilter(filter_.get());
+    worldUsed_ = false;
 }
 
 void PhysicsWorld::Dump(nlohmann::json& out) const {

@@ -159,6 +159,8 @@ private:
     friend class Collider2D;
     void DeferBody(Rigidbody2D& rb);
     void DeferCollider(Collider2D& c);
+    void ResetWorld();        // an empty Box2D world, no bodies or pairs listed
+    bool worldUsed_ = false;  // a body was made in the Box2D world since it was new
     bool batching_ = false;
     std::vector<Rigidbody2D*> pendingBodies_;
     std::vector<Collider2D*> pendingColliders_;

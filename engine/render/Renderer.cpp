@@ -324,6 +324,11 @@ void Renderer::UpdateVisibility() {
     }
 }
 
+void Renderer::SetGameCamera(Camera* camera) {
+    gameCamera_ = camera;
+    if (camera) Scene::WatchDestroy(*camera->gameObject(), *this);
+}
+
 void Renderer::OnObjectDestroyed(GameObject& obj) {
     if (gameCamera_ && gameCamera_->gameObject() == &obj) gameCamera_ = nullptr;
 }

@@ -62,7 +62,7 @@ public:
 
     // The camera that decides visibility and the overlay's view; by default the
     // enabled camera on an active object tagged "MainCamera", else none.
-    void SetGameCamera(Camera* camera) { gameCamera_ = camera; }
+    void SetGameCamera(Camera* camera);
     Camera* gameCamera() const;
     // The game camera's viewport in output pixels (whole output without one).
     IntRect gameView() const;

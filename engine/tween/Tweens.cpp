@@ -42,6 +42,7 @@ TweenHandle Tweens::Float(GameObject* owner, float from, float to, float duratio
     Tween t{};
     t.id = nextId_++;
     t.owner = owner;
+    if (owner) Scene::WatchDestroy(*owner, *this);
     t.duration = std::max(duration, 0.0f);
     t.from = from;
     t.to = to;
@@ -66,6 +67,7 @@ TweenHandle Tweens::Shake(Transform* target, float duration, Vec3 strength, int 
     Tween t{};
     t.id = nextId_++;
     t.owner = target ? target->gameObject() : nullptr;
+    if (t.owner) Scene::WatchDestroy(*t.owner, *this);
     t.duration = std::max(duration, 0.0f);
     t.shakeTarget = target;
     t.origin = target ? target->localPosition() : Vec3{};

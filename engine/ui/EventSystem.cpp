@@ -90,6 +90,7 @@ void EventSystem::SetViewRect(Rect px) {
 void EventSystem::RegisterCanvas(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end()) return;
     c->SetViewRect(view_);
+    Watch(c->gameObject());
     canvases_.push_back(c);
     canvasesSorted_ = false;
 }
@@ -202,6 +203,8 @@ void EventSystem::PointerDown(int id, Vec2 screen) {
     if (s && !s->IsInteractable()) s = nullptr;
     p->target = s;
     p->pressed = s ? s->gameObject() : p->over;
+    Watch(p->over);
+    Watch(p->pressed);
     if (s) {
         SetSelected(s->gameObject());
         s->OnPointerDown(id, screen);
@@ -213,6 +216,7 @@ void EventSystem::PointerMove(int id, Vec2 screen) {
     if (!p) return;
     p->position = screen;
     p->over = Raycast(screen);
+    Watch(p->over);
     if (p->down && p->target && Usable(p->target->gameObject())) p->target->OnPointerDrag(id, screen);
 }
 
@@ -221,6 +225,7 @@ void EventSystem::PointerUp(int id, Vec2 screen) {
     if (!p) return;
     p->position = screen;
     p->over = Raycast(screen);
+    Watch(p->over);
     Selectable* target = p->target;
     bool wasDown = p->down;
     // The mouse keeps hovering after a release; fingers are gone.
@@ -278,6 +283,11 @@ bool EventSystem::IsHovered(const GameObject* obj) const {
 
 void EventSystem::SetSelected(GameObject* obj) {
     selected_ = obj;
+    Watch(obj);
+}
+
+void EventSystem::Watch(GameObject* obj) const {
+    if (obj) Scene::WatchDestroy(*obj, *this);
 }
 
 void EventSystem::CollectSelectables(std::vector<Selectable*>& out) const {
@@ -350,7 +360,6 @@ void EventSystem::Draw(UIDrawList& list) {
 }
 
 void EventSystem::OnObjectDestroyed(GameObject& obj) {
-    windows_.Invalidate();
     if (selected_ == &obj) selected_ = nullptr;
     for (Pointer& p : pointers_) {
         if (p.over == &obj) p.over = nullptr;

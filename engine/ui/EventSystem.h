@@ -116,6 +116,7 @@ private:
     void SortCanvases();
     void CollectSelectables(std::vector<Selectable*>& out) const;
     bool Usable(const GameObject* obj) const;
+    void Watch(GameObject* obj) const;  // OnObjectDestroyed will tell when it goes
 
     Scene& scene_;
     Rect view_{0, 0, 1920, 1080};

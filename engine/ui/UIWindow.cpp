@@ -19,15 +19,17 @@ void UIWindow::OnEnable() {
 }
 
 const std::vector<UIWindow*>& UIWindows::List() const {
-    // Creation grows the object list and every destruction marks the list dirty,
-    // so an unchanged count with no destruction means no window came or went.
+    // Creation grows the object list and every destruction grows the scene's count,
+    // so both unchanged mean no window came or went.
     const auto& objects = scene_.objects();
-    if (!dirty_ && objects.size() == scannedCount_) return list_;
+    if (!dirty_ && objects.size() == scannedCount_ && scene_.destroyedCount() == scannedDestroys_)
+        return list_;
     list_.clear();
     for (GameObject* g : objects)
         if (!g->destroyed())
             if (auto* w = g->GetComponent<UIWindow>()) list_.push_back(w);
     scannedCount_ = objects.size();
+    scannedDestroys_ = scene_.destroyedCount();
     dirty_ = false;
     return list_;
 }

@@ -28,11 +28,11 @@ public:
 
 // Window lookup for one scene. Hidden windows are found too (their components
 // may never have woken), so the list comes from a scan of the scene's objects,
-// kept until an object is created or destroyed.
+// kept until an object is created or destroyed (the scene counts destroys).
 class UIWindows {
 public:
     explicit UIWindows(Scene& scene) : scene_(scene) {}
-    // Engine side: an object went away, the list must be scanned again.
+    // Engine side: the list must be scanned again (a window woke, the scene was cleared).
     void Invalidate() { dirty_ = true; }
     // False (and one warning per name) when no window has that name.
     bool Show(std::string_view name);
@@ -48,6 +48,7 @@ private:
     Scene& scene_;
     mutable std::vector<UIWindow*> list_;
     mutable size_t scannedCount_ = 0;
+    mutable uint64_t scannedDestroys_ = 0;  // the scene's destroyedCount() at the scan
     mutable bool dirty_ = true;
 };
 

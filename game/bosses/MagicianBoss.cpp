@@ -22,7 +22,10 @@ namespace emberstep {
 
 namespace {
 constexpr ember::Vec3 kAppearView{0, 2.5f, 0};
-constexpr ember::Vec3 kCentreView{0, 0, -10};
+// The opening's view of the hall (23.6 x 13.3 units), set right of and below its
+// centre: the floor row stands clear above the key row at the bottom, the rod's top
+// left of the pause button, and the leftmost portal wholly off the screen's edge.
+constexpr ember::Vec3 kCentreView{1, -0.8f, -11.5f};
 constexpr ember::Vec3 kFightView{0, 2.5f, -15};
 constexpr ember::Vec3 kTowerView{0, 0, -10};
 constexpr ember::Vec3 kTalkView{0, 5, -15};

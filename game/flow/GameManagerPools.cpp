@@ -91,12 +91,17 @@ ember::Component* GameManager::Take(PoolKind kind, ember::Vec2 point, float spaw
 void GameManager::TakeBack(Pooled& object, bool intoPool) {
     ember::GameObject* g = object.gameObject();
     // The latest hand-outs go back soonest (shots, gems), so the search runs from the end.
+    // A whole-scene clear frees the list with the controller and readers skip inactive
+    // objects, so it is left as it is then (searching it for each object would cost
+    // the square of a full stage).
     if (object.listed_) {
         object.listed_ = false;
-        for (size_t i = enabledObjects.size(); i-- > 0;) {
-            if (enabledObjects[i] == g) {
-                enabledObjects.erase(enabledObjects.begin() + std::ptrdiff_t(i));
-                break;
+        if (!scene().clearing()) {
+            for (size_t i = enabledObjects.size(); i-- > 0;) {
+                if (enabledObjects[i] == g) {
+                    enabledObjects.erase(enabledObjects.begin() + std::ptrdiff_t(i));
+                    break;
+                }
             }
         }
     }

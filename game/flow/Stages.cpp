@@ -129,6 +129,7 @@ void Stages::SetStage() {
         }
     }
     Show(Lock, Locked);
+    Show(StarSlots, !Locked);
 }
 
 void Stages::ClickStage() {

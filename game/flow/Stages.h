@@ -54,6 +54,8 @@ public:
     ember::GameObject* StageImage = nullptr;  // the button itself
     ember::GameObject* Lock = nullptr;
     std::vector<ember::GameObject*> Stars;
+    // Stage buttons: the row of star slots, hidden while the padlock stands in its place.
+    ember::GameObject* StarSlots = nullptr;
     ember::Text* LevelText = nullptr;
     ember::Text* BestScoreText = nullptr;
     ember::Text* TotalScoreText = nullptr;

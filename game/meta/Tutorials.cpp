@@ -1,13 +1,16 @@
 #include "game/meta/Tutorials.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Localization.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/WorldText.h"
 #include "game/flow/GameInput.h"
 #include "game/flow/GameManager.h"
@@ -44,6 +47,33 @@ std::string Tutorials::Hex(ember::Color c) {
     return buffer;
 }
 
+std::string Tutorials::NameControls(std::string text, Hand hand, const ControlBindings& bindings,
+                                    const ember::GameObject* touchPads) {
+    constexpr std::string_view kKey = "{Key:", kPad = "{Pad:";
+    if (hand == Hand::Touch && touchPads) {
+        std::vector<ember::Text*> labels;
+        touchPads->GetComponentsInChildren<ember::Text>(labels, true);
+        ember::Localization& loc = ember::Localization::Main();
+        for (size_t at = text.find(kKey); at != std::string::npos; at = text.find(kKey, at + 1)) {
+            const size_t close = text.find('}', at);
+            if (close == std::string::npos) break;
+            // A pad's label is a text named after its control ("JumpLabel"); both
+            // layouts wear the same labels.
+            const std::string label = text.substr(at + kKey.size(), close - at - kKey.size()) + "Label";
+            const auto pad = std::find_if(labels.begin(), labels.end(), [&](const ember::Text* t) {
+                return t->gameObject()->name() == label;
+            });
+            if (pad == labels.end()) continue;
+            const std::string named = loc.Get("Touch/Pad", {{"Pad", (*pad)->text}});
+            text.replace(at, close + 1 - at, named);
+            at += named.size() - 1;
+        }
+    } else if (hand == Hand::Pad) {
+        ReplaceAll(text, kKey, std::string(kPad));
+    }
+    return bindings.Fill(std::move(text));
+}
+
 std::string Tutorials::Compose(std::string text, const std::string& playerHex, const std::string& playerName,
                                const std::string& enemyHex, const std::string& enemyName) {
     ReplaceAll(text, kColorA, "<color=#" + playerHex + ">" + playerName + "</color>");
@@ -63,13 +93,27 @@ void Tutorials::SetText() {
         Information->SetText("");
         return;
     }
-    // The keys it names are the player's own.
+    // The controls it names are the player's own, on the hand in use.
     // The safe palette draws its own colours, whatever the player chose: the line names
     // what is on screen.
     const bool safe = gm->colorBlindPalette;
-    Information->SetText(GameInput::Of(*gm).bindings.Fill(
+    const GameInput& input = GameInput::Of(*gm);
+    written_ = true;
+    writtenFor_ = HandInUse();
+    writtenRevision_ = input.bindings.revision();
+    Information->SetText(NameControls(
         Compose(loc.Get(term), playerColorHex, ColorName(safe ? kSafeHeroColor : gm->playerColorData),
-                enemyColorHex, ColorName(safe ? kSafeEnemyColor : gm->enemyColorData))));
+                enemyColorHex, ColorName(safe ? kSafeEnemyColor : gm->enemyColorData)),
+        writtenFor_, input.bindings, input.TouchPads));
+}
+
+Tutorials::Hand Tutorials::HandInUse() const {
+    GameManager* gm = GameManager::instance;
+    if (!gm) return Hand::Keys;
+    const GameInput& input = GameInput::Of(*gm);
+    // Once a finger has brought the pads up they stay, and the key row with them gone.
+    if (input.touchSeen) return Hand::Touch;
+    return input.shownDevice == ControlBindings::Device::Pad ? Hand::Pad : Hand::Keys;
 }
 
 float Tutorials::Strength(float lineBottom, float rowTop) {
@@ -78,6 +122,10 @@ float Tutorials::Strength(float lineBottom, float rowTop) {
 
 void Tutorials::LateUpdate() {
     if (!Information) return;
+    if (written_)
+        if (GameManager* gm = GameManager::instance)
+            if (HandInUse() != writtenFor_ || GameInput::Of(*gm).bindings.revision() != writtenRevision_)
+                SetText();
     if (!pads)
         if (GameManager* gm = GameManager::instance) pads = GameInput::Of(*gm).TouchPads;
     const bool betweenPads = pads && pads->activeInHierarchy();

@@ -56,10 +56,11 @@ constexpr ember::Color kFoundation{0.15f, 0.14f, 0.19f, 1};
 constexpr Vec2 kWarpPoints[] = {{-10, 1}, {-3, 1.5f}, {3, -2}, {12, 1}};
 constexpr Vec2 kPortalPoints[] = {{-12, -4.5f}, {-5, 1.5f}, {2, -4.5f}, {5, 2.5f}};
 
-// The Magician's tower room, laid out for its two close views (10 units back:
-// 20.5 x 11.5 units). The opening looks at the centre, a unit above the floor's
-// row so that the floor and the hero on it show, with the boss on its crown in the
-// upper right clear of the pause button. The fall looks at the tower's origin:
+// The Magician's tower room, laid out for its two close views. The opening looks
+// from 11.5 units back (23.6 x 13.3) at a point right of and below the centre, so
+// that the floor and the hero on it stand above the key row, with the boss on its
+// crown and the rod's top in the upper right, left of the pause button. The fall
+// looks from 10 units back (20.5 x 11.5) at the tower's origin:
 // the fallen boss under the dialogue line, the rod's glowing top between that line
 // and the health bars, the upper tower below. The tower's body hangs beneath it.
 constexpr Vec2 kMagicianCentre{0, -1};
@@ -71,7 +72,7 @@ constexpr Vec2 kMagicianPerch{kTowerX, kTowerTop + 1.2f};
 constexpr Vec2 kCopyCentre{-3.5f, 0}, kCopyStart{5, -5};
 
 // The arena star hangs where both openings' close views show it whole, under the
-// boss's health bar: their tops lie at 4.75 (Magician) and 5.77 (Copy), and the
+// boss's health bar: their tops lie at 4.84 (Magician) and 5.77 (Copy), and the
 // bar reaches about a unit and a half down.
 constexpr Vec2 kHallStar{0, 2.5f};
 

@@ -77,18 +77,21 @@ ember::Button* BackButton(ember::UIWindow* w, const std::string& name, std::func
                             Loc().Get("Back"), std::move(onClick));
 }
 
-// A row of star slots with a lit star over each; returns the lit stars.
-std::vector<ember::GameObject*> StarRow(ember::Transform* parent, int count, float y, float size,
-                                        float step) {
+// A row of star slots with a lit star over each, in a group of their own (`row`,
+// set when asked for); returns the lit stars.
+std::vector<ember::GameObject*> StarRow(ember::Transform* parent, int count, float y, float size, float step,
+                                        ember::GameObject** row = nullptr) {
     std::vector<ember::GameObject*> stars;
+    ember::Transform* group = ui::CreateElement(parent, "StarRow", RectDef::Fill())->transform();
+    if (row) *row = group->gameObject();
     const float left = -step * float(count - 1) / 2;
     for (int i = 0; i < count; ++i) {
         const Vec2 at{left + step * float(i), y};
         const std::string n = std::to_string(i + 1);
-        ui::CreateImage(parent, "StarSlot" + n, RectDef::Centered(at, {size, size}), kStarSlot, 0, "star")
+        ui::CreateImage(group, "StarSlot" + n, RectDef::Centered(at, {size, size}), kStarSlot, 0, "star")
             ->raycastTarget = false;
         ember::UIImage* lit =
-            ui::CreateImage(parent, "Star" + n, RectDef::Centered(at, {size, size}), kStarLit, 0, "star");
+            ui::CreateImage(group, "Star" + n, RectDef::Centered(at, {size, size}), kStarLit, 0, "star");
         lit->raycastTarget = false;
         lit->gameObject()->SetActive(false);
         stars.push_back(lit->gameObject());
@@ -163,10 +166,11 @@ ember::Button* StageButton(ember::Transform* parent, const std::string& prefix, 
     if (kind)
         ui::CreateText(t, "Kind", RectDef::Centered(Vec2{0, -22} * s, Vec2{230, 40} * s), Loc().Get(kind),
                        28 * s, palette::kAccent);
-    stage.Stars = StarRow(t, 3, -62 * s, 44 * s, 58 * s);
+    stage.Stars = StarRow(t, 3, -62 * s, 44 * s, 58 * s, &stage.StarSlots);
     if (stage.StageType == StageData::Type::Bonus) stage.Light = Frame(t, "Light", palette::kGood);
-    // The padlock takes the place of the stars, which a locked stage has none of, so
-    // the number and the kind above it stay readable.
+    // The padlock takes the place of the stars, which a locked stage has none of (their
+    // empty slots go while it stands there), so the number and the kind above it stay
+    // readable.
     stage.Lock = LockCover(t, 50 * s, -64 * s);
     stage.Lock->SetActive(false);
     return b;

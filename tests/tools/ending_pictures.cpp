@@ -1,6 +1,8 @@
 // ending_pictures OUT_DIR: pictures of the stage goal and of both clear
-// sequences, for looking at them. Stage 1 is played headless; the game's ending
-// is reached by calling the level of that run the last one.
+// sequences, for looking at them. Stage 1 is played headless for the goal and the
+// stage clear; each of the game's endings is reached as a player reaches it, in a
+// run of its own (no result panel of an earlier clear left open over it): the
+// Magician of stage 45 woken, beaten, and its last soul touched.
 #include <cstdio>
 #include <string>
 
@@ -9,8 +11,10 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputFrame.h"
+#include "game/bosses/MagicianBoss.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/ResultPanel.h"
 #include "game/story/Ending.h"
 #include "game/world/Souls.h"
 
@@ -42,11 +46,70 @@ bool Shot(const char* name) {
     }
     return true;
 }
+// A picture of the game's ending, which plays with no result panel over it (the
+// panel follows it); false, with a message, when one is open.
+bool EndingShot(const char* name) {
+    const emberstep::GameManager* gm = emberstep::GameManager::instance;
+    const bool covered = gm && gm->resultPanel && gm->resultPanel->gameObject()->activeInHierarchy();
+    if (covered) std::fprintf(stderr, "ending_pictures: %s: a result panel is open over the ending\n", name);
+    return Shot(name) && !covered;
+}
 void ClearAt(emberstep::GameManager& gm, ember::Vec3 at) {
     gm.clearSoul->transform()->SetPosition(at);
     gm.clearSoul->SetActive(true);
     Frames(2);
     gm.clearSoul->GetComponent<emberstep::Souls>()->GameClear();
+}
+
+// A fresh game scene with `stage` started, as from the command line.
+emberstep::GameManager* StartRun(const std::string& stage) {
+    app->scene().random.Seed(1);
+    app->scene().LoadSceneNow(0);
+    std::string error;
+    if (!emberstep::StartStageFromCommandLine(app->scene(), stage, error)) {
+        std::fprintf(stderr, "ending_pictures: %s\n", error.c_str());
+        return nullptr;
+    }
+    return emberstep::GameManager::instance;
+}
+
+// Stage 45 from its start to the moment the hero touches the last soul: the
+// Magician woken at its wake line, its opening played, the last blow struck, the
+// fall watched to its end. `stars` is the record the ending reads its variant
+// from, `power` and `health` the gear the hero wears in it.
+bool PlayToTheLastSoul(int32_t stars, int32_t power, int32_t health) {
+    emberstep::GameManager* gm = StartRun("story:45");
+    if (!gm) return false;
+    const ember::GameObject* arena = gm->bossArena.Get();
+    emberstep::MagicianBoss* boss =
+        arena ? arena->GetComponentInChildren<emberstep::MagicianBoss>(true) : nullptr;
+    if (!boss) {
+        std::fprintf(stderr, "ending_pictures: stage 45 has no Magician\n");
+        return false;
+    }
+    gm->TotalStars = stars;
+    gm->powerData = power;
+    gm->healthData = health;
+    const ember::Vec3 hall = arena->transform()->position();
+    using Phase = emberstep::MagicianBoss::Phase;
+    gm->playerObject->transform()->SetPosition(ember::Vec3{hall.x - 12, hall.y - 5, 0});
+    for (int i = 0; i < 60 * 121 && boss->phase() != Phase::Fighting; ++i) Frames(1);
+    boss->Health = 1;
+    boss->isInvincible = false;
+    boss->TakeDamage(1);
+    for (int i = 0; i < 60 * 121 && boss->phase() != Phase::Gone; ++i) Frames(1);
+    if (boss->phase() != Phase::Gone || !gm->clearSoul->activeInHierarchy()) {
+        std::fprintf(stderr, "ending_pictures: the Magician's fall left no soul\n");
+        return false;
+    }
+    Seconds(0.5f);
+    gm->playerObject->transform()->SetPosition(gm->clearSoul->transform()->position());
+    for (int i = 0; i < 121 && gm->clearSoul->activeInHierarchy(); ++i) Frames(1);
+    if (gm->clearSoul->activeInHierarchy()) {
+        std::fprintf(stderr, "ending_pictures: the hero did not take the last soul\n");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -70,13 +133,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ending_pictures: %s\n", error.c_str());
         return 1;
     }
-    a.scene().random.Seed(1);
-    a.scene().LoadSceneNow(0);
-    if (!emberstep::StartStageFromCommandLine(a.scene(), o.stage, error)) {
-        std::fprintf(stderr, "ending_pictures: %s\n", error.c_str());
-        return 1;
-    }
-    emberstep::GameManager& gm = *emberstep::GameManager::instance;
+    emberstep::GameManager* first = StartRun(o.stage);
+    if (!first) return 1;
+    emberstep::GameManager& gm = *first;
     Seconds(1);
     // The goal over the hero's head, bobbing.
     const ember::Vec3 hero = gm.playerObject->transform()->position();
@@ -96,45 +155,43 @@ int main(int argc, char** argv) {
     Seconds(2.0f);
 
     // The game's ending, a few stars short, in the finest gear.
-    gm.Level = emberstep::GameManager::kEndingLevel;
-    gm.TotalStars = 120;
-    gm.powerData = 3;
-    gm.healthData = 7;
-    ClearAt(gm, ember::Vec3{hero.x, hero.y + 6, 0});
+    if (!PlayToTheLastSoul(120, 3, 7)) return 1;
     Seconds(0.3f);
-    ok = Shot("ending_figure") && ok;
+    ok = EndingShot("ending_figure") && ok;
     Seconds(1.0f);
-    ok = Shot("ending_lay") && ok;
+    ok = EndingShot("ending_lay") && ok;
     Seconds(1.8f);
-    ok = Shot("ending_explosion") && ok;
+    ok = EndingShot("ending_explosion") && ok;
     Seconds(1.2f);
-    ok = Shot("ending_down") && ok;
+    ok = EndingShot("ending_down") && ok;
     Seconds(2.5f);
-    ok = Shot("ending_up") && ok;
+    ok = EndingShot("ending_up") && ok;
     Seconds(2.5f);
-    ok = Shot("ending_story") && ok;
+    ok = EndingShot("ending_story") && ok;
     Seconds(2.6f);
     Press();
     Frames(2);
-    ok = Shot("ending_condition") && ok;
+    ok = EndingShot("ending_condition") && ok;
     Seconds(2.6f);
     Press();
     Seconds(1);
-    ok = Shot("ending_credits") && ok;
+    ok = EndingShot("ending_credits") && ok;
     Seconds(2.6f);
     Press();
-    Frames(2);
+    Seconds(3);
+    ok = Shot("ending_result") && ok;
+    if (!emberstep::GameManager::instance->resultPanel->gameObject()->activeInHierarchy()) {
+        std::fprintf(stderr, "ending_pictures: no result panel after the ending\n");
+        ok = false;
+    }
 
     // The true ending, in the template's plain gear.
-    gm.TotalStars = emberstep::Ending::kDefaultTrueEndingCondition;
-    gm.powerData = 0;
-    gm.healthData = 0;
-    ClearAt(gm, ember::Vec3{hero.x, hero.y + 6, 0});
+    if (!PlayToTheLastSoul(emberstep::Ending::kDefaultTrueEndingCondition, 0, 0)) return 1;
     Seconds(4.5f);
-    ok = Shot("true_figure") && ok;
+    ok = EndingShot("true_figure") && ok;
     Seconds(4.0f);
-    ok = Shot("true_finale") && ok;
+    ok = EndingShot("true_finale") && ok;
     Seconds(1.0f);
-    ok = Shot("true_story") && ok;
+    ok = EndingShot("true_story") && ok;
     return ok ? 0 : 1;
 }

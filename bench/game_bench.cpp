@@ -120,6 +120,7 @@ struct HeaviestStage {
         gm->GameSeedSet(*HardStage(*scene));
         gm->GameStart();
         bench::GenerateEveryBatch(*gm, [this] { scene->Frame(ember::kHeadlessFrameTime); });
+        bench::KeepHeroInPlay(*gm);
         for (int i = 0; i < warmUpFrames; ++i) scene->Frame(ember::kHeadlessFrameTime);
     }
 };
@@ -154,6 +155,7 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     }
     const bench::Spread g = bench::SpreadOf(game), gs = bench::SpreadOf(gameWithStep),
                         r = bench::SpreadOf(rawStep), b = bench::SpreadOf(box2dInGame);
+    bench::RequireHeroInPlay(*stage.gm);
     state.counters["frame_median_us"] = g.median;
     state.counters["frame_p99_us"] = g.p99;
     state.counters["stepframe_median_us"] = gs.median;
@@ -186,6 +188,7 @@ void BM_HeaviestFrameAllocations(benchmark::State& state) {
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
     }
+    bench::RequireHeroInPlay(*stage.gm);
     ReportPercentiles(state, us);
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
 }

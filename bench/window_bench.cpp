@@ -158,6 +158,7 @@ void BM_WindowHeaviestStage(benchmark::State& state) {
     }
     ember::InputFrame idle;
     bench::GenerateEveryBatch(*emberstep::GameManager::instance, [&] { UnpacedFrame(*app, idle); });
+    bench::KeepHeroInPlay(*emberstep::GameManager::instance);
     for (int i = 0; i < 242; ++i) UnpacedFrame(*app, idle);
     std::vector<double> us, cpu;
     us.reserve(1 << 12);
@@ -169,6 +170,7 @@ void BM_WindowHeaviestStage(benchmark::State& state) {
         us.push_back(bench::Microseconds(t0, Clock::now()));
         cpu.push_back(ThreadMicroseconds() - c0);
     }
+    bench::RequireHeroInPlay(*emberstep::GameManager::instance);
     Report(state, *app, us, cpu);
     SaveShot(*app, "heaviest_stage");
 }

@@ -283,6 +283,8 @@ struct PlayedFrames {
     long frames = 0;
     long allocations = 0;
     long framesWithAllocations = 0;
+    bool traced =
+        false;  // with EMBERSTEP_BENCH_ALLOC_TRACE set, measured frames print each allocation's stack
 
     // Plays `climb` on a fresh application, measuring `limit` frames at most after
     // the first `warmUp` of the run.
@@ -295,7 +297,8 @@ struct PlayedFrames {
             if (limit <= 0) return;
             const bool measured = played >= warmUp;
             const long before = gAllocations.load(std::memory_order_relaxed);
-            counting_allocator::TraceAllocations(measured && std::getenv("EMBERSTEP_BENCH_ALLOC_TRACE"));
+            counting_allocator::TraceAllocations(traced && measured &&
+                                                 std::getenv("EMBERSTEP_BENCH_ALLOC_TRACE"));
             app->RunFrame(f);
             counting_allocator::TraceAllocations(false);
             const long n = gAllocations.load(std::memory_order_relaxed) - before;
@@ -334,6 +337,7 @@ void BM_PlayedFrameAllocations(benchmark::State& state) {
         PlayedFrames warm;
         warm.Play(climbs.back(), 0, 1L << 30);
         measured = PlayedFrames{};
+        measured.traced = true;
         for (const ember::Replay& climb : climbs) {
             if (measured.frames >= kFrames) break;
             measured.Play(climb, kStartFrames, kFrames - measured.frames);

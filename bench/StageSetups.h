@@ -1,6 +1,7 @@
 #pragma once
 // Stage states the benchmarks measure, reached as a player reaches them.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Scene.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Player.h"
 #include "game/templates/GameScene.h"
 
 namespace bench {
@@ -43,6 +45,22 @@ inline void GenerateEveryBatch(emberstep::GameManager& gm, const std::function<v
         gm.playerObject->transform()->SetPosition(ember::Vec3{0, gm.nextLevelHeightCache + 1, 0});
         frame();
     }
+}
+
+// The hero stays in play for as long as a benchmark measures, as a player who climbs
+// on does: hits still land (knock-back, blinking, sounds) but never end the run, and
+// the dead end holds where it is, far below him. Without it he falls to the stage's
+// enemies a few seconds in, and the rest of the measure times a game-over screen.
+inline void KeepHeroInPlay(emberstep::GameManager& gm) {
+    gm.player->Health = 1 << 28;
+    gm.auroraSpeed = 0;
+}
+
+// Aborts the benchmark when the hero has left play: its figures would not be of play.
+inline void RequireHeroInPlay(const emberstep::GameManager& gm) {
+    if (gm.playerObject && gm.playerObject->activeInHierarchy()) return;
+    std::fprintf(stderr, "the hero left play during the measure: the figures would time a game over\n");
+    std::abort();
 }
 
 // A boss stage of the story started from the command line's path, the hero put on

@@ -54,6 +54,7 @@ void BM_AppHeadlessFrameHeaviestStage(benchmark::State& state) {
     ember::InputFrame idle;
     emberstep::GameManager* gm = emberstep::GameManager::instance;
     bench::GenerateEveryBatch(*gm, [&] { app->RunFrame(idle); });
+    bench::KeepHeroInPlay(*gm);
     for (int i = 0; i < 1210; ++i) app->RunFrame(idle);
     std::vector<double> us;
     us.reserve(1 << 16);
@@ -63,6 +64,7 @@ void BM_AppHeadlessFrameHeaviestStage(benchmark::State& state) {
         const auto t1 = Clock::now();
         us.push_back(bench::Microseconds(t0, t1));
     }
+    bench::RequireHeroInPlay(*gm);
     const bench::Spread s = bench::SpreadOf(us);
     state.counters["median_us"] = s.median;
     state.counters["p99_us"] = s.p99;

@@ -120,6 +120,7 @@ struct HeaviestStage {
         gm->GameSeedSet(*HardStage(*scene));
         gm->GameStart();
         bench::GenerateEveryBatch(*gm, [this] { scene->Frame(ember::kHeadlessFrameTime); });
+        bench::KeepHeroInPlay(*gm);
         for (int i = 0; i < warmUpFrames; ++i) scene->Frame(ember::kHeadlessFrameTime);
     }
 };
@@ -133,7 +134,8 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     HeaviestStage stage;
     auto* physics = stage.scene->GetSystem<ember::PhysicsWorld>();
     bench::RawCopy raw(*physics, stage.scene->time.fixedDeltaTime);
-    std::vector<double> game, gameWithStep, rawStep, box2dInGame;
+    std::vector<double> game, gameWithStep, rawStep, box2dInGame, box2dToi;
+    box2dToi.reserve(1 << 16);
     box2dInGame.reserve(1 << 16);
     game.reserve(1 << 16);
     gameWithStep.reserve(1 << 16);
@@ -149,11 +151,14 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
             gameWithStep.push_back(us);
             // Box2D's own clock of the game world's last step.
             box2dInGame.push_back(1000.0 * double(physics->box2d().GetProfile().step));
+            // Of which continuous collision (most of it on this stage).
+            box2dToi.push_back(1000.0 * double(physics->box2d().GetProfile().solveTOI));
         }
         raw.Advance(ember::kHeadlessFrameTime, rawStep);
     }
     const bench::Spread g = bench::SpreadOf(game), gs = bench::SpreadOf(gameWithStep),
                         r = bench::SpreadOf(rawStep), b = bench::SpreadOf(box2dInGame);
+    bench::RequireHeroInPlay(*stage.gm);
     state.counters["frame_median_us"] = g.median;
     state.counters["frame_p99_us"] = g.p99;
     state.counters["stepframe_median_us"] = gs.median;
@@ -162,6 +167,7 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     state.counters["raw_step_p99_us"] = r.p99;
     state.counters["box2d_in_game_median_us"] = b.median;
     state.counters["box2d_in_game_p99_us"] = b.p99;
+    state.counters["box2d_toi_in_game_median_us"] = bench::SpreadOf(box2dToi).median;
     state.counters["frame_over_raw"] = r.median > 0 ? g.median / r.median : 0;
     state.counters["bodies"] = double(physics->bodyCount());
     state.counters["raw_contacts"] = double(raw.world().GetContactCount());
@@ -186,6 +192,7 @@ void BM_HeaviestFrameAllocations(benchmark::State& state) {
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         ++frames;
     }
+    bench::RequireHeroInPlay(*stage.gm);
     ReportPercentiles(state, us);
     state.counters["allocs_per_frame"] = frames ? double(allocations) / double(frames) : 0;
 }

@@ -29,9 +29,19 @@ Vec2 WorldText::WorldSize() const {
     if (raster_.surface && rasterPixelsPerUnit_ > 0)
         return {float(raster_.width()) / rasterPixelsPerUnit_,
                 float(raster_.height()) / rasterPixelsPerUnit_};
-    Vec2 px = TextLayout::Measure(text, StyleAt(kMeasurePixels, float(kMeasurePixels) / fontSize));
-    float unitsPerPixel = fontSize / float(kMeasurePixels);
-    return px * unitsPerPixel;
+    Measure& m = measure_;
+    if (m.fontSize != fontSize || m.wrapWidth != wrapWidth || m.lineSpacing != lineSpacing ||
+        m.bold != bold || m.richText != richText || m.text != text) {
+        const Vec2 px = TextLayout::Measure(text, StyleAt(kMeasurePixels, float(kMeasurePixels) / fontSize));
+        m.size = px * (fontSize / float(kMeasurePixels));
+        m.text = text;
+        m.fontSize = fontSize;
+        m.wrapWidth = wrapWidth;
+        m.lineSpacing = lineSpacing;
+        m.bold = bold;
+        m.richText = richText;
+    }
+    return m.size;
 }
 
 bool WorldText::GetWorldBounds(WorldBounds& out) const {

@@ -47,6 +47,15 @@ private:
     std::string rasterText_;
     TextStyle key_{0};
     float rasterPixelsPerUnit_ = 0;
+    // The last measure before any raster: the layout is asked for every frame (bounds,
+    // the tutorial's fade) but changes only with what the text is and how it is set.
+    struct Measure {
+        std::string text;
+        float fontSize = -1, wrapWidth = 0, lineSpacing = 0;
+        bool bold = false, richText = false;
+        Vec2 size{0, 0};
+    };
+    mutable Measure measure_;
 };
 
 }  // namespace ember

@@ -76,3 +76,27 @@ TEST(WorldText, DrawsTaggedColoursAtItsWorldPosition) {
     ASSERT_TRUE(w.renderer->CaptureFrame(frame));
     EXPECT_EQ(w.text->raster().revision, rev) << "a steady frame does not rasterise";
 }
+
+// The size before the first draw is measured once and kept; any change of what sets
+// the layout must measure again, or bounds and fades would follow a stale block.
+TEST(WorldText, TheMeasureFollowsEveryChangeOfTheLayout) {
+    struct Case {
+        const char* name;
+        void (*change)(WorldText&);
+    };
+    const Case cases[] = {
+        {"text", [](WorldText& t) { t.SetText("a much longer first line than before\nsecond line"); }},
+        {"font size", [](WorldText& t) { t.fontSize = 0.8f; }},
+        {"wrap width", [](WorldText& t) { t.wrapWidth = 2.0f; }},
+        {"line spacing", [](WorldText& t) { t.lineSpacing = 2.0f; }},
+    };
+    for (const Case& c : cases) {
+        WorldScene w;
+        ASSERT_FALSE(w.text->raster().surface) << "measured before any draw";
+        const Vec2 before = w.text->WorldSize();
+        EXPECT_EQ(w.text->WorldSize().x, before.x) << c.name;
+        c.change(*w.text);
+        const Vec2 after = w.text->WorldSize();
+        EXPECT_TRUE(after.x != before.x || after.y != before.y) << c.name;
+    }
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -17,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/ui/EventSystem.h"
@@ -93,16 +95,9 @@ constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a p
 constexpr float kMinGain = 0.4f;      // a landing this much higher is a row climbed
 constexpr float kRowGain = 3.5f;      // height worth its full value in one landing
 constexpr float kSecondJumpCost = 0.7f;
-// The sword's hit area, as the hero's template places it: a circle ahead of him.
-constexpr float kBladeAhead = 0.5f;
-constexpr float kBladeUp = 0.1f;
-constexpr float kBladeReach = 1.75f;
 // The hero's own cooldown between swings, and a frame more: a press exactly on it is refused.
 constexpr double kSwordSpare = 1.0 / 121;
-constexpr float kDodgeReach = 1.4f;
-// An enemy is let come this far inside the swing's reach before the swing: homing
-// spirits come in a stream, and one swing then takes those close behind it too.
-constexpr float kEnemyWait = -0.5f;  // an enemy this close, with the sword not ready, is walked away from
+constexpr float kDodgeReach = 1.4f;  // a slow enemy this close, with the sword not ready, is walked away from
 constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
@@ -123,6 +118,25 @@ constexpr ember::Vec2 kHeartHalf{0.25f, 0.31f};
 constexpr float kHeartDrop = 0.05f;
 constexpr float kDodgeSpare = 0.15f;  // room kept beyond touching
 constexpr float kDodgeLook = 0.75f;   // seconds before the burn he weighs a dodge
+constexpr float kHopRoom = 1.0f;      // room beside his head that a blind hop needs
+constexpr float kHopRise = 0.9f;
+constexpr double kHopTime = 0.6;  // how long he holds its direction
+// The space the raised teeth hurt in, above their block's centre: up to 0.6 over its
+// top face, and his foot sensor reaches a little below his feet.
+constexpr ember::Vec2 kTeethHalf{0.45f, 0.39f};
+constexpr float kTeethRise = 0.87f;
+// The dead end, followed in slices of time: it touches him when it comes this far
+// below his centre; his plans keep some room over that.
+constexpr int kDeadEndSlices = 8;
+constexpr float kDeadEndSlice = 0.5f;
+constexpr float kDeadEndReach = 0.12f;
+constexpr float kDeadEndSpare = 0.3f;
+constexpr float kDeadEndWide = 60.0f;
+constexpr float kSwingSlice = 0.01f;  // time slices of a swing's reckoning
+constexpr float kSwingSpare = 0.1f;   // a threat must come this far inside the hit area
+// Enemies faster than the sword's slow ones (homing spirits) are met with the sword,
+// not walked round or away from: they would catch him anyway.
+const float kFastEnemy = Blade().slow;
 
 // Corners of a solid, turned about its centre.
 void Corners(const Solid& s, ember::Vec2 out[4]) {
@@ -391,6 +405,66 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
     return best;
 }
 
+float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon) {
+    for (float t = 0; t <= horizon + 1e-4f; t += kSwingSlice) {
+        const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
+        if (std::fabs(q.x) < kHeartHalf.x + th.radius &&
+            std::fabs(q.y + kHeartDrop) < kHeartHalf.y + th.radius)
+            return t;
+    }
+    return -1;
+}
+
+int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
+              int facing) {
+    // Whether the hit area, on this side, meets the threat while it is on: their
+    // paths against each other in slices of that time.
+    auto meets = [&](const Threat& th, float side) {
+        for (float t = blade.delay; t <= blade.delay + blade.active + 1e-4f; t += kSwingSlice) {
+            const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
+            const float r = blade.reach + th.radius - kSwingSpare;
+            const float dx = q.x - blade.ahead * side, dy = q.y - blade.up;
+            if (dx * dx + dy * dy < r * r) return true;
+        }
+        return false;
+    };
+    // A threat due at his heart. One that touches him already has hit him (or sits
+    // on him harmlessly while he blinks): a swing spent on it is lost for the next.
+    bool due[2] = {false, false};  // facing, turned round
+    bool slow[2] = {false, false};
+    bool fastSoon = false;
+    for (const Threat& th : threats) {
+        const bool isSlow = th.vel.x * th.vel.x + th.vel.y * th.vel.y < blade.slow * blade.slow;
+        const float at = TimeToHeart(th, pos, vel, blade.keep);
+        if (!isSlow && at > blade.late) fastSoon = true;
+        const bool urgent = at > 0 && at <= blade.late;
+        for (int k = 0; k < 2; ++k) {
+            const float side = float(k == 0 ? facing : -facing);
+            if (!urgent && !isSlow) continue;
+            if (!meets(th, side)) continue;
+            (urgent ? due : slow)[k] = true;
+        }
+    }
+    if (due[0] || due[1]) return due[0] ? facing : -facing;
+    if (fastSoon) return 0;
+    return slow[0] ? facing : (slow[1] ? -facing : 0);
+}
+
+int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast) {
+    const Threat* first = nullptr;
+    float soonest = 1e9f;
+    for (const Threat& th : threats) {
+        if (th.vel.x * th.vel.x + th.vel.y * th.vel.y < fast * fast) continue;
+        const float at = TimeToHeart(th, pos, vel, within);
+        if (at > 0 && at < soonest) {
+            soonest = at;
+            first = &th;
+        }
+    }
+    if (!first) return 0;
+    return first->pos.x < pos.x ? 1 : -1;
+}
+
 bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
                      float x, float feet, float vy, bool grounded, int jumps, bool goalShown,
                      ember::Vec2 goal, float minGain, const std::vector<ember::Vec2>& avoid, Plan& out) {
@@ -606,6 +680,62 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
     return true;
 }
 
+namespace {
+
+// The radius of a round body as the physics builds it (scaled with its object).
+float BodyRadius(const ember::GameObject& g) {
+    const auto* circle = g.GetComponent<ember::CircleCollider2D>();
+    if (!circle) return 0.5f;
+    const ember::Vec3 s = g.transform()->lossyScale();
+    return circle->radius() * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+}  // namespace
+
+bool Follow(const Tracks& last, Tracks& next, const void* g, ember::Vec2 at, double now, float maxSpeed,
+            ember::Vec2& vel) {
+    vel = {};
+    const auto seen = last.find(g);
+    if (seen == last.end()) {
+        next[g] = {at, now, {}};
+        return false;
+    }
+    const Track& t = seen->second;
+    if (at.x == t.pos.x && at.y == t.pos.y) {
+        next[g] = t;
+        vel = t.vel;
+        return true;
+    }
+    const ember::Vec2 v = (at - t.pos) / float(std::max(now - t.when, 1e-6));
+    if (v.x * v.x + v.y * v.y > maxSpeed * maxSpeed) {
+        next[g] = {at, now, {}};
+        return false;
+    }
+    next[g] = {at, now, v};
+    vel = v;
+    return true;
+}
+
+void Climber::AddDeadEnd(const GameManager& gm, ember::Vec2 hero) {
+    // It closes a share of the gap to him each second: where it will be, slice by
+    // slice, is what his plan keeps his heart above (it reaches him a little below
+    // his centre).
+    if (!gm.deadEnd || !gm.deadEnd->activeInHierarchy()) return;
+    const float gap = hero.y - gm.deadEnd->transform()->position().y;
+    const float rate = gm.auroraSpeed * 0.01f;
+    for (int k = 0; k < kDeadEndSlices; ++k) {
+        const float until = kDeadEndSlice * float(k + 1);
+        Solid below;
+        below.kind = Solid::Kind::Hazard;
+        below.from = k == 0 ? -1e9f : kDeadEndSlice * float(k);
+        below.until = k + 1 == kDeadEndSlices ? 1e9f : until;
+        const float top = hero.y - gap * std::exp(-rate * until) - kDeadEndReach + kDeadEndSpare;
+        below.half = {kDeadEndWide, kDeadEndWide};
+        below.centre = {hero.x, top - kDeadEndWide};
+        AddSolid(below);
+    }
+}
+
 void Climber::AddSolid(Solid s) {
     // A quarter turn leaves a rectangle level; anything else leans.
     const float q = s.angle / (kPi * 0.5f);
@@ -624,13 +754,13 @@ void Climber::Look(Application& app) {
     bullets_.clear();
     enemies_.clear();
     elites_.clear();
+    threats_.clear();
     GameManager* gm = GameManager::instance;
     const ember::Vec2 hero = gm->player->transform()->position().xy();
     auto near = [&](ember::Vec2 c) { return std::fabs(c.x - hero.x) < 20 && std::fabs(c.y - hero.y) < 20; };
     std::vector<ember::Vec2> spikes;
-    std::vector<std::pair<const ember::GameObject*, ember::Vec2>> shots;
+    Tracks shots, enemies;
     const double now = app.scene().time.time;
-    const float dt = float(now - lastLook_);
     for (ember::GameObject* g : app.scene().objects()) {
         if (!g->activeInHierarchy()) continue;
         const ember::Vec2 c = g->transform()->position().xy();
@@ -662,13 +792,16 @@ void Climber::Look(Application& app) {
             // as he comes near: the space just above the face hurts.
             spikes.push_back(c);
             s.kind = Solid::Kind::Hazard;
-            s.half = {0.45f, 0.32f};
-            s.centre = c + ember::mathf::Rotate({0, 0.8f}, g->transform()->rotation());
+            s.half = kTeethHalf;
+            s.centre = c + ember::mathf::Rotate({0, kTeethRise}, g->transform()->rotation());
         } else if (auto* e = g->GetComponent<emberstep::BaseEnemy>()) {
             if (e->Health <= 0) continue;
             const bool elite = dynamic_cast<emberstep::EliteEnemy*>(e) != nullptr;
             (elite ? elites_ : enemies_).push_back(c);
-            if (!elite) {
+            ember::Vec2 v;
+            Follow(lastEnemies_, enemies, g, c, now, kShotMaxSpeed, v);
+            if (!elite) threats_.push_back({c, v, BodyRadius(*g), true});
+            if (!elite && v.x * v.x + v.y * v.y < kFastEnemy * kFastEnemy) {
                 // Touching one hurts: his plan keeps clear of where it is, for as long
                 // as it is likely to stay about there.
                 Solid body;
@@ -710,13 +843,10 @@ void Climber::Look(Application& app) {
             bullets_.push_back(c);
             // Where it flies, from where it was when the bot last looked: a shot near
             // him is kept clear of along its line for a moment.
-            shots.push_back({g, c});
-            const auto last = lastShots_.find(g);
-            if (last == lastShots_.end() || dt <= 0 || std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch)
-                continue;
-            const ember::Vec2 v = (c - last->second) / dt;
-            if (v.x * v.x + v.y * v.y > kShotMaxSpeed * kShotMaxSpeed)
-                continue;  // a shot reused from the pool
+            ember::Vec2 v;
+            if (!Follow(lastShots_, shots, g, c, now, kShotMaxSpeed, v)) continue;
+            threats_.push_back({c, v, BodyRadius(*g)});
+            if (std::hypot(c.x - hero.x, c.y - hero.y) > kShotWatch) continue;
             for (int k = 0; k < kShotSlices; ++k) {
                 Solid shot;
                 shot.kind = Solid::Kind::Hazard;
@@ -733,9 +863,9 @@ void Climber::Look(Application& app) {
         }
         AddSolid(s);
     }
-    lastShots_.clear();
-    for (const auto& [g, c] : shots) lastShots_[g] = c;
-    lastLook_ = now;
+    AddDeadEnd(*gm, hero);
+    lastShots_ = std::move(shots);
+    lastEnemies_ = std::move(enemies);
     for (ember::Vec2 p : spikes)
         for (Solid& s : solids_)
             if (s.kind != Solid::Kind::Hazard && std::fabs(s.centre.x - p.x) < 0.05f &&
@@ -877,6 +1007,24 @@ Intent Climber::Decide(Application& app) {
         }
     }
 
+    // Long without a way found, standing: the search does not see his head bump a
+    // low ceiling, which can carry him over what blocks his walk. He hops the way
+    // that has room beside his head and holds it until he lands.
+    if (!plan_.valid && now < hopUntil_) out.move = hopDir_;
+    if (!plan_.valid && grounded && canJump && now - bestTime_ > kStuckTime && now >= hopUntil_) {
+        std::vector<Solid> walls;
+        for (const Solid& s : solids_)
+            if (s.kind != Solid::Kind::Hazard) walls.push_back(s);
+        for (int d : {hero.Direction, -hero.Direction})
+            if (!BodyHits(walls, {p.x + float(d) * kHopRoom, p.y + kHopRise})) {
+                hopDir_ = d;
+                hopUntil_ = now + kHopTime;
+                out.move = d;
+                out.jump = true;
+                break;
+            }
+    }
+
     // The sword: enemies close by, and, with no landing ahead, what can be broken
     // near him (a hit gives his jumps back). Never the glass under his feet.
     const bool onGlass = [&] {
@@ -888,23 +1036,12 @@ Intent Climber::Decide(Application& app) {
     }();
     const bool swordReady =
         now - lastAttack_ > double(hero.attackCooldown) + kSwordSpare && !hero.isAttacking;
-    // The sword's reach is a circle in front of him; enemies and their shots that
-    // come that close are cut (a shot is parried), and one behind him is faced first.
-    const ember::Vec2 blade = p + ember::Vec2{kBladeAhead * float(hero.Direction), kBladeUp};
-    bool threat = false;
-    int face = 0;
-    auto look = [&](const std::vector<ember::Vec2>& list, float size) {
-        for (ember::Vec2 e : list) {
-            const ember::Vec2 d = e - blade, q = e - p;
-            if (d.x * d.x + d.y * d.y < (kBladeReach + size) * (kBladeReach + size))
-                threat = true;
-            else if (q.x * q.x + q.y * q.y < (kBladeReach + size + 0.6f) * (kBladeReach + size + 0.6f))
-                face = q.x < 0 ? -1 : 1;
-        }
-    };
-    look(enemies_, kEnemyWait);
-    look(elites_, 0.8f);
-    look(bullets_, 0.1f);
+    // The sword meets enemies and their shots (a shot is parried back at whoever
+    // fired it) when it is swung as they come into its circle, on either side.
+    Blade blade;
+    if (hero.attackCollder) blade.reach = hero.attackCollder->radius();
+    const int facing = out.move != 0 ? out.move : hero.Direction;  // a press against his facing turns him
+    const int swingSide = SwingSide(threats_, blade, p, v, facing);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
     const bool swordShown = gm->Level != 1;
     // A laser about to burn: the beam lags behind where he was, so where his plan
@@ -934,22 +1071,32 @@ Intent Climber::Decide(Application& app) {
         nextLook_ = now + std::max(l.until, 0.0f);
     }
     // A blow costs more than the glass under him: against a threat he swings anyway.
-    if (swordShown && swordReady &&
-        (threat || (!onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
-                    NearBreakable(p, kBladeReach - 0.2f, !grounded)))) {
+    if (swordShown && swordReady && swingSide != 0) {
+        out.attack = true;
+        if (swingSide != facing) out.move = swingSide;
+        lastAttack_ = now;
+    } else if (swordShown && swordReady && !onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
+               NearBreakable(p, blade.reach - 0.2f, !grounded) &&
+               StepAway(threats_, p, v, blade.keep, kFastEnemy) == 0) {  // the swing is kept for a spirit
         out.attack = true;
         lastAttack_ = now;
-    } else if (swordShown && swordReady && !onGlass && face != 0 && out.move == 0 && face != hero.Direction) {
-        out.move = face;  // a press against his facing only turns him
     }
-    // Too close to wait for the next swing: away from it, and the swing comes when it can.
+    // Too close to wait for the next swing: away from a slow one, and the swing comes
+    // when it can (a fast one would catch him).
     if (!swordReady || !swordShown)
-        for (ember::Vec2 e : enemies_)
-            if (std::hypot(e.x - p.x, e.y - p.y) < kDodgeReach) {
-                out.move = e.x < p.x ? 1 : -1;
+        for (const Threat& e : threats_)
+            if (e.enemy && e.vel.x * e.vel.x + e.vel.y * e.vel.y < kFastEnemy * kFastEnemy &&
+                std::hypot(e.pos.x - p.x, e.pos.y - p.y) < kDodgeReach) {
+                out.move = e.pos.x < p.x ? 1 : -1;
                 plan_.valid = false;
                 break;
             }
+    // Standing, he faces the homing spirit that comes first: the sword reaches
+    // farther ahead than behind, so its swing meets those that trail it too.
+    if (swordShown && out.move == 0 && !out.attack)
+        if (const int toward = -StepAway(threats_, p, v, blade.keep, kFastEnemy);
+            toward != 0 && toward != facing)
+            out.move = toward;  // a press against his facing only turns him
     if (gm->Level != 1 && hero.specialAttackCount > 0 && now - lastSpecial_ > 1.0)
         for (ember::Vec2 e : elites_)
             if ((e - p).x * (e - p).x + (e - p).y * (e - p).y < 5.0f * 5.0f) {
@@ -970,14 +1117,37 @@ std::string Climber::Describe() const {
             ex = e.x - lastHero_.x;
             ey = e.y - lastHero_.y;
         }
-    char near[48] = "";
+    char near[96] = "";
     if (best < 1e8f) std::snprintf(near, sizeof near, " enemy %.2f %.2f", double(ex), double(ey));
+    // The nearest threat the sword watches, and how it moves.
+    const Threat* th = nullptr;
+    for (const Threat& t : threats_)
+        if (!th || std::hypot(t.pos.x - lastHero_.x, t.pos.y - lastHero_.y) <
+                       std::hypot(th->pos.x - lastHero_.x, th->pos.y - lastHero_.y))
+            th = &t;
+    if (th)
+        std::snprintf(near + std::strlen(near), sizeof near - std::strlen(near),
+                      " threat %.2f %.2f v %.1f %.1f", double(th->pos.x - lastHero_.x),
+                      double(th->pos.y - lastHero_.y), double(th->vel.x), double(th->vel.y));
     std::snprintf(buf, sizeof buf,
                   "lasers %zu burn %.2f plan %s%s%s%s from %.2f top %.2f at x %.2f launch %.2f jumps %d/%d",
                   lasers_.size(), lasers_.empty() ? -1.0f : lasers_[0].from, plan_.valid ? "" : "(none) ",
                   plan_.drop ? "drop " : "", plan_.slope ? "slope " : "", plan_.goal ? "goal" : "row",
                   plan_.startFeet, plan_.top, plan_.landX, plan_.launchX, plan_.firstJump, plan_.secondJump);
     return buf + std::string(near);
+}
+
+std::string Climber::Threats(float within) const {
+    std::string out;
+    for (const Threat& t : threats_) {
+        const ember::Vec2 q = t.pos - lastHero_;
+        if (std::hypot(q.x, q.y) > within) continue;
+        char buf[96];
+        std::snprintf(buf, sizeof buf, " %s(%.2f %.2f v %.1f %.1f r %.2f)", t.enemy ? "enemy" : "shot",
+                      double(q.x), double(q.y), double(t.vel.x), double(t.vel.y), double(t.radius));
+        out += buf;
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------- the script
@@ -1180,6 +1350,8 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
     int lastHealth = gm->player->Health;
     while (driver.frames() < maxFrames) {
         const Intent in = bot.Decide(app);
+        const ember::Vec2 was = gm->playerObject->transform()->position().xy();
+        const float deadEndWas = gm->deadEnd->transform()->position().y;
         driver.Frame(in);
         const ember::Vec2 p = gm->playerObject->transform()->position().xy();
         if (const auto row = rows.Frame(SampleHero(*gm->player))) {
@@ -1188,8 +1360,9 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         }
         // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
         if (hitTrace && gm->player->Health < lastHealth) {
-            std::fprintf(stderr, "hit at frame %ld (%.2f, %.2f), health %d:", driver.frames(), p.x, p.y,
-                         gm->player->Health);
+            std::fprintf(stderr,
+                         "hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:", driver.frames(),
+                         p.x, p.y, gm->player->Health, app.scene().time.time - gm->player->attackTime);
             for (ember::GameObject* g : app.scene().objects()) {
                 if (!g->activeInHierarchy()) continue;
                 const ember::Vec2 c = g->transform()->position().xy();
@@ -1199,7 +1372,11 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
                     g->GetComponent<emberstep::Rock>() || g->GetComponent<emberstep::Bullet>())
                     std::fprintf(stderr, " %s %.1f", g->name().c_str(), d);
             }
-            if (p.y - gm->deadEnd->transform()->position().y < 1.5f) std::fprintf(stderr, " DeadEnd");
+            if (p.y - gm->deadEnd->transform()->position().y < 1.5f || was.y - deadEndWas < 1.5f)
+                std::fprintf(stderr, " DeadEnd");
+            if (std::hypot(was.x - p.x, was.y - p.y) > 1.0f)
+                std::fprintf(stderr, " put back from (%.2f, %.2f)", was.x, was.y);
+            std::fprintf(stderr, " (before:%s)", bot.Threats(2.5f).c_str());
             for (ember::GameObject* g : app.scene().objects())
                 if (g->activeInHierarchy() && g->GetComponent<emberstep::EliteEnemy>()) {
                     std::fprintf(stderr, " elite:%s", g->name().c_str());
@@ -1220,11 +1397,11 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         lastHealth = gm->player->Health;
         if (trace) {
             const ember::Vec2 v = gm->player->rb->velocity();
-            std::fprintf(stderr,
-                         "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d | %s\n",
-                         driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
-                         gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health,
-                         in.move, in.jump, in.attack, bot.Describe().c_str());
+            std::fprintf(
+                stderr, "%ld p %.2f %.2f v %.2f %.2f j %d%d down %d hp %d move %d jump %d attack %d%s | %s\n",
+                driver.frames(), p.x, p.y, v.x, v.y, gm->player->jumpAvaliable,
+                gm->player->secondJumpAvaliable, gm->player->isDownBlocked, gm->player->Health, in.move,
+                in.jump, in.attack, gm->player->isAttacking ? " swinging" : "", bot.Describe().c_str());
         }
         if (gm->clearSoul->activeInHierarchy()) {
             goalSeen = true;

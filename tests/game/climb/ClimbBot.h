@@ -19,8 +19,9 @@
 #include "tests/game/climb/RowCounter.h"
 
 namespace emberstep {
+class GameManager;
 class Player;
-}
+}  // namespace emberstep
 
 namespace climb {
 
@@ -101,6 +102,67 @@ Dodge BestDodge(const Laser& laser, const Body& body, const std::vector<Solid>& 
                 ember::Vec2 vel, bool grounded, int jumps, const std::vector<float>& keepX,
                 const std::vector<float>& keepFeet, float& keptMargin);
 
+// Something the sword can meet: an enemy or an enemy's shot, where it is, how fast
+// it moves (from where it was at the last look), and the radius of its body.
+struct Threat {
+    ember::Vec2 pos{};
+    ember::Vec2 vel{};
+    float radius = 0.4f;
+    bool enemy = false;  // an enemy's body, not a shot
+};
+
+// The sword's hit area as the hero carries it: a circle ahead of him, switched on
+// a moment after the press and for a short while.
+struct Blade {
+    float ahead = 0.5f;  // its centre, ahead of his and a little up
+    float up = 0.1f;
+    float reach = 1.75f;  // its radius
+    // Of the time the area is on, the part a threat is sure to be touched in: from a
+    // physics step after the press to a little before the swing lets it go.
+    float delay = 0.03f;
+    float active = 0.09f;
+    // A swing waits for a threat until it is this near his heart (seconds away), so
+    // that one swing takes those close behind it too: the next comes only after
+    // the cooldown.
+    float late = 0.05f;
+    // An enemy or a shot that moves slower than this is cut as soon as it is in
+    // reach, unless a faster threat is due within `keep` seconds: sparks and aliens
+    // die before they shoot again, and a parried shot flies back at its shooter.
+    float slow = 4.0f;
+    float keep = 0.6f;
+};
+
+// When `th` first touches the heart of the hero at `pos` moving at `vel`, within
+// `horizon` seconds: 0 when it touches him now, a negative number when it does not.
+float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon);
+
+// Which way a swing pressed now meets a threat that is about to touch his heart
+// (within blade.late), or a slow enemy in reach, while the hit area is on:
+// `facing` (the way he looks), -facing (he turns round first), or 0 when no swing
+// is due. The hero is at `pos` moving at `vel`.
+int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
+              int facing);
+
+// Where a moving thing was when it last moved, and how fast it went: shots move in
+// steps of their own, not every frame, so a look that finds one where it was keeps
+// its speed.
+struct Track {
+    ember::Vec2 pos{};
+    double when = 0;
+    ember::Vec2 vel{};
+};
+using Tracks = std::map<const void*, Track>;
+
+// The speed of `key`, seen at `at` at time `now`, its track carried from `last` into
+// `next`; false for one not seen before, or one that jumped faster than `maxSpeed`
+// (taken again from its pool).
+bool Follow(const Tracks& last, Tracks& next, const void* key, ember::Vec2 at, double now, float maxSpeed,
+            ember::Vec2& vel);
+
+// The way away from the first threat faster than `fast` that would touch the hero
+// within `within` seconds (0: none).
+int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast);
+
 // The decisions; it only reads the scene.
 class Climber {
 public:
@@ -111,6 +173,8 @@ public:
     Intent Decide(emberstep_app::Application& app);
     // Last plan, for failure messages.
     std::string Describe() const;
+    // The threats of the last look within `within` of him: where, how fast, how big.
+    std::string Threats(float within) const;
 
     // The part of the search a test can drive on a stage of its own: from the hero
     // standing (or in the air) at `x`, `feet`, with vertical speed `vy` and `jumps`
@@ -139,15 +203,17 @@ public:
 private:
     void Look(emberstep_app::Application& app);
     void AddSolid(Solid s);
+    void AddDeadEnd(const emberstep::GameManager& gm, ember::Vec2 hero);
     void Replan(float x, float feet, float vy, bool grounded, int jumps, double now);
     bool NearBreakable(ember::Vec2 p, float reach, bool underFeetToo) const;
 
     std::vector<Solid> solids_;
     std::vector<ember::Vec2> enemies_;
-    ember::Vec2 lastHero_{};  // where he was at the last decision
+    std::vector<Threat> threats_;  // enemies and shots the sword can meet
+    Tracks lastEnemies_;           // each enemy at the last look
+    ember::Vec2 lastHero_{};       // where he was at the last decision
     std::vector<ember::Vec2> bullets_;
-    std::map<const ember::GameObject*, ember::Vec2> lastShots_;  // where each shot was at the last look
-    double lastLook_ = 0;
+    Tracks lastShots_;  // each shot at the last look
     std::vector<Laser> lasers_;
     size_t lastLasers_ = 0;
     std::vector<ember::Vec2> elites_;
@@ -160,6 +226,8 @@ private:
     bool launched_ = false;  // the plan's clock runs: its first jump is pressed, or it began in the air
     int pressed_ = 0;        // jumps of the plan pressed so far
     double nextLook_ = 0;    // next time to plan again while waiting
+    int hopDir_ = 0;         // a blind hop out of a pocket the search cannot see out of
+    double hopUntil_ = 0;
     double lastAttack_ = -10;
     double lastSpecial_ = -10;
     double bestTime_ = 0;     // when his best height last rose

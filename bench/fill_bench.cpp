@@ -18,6 +18,8 @@
 #include "game/flow/GameEntry.h"
 #include "tests/game/climb/ClimbBot.h"
 
+#include "bench/StageSetups.h"
+
 using namespace emberstep_app;
 
 namespace {
@@ -89,8 +91,42 @@ void StageFill(benchmark::State& state, const char* stage, const char* script) {
     state.counters["overdraw_max"] = Quantile(overdraw, 1.0);
 }
 
+// The heaviest state a player reaches (stage 14 with every batch alive, as the
+// windowed benchmark times it): each of its frames drawn and metered.
+void HeaviestStageFill(benchmark::State& state) {
+    std::string error;
+    AppOptions o;
+    o.headless = true;
+    Application app(o);
+    if (!app.Init(error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    app.scene().random.Seed(1);
+    app.scene().LoadSceneNow(0);
+    if (!emberstep::StartStageFromCommandLine(app.scene(), "story:14", error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto* device = dynamic_cast<ember::NullRenderDevice*>(&app.renderer().device());
+    ember::InputFrame idle;
+    bench::GenerateEveryBatch(*emberstep::GameManager::instance, [&] { app.RunFrame(idle); });
+    std::vector<double> overdraw;
+    for (int i = 0; i < 242; ++i) {
+        app.RunFrame(idle);
+        app.renderer().Draw();
+        overdraw.push_back(device->fill().overdraw());
+    }
+    for (auto _ : state) app.renderer().Draw();
+    state.counters["frames"] = double(overdraw.size());
+    state.counters["overdraw_median"] = Quantile(overdraw, 0.5);
+    state.counters["overdraw_p99"] = Quantile(overdraw, 0.99);
+    state.counters["overdraw_max"] = Quantile(overdraw, 1.0);
+}
+
 }  // namespace
 
+BENCHMARK(HeaviestStageFill)->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK_CAPTURE(StageFill, climb_story1_keys, "story:1", "")->Unit(benchmark::kMicrosecond)->Iterations(50);
 BENCHMARK_CAPTURE(StageFill, stage_story9_batches, "story:9", "stage_story9_batches.scn")
     ->Unit(benchmark::kMicrosecond)

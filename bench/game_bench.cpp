@@ -134,7 +134,8 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     HeaviestStage stage;
     auto* physics = stage.scene->GetSystem<ember::PhysicsWorld>();
     bench::RawCopy raw(*physics, stage.scene->time.fixedDeltaTime);
-    std::vector<double> game, gameWithStep, rawStep, box2dInGame;
+    std::vector<double> game, gameWithStep, rawStep, box2dInGame, box2dToi;
+    box2dToi.reserve(1 << 16);
     box2dInGame.reserve(1 << 16);
     game.reserve(1 << 16);
     gameWithStep.reserve(1 << 16);
@@ -150,6 +151,8 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
             gameWithStep.push_back(us);
             // Box2D's own clock of the game world's last step.
             box2dInGame.push_back(1000.0 * double(physics->box2d().GetProfile().step));
+            // Of which continuous collision (most of it on this stage).
+            box2dToi.push_back(1000.0 * double(physics->box2d().GetProfile().solveTOI));
         }
         raw.Advance(ember::kHeadlessFrameTime, rawStep);
     }
@@ -164,6 +167,7 @@ void BM_HeaviestFrameBesideRawBox2D(benchmark::State& state) {
     state.counters["raw_step_p99_us"] = r.p99;
     state.counters["box2d_in_game_median_us"] = b.median;
     state.counters["box2d_in_game_p99_us"] = b.p99;
+    state.counters["box2d_toi_in_game_median_us"] = bench::SpreadOf(box2dToi).median;
     state.counters["frame_over_raw"] = r.median > 0 ? g.median / r.median : 0;
     state.counters["bodies"] = double(physics->bodyCount());
     state.counters["raw_contacts"] = double(raw.world().GetContactCount());

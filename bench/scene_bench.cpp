@@ -3,13 +3,16 @@
 //    objects, interleaved so drift hits both alike (goal: within noise);
 //  - ending a run with about 900 objects handed out, as a scene clear and as the
 //    return of every object to its pool (goal: <= 1 ms);
-//  - heap allocations over 10,000 played frames after warm-up (goal: none).
+//  - heap allocations over 10,000 played frames after warm-up (goal: none), and
+//    those of the frame the hero dies in.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -24,6 +27,7 @@
 #include "game/enemies/SpiritEnemy.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
+#include "game/player/Player.h"
 #include "game/templates/GameScene.h"
 #include "game/world/Block.h"
 #include "game/world/Box.h"
@@ -34,6 +38,9 @@
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
 
+#include "app/Application.h"
+#include "app/CommandLine.h"
+#include "bench/ClimbReplay.h"
 #include "bench/CountingAllocator.h"
 #include "bench/RawBox2DCopy.h"
 
@@ -233,25 +240,145 @@ void BM_TeardownOf900Objects(benchmark::State& state) {
 // 0: the scene cleared; 1: every object destroyed in one frame (the frame included).
 BENCHMARK(BM_TeardownOf900Objects)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(15);
 
-// Heap allocations of 10,000 played frames after a warm-up.
-void BM_PlayedFrameAllocations(benchmark::State& state) {
-    PlayedStage stage(0);
-    for (int i = 0; i < 2000; ++i) stage.Frame();
+// A headless application playing `climb` from its start, as `emberstep --headless
+// --replay` does (start-up is not a played frame).
+std::unique_ptr<emberstep_app::Application> StartReplay(const ember::Replay& climb) {
+    emberstep_app::AppOptions o;
+    o.headless = true;
+    o.frameTime = climb.frameTime;
+    auto app = std::make_unique<emberstep_app::Application>(o);
+    std::string error;
+    if (!app->Init(error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    ember::Log::SetQuiet(true);
+    app->scene().random.Seed(climb.seed);
+    app->scene().LoadSceneNow(0);
+    if (!emberstep::StartStageFromCommandLine(app->scene(), climb.stage, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    return app;
+}
+
+// Bot climbs of stages with enemies and elites on them, played back to back.
+const std::vector<ember::Replay>& PlayedClimbs() {
+    static const std::vector<ember::Replay> climbs = [] {
+        std::vector<ember::Replay> all;
+        all.push_back(bench::RecordClimb("story:8", 3, climb::Controls::Touch));
+        all.push_back(bench::RecordClimb("story:6", 2, climb::Controls::Pad));
+        all.push_back(bench::RecordClimb("story:4", 1, climb::Controls::Keys));
+        all.push_back(bench::RecordClimb("story:3", 2, climb::Controls::Keys));
+        all.push_back(bench::RecordClimb("story:2", 1, climb::Controls::Keys));
+        return all;
+    }();
+    return climbs;
+}
+
+// Counts the heap allocations of played frames: the hero alive and climbing, up to
+// his touch of the goal (which begins the clear sequence). Fails loudly if he dies
+// or a climb ends before it is played to the goal.
+struct PlayedFrames {
+    long frames = 0;
     long allocations = 0;
     long framesWithAllocations = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 10000; ++i) {
+    bool traced =
+        false;  // with EMBERSTEP_BENCH_ALLOC_TRACE set, measured frames print each allocation's stack
+
+    // Plays `climb` on a fresh application, measuring `limit` frames at most after
+    // the first `warmUp` of the run.
+    void Play(const ember::Replay& climb, long warmUp, long limit) {
+        auto app = StartReplay(climb);
+        GameManager* gm = GameManager::instance;
+        bool goalShown = false;
+        long played = 0;
+        for (const ember::InputFrame& f : climb.frames) {
+            if (limit <= 0) return;
+            const bool measured = played >= warmUp;
             const long before = gAllocations.load(std::memory_order_relaxed);
-            stage.Frame();
+            counting_allocator::TraceAllocations(traced && measured &&
+                                                 std::getenv("EMBERSTEP_BENCH_ALLOC_TRACE"));
+            app->RunFrame(f);
+            counting_allocator::TraceAllocations(false);
             const long n = gAllocations.load(std::memory_order_relaxed) - before;
+            ++played;
+            if (gm->clearSoul->activeInHierarchy()) {
+                goalShown = true;
+            } else if (goalShown) {
+                return;  // touched: the climb is over, and this frame began the clear
+            }
+            if (!gm->playerObject->activeInHierarchy() || gm->player->Health <= 0 || gm->GameOverShown()) {
+                std::fprintf(stderr, "the hero died at frame %ld of the climb of %s\n", played,
+                             climb.stage.c_str());
+                std::abort();
+            }
+            if (!measured) continue;
+            ++frames;
+            --limit;
             allocations += n;
             framesWithAllocations += n > 0;
         }
+        std::fprintf(stderr, "the climb of %s ended before its goal\n", climb.stage.c_str());
+        std::abort();
     }
-    state.counters["allocations"] = double(allocations);
-    state.counters["framesWithAllocations"] = double(framesWithAllocations);
+};
+
+// Heap allocations of 10,000 played frames after a warm-up: bot climbs replayed on
+// fresh applications, one after another, each after its first second of play (the
+// stage's start), and after one whole climb played first. With
+// EMBERSTEP_BENCH_ALLOC_TRACE set, each measured allocation prints its call stack.
+void BM_PlayedFrameAllocations(benchmark::State& state) {
+    constexpr long kFrames = 10000;
+    constexpr long kStartFrames = 121;
+    const std::vector<ember::Replay>& climbs = PlayedClimbs();
+    PlayedFrames measured;
+    for (auto _ : state) {
+        PlayedFrames warm;
+        warm.Play(climbs.back(), 0, 1L << 30);
+        measured = PlayedFrames{};
+        measured.traced = true;
+        for (const ember::Replay& climb : climbs) {
+            if (measured.frames >= kFrames) break;
+            measured.Play(climb, kStartFrames, kFrames - measured.frames);
+        }
+        if (measured.frames < kFrames) {
+            std::fprintf(stderr, "the climbs hold only %ld played frames\n", measured.frames);
+            std::abort();
+        }
+    }
+    state.counters["frames"] = double(measured.frames);
+    state.counters["allocations"] = double(measured.allocations);
+    state.counters["framesWithAllocations"] = double(measured.framesWithAllocations);
 }
 BENCHMARK(BM_PlayedFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The frame in which the hero dies (stage 1-14, carried to the top and left
+// standing), counted after a warm-up in which the same death already happened once.
+void BM_DeathFrameAllocations(benchmark::State& state) {
+    long allocations = 0;
+    auto deathFrame = [] {
+        PlayedStage stage(0);
+        GameManager* gm = stage.gm;
+        for (int i = 0; i < 20000; ++i) {
+            const long before = gAllocations.load(std::memory_order_relaxed);
+            counting_allocator::TraceAllocations(std::getenv("EMBERSTEP_BENCH_ALLOC_TRACE") &&
+                                                 std::getenv("EMBERSTEP_BENCH_DEATH_TRACE"));
+            stage.Frame();
+            counting_allocator::TraceAllocations(false);
+            if (!gm->playerObject->activeInHierarchy())
+                return gAllocations.load(std::memory_order_relaxed) - before;
+        }
+        std::fprintf(stderr, "the hero never died on stage 1-14\n");
+        std::abort();
+    };
+    for (auto _ : state) {
+        state.counters["firstDeath"] = double(deathFrame());
+        allocations = deathFrame();
+    }
+    state.counters["allocations"] = double(allocations);
+}
+BENCHMARK(BM_DeathFrameAllocations)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -7,6 +7,9 @@
 // SDL_RENDER_DRIVER=software. Pacing is off, so a frame costs what it costs.
 //
 // Goal: 121 frames a second on one core (a frame <= 8.26 ms).
+//
+// EMBERSTEP_BENCH_SHOTS=DIR saves each benchmark's last frame there as a PNG, so the
+// picture that was timed can be looked at.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -14,6 +17,7 @@
 #include <time.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -100,6 +104,15 @@ void Report(benchmark::State& state, Application& app, std::vector<double>& us, 
                    std::to_string(app.renderer().device().height()));
 }
 
+// Draws the state the last frame left once more and saves it, when a folder is asked for.
+void SaveShot(Application& app, const char* name) {
+    const char* dir = std::getenv("EMBERSTEP_BENCH_SHOTS");
+    if (!dir || !*dir) return;
+    const std::string path = std::string(dir) + "/" + name + ".png";
+    std::string error;
+    if (!app.Screenshot(path, error)) std::fprintf(stderr, "%s\n", error.c_str());
+}
+
 void BM_WindowClimb(benchmark::State& state) {
     prctl(PR_SET_TIMERSLACK, 1UL);
     OwnSettingsFolder folder;
@@ -126,6 +139,7 @@ void BM_WindowClimb(benchmark::State& state) {
         }
         state.PauseTiming();
         Report(state, *app, us, cpu);
+        SaveShot(*app, "climb");
         app.reset();
         state.ResumeTiming();
     }
@@ -158,6 +172,7 @@ void BM_WindowHeaviestStage(benchmark::State& state) {
     }
     bench::RequireHeroInPlay(*emberstep::GameManager::instance);
     Report(state, *app, us, cpu);
+    SaveShot(*app, "heaviest_stage");
 }
 BENCHMARK(BM_WindowHeaviestStage)->Unit(benchmark::kMicrosecond)->Iterations(1210);
 

@@ -51,6 +51,10 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 
 void Animator::Rebind() {
     resolved_.clear();
+    // Paths are resolved as states first play them: room for all of them now.
+    size_t tracks = 0;
+    for (const AnimState& st : controller_->states) tracks += st.tracks.size();
+    resolved_.reserve(tracks);
     values_.clear();
     state_ = -1;
     if (!controller_) return;

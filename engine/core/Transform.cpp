@@ -31,7 +31,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (it != sib.rend()) sib.erase(std::next(it).base());
     }
     parent_ = parent;
-    ++changes_;
     if (parent_) parent_->children_.push_back(this);
     MarkWorldDirty();
     if (worldPositionStays) {
@@ -73,21 +72,18 @@ Vec3 Transform::InverseTransformPoint(Vec3 world) const {
 void Transform::SetLocalPosition(Vec3 p) {
     if (Same(p, localPosition_)) return;
     localPosition_ = p;
-    ++changes_;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalRotation(float degrees) {
     if (Same(degrees, localRotation_)) return;
     localRotation_ = degrees;
-    ++changes_;
     MarkWorldDirty();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
     if (Same(s, localScale_)) return;
     localScale_ = s;
-    ++changes_;
     MarkWorldDirty();
 }
 
@@ -97,7 +93,43 @@ void Transform::MarkWorldDirty() {
     if (worldDirty_) return;
     worldDirty_ = true;
     ++worldRevision_;
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_)
+        if (w->watchSlot_ < 0) w->watchSlot_ = w->OnWatchedChange(*this);
     for (Transform* c : children_) c->MarkWorldDirty();
+}
+
+TransformWatcher::~TransformWatcher() {
+    if (watched_) watched_->RemoveWatcher(*this);
+}
+
+Transform::~Transform() {
+    for (TransformWatcher* w = watchers_; w;) {
+        TransformWatcher* next = w->nextWatcher_;
+        w->watched_ = nullptr;
+        w->nextWatcher_ = nullptr;
+        w = next;
+    }
+}
+
+void Transform::AddWatcher(TransformWatcher& w) {
+    if (w.watched_ == this) return;
+    if (w.watched_) w.watched_->RemoveWatcher(w);
+    w.watched_ = this;
+    w.nextWatcher_ = watchers_;
+    watchers_ = &w;
+    w.watchSlot_ = worldDirty_ ? w.OnWatchedChange(*this) : -1;
+}
+
+void Transform::RemoveWatcher(TransformWatcher& w) {
+    if (w.watched_ != this) return;
+    for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_) {
+        if (*at != &w) continue;
+        *at = w.nextWatcher_;
+        break;
+    }
+    w.watched_ = nullptr;
+    w.nextWatcher_ = nullptr;
+    w.watchSlot_ = -1;
 }
 
 void Transform::RefreshWorld() const {

@@ -11,10 +11,38 @@
 namespace ember {
 
 class GameObject;
+class Transform;
+
+// Something that mirrors a transform's world placement elsewhere (a body or shape in
+// the physics world) watches it, so that it is visited only after it may have moved.
+class TransformWatcher {
+public:
+    // The world placement of the watched transform may have changed. Told once until
+    // the watcher takes the change (Transform::TakeChange); returns where the watcher
+    // listed itself, or -1 when it takes the change before anything else can move it.
+    virtual int32_t OnWatchedChange(Transform& t) = 0;
+    // What OnWatchedChange returned, or -1 while no change waits.
+    int32_t watchSlot() const { return watchSlot_; }
+
+protected:
+    TransformWatcher() = default;
+    TransformWatcher(const TransformWatcher&) = delete;
+    TransformWatcher& operator=(const TransformWatcher&) = delete;
+    ~TransformWatcher();
+
+private:
+    friend class Transform;
+    Transform* watched_ = nullptr;
+    TransformWatcher* nextWatcher_ = nullptr;
+    int32_t watchSlot_ = -1;
+};
 
 class Transform {
 public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
+    ~Transform();
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* gameObject() const { return owner_; }
     Transform* parent() const { return parent_; }
@@ -67,9 +95,16 @@ public:
 
     Transform* Find(std::string_view childName) const;
 
-    // Grows with every change to any transform (pose, scale, parent): a system that
-    // mirrors poses, such as the physics world, skips its pass while it stands still.
-    static uint64_t changeCount() { return changes_; }
+    // A watched transform that is not dirty has been seen by each of its watchers
+    // that waits for no change, so every change is told the first time it dirties
+    // the transform. A watcher added while the transform is dirty is told at once.
+    void AddWatcher(TransformWatcher& w);
+    void RemoveWatcher(TransformWatcher& w);
+    // The watcher has seen the placement as it is now: its next change is told again.
+    void TakeChange(TransformWatcher& w) {
+        if (worldDirty_) RefreshWorld();
+        w.watchSlot_ = -1;
+    }
 
 private:
     friend class GameObject;
@@ -84,7 +119,7 @@ private:
     mutable World world_;
     mutable bool worldDirty_ = true;
     uint32_t worldRevision_ = 0;
-    static inline uint64_t changes_ = 0;
+    TransformWatcher* watchers_ = nullptr;
 };
 
 }  // namespace ember

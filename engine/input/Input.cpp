@@ -45,6 +45,9 @@ static_assert(Input::kPadAxisCount == SDL_CONTROLLER_AXIS_MAX);
 Input::Input() {
     touches_.reserve(16);
     pads_.reserve(8);
+    // A frame's input is copied for the dumps; room for a busy frame up front.
+    lastFrame_.events.reserve(64);
+    lastFrame_.teleports.reserve(8);
 }
 
 int Input::KeyFromName(std::string_view name) {

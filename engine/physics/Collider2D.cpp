@@ -20,6 +20,10 @@ uint32_t NextColliderId() {
 
 Collider2D::Collider2D(Shape shape) : shape_(shape), id_(NextColliderId()) {}
 
+int32_t Collider2D::Watch::OnWatchedChange(Transform&) {
+    return c.world_->Moved(c);
+}
+
 Collider2D::~Collider2D() {
     if (world_) world_->Forget(*this);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 class b2Fixture;
@@ -104,6 +105,13 @@ private:
     float builtLocalRot_ = 0;
     Vec2 syncedPos_{};  // own static body: pose last synced with the transform
     float syncedRot_ = 0;
+    int shapeSlot_ = -1;  // in the world's list of shapes to check before the next step
+    // Tells the world when the object's transform changed (see Rigidbody2D::Watch).
+    struct Watch : TransformWatcher {
+        explicit Watch(Collider2D& c) : c(c) {}
+        int32_t OnWatchedChange(Transform& t) override;
+        Collider2D& c;
+    } watch_{*this};
     // Overlap pass: the body pose this shape was last seen at, and in which step.
     // Building the fixture or changing its layer or body type resets passStep_, so
     // the next pass tests the shape afresh.

@@ -284,6 +284,14 @@ PhysicsWorld::PhysicsWorld(Vec2 gravity)
     detachScratch_.reserve(64);
     queryScratch_.reserve(64);
     passQueue_.reserve(1024);
+    movedBodies_.reserve(1024);
+    movedShapes_.reserve(2048);
+    writtenBack_.reserve(1024);
+    shapeQueue_.reserve(2048);
+    driven_.reserve(256);
+    bodyVisit_.reserve(1024);
+    staticVisit_.reserve(1024);
+    shapeVisit_.reserve(2048);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -396,8 +404,10 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     float rot = t->rotation();
     def.position = ToB2(p);
     def.angle = rot * kDeg2Rad;
-    def.linearVelocity = ToB2(rb.velocity_);
-    def.angularVelocity = rb.angularVelocity_ * kDeg2Rad;
+    // A body that follows its transform moves only when a step sends it somewhere.
+    const bool follows = Follows(rb);
+    def.linearVelocity = follows ? b2Vec2(0, 0) : ToB2(rb.velocity_);
+    def.angularVelocity = follows ? 0.0f : rb.angularVelocity_ * kDeg2Rad;
     def.fixedRotation = rb.freezeRotation_;
     def.gravityScale = rb.gravityScale_;
     def.linearDamping = rb.drag_;
@@ -411,6 +421,7 @@ void PhysicsWorld::EnableBody(Rigidbody2D& rb) {
     rb.hasMoveTarget_ = rb.hasRotationTarget_ = false;
     rb.index_ = int(bodies_.size());
     bodies_.push_back(&rb);
+    t->AddWatcher(rb.watch_);
     ReattachHierarchy(rb);
     ApplyMass(rb);
 }
@@ -442,6 +453,8 @@ void PhysicsWorld::DisableBody(Rigidbody2D& rb) {
     for (size_t i = mark; i < detachScratch_.size(); ++i) DetachCollider(*detachScratch_[i]);
     world_->DestroyBody(body);
     rb.body_ = nullptr;
+    Undrive(rb);
+    Unwatch(rb);
     if (rb.index_ >= 0) {
         bodies_[size_t(rb.index_)] = bodies_.back();
         bodies_[size_t(rb.index_)]->index_ = rb.index_;
@@ -560,6 +573,7 @@ void PhysicsWorld::CreateFixture(Collider2D& c, b2Body* body) {
     c.passStep_ = Collider2D::kNoPass;
     c.index_ = int(colliders_.size());
     colliders_.push_back(&c);
+    t->AddWatcher(c.watch_);
 }
 
 void PhysicsWorld::DropFixture(Collider2D& c) {
@@ -576,6 +590,8 @@ void PhysicsWorld::DropFixture(Collider2D& c) {
         colliders_.pop_back();
         c.index_ = -1;
     }
+    Unqueue(c);
+    Unwatch(c);
     if (c.ownBody_) {
         world_->DestroyBody(c.ownBody_);
         c.ownBody_ = nullptr;
@@ -663,23 +679,202 @@ void PhysicsWorld::SyncTransforms() {
 }
 
 void PhysicsWorld::SyncBodies(bool forStep, float dt) {
-    // A query's sync has nothing to do when no transform and no layer changed since
-    // the last sync: the hero's probes ask three times a frame.
-    const uint64_t changes = Transform::changeCount();
+    // A query's sync has nothing to do when no watched transform and no layer changed
+    // since the last sync: the hero's probes ask three times a frame.
     const uint64_t layers = GameObject::layerChangeCount();
-    const bool moved = forStep || changes != syncedChanges_;
-    const bool relayered = forStep || layers != syncedLayers_;
-    syncedChanges_ = changes;
+    const bool relayered = layers != syncedLayers_;
     syncedLayers_ = layers;
-    if (moved) SyncPoses(forStep, dt);
-    if (!relayered) return;
-    // Layer changes made by game code; shape changes (scale, a child collider moved
-    // on its body) only before a step, as they cost more to look for.
+    if (!movedBodies_.empty() || !movedShapes_.empty() || (forStep && !driven_.empty()))
+        SyncPoses(forStep, dt);
+    // Layer changes made by game code: a layer changes only through SetLayer, which
+    // the count follows.
+    if (relayered)
+        for (Collider2D* c : colliders_)
+            if (ClampLayer(c->gameObject()->layer()) != c->builtLayer_) RefreshFilter(*c);
+    // Shape changes (scale, a child collider moved on its body) only before a step,
+    // as they cost more to look for.
+    if (forStep) CheckShapes();
+}
+
+int32_t PhysicsWorld::Moved(Rigidbody2D& rb) {
+    if (writingBack_ == &rb) {
+        writtenBack_.push_back(rb.gameObject()->transform());
+        return -1;
+    }
+    movedBodies_.push_back(&rb);
+    return int32_t(movedBodies_.size() - 1);
+}
+
+int32_t PhysicsWorld::Moved(Collider2D& c) {
+    // A shape on or under the body being written back keeps its place on its body. (A
+    // body under it is listed: its pose changed with its parent's.)
+    if (writingBack_) {
+        writtenBack_.push_back(c.gameObject()->transform());
+        return -1;
+    }
+    movedShapes_.push_back(&c);
+    return int32_t(movedShapes_.size() - 1);
+}
+
+void PhysicsWorld::Unwatch(Rigidbody2D& rb) {
+    if (rb.watch_.watchSlot() >= 0) movedBodies_[size_t(rb.watch_.watchSlot())] = nullptr;
+    rb.gameObject()->transform()->RemoveWatcher(rb.watch_);
+}
+
+void PhysicsWorld::Unwatch(Collider2D& c) {
+    if (c.watch_.watchSlot() >= 0) movedShapes_[size_t(c.watch_.watchSlot())] = nullptr;
+    c.gameObject()->transform()->RemoveWatcher(c.watch_);
+}
+
+namespace {
+template <class T>
+void SortByIndex(std::vector<T*>& list, int T::*index) {
+    std::sort(list.begin(), list.end(), [index](const T* a, const T* b) { return a->*index < b->*index; });
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+}  // namespace
+
+void PhysicsWorld::SyncPoses(bool forStep, float dt) {
+    bodyVisit_.clear();
+    staticVisit_.clear();
+    // Nothing here moves a transform, so the lists do not grow while they are read.
+    for (Rigidbody2D* rb : movedBodies_) {
+        if (!rb) continue;  // its body went since
+        rb->gameObject()->transform()->TakeChange(rb->watch_);
+        bodyVisit_.push_back(rb);
+    }
+    movedBodies_.clear();
+    for (Collider2D* c : movedShapes_) {
+        if (!c) continue;
+        c->gameObject()->transform()->TakeChange(c->watch_);
+        if (c->ownBody_) staticVisit_.push_back(c);
+        if (c->shapeSlot_ < 0) {
+            c->shapeSlot_ = int(shapeQueue_.size());
+            shapeQueue_.push_back(c);
+        }
+    }
+    movedShapes_.clear();
+    if (forStep)
+        for (Rigidbody2D* rb : driven_)
+            if (rb && rb->body_) bodyVisit_.push_back(rb);
+    SortByIndex(bodyVisit_, &Rigidbody2D::index_);
+    for (Rigidbody2D* rb : bodyVisit_) SyncBody(*rb, forStep, dt);
+    SortByIndex(staticVisit_, &Collider2D::staticIndex_);
+    for (Collider2D* c : staticVisit_) {
+        Transform* t = c->gameObject()->transform();
+        Vec2 p = t->position().xy();
+        float r = t->rotation();
+        if (p != c->syncedPos_ || r != c->syncedRot_) {
+            c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
+            WakeAround(c->ownBody_);
+            c->syncedPos_ = p;
+            c->syncedRot_ = r;
+        }
+    }
+}
+
+bool PhysicsWorld::Follows(const Rigidbody2D& rb) {
+    return rb.followsTransform_ && rb.type_ == RigidbodyType2D::Kinematic;
+}
+
+void PhysicsWorld::ApplyFollow(Rigidbody2D& rb) {
+    b2Body* body = rb.body_;
+    if (!body) return;
+    // Either way the body starts from rest where it stands; the next step sweeps it to
+    // its transform, or teleports it there once it no longer follows.
+    body->SetLinearVelocity(b2Vec2(0, 0));
+    body->SetAngularVelocity(0);
+    rb.syncedPos_ = FromB2(body->GetPosition());
+    rb.syncedRot_ = body->GetAngle() * kRad2Deg;
+    Drive(rb);
+}
+
+void PhysicsWorld::SweepToTransform(Rigidbody2D& rb, float dt) {
+    b2Body* body = rb.body_;
+    Transform* t = rb.gameObject()->transform();
+    const Vec2 p = t->position().xy();
+    const float r = t->rotation() * kDeg2Rad;
+    const Vec2 delta = p - FromB2(body->GetPosition());
+    const float turn = r - body->GetAngle();
+    rb.syncedPos_ = p;
+    rb.syncedRot_ = t->rotation();
+    if (delta.SqrLength() > kMaxSweep * kMaxSweep || std::fabs(turn) > kMaxSweepTurn) {
+        // Placed anew (taken from a pool, reset): no sweep across the stage.
+        body->SetTransform(ToB2(p), r);
+        body->SetLinearVelocity(b2Vec2(0, 0));
+        body->SetAngularVelocity(0);
+        body->SetAwake(true);
+        return;
+    }
+    const float perSecond = 1.0f / dt;
+    body->SetLinearVelocity(ToB2(delta * perSecond));
+    body->SetAngularVelocity(turn * perSecond);
+    if (delta.x == 0 && delta.y == 0 && turn == 0) return;
+    body->SetAwake(true);
+    // Visited again next step, to stop it there unless the path moved on.
+    Drive(rb);
+}
+
+void PhysicsWorld::SyncBody(Rigidbody2D& rb, bool forStep, float dt) {
+    b2Body* body = rb.body_;
+    if (Follows(rb)) {
+        // A query leaves it where the last step did; the step sweeps it.
+        if (forStep && dt > 0)
+            SweepToTransform(rb, dt);
+        else
+            Drive(rb);
+        return;
+    }
+    Transform* t = rb.gameObject()->transform();
+    Vec2 p = t->position().xy();
+    float r = t->rotation();
+    if (p != rb.syncedPos_ || r != rb.syncedRot_) {
+        body->SetTransform(ToB2(p), r * kDeg2Rad);
+        if (rb.type_ != RigidbodyType2D::Static)
+            body->SetAwake(true);
+        else
+            WakeAround(body);
+        rb.syncedPos_ = p;
+        rb.syncedRot_ = r;
+    }
+    if (!forStep || dt <= 0) return;
+    if (rb.hasMoveTarget_) {
+        Vec2 delta = rb.moveTarget_ - FromB2(body->GetPosition());
+        if (delta.SqrLength() > kMaxSweep * kMaxSweep) {
+            // Farther than Box2D moves a body in one step: arrive anyway.
+            body->SetTransform(ToB2(rb.moveTarget_), body->GetAngle());
+            rb.hasMoveTarget_ = false;
+        } else {
+            rb.velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
+            body->SetLinearVelocity(ToB2(delta * (1.0f / dt)));
+        }
+        body->SetAwake(true);
+    }
+    if (rb.hasRotationTarget_) {
+        rb.angularBeforeMove_ = body->GetAngularVelocity();
+        float delta = rb.rotationTarget_ * kDeg2Rad - body->GetAngle();
+        if (std::fabs(delta) > kMaxSweepTurn) {
+            body->SetTransform(body->GetPosition(), rb.rotationTarget_ * kDeg2Rad);
+            rb.hasRotationTarget_ = false;
+        } else {
+            body->SetAngularVelocity(delta / dt);
+        }
+        body->SetAwake(true);
+    }
+}
+
+void PhysicsWorld::CheckShapes() {
+    shapeVisit_.clear();
+    for (Collider2D* c : shapeQueue_) {
+        if (!c) continue;
+        c->shapeSlot_ = -1;
+        if (c->world_ == this && c->index_ >= 0) shapeVisit_.push_back(c);
+    }
+    shapeQueue_.clear();
+    SortByIndex(shapeVisit_, &Collider2D::index_);
     const size_t mark = scratch_.size();
-    for (Collider2D* c : colliders_) {
+    for (Collider2D* c : shapeVisit_) {
         GameObject* go = c->gameObject();
-        if (ClampLayer(go->layer()) != c->builtLayer_) RefreshFilter(*c);
-        if (!forStep) continue;
         Transform* t = go->transform();
         bool rebuild = t->parent() != c->builtParent_ || !(t->lossyScale() == c->builtScale_);
         if (!rebuild && c->rb_ && c->rb_->gameObject() != go) {
@@ -698,57 +893,22 @@ void PhysicsWorld::SyncBodies(bool forStep, float dt) {
     scratch_.resize(mark);
 }
 
-void PhysicsWorld::SyncPoses(bool forStep, float dt) {
-    for (Rigidbody2D* rb : bodies_) {
-        b2Body* body = rb->body_;
-        Transform* t = rb->gameObject()->transform();
-        Vec2 p = t->position().xy();
-        float r = t->rotation();
-        if (p != rb->syncedPos_ || r != rb->syncedRot_) {
-            body->SetTransform(ToB2(p), r * kDeg2Rad);
-            if (rb->type_ != RigidbodyType2D::Static)
-                body->SetAwake(true);
-            else
-                WakeAround(body);
-            rb->syncedPos_ = p;
-            rb->syncedRot_ = r;
-        }
-        if (!forStep || dt <= 0) continue;
-        if (rb->hasMoveTarget_) {
-            Vec2 delta = rb->moveTarget_ - FromB2(body->GetPosition());
-            if (delta.SqrLength() > kMaxSweep * kMaxSweep) {
-                // Farther than Box2D moves a body in one step: arrive anyway.
-                body->SetTransform(ToB2(rb->moveTarget_), body->GetAngle());
-                rb->hasMoveTarget_ = false;
-            } else {
-                rb->velocityBeforeMove_ = FromB2(body->GetLinearVelocity());
-                body->SetLinearVelocity(ToB2(delta * (1.0f / dt)));
-            }
-            body->SetAwake(true);
-        }
-        if (rb->hasRotationTarget_) {
-            rb->angularBeforeMove_ = body->GetAngularVelocity();
-            float delta = rb->rotationTarget_ * kDeg2Rad - body->GetAngle();
-            if (std::fabs(delta) > kMaxSweepTurn) {
-                body->SetTransform(body->GetPosition(), rb->rotationTarget_ * kDeg2Rad);
-                rb->hasRotationTarget_ = false;
-            } else {
-                body->SetAngularVelocity(delta / dt);
-            }
-            body->SetAwake(true);
-        }
-    }
-    for (Collider2D* c : statics_) {
-        Transform* t = c->gameObject()->transform();
-        Vec2 p = t->position().xy();
-        float r = t->rotation();
-        if (p != c->syncedPos_ || r != c->syncedRot_) {
-            c->ownBody_->SetTransform(ToB2(p), r * kDeg2Rad);
-            WakeAround(c->ownBody_);
-            c->syncedPos_ = p;
-            c->syncedRot_ = r;
-        }
-    }
+void PhysicsWorld::Drive(Rigidbody2D& rb) {
+    if (rb.driveSlot_ >= 0) return;
+    rb.driveSlot_ = int(driven_.size());
+    driven_.push_back(&rb);
+}
+
+void PhysicsWorld::Undrive(Rigidbody2D& rb) {
+    if (rb.driveSlot_ < 0) return;
+    driven_[size_t(rb.driveSlot_)] = nullptr;
+    rb.driveSlot_ = -1;
+}
+
+void PhysicsWorld::Unqueue(Collider2D& c) {
+    if (c.shapeSlot_ < 0) return;
+    shapeQueue_[size_t(c.shapeSlot_)] = nullptr;
+    c.shapeSlot_ = -1;
 }
 
 void PhysicsWorld::WakeAround(b2Body* body) {
@@ -773,18 +933,35 @@ void PhysicsWorld::WriteBack() {
             body->SetAngularVelocity(rb->angularBeforeMove_);
             rb->hasRotationTarget_ = false;
         }
-        if (rb->type_ == RigidbodyType2D::Static) continue;
+        // A body that follows its transform leaves it where game code put it.
+        if (rb->type_ == RigidbodyType2D::Static || Follows(*rb)) continue;
         Vec2 p = FromB2(body->GetPosition());
         float r = body->GetAngle() * kRad2Deg;
         if (p == rb->syncedPos_ && r == rb->syncedRot_) continue;
         Transform* t = rb->gameObject()->transform();
+        writingBack_ = rb;
         t->SetPosition(p);
         t->SetRotation(r);
+        writingBack_ = nullptr;
         // Keep what the transform reports (a parented object may round), so the next
         // sync does not mistake our own write for a teleport.
         rb->syncedPos_ = t->position().xy();
         rb->syncedRot_ = t->rotation();
     }
+    for (Transform* t : writtenBack_) t->world();
+    writtenBack_.clear();
+    // The moves asked for are done; bodies following their transforms that still move
+    // are looked at again by the next step.
+    size_t kept = 0;
+    for (Rigidbody2D* rb : driven_) {
+        if (!rb) continue;
+        const bool again =
+            rb->body_ && Follows(*rb) &&
+            (rb->body_->GetLinearVelocity().LengthSquared() > 0 || rb->body_->GetAngularVelocity() != 0);
+        rb->driveSlot_ = again ? int(kept) : -1;
+        if (again) driven_[kept++] = rb;
+    }
+    driven_.resize(kept);
 }
 
 void PhysicsWorld::MarkForPass(b2Fixture* f) {
@@ -1116,7 +1293,8 @@ bool PhysicsWorld::SolidHit(Vec2 from, Vec2 to, Vec2& hitPoint, Vec2& normal) {
 
 namespace {
 Vec2 LeadOfBody(const Rigidbody2D& rb, float lead) {
-    if (rb.bodyType() == RigidbodyType2D::Static) return {};
+    // A body that follows its transform is drawn where game code put it.
+    if (rb.bodyType() == RigidbodyType2D::Static || rb.followsTransform()) return {};
     return FromB2(rb.body()->GetLinearVelocity()) * lead;
 }
 const GameObject* ParentObject(const GameObject* g) {
@@ -1192,11 +1370,15 @@ void PhysicsWorld::OnSceneClearing(Scene&) {
         rb->angularVelocity_ = rb->body_->GetAngularVelocity() * kRad2Deg;
         rb->body_ = nullptr;
         rb->index_ = -1;
+        rb->driveSlot_ = -1;
+        rb->gameObject()->transform()->RemoveWatcher(rb->watch_);
     }
     for (Collider2D* c : colliders_) {
         c->fixture_ = nullptr;
         c->index_ = -1;
         c->rb_ = nullptr;
+        c->shapeSlot_ = -1;
+        c->gameObject()->transform()->RemoveWatcher(c->watch_);
     }
     for (Collider2D* c : statics_) {
         c->ownBody_ = nullptr;
@@ -1226,6 +1408,11 @@ void PhysicsWorld::ResetWorld() {
     bodies_.clear();
     colliders_.clear();
     statics_.clear();
+    movedBodies_.clear();
+    movedShapes_.clear();
+    writtenBack_.clear();
+    shapeQueue_.clear();
+    driven_.clear();
     // A world that never held a body is as new (a teardown does not step it).
     if (!worldUsed_) return;
     Vec2 g = gravity();

@@ -142,6 +142,7 @@ public:
     void DisableBody(Rigidbody2D& rb);
     void ApplyBodyType(Rigidbody2D& rb);
     void ApplyMass(Rigidbody2D& rb);
+    void ApplyFollow(Rigidbody2D& rb);
     void AttachCollider(Collider2D& c);
     void DetachCollider(Collider2D& c);
     void RebuildCollider(Collider2D& c);
@@ -153,6 +154,10 @@ public:
     // The Box2D world itself, for benchmarks that compare a bare copy of it.
     const b2World& box2d() const { return *world_; }
     void OnContactEnd(b2Contact* contact);
+    // Bodies and shapes watch their transforms: the syncs visit only those whose
+    // transform changed since the last one. Each returns where it is listed.
+    int32_t Moved(Rigidbody2D& rb);
+    int32_t Moved(Collider2D& c);
 
 private:
     friend class Rigidbody2D;
@@ -177,6 +182,15 @@ private:
     void RefreshFilter(Collider2D& c);
     void SyncBodies(bool forStep, float dt);
     void SyncPoses(bool forStep, float dt);
+    void SyncBody(Rigidbody2D& rb, bool forStep, float dt);
+    static bool Follows(const Rigidbody2D& rb);
+    void SweepToTransform(Rigidbody2D& rb, float dt);
+    void CheckShapes();
+    void Drive(Rigidbody2D& rb);
+    void Undrive(Rigidbody2D& rb);
+    void Unqueue(Collider2D& c);
+    void Unwatch(Rigidbody2D& rb);
+    void Unwatch(Collider2D& c);
     void WriteBack();
     void WakeAround(b2Body* body);
     void OverlapPass();
@@ -208,8 +222,25 @@ private:
     uint32_t lastPass_ = 0;              // step of the last overlap pass
     float lastDt_ = 0.02f;
     uint32_t stepCounter_ = 0;
-    uint64_t syncedChanges_ = ~uint64_t(0);  // Transform::changeCount() at the last sync
-    uint64_t syncedLayers_ = ~uint64_t(0);   // GameObject::layerChangeCount() then
+    // What the next sync must visit: transforms that changed since the last one (each
+    // listed once, at the slot it keeps), shapes whose placement on their body or
+    // scale may have changed (checked before the next step), and bodies the next step
+    // steers (a pending MovePosition, or following their transform). Visits go in
+    // the order of the body and collider lists, as a walk over all of them would, so
+    // Box2D sees its changes in the same order.
+    std::vector<Rigidbody2D*> movedBodies_;
+    std::vector<Collider2D*> movedShapes_;
+    std::vector<Collider2D*> shapeQueue_;
+    std::vector<Rigidbody2D*> driven_;
+    std::vector<Rigidbody2D*> bodyVisit_;
+    std::vector<Collider2D*> staticVisit_;
+    std::vector<Collider2D*> shapeVisit_;
+    // While the step writes poses back, the watchers it dirties need no visit (their
+    // pose and their place on their body stay as the step left them); their
+    // transforms are read at the end so that the next change tells them again.
+    const Rigidbody2D* writingBack_ = nullptr;
+    std::vector<Transform*> writtenBack_;
+    uint64_t syncedLayers_ = ~uint64_t(0);  // GameObject::layerChangeCount() then
     bool inStep_ = false;
     bool dispatching_ = false;
     bool clearing_ = false;  // the scene is freeing everything: no more handler calls

@@ -143,6 +143,7 @@ void Rigidbody2D::MovePosition(Vec2 target) {
     }
     hasMoveTarget_ = true;
     moveTarget_ = target;
+    world_->Drive(*this);
 }
 
 void Rigidbody2D::MoveRotation(float degrees) {
@@ -152,6 +153,17 @@ void Rigidbody2D::MoveRotation(float degrees) {
     }
     hasRotationTarget_ = true;
     rotationTarget_ = degrees;
+    world_->Drive(*this);
+}
+
+void Rigidbody2D::SetFollowsTransform(bool follow) {
+    if (followsTransform_ == follow) return;
+    followsTransform_ = follow;
+    if (body_) world_->ApplyFollow(*this);
+}
+
+int32_t Rigidbody2D::Watch::OnWatchedChange(Transform&) {
+    return rb.world_->Moved(rb);
 }
 
 bool Rigidbody2D::IsAwake() const {

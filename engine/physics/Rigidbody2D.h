@@ -6,6 +6,7 @@
 // unless its set-up call resets it).
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 class b2Body;
 
@@ -54,6 +55,16 @@ public:
     void MovePosition(Vec2 target);
     void MoveRotation(float degrees);
 
+    // A kinematic body that game code moves along a path through its transform (a
+    // moving block, a gear): rather than teleporting it to each new place, each step
+    // gives it the velocity that brings it to where its transform stands by the
+    // step's end, so Box2D sweeps it there (its broad-phase box follows the motion,
+    // and what rides on it is carried). The transform stays where game code put it;
+    // queries between steps see the body where the last step left it. A jump farther
+    // than one step sweeps still teleports. Ignored by other body types.
+    bool followsTransform() const { return followsTransform_; }
+    void SetFollowsTransform(bool follow);
+
     bool IsAwake() const;
     void WakeUp();
     void Sleep();
@@ -85,6 +96,7 @@ private:
     float angularDrag_ = 0.05f;
     bool simulated_ = true;
     bool sleepingAllowed_ = true;
+    bool followsTransform_ = false;
 
     PhysicsWorld* world_ = nullptr;
     b2Body* body_ = nullptr;
@@ -100,6 +112,14 @@ private:
     float rotationTarget_ = 0;
     Vec2 velocityBeforeMove_{};
     float angularBeforeMove_ = 0;
+    int driveSlot_ = -1;  // in the world's list of bodies the next step steers
+    // Tells the world when the object's transform changed (a member, so that the
+    // component's own class stays a single line of bases for GetComponent's casts).
+    struct Watch : TransformWatcher {
+        explicit Watch(Rigidbody2D& rb) : rb(rb) {}
+        int32_t OnWatchedChange(Transform& t) override;
+        Rigidbody2D& rb;
+    } watch_{*this};
 };
 
 }  // namespace ember

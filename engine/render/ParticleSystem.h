@@ -13,7 +13,8 @@ namespace ember {
 class ParticleSystem : public Drawable {
 public:
     ParticleSystem() = default;
-    explicit ParticleSystem(const ParticleSettings& s) : settings(s) {}
+    // Room for its particles when built, not when first shown in play.
+    explicit ParticleSystem(const ParticleSettings& s) : settings(s) { Reserve(); }
 
     ParticleSettings settings;
 

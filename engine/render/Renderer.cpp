@@ -75,9 +75,10 @@ void Renderer::UploadAtlas() {
     if (uploadedRevision_ == atlas_->revision()) return;
     for (TextureHandle t : pages_) device_->DestroyTexture(t);
     pages_.clear();
-    for (const Image& page : atlas_->pages())
-        pages_.push_back(
-            device_->CreateTexture(page.width, page.height, TextureFilter::Linear, page.pixels.data()));
+    const std::vector<Image>& pages = atlas_->pages();
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages_.push_back(device_->CreateTexture(pages[i].width, pages[i].height, atlas_->pageFilter(int(i)),
+                                                pages[i].pixels.data()));
     uploadedRevision_ = atlas_->revision();
 }
 

@@ -122,29 +122,67 @@ void SoftLayer::Draw(const DrawContext& ctx) {
             v.color = PointColor(ctx.atlas, i, j);
             vertices_.push_back(v);
         }
-    // Runs of cells along a row whose corners all show one colour are one quad: the
-    // picture is the same, with fewer triangles to set up. Their long edges lie on the
-    // row's lines, which every cell shares, so no seam opens beside them.
-    auto flat = [&](int a) {
-        const Color32 c = vertices_[size_t(a)].color;
-        return vertices_[size_t(a + 1)].color == c && vertices_[size_t(a + pointsX)].color == c &&
-               vertices_[size_t(a + pointsX + 1)].color == c;
+    // Rectangles of cells whose colours the rectangle's own two triangles show within
+    // a level of the grid are one quad: the picture is the same, with fewer triangles
+    // to set up and fewer edges, whose blocks a software rasteriser shades for every
+    // triangle that crosses them. Every rectangle's edges lie on the grid's lines, so
+    // no seam opens where a large one meets smaller ones.
+    auto color = [&](int i, int j) { return vertices_[size_t(j * pointsX + i)].color; };
+    // Whether rectangle [i0, i1] x [j0, j1] of grid points, drawn as triangles
+    // (i0 j0, i1 j0, i1 j1) and (i0 j0, i1 j1, i0 j1), shows each point's colour.
+    auto fits = [&](int i0, int i1, int j0, int j1) {
+        const Color32 a = color(i0, j0), b = color(i1, j0), d = color(i0, j1), e = color(i1, j1);
+        for (int j = j0; j <= j1; ++j)
+            for (int i = i0; i <= i1; ++i) {
+                const float u = float(i - i0) / float(i1 - i0),
+                            v = j1 > j0 ? float(j - j0) / float(j1 - j0) : 0;
+                const Color32 p = color(i, j);
+                auto off = [&](uint8_t Color32::*ch) {
+                    const float pa = float(a.*ch), pb = float(b.*ch), pd = float(d.*ch), pe = float(e.*ch);
+                    const float shown =
+                        u >= v ? pa + u * (pb - pa) + v * (pe - pb) : pa + v * (pd - pa) + u * (pe - pd);
+                    return std::fabs(shown - float(p.*ch)) > kSmoothLevels;
+                };
+                if (off(&Color32::r) || off(&Color32::g) || off(&Color32::b)) return false;
+            }
+        return true;
     };
-    for (int r = 0; r < int(rows); ++r)
+    // Runs along each row first, then a run grows down over the next rows' equal runs.
+    open_.clear();
+    for (int r = 0; r < int(rows); ++r) {
+        row_.clear();
         for (int c = 0; c < int(cols);) {
-            const int a = r * pointsX + c;
             int run = 1;
-            if (flat(a))
-                while (c + run < int(cols) && flat(a + run) &&
-                       vertices_[size_t(a + run)].color == vertices_[size_t(a)].color)
-                    ++run;
-            const int b = a + run, d = a + pointsX, e = d + run;
-            indices_.insert(indices_.end(), {a, b, e, a, e, d});
+            while (c + run < int(cols) && fits(c, c + run + 1, r, r + 1)) ++run;
+            row_.push_back({c, c + run, r});
             c += run;
         }
+        // An open rectangle whose columns match a run of this row takes it in if the
+        // grown rectangle still fits; otherwise it is closed and the run opens anew.
+        size_t k = 0;
+        for (Patch& run : row_) {
+            while (k < open_.size() && open_[k].i0 < run.i0) ++k;
+            if (k < open_.size() && open_[k].i0 == run.i0 && open_[k].i1 == run.i1 &&
+                fits(run.i0, run.i1, open_[k].j0, r + 1))
+                run.j0 = open_[k].j0;
+        }
+        for (const Patch& o : open_) {
+            bool grown = false;
+            for (const Patch& run : row_) grown |= run.i0 == o.i0 && run.i1 == o.i1 && run.j0 == o.j0;
+            if (!grown) EmitPatch(o, r, pointsX);
+        }
+        open_.swap(row_);
+    }
+    for (const Patch& o : open_) EmitPatch(o, int(rows), pointsX);
     // Unblended: the layer is the first thing on the view and hides what lies below.
     ctx.batch.AddTriangles(TextureHandle{}, BlendMode::None, vertices_.data(), int(vertices_.size()),
                            indices_.data(), int(indices_.size()));
+}
+
+void SoftLayer::EmitPatch(const Patch& rect, int rowEnd, int pointsX) {
+    const int a = rect.j0 * pointsX + rect.i0, b = rect.j0 * pointsX + rect.i1;
+    const int d = rowEnd * pointsX + rect.i0, e = rowEnd * pointsX + rect.i1;
+    indices_.insert(indices_.end(), {a, b, e, a, e, d});
 }
 
 bool SoftLayer::GetWorldBounds(WorldBounds& out) const {

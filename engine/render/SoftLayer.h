@@ -25,6 +25,9 @@ public:
     // Cells a view may hold before the layer gives up drawing (a view thousands of
     // periods wide): the mesh would cost more than the picture is worth.
     static constexpr int kMaxCells = 1 << 14;
+    // How far (in 8-bit levels) the colour a merged quad shows may stray from a grid
+    // point's own: below what a channel can show.
+    static constexpr float kSmoothLevels = 2.0f;
 
     Vec2 period{1, 1};  // world units
     // Grid cells per period; a cell of a few world units follows a soft blob closely.
@@ -55,8 +58,15 @@ private:
     std::vector<Stamp> stamps_;
     std::vector<Color32> colors_;  // cellsX * cellsY, rows of x
     bool baked_ = false;
+    // Grid points [i0, i1] along rows j0 up to the row being merged (exclusive end).
+    struct Patch {
+        int i0, i1, j0;
+    };
+    void EmitPatch(const Patch& rect, int rowEnd, int pointsX);
+
     std::vector<Vertex> vertices_;  // kept between frames
     std::vector<int> indices_;
+    std::vector<Patch> open_, row_;  // rectangles still growing down, this row's runs
 };
 
 }  // namespace ember

@@ -34,11 +34,17 @@ float Smooth(float e0, float e1, float x) {
 // Premultiplied float canvas; converted to straight RGBA at the end.
 struct Canvas {
     int w, h;
+    // Texels per unit of shape space: art drawn in units of a w / density wide sprite
+    // comes out the same, edges as soft, only finer.
+    float density = 1.0f;
     std::vector<float> px;  // r g b a, premultiplied
-    Canvas(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * size_t(h_) * 4, 0.0f) {}
+    Canvas(int w_, int h_, float density_ = 1.0f)
+        : w(w_), h(h_), density(density_), px(size_t(w_) * size_t(h_) * 4, 0.0f) {}
     // Pixel centre in shape space: origin at the middle, y up, units of pixels.
-    float U(int x) const { return float(x) + 0.5f - float(w) * 0.5f; }
-    float V(int y) const { return float(h) * 0.5f - (float(y) + 0.5f); }
+    float U(int x) const { return (float(x) + 0.5f) / density - float(w) * 0.5f / density; }
+    float V(int y) const { return float(h) * 0.5f / density - (float(y) + 0.5f) / density; }
+    // Height in shape units.
+    float height() const { return float(h) / density; }
     void Over(int x, int y, float r, float g, float b, float a) {
         if (a <= 0) return;
         float* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
@@ -88,7 +94,7 @@ void Shape(Canvas& c, const Sdf& sdf, const Style& s = {}) {
             if (d > 1.0f) continue;
             float cover = Clamp01(0.5f - d);
             float inner = Clamp01(0.5f - (d + s.outlineWidth));
-            float gy = Clamp01(v / float(c.h) + 0.5f);
+            float gy = Clamp01(v / c.height() + 0.5f);
             float grey = s.bottom + (s.top - s.bottom) * gy;
             if (s.bevel > 0 && s.bevelAmount > 0) {
                 float nx = sdf(u + 0.5f, v) - sdf(u - 0.5f, v);
@@ -186,6 +192,27 @@ SpriteDef Def(std::string name, int w, int h, std::function<void(Canvas&)> paint
     d.pivot = pivot;
     d.paint = [paint, w, h](Image& img) {
         Canvas c(w, h);
+        paint(c);
+        c.Store(img);
+    };
+    return d;
+}
+
+// The same art painted `density` times finer, sampled nearest: for sprites shown
+// hundreds of pixels wide, where a software rasteriser's linear filter (four texels a
+// pixel) is the dearest part of the frame. Same size in world units as at density 1.
+SpriteDef FineDef(std::string name, int w, int h, float density, std::function<void(Canvas&)> paint,
+                  float ppu = 64.0f, BlendMode blend = BlendMode::Alpha) {
+    const int fw = int(std::lround(float(w) * density)), fh = int(std::lround(float(h) * density));
+    SpriteDef d;
+    d.name = std::move(name);
+    d.width = fw;
+    d.height = fh;
+    d.pixelsPerUnit = ppu * density;
+    d.blend = blend;
+    d.filter = TextureFilter::Nearest;
+    d.paint = [paint, fw, fh, density](Image& img) {
+        Canvas c(fw, fh, density);
         paint(c);
         c.Store(img);
     };
@@ -387,9 +414,10 @@ std::vector<SpriteDef> Build() {
         Flat(
             c, [](float u, float v) { return Ellipse(u, v, -12, 12, 5, 3.5f); }, 1.0f, 0.8f);
     }));
-    d.push_back(Def(
-        "glow", 64, 64, [](Canvas& c) { Radial(c, 0, 0, 32, 1.0f, 1.0f, 2.2f); }, 64.0f,
-        BlendMode::Additive));
+    auto glow = [](Canvas& c) { Radial(c, 0, 0, 32, 1.0f, 1.0f, 2.2f); };
+    d.push_back(Def("glow", 64, 64, glow, 64.0f, BlendMode::Additive));
+    // The backdrops' lamps and embers, 60 to 190 pixels wide.
+    d.push_back(FineDef("glow_large", 64, 64, 3.0f, glow, 64.0f, BlendMode::Additive));
     d.push_back(Def("blob", 64, 64, [](Canvas& c) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
@@ -496,7 +524,7 @@ std::vector<SpriteDef> Build() {
         Flat(
             c, [](float u, float v) { return Segment(u, v, -13, -13, 9, 9, 0.6f); }, kOutline, 0.6f);
     }));
-    d.push_back(Def("rock", 64, 64, [](Canvas& c) {
+    auto rock = [](Canvas& c) {
         std::vector<P> r = {{-20, 27}, {8, 30},    {27, 16},   {30, -10},
                             {16, -28}, {-14, -29}, {-29, -12}, {-30, 10}};
         auto body = [r](float u, float v) { return Polygon(u, v, r) - 1.0f; };
@@ -514,7 +542,10 @@ std::vector<SpriteDef> Build() {
         Flat(
             c, [&](float u, float v) { return clip(Segment(u, v, -6, -6, -16, -14, 0.9f), u, v); }, kOutline,
             0.6f);
-    }));
+    };
+    d.push_back(Def("rock", 64, 64, rock));
+    // The backdrops' rocks, 90 to 340 pixels wide.
+    d.push_back(FineDef("rock_large", 64, 64, 4.0f, rock));
     d.push_back(Def("crate", 64, 64, [](Canvas& c) {
         Shape(
             c, [](float u, float v) { return Box(u, v, 0, 0, 31.5f, 31.5f, 3); },
@@ -546,7 +577,7 @@ std::vector<SpriteDef> Build() {
         Flat(
             c, [](float u, float v) { return Ellipse(u, v, -4, 5, 5, 3.5f); }, 1.0f, 0.95f);
     }));
-    d.push_back(Def("cloud", 128, 64, [](Canvas& c) {
+    auto cloud = [](Canvas& c) {
         auto puff = [](float u, float v) {
             float d0 = Circle(u, v, -34, -6, 20);
             d0 = std::min(d0, Circle(u, v, -6, 6, 26));
@@ -556,7 +587,10 @@ std::vector<SpriteDef> Build() {
             return d0;
         };
         Shape(c, puff, Style{1.0f, 0.86f, 0.55f, 2.5f, 8.0f, 0.12f});
-    }));
+    };
+    d.push_back(Def("cloud", 128, 64, cloud));
+    // Backdrop clouds fill a good part of the screen, 200 to 600 pixels wide.
+    d.push_back(FineDef("cloud_large", 128, 64, 4.0f, cloud));
     d.push_back(Def("hero_body", 64, 64, [](Canvas& c) {
         // A round-bellied little body, slightly wider at the bottom, with two feet.
         auto body = [](float u, float v) {

@@ -124,42 +124,50 @@ void SpriteAtlas::Add(std::vector<SpriteDef> defs) {
 
 void SpriteAtlas::Pack(std::vector<SpriteDef>& defs) {
     // Tallest first keeps shelves tight; ties keep the given order so packing is stable.
+    // Linear sprites come first, so adding nearest ones never moves them.
     std::vector<size_t> order(defs.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return defs[a].height > defs[b].height; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const bool nearA = defs[a].filter == TextureFilter::Nearest,
+                   nearB = defs[b].filter == TextureFilter::Nearest;
+        if (nearA != nearB) return nearB;
+        return defs[a].height > defs[b].height;
+    });
     for (size_t oi : order) {
         SpriteDef& d = defs[oi];
+        Shelf& shelf = shelves_[size_t(d.filter)];
         int w = std::min(d.width, kPageSize - 2 * kPadding), h = std::min(d.height, kPageSize - 2 * kPadding);
-        if (pages_.empty() || shelfX_ + w + kPadding > kPageSize) {
-            shelfX_ = kPadding;
-            shelfY_ += shelfH_ + kPadding;
-            shelfH_ = 0;
+        if (shelf.page < 0 || shelf.x + w + kPadding > kPageSize) {
+            shelf.x = kPadding;
+            shelf.y += shelf.h + kPadding;
+            shelf.h = 0;
         }
-        if (pages_.empty() || shelfY_ + h + kPadding > kPageSize) {
+        if (shelf.page < 0 || shelf.y + h + kPadding > kPageSize) {
             pages_.emplace_back(kPageSize, kPageSize);
-            shelfX_ = shelfY_ = kPadding;
-            shelfH_ = 0;
+            pageFilters_.push_back(d.filter);
+            shelf.page = int(pages_.size()) - 1;
+            shelf.x = shelf.y = kPadding;
+            shelf.h = 0;
         }
         Image cell(w, h);
         if (d.paint) d.paint(cell);
-        Image& page = pages_.back();
+        Image& page = pages_[size_t(shelf.page)];
         for (int y = 0; y < h; ++y)
-            std::copy(cell.At(0, y), cell.At(0, y) + size_t(w) * 4, page.At(shelfX_, shelfY_ + y));
+            std::copy(cell.At(0, y), cell.At(0, y) + size_t(w) * 4, page.At(shelf.x, shelf.y + y));
         auto s = std::make_unique<Sprite>();
         s->name = d.name;
-        s->page = int(pages_.size()) - 1;
-        s->region = {shelfX_, shelfY_, w, h};
-        s->uvMin = {float(shelfX_) / kPageSize, float(shelfY_) / kPageSize};
-        s->uvMax = {float(shelfX_ + w) / kPageSize, float(shelfY_ + h) / kPageSize};
+        s->page = shelf.page;
+        s->region = {shelf.x, shelf.y, w, h};
+        s->uvMin = {float(shelf.x) / kPageSize, float(shelf.y) / kPageSize};
+        s->uvMax = {float(shelf.x + w) / kPageSize, float(shelf.y + h) / kPageSize};
         s->pivot = d.pivot;
         s->pixelsPerUnit = d.pixelsPerUnit;
         s->blend = d.blend;
         Outline(cell, *s);
         byName_[s->name] = s.get();
         sprites_.push_back(std::move(s));
-        shelfX_ += w + kPadding;
-        shelfH_ = std::max(shelfH_, h);
+        shelf.x += w + kPadding;
+        shelf.h = std::max(shelf.h, h);
     }
     ++revision_;
 }

@@ -24,6 +24,9 @@ struct SpriteDef {
     Vec2 pivot{0.5f, 0.5f};
     BlendMode blend = BlendMode::Alpha;
     SpritePainter paint;
+    // Nearest for art painted at about the size it is shown: a software rasteriser
+    // samples one texel a pixel instead of four. Such sprites get pages of their own.
+    TextureFilter filter = TextureFilter::Linear;
 };
 
 class SpriteAtlas {
@@ -50,6 +53,11 @@ public:
     std::vector<std::string> Names() const;
 
     const std::vector<Image>& pages() const { return pages_; }
+    // How a device samples page `page` (every sprite on a page shares it).
+    TextureFilter pageFilter(int page) const {
+        return page >= 0 && size_t(page) < pageFilters_.size() ? pageFilters_[size_t(page)]
+                                                               : TextureFilter::Linear;
+    }
     // Bumped when pages change, so devices know to upload again.
     int revision() const { return revision_; }
 
@@ -59,6 +67,7 @@ public:
 private:
     void Pack(std::vector<SpriteDef>& defs);
     std::vector<Image> pages_;
+    std::vector<TextureFilter> pageFilters_;
     std::vector<std::unique_ptr<Sprite>> sprites_;
     // Transparent lookup: finding by string_view allocates nothing.
     struct NameHash {
@@ -68,8 +77,12 @@ private:
     std::unordered_map<std::string, Sprite*, NameHash, std::equal_to<>> byName_;
     const Sprite* fallback_ = nullptr;
     const Sprite* white_ = nullptr;
-    // Shelf packer state of the last page.
-    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    // Shelf packer state of the last page of each filter (indexed by TextureFilter).
+    struct Shelf {
+        int page = -1;
+        int x = 0, y = 0, h = 0;
+    };
+    Shelf shelves_[2];
     int revision_ = 0;
 };
 

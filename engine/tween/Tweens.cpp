@@ -185,7 +185,6 @@ void Tweens::PostUpdate(Scene& scene) {
     }
     // Keep the path buffers of finished shakes for the next ones: a shaking camera
     // then allocates nothing in steady play.
-    if (spareShakePoints_.capacity() == 0) spareShakePoints_.reserve(kSpareShakePaths);
     for (Tween& t : tweens_)
         if (!t.alive && t.points.capacity() > 0 && spareShakePoints_.size() < kSpareShakePaths)
             spareShakePoints_.push_back(std::move(t.points));

@@ -24,6 +24,7 @@ struct TweenHandle {
 
 class Tweens : public SceneSystem {
 public:
+    Tweens() { spareShakePoints_.reserve(kSpareShakePaths); }
     // The scene's tween system, added on first use.
     static Tweens& Of(Scene& scene);
 

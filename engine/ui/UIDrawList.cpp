@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace ember {
 
@@ -45,6 +46,70 @@ void UIDrawList::AddTriangle(int a, int b, int c) {
     commands_.back().indexCount += 3;
 }
 
+namespace {
+bool IsConvex(const Vec2* pts, int count) {
+    int sign = 0;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 a = pts[i], b = pts[(i + 1) % count], c = pts[(i + 2) % count];
+        const float cross = (b.x - a.x) * (c.y - b.y) - (b.y - a.y) * (c.x - b.x);
+        const int s = cross > 1e-4f ? 1 : cross < -1e-4f ? -1 : 0;
+        if (s == 0) continue;
+        if (sign != 0 && s != sign) return false;
+        sign = s;
+    }
+    return true;
+}
+}  // namespace
+
+void UIDrawList::TriangulateConvex(const Vec2* pts, int count, int base) {
+    // Across the polygon's short side: a fan from one point of a wide pill would be
+    // slivers from end to end, and a software rasteriser pays for every block each
+    // long edge crosses. This zips the two chains between the ends of the long axis.
+    float minX = pts[0].x, maxX = minX, minY = pts[0].y, maxY = minY;
+    for (int i = 1; i < count; ++i) {
+        minX = std::min(minX, pts[i].x);
+        maxX = std::max(maxX, pts[i].x);
+        minY = std::min(minY, pts[i].y);
+        maxY = std::max(maxY, pts[i].y);
+    }
+    const bool alongX = maxX - minX >= maxY - minY;
+    auto along = [&](int i) { return alongX ? pts[i].x : pts[i].y; };
+    int lo = 0;
+    for (int i = 1; i < count; ++i)
+        if (along(i) < along(lo)) lo = i;
+    auto next = [&](int i) { return (i + 1) % count; };
+    auto prev = [&](int i) { return (i + count - 1) % count; };
+    // Every triangle turns the way the outline does, as a fan's would: a rasteriser's
+    // rule for shared edges assumes one winding.
+    float twice = 0;
+    for (int i = 0; i < count; ++i) twice += pts[i].x * pts[next(i)].y - pts[next(i)].x * pts[i].y;
+    auto emit = [&](int a, int b, int c) {
+        const float turn =
+            (pts[b].x - pts[a].x) * (pts[c].y - pts[a].y) - (pts[c].x - pts[a].x) * (pts[b].y - pts[a].y);
+        if ((turn < 0) != (twice < 0)) std::swap(b, c);
+        AddTriangle(base + a, base + b, base + c);
+    };
+    int t = lo, u = lo;
+    if (along(next(t)) <= along(prev(u)))
+        t = next(t);
+    else
+        u = prev(u);
+    for (;;) {
+        const int a = next(t), b = prev(u);
+        if (a == b) {
+            emit(t, u, a);
+            return;
+        }
+        if (along(a) <= along(b)) {
+            emit(t, u, a);
+            t = a;
+        } else {
+            emit(t, u, b);
+            u = b;
+        }
+    }
+}
+
 void UIDrawList::AddConvex(const Vec2* pts, int count, Color color, Rect uvRect, float feather) {
     if (count < 3 || commands_.empty()) return;
     int base = int(vertices_.size());
@@ -52,7 +117,12 @@ void UIDrawList::AddConvex(const Vec2* pts, int count, Color color, Rect uvRect,
     float ih = uvRect.h != 0 ? 1.0f / uvRect.h : 0;
     auto uvOf = [&](Vec2 p) { return Vec2{(p.x - uvRect.x) * iw, (p.y - uvRect.y) * ih}; };
     for (int i = 0; i < count; ++i) vertices_.push_back({pts[i], color, uvOf(pts[i])});
-    for (int i = 1; i + 1 < count; ++i) AddTriangle(base, base + i, base + i + 1);
+    if (IsConvex(pts, count)) {
+        TriangulateConvex(pts, count, base);
+    } else {
+        // Star-shaped from the first point only (a pie slice past half a turn).
+        for (int i = 1; i + 1 < count; ++i) AddTriangle(base, base + i, base + i + 1);
+    }
     if (feather <= 0) return;
     // A one-pixel ring fading to transparent outside the outline: the software
     // renderer has no multisampling, and this keeps round corners smooth.

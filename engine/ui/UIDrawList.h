@@ -75,7 +75,8 @@ public:
     void AddTriangle(int a, int b, int c);
 
     // A polygon that is star-shaped from its first point (convex shapes, pie
-    // slices) as a triangle fan, uv mapped linearly from `uvRect` (pixel rect
+    // slices): convex ones cut across their short side, others as a fan from the
+    // first point; uv mapped linearly from `uvRect` (pixel rect
     // whose corners map to uv 0..1, uv y down). With `feather`, an outer ring of
     // that many pixels fades the edge out.
     void AddConvex(const Vec2* points, int count, Color color, Rect uvRect, float feather = 0);
@@ -90,6 +91,8 @@ public:
     const std::vector<UIDrawCommand>& commands() const { return commands_; }
 
 private:
+    // n - 2 triangles over the convex polygon of `count` points added at `base`.
+    void TriangulateConvex(const Vec2* points, int count, int base);
     std::vector<UIVertex> vertices_;
     std::vector<int> indices_;
     std::vector<UIDrawCommand> commands_;

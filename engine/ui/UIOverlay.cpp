@@ -34,9 +34,10 @@ TextureHandle UIOverlay::AtlasPage(RenderDevice& device, int page) {
     if (pagesRevision_ != atlas.revision()) {
         for (TextureHandle t : pages_) device.DestroyTexture(t);
         pages_.clear();
-        for (const Image& img : atlas.pages())
-            pages_.push_back(
-                device.CreateTexture(img.width, img.height, TextureFilter::Linear, img.pixels.data()));
+        const std::vector<Image>& pages = atlas.pages();
+        for (size_t i = 0; i < pages.size(); ++i)
+            pages_.push_back(device.CreateTexture(pages[i].width, pages[i].height, atlas.pageFilter(int(i)),
+                                                  pages[i].pixels.data()));
         pagesRevision_ = atlas.revision();
     }
     return page >= 0 && page < int(pages_.size()) ? pages_[page] : TextureHandle{};

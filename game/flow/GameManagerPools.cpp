@@ -29,6 +29,8 @@ namespace emberstep {
 namespace {
 // Where the pools are filled, far out of any stage.
 constexpr ember::Vec2 kPoolParking{0, -10000};
+// Bursts alive at once on a busy stage stay under this (a climb of 1-8 peaks at 15).
+constexpr int kEffectsAtStart = 32;
 }  // namespace
 
 // Makes one more object of a kind and parks it, inactive, at the tail of its pool.
@@ -198,6 +200,8 @@ void GameManager::SetPool() {
     }
     DisableEnabledObjects();
     if (physics) physics->EndBatch();
+    if (EffectTemplate)
+        effectPool.Prepare(scene(), EffectTemplate, ember::Vec3{kPoolParking, 0}, kEffectsAtStart);
 }
 
 const char* GameManager::PooledKind(const ember::GameObject& object) const {

@@ -98,13 +98,13 @@ Color UnderGround(Scene& scene, ember::Transform* tile) {
     for (int i = 0; i < 14; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 10;
         Put(scene, tile,
-            {"rock", x, y, size, size * 0.8f, Color::FromBytes(52, 34, 48, 90), s.Next() * 360, 1});
+            {"rock_large", x, y, size, size * 0.8f, Color::FromBytes(52, 34, 48, 90), s.Next() * 360, 1});
     }
     for (int i = 0; i < 18; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 0.8f + s.Next() * 1.6f;
         Put(scene, tile,
             {"shard", x, y, size, size * 2, Color::FromBytes(255, 120, 70, 110), s.Next() * 40 - 20, 3});
-        Put(scene, tile, {"glow", x, y, size * 5, size * 5, Color::FromBytes(255, 110, 60, 60), 0, 2});
+        Put(scene, tile, {"glow_large", x, y, size * 5, size * 5, Color::FromBytes(255, 110, 60, 60), 0, 2});
     }
     return base;
 }
@@ -123,7 +123,7 @@ Color Tower(Scene& scene, ember::Transform* tile) {
     for (int i = 0; i < 22; ++i) {
         float x = std::floor(s.Next() * 11) * 10.0f, y = std::floor(s.Next() * 8) * 8.0f + 4;
         Put(scene, tile, {"roundbox", x, y, 2.0f, 3.0f, Color::FromBytes(255, 200, 110, 90), 0, 2});
-        Put(scene, tile, {"glow", x, y, 7.0f, 7.0f, Color::FromBytes(255, 180, 90, 45), 0, 1});
+        Put(scene, tile, {"glow_large", x, y, 7.0f, 7.0f, Color::FromBytes(255, 180, 90, 45), 0, 1});
     }
     return base;
 }
@@ -138,7 +138,7 @@ Color Sky(Scene& scene, ember::Transform* tile) {
     }
     for (int i = 0; i < 9; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 14 + s.Next() * 14;
-        Put(scene, tile, {"cloud", x, y, w, w * 0.45f, Color(0.85f, 0.9f, 1.0f, 0.28f), 0, 2});
+        Put(scene, tile, {"cloud_large", x, y, w, w * 0.45f, Color(0.85f, 0.9f, 1.0f, 0.28f), 0, 2});
     }
     return base;
 }
@@ -148,13 +148,14 @@ void UnderGroundNear(Scene& scene, ember::Transform* tile) {
     for (int i = 0; i < 7; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, size = 6 + s.Next() * 6;
         Put(scene, tile,
-            {"rock", x, y, size, size * 0.75f, Color::FromBytes(13, 7, 15, 235), s.Next() * 360, kNearOrder});
+            {"rock_large", x, y, size, size * 0.75f, Color::FromBytes(13, 7, 15, 235), s.Next() * 360,
+             kNearOrder});
         Put(scene, tile,
             {"shard", x + size * 0.3f, y + size * 0.25f, 0.9f, 1.9f, Color::FromBytes(255, 140, 80, 170),
              s.Next() * 40 - 20, kNearOrder + 2});
         Put(scene, tile,
-            {"glow", x + size * 0.3f, y + size * 0.25f, 4.5f, 4.5f, Color::FromBytes(255, 120, 60, 55), 0,
-             kNearOrder + 1});
+            {"glow_large", x + size * 0.3f, y + size * 0.25f, 4.5f, 4.5f, Color::FromBytes(255, 120, 60, 55),
+             0, kNearOrder + 1});
     }
 }
 
@@ -175,7 +176,8 @@ void SkyNear(Scene& scene, ember::Transform* tile) {
     Scatter s{57};
     for (int i = 0; i < 4; ++i) {
         float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 12 + s.Next() * 8;
-        Put(scene, tile, {"cloud", x, y, w, w * 0.45f, Color(0.93f, 0.96f, 1.0f, 0.34f), 0, kNearOrder});
+        Put(scene, tile,
+            {"cloud_large", x, y, w, w * 0.45f, Color(0.93f, 0.96f, 1.0f, 0.34f), 0, kNearOrder});
     }
 }
 

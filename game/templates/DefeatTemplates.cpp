@@ -18,6 +18,9 @@ namespace emberstep::templates {
 using namespace parts;
 
 namespace {
+constexpr const char* kDefeatAnimation = "player_gameover";
+constexpr const char* kBeamAnimation = "player_gamebeam";
+
 // Shards flying off the figure, tinted with the hero colour when shown.
 ember::ParticleSystem* Shards(ember::Scene& scene, ember::GameObject* root, int count, float speed) {
     ember::GameObject* g = Child(scene, root, "Shards");
@@ -54,7 +57,7 @@ ember::GameObject* PlayerDefeat(ember::Scene& scene) {
     defeat->ColoredSprites.push_back(
         Sprite(scene, root, "Ring", "ring", {1.2f, 1.2f}, tone::kWhite, order::kEffect));
     defeat->ColoredParticle = Shards(scene, root, 24, 6);
-    root->AddComponent<ember::Animator>(ember::AnimatorController::Load("player_gameover"));
+    root->AddComponent<ember::Animator>(ember::AnimatorController::Load(kDefeatAnimation));
     return root;
 }
 
@@ -69,8 +72,14 @@ ember::GameObject* GameEndBeam(ember::Scene& scene) {
     beam->ColoredSprites.push_back(
         Sprite(scene, root, "Flash", "glow", {2.0f, 2.0f}, tone::kWhite, order::kEffect + 1));
     beam->ColoredParticle = Shards(scene, root, 16, 8);
-    root->AddComponent<ember::Animator>(ember::AnimatorController::Load("player_gamebeam"));
+    root->AddComponent<ember::Animator>(ember::AnimatorController::Load(kBeamAnimation));
     return root;
+}
+
+void PreloadHeroEndings() {
+    // Controllers are kept once read: these loads fill the cache the endings use.
+    ember::AnimatorController::Load(kDefeatAnimation);
+    ember::AnimatorController::Load(kBeamAnimation);
 }
 
 }  // namespace emberstep::templates

@@ -159,6 +159,7 @@ ember::GameObject* Player(ember::Scene& scene) {
     core->AddComponent<PlayerInnerHeartTrigger>()->player = player;
     player->GameOverAnimation = templates::PlayerDefeat;
     player->GameEndBeam = templates::GameEndBeam;
+    templates::PreloadHeroEndings();
 
     // ---- jump indicators ----
     ember::GameObject* two = Child(scene, root, "Jump2UI", {0, 0.82f, 0});

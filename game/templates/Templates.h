@@ -43,5 +43,7 @@ ember::GameObject* Player(ember::Scene& scene);
 ember::GameObject* PlayerDefeat(ember::Scene& scene);  // the hero's GameOverAnimation; removes itself
 ember::GameObject* GameEndBeam(ember::Scene& scene);   // the beam of a lost bonus or endless run   //
                                                       // placeholder hero: tag and name "Player", dynamic body
+// Reads the two endings' animations now, so the frame the hero falls reads no file.
+void PreloadHeroEndings();
 
 }  // namespace emberstep::templates

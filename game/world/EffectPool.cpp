@@ -33,6 +33,15 @@ Particles* EffectPool::Spawn(ember::Scene& scene, const ember::Template& effect,
     return fx;
 }
 
+void EffectPool::Prepare(ember::Scene& scene, const ember::Template& effect, ember::Vec3 parking, int count) {
+    all_.reserve(std::max(all_.size(), size_t(std::max(count, 0)) * 2 + kMostSparesAtOnce));
+    while (int(all_.size()) < count) {
+        const size_t before = all_.size();
+        if (Particles* fx = Build(scene, effect, parking)) fx->gameObject()->SetActive(false);
+        if (all_.size() == before) return;  // the template's effects cannot come back
+    }
+}
+
 Particles* EffectPool::Build(ember::Scene& scene, const ember::Template& effect, ember::Vec3 point) {
     ember::GameObject* obj = scene.Instantiate(effect, point, 0);
     Particles* fx = obj ? obj->GetComponentInChildren<Particles>(true) : nullptr;

@@ -20,6 +20,9 @@ public:
 
     // A parked effect placed at point, else a new one built from the template.
     Particles* Spawn(ember::Scene& scene, const ember::Template& effect, ember::Vec3 point);
+    // Builds and parks effects up to `count` before play, so a stage's ordinary
+    // bursts never build one mid-run.
+    void Prepare(ember::Scene& scene, const ember::Template& effect, ember::Vec3 parking, int count);
     int size() const { return int(all_.size()); }
 
 private:

@@ -58,19 +58,23 @@ TEST(SceneTeardown, ASystemHearsOnlyOfTheObjectsItWatchesAndAClearTellsItOnce) {
     EXPECT_TRUE(scene.objects().empty());
 }
 
-// What a hook of the teardown finds of its body and of the world.
+// What a hook of the teardown finds of its body and of the world, kept outside the
+// probe: the clear frees the probe itself.
+struct TeardownSeen {
+    Vec2 velocity{};
+    Collider2D* found = nullptr;
+    bool ran = false;
+};
 struct TeardownProbe : Component {
     Rigidbody2D* body = nullptr;
     PhysicsWorld* world = nullptr;
     Vec2 probeAt{};
-    Vec2 velocity{};
-    Collider2D* found = nullptr;
-    bool ran = false;
+    TeardownSeen* seen = nullptr;
     void OnDisable() override {
-        if (!world) return;
-        ran = true;
-        velocity = body->velocity();
-        found = world->OverlapPoint(probeAt);
+        if (!world || !seen) return;
+        seen->ran = true;
+        seen->velocity = body->velocity();
+        seen->found = world->OverlapPoint(probeAt);
     }
 };
 
@@ -87,15 +91,17 @@ TEST(SceneTeardown, AClearKeepsEachBodysVelocityAndItsHooksSeeAnEmptyWorld) {
     test::Steps(scene, 20);
     const Vec2 before = ball.body->velocity();
     ASSERT_LT(before.y, -1.0f);
+    TeardownSeen seen;
     probe->body = ball.body;
     probe->world = world;
     probe->probeAt = {5, 0};
+    probe->seen = &seen;
 
     scene.Clear();
-    ASSERT_TRUE(probe->ran);
-    EXPECT_EQ(probe->velocity.x, before.x);
-    EXPECT_EQ(probe->velocity.y, before.y);
-    EXPECT_EQ(probe->found, nullptr);
+    ASSERT_TRUE(seen.ran);
+    EXPECT_EQ(seen.velocity.x, before.x);
+    EXPECT_EQ(seen.velocity.y, before.y);
+    EXPECT_EQ(seen.found, nullptr);
     EXPECT_EQ(world->bodyCount(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,10 @@ using namespace ember;
 namespace {
 
 const char* const kGameSprites[] = {
-    "circle",   "ring",     "roundbox", "box",   "block_iron", "block_glass", "triangle", "spike",
-    "gem",      "supergem", "megagem",  "heart", "glow",       "blob",        "dagger",   "sword",
-    "gear",     "star",     "wing",     "rock",  "crate",      "soul",        "cloud",    "hero_body",
-    "hero_eye", "spirit",   "spark",    "alien", "chaser",     "spiral",      "portal"};
+    "circle",   "ring",    "roundbox", "box",    "block_iron",  "block_glass", "triangle",  "spike",  "gem",
+    "supergem", "megagem", "heart",    "glow",   "blob",        "dagger",      "sword",     "gear",   "star",
+    "wing",     "rock",    "crate",    "soul",   "cloud",       "hero_body",   "hero_eye",  "spirit", "spark",
+    "alien",    "chaser",  "spiral",   "portal", "cloud_large", "rock_large",  "glow_large"};
 
 }  // namespace
 
@@ -111,4 +112,79 @@ TEST(SpriteAtlas, SpritesAddedLaterGetFreshSpaceAndANewRevision) {
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(atlas.Get("circle")->region, circleRegion);
     EXPECT_EQ(atlas.pages()[size_t(s->page)].At(s->region.x + 20, s->region.y + 20)[0], 200);
+}
+
+TEST(SpriteAtlas, NearestSpritesGetPagesOfTheirOwnAndMoveNoLinearOne) {
+    auto def = [](const char* name, int size, TextureFilter filter) {
+        SpriteDef d;
+        d.name = name;
+        d.width = d.height = size;
+        d.filter = filter;
+        d.paint = [](Image& img) { std::fill(img.pixels.begin(), img.pixels.end(), uint8_t(255)); };
+        return d;
+    };
+    SpriteAtlas linearOnly({def("a", 40, TextureFilter::Linear), def("c", 30, TextureFilter::Linear)});
+    // The nearest sprite is the tallest, so a packer that mixed them would place it first.
+    SpriteAtlas mixed({def("a", 40, TextureFilter::Linear), def("b", 300, TextureFilter::Nearest),
+                       def("c", 30, TextureFilter::Linear)});
+    for (const char* name : {"a", "c"}) {
+        SCOPED_TRACE(name);
+        const Sprite* s = mixed.Find(name);
+        EXPECT_EQ(s->region, linearOnly.Find(name)->region);
+        EXPECT_EQ(s->page, linearOnly.Find(name)->page);
+        EXPECT_EQ(mixed.pageFilter(s->page), TextureFilter::Linear);
+    }
+    const Sprite* b = mixed.Find("b");
+    EXPECT_EQ(mixed.pageFilter(b->page), TextureFilter::Nearest);
+    EXPECT_NE(b->page, mixed.Find("a")->page);
+    // Added later, a nearest sprite joins the nearest page, a linear one the linear page.
+    mixed.Add({def("d", 20, TextureFilter::Nearest), def("e", 20, TextureFilter::Linear)});
+    EXPECT_EQ(mixed.Find("d")->page, b->page);
+    EXPECT_EQ(mixed.Find("e")->page, mixed.Find("a")->page);
+}
+
+TEST(SpriteAtlas, AFinePaintingShowsTheCoarsePicture) {
+    struct Pair {
+        const char* coarse;
+        const char* fine;
+        int density;
+    };
+    const Pair pairs[] = {{"cloud", "cloud_large", 4}, {"rock", "rock_large", 4}, {"glow", "glow_large", 3}};
+    const SpriteAtlas& atlas = SpriteAtlas::Default();
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.fine);
+        const Sprite* coarse = atlas.Get(pair.coarse);
+        const Sprite* fine = atlas.Get(pair.fine);
+        const int n = pair.density;
+        ASSERT_EQ(fine->region.w, coarse->region.w * n);
+        ASSERT_EQ(fine->region.h, coarse->region.h * n);
+        EXPECT_EQ(fine->size().x, coarse->size().x);
+        EXPECT_EQ(fine->size().y, coarse->size().y);
+        EXPECT_EQ(fine->blend, coarse->blend);
+        EXPECT_EQ(atlas.pageFilter(fine->page), TextureFilter::Nearest);
+        const Image& cp = atlas.pages()[size_t(coarse->page)];
+        const Image& fp = atlas.pages()[size_t(fine->page)];
+        // Premultiplied, as a blend shows it: straight colour means nothing where alpha is 0.
+        auto shown = [](const uint8_t* p, int ch) {
+            return ch == 3 ? int(p[3]) : int(p[ch]) * int(p[3]) / 255;
+        };
+        // A coarse texel's centre falls on fine texel n x + (n - 1) / 2 when n is odd,
+        // between two fine texels when it is even. Steep ramps (edges, the outline)
+        // differ a little there; a shape or shading out of scale differs everywhere.
+        const int k0 = (n - 1) / 2, k1 = n / 2;
+        long long difference = 0, samples = 0;
+        for (int y = 0; y < coarse->region.h; ++y)
+            for (int x = 0; x < coarse->region.w; ++x) {
+                const uint8_t* c = cp.At(coarse->region.x + x, coarse->region.y + y);
+                for (int ch = 0; ch < 4; ++ch) {
+                    int sum = 0;
+                    for (int dy : {k0, k1})
+                        for (int dx : {k0, k1})
+                            sum += shown(fp.At(fine->region.x + n * x + dx, fine->region.y + n * y + dy), ch);
+                    difference += std::abs(sum / 4 - shown(c, ch));
+                    ++samples;
+                }
+            }
+        EXPECT_LT(double(difference) / double(samples), 1.0);
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "UITestScene.h"
@@ -194,5 +196,55 @@ TEST(UIImage, BorderIsAFrameOfItsWidth) {
             EXPECT_GE(inner[i].x, 100 + c.width - 1e-3f);
             EXPECT_LE(inner[i].x, 300 - c.width + 1e-3f);
         }
+    }
+}
+
+TEST(UIImage, ShapesAreCutAcrossTheirShortSide) {
+    struct Case {
+        const char* what;
+        Rect rect;
+        float radius;
+        float slice;  // radial share of the shape, 1 for all of it
+        float shortSide;
+    };
+    const Case cases[] = {
+        {"wide pill", {0, 0, 800, 40}, 20, 1, 40},
+        {"tall panel", {0, 0, 60, 500}, 12, 1, 60},
+        {"plain rectangle", {0, 0, 300, 30}, 0, 1, 30},
+        {"circle", {0, 0, 100, 100}, 50, 1, 100},
+        // Past half a turn a slice is no longer convex, only star-shaped from its centre.
+        {"three quarters of a circle", {0, 0, 100, 100}, 50, 0.75f, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Vec2> shape, outline;
+        uishape::RoundedRect(c.rect, c.radius, shape);
+        if (c.slice < 1)
+            uishape::RadialSlice(shape, {c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h / 2}, 0, c.slice, true,
+                                 outline);
+        else
+            outline = shape;
+        UIDrawList list;
+        list.Begin(UITextureKind::None, nullptr, nullptr);
+        list.AddConvex(outline.data(), int(outline.size()), Color{1, 1, 1, 1}, c.rect);
+        const auto& v = list.vertices();
+        const auto& idx = list.indices();
+        ASSERT_EQ(idx.size(), 3 * (outline.size() - 2));
+        // The triangles tile the shape: their areas add up to its own.
+        float area = 0;
+        int crossing = 0;
+        for (size_t i = 0; i < idx.size(); i += 3) {
+            const Vec2 a = v[size_t(idx[i])].pos, b = v[size_t(idx[i + 1])].pos,
+                       d = v[size_t(idx[i + 2])].pos;
+            const float twice = (b.x - a.x) * (d.y - a.y) - (d.x - a.x) * (b.y - a.y);
+            area += std::fabs(twice) / 2;
+            // An inner edge much longer than the short side runs along the shape.
+            for (auto [p, q] : {std::pair{a, b}, std::pair{b, d}, std::pair{d, a}})
+                if ((q - p).Length() > 2 * c.shortSide) ++crossing;
+        }
+        EXPECT_NEAR(area, uishape::Area(outline), 1.0f);
+        // Long edges: the shape's own two sides and one diagonal between them, which
+        // two triangles share.
+        EXPECT_LE(crossing, 4);
     }
 }

@@ -9,6 +9,7 @@
 #include "game/world/Box.h"
 #include "game/world/Bullet.h"
 #include "game/world/Gear.h"
+#include "game/world/Particles.h"
 #include "game/world/RegenBlock.h"
 #include "game/world/Rock.h"
 #include "tests/game/player/HeroFixture.h"
@@ -116,13 +117,19 @@ TEST_F(Sword, BossAttackParryGivesOneSecondAndASparkWhereTheyOverlap) {
         // As after the physics step that reported the contact.
         scene.GetSystem<ember::PhysicsWorld>()->SyncTransforms();
         const size_t handed = gm->enabledObjects.size();
-        const int objects = int(scene.objects().size());
+        auto burstsShown = [&] {
+            int n = 0;
+            for (ember::GameObject* o : scene.objects())
+                n += o->activeInHierarchy() && o->GetComponent<Particles>() != nullptr;
+            return n;
+        };
+        const int bursts = burstsShown();
         sword->OnTriggerEnter2D(*g->GetComponent<ember::Collider2D>());
         EXPECT_TRUE(hero->isInvincible);
         EXPECT_FALSE(hero->animator->GetBool("isInvincible") && !hero->isInvincible);
         EXPECT_TRUE(hero->jumpAvaliable);
-        // Effects are made per use: two of them for a spark, none without.
-        EXPECT_EQ(int(scene.objects().size()) - objects >= 2, r.spark) << r.at.x << " " << r.at.z;
+        // Two bursts shown for a spark (parked ones taken back), none without.
+        EXPECT_EQ(burstsShown() - bursts >= 2, r.spark) << r.at.x << " " << r.at.z;
         EXPECT_EQ(gm->enabledObjects.size(), handed);
         Seconds(0.9f);
         EXPECT_TRUE(hero->isInvincible);

@@ -156,22 +156,23 @@ TEST_F(Windows, APadlockCoversNoTextOfWhatItLocks) {
 TEST_F(Windows, AnOpenWindowVeilsTheMenuBehindIt) {
     struct Case {
         const char* name;
-        void (GameManager::*open)();
+        void (*open)(GameManager&);
     };
+    // Plain functions rather than member pointers: the sanitizer build checks every call.
     const Case cases[] = {
-        {"options", &GameManager::ClickOptionsButton},
-        {"credits", &GameManager::ClickCreditButton},
-        {"guide", &GameManager::ClickGuideButton},
-        {"upgrades", &GameManager::ClickUpgradeButton},
-        {"keyboard", &GameManager::ClickKeyboardInfoButton},
-        {"chapters", &GameManager::ClickChapterSelectButton},
+        {"options", [](GameManager& g) { g.ClickOptionsButton(); }},
+        {"credits", [](GameManager& g) { g.ClickCreditButton(); }},
+        {"guide", [](GameManager& g) { g.ClickGuideButton(); }},
+        {"upgrades", [](GameManager& g) { g.ClickUpgradeButton(); }},
+        {"keyboard", [](GameManager& g) { g.ClickKeyboardInfoButton(); }},
+        {"chapters", [](GameManager& g) { g.ClickChapterSelectButton(); }},
     };
     ember::GameObject* veil = scene.Find("WindowShade");
     for (const Case& c : cases) {
         gm->ShowMainMenu();
         Frames(1);
         ASSERT_TRUE(veil == nullptr || !veil->activeInHierarchy()) << "the main menu itself is veiled";
-        (gm->*c.open)();
+        c.open(*gm);
         Frames(1);
         veil = veil ? veil : scene.Find("WindowShade");
         ASSERT_NE(veil, nullptr);

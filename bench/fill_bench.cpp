@@ -30,6 +30,22 @@ double Quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
+// A headless game of its own on `stage`, as the command line starts one (seed 1).
+bool StartHeadless(Application& app, const std::string& stage, std::string& error) {
+    if (!app.Init(error)) return false;
+    app.scene().random.Seed(1);
+    app.scene().LoadSceneNow(0);
+    return emberstep::StartStageFromCommandLine(app.scene(), stage, error);
+}
+
+// The fill meter's three figures of a sample of frames.
+void ReportFill(benchmark::State& state, const std::vector<double>& overdraw) {
+    state.counters["frames"] = double(overdraw.size());
+    state.counters["overdraw_median"] = Quantile(overdraw, 0.5);
+    state.counters["overdraw_p99"] = Quantile(overdraw, 0.99);
+    state.counters["overdraw_max"] = Quantile(overdraw, 1.0);
+}
+
 // `script` names a file of tests/scenarios, or is empty for the bot's climb.
 void StageFill(benchmark::State& state, const char* stage, const char* script) {
     std::string error;
@@ -51,13 +67,7 @@ void StageFill(benchmark::State& state, const char* stage, const char* script) {
     AppOptions o;
     o.headless = true;
     Application app(o);
-    if (!app.Init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app.scene().random.Seed(1);
-    app.scene().LoadSceneNow(0);
-    if (!emberstep::StartStageFromCommandLine(app.scene(), stage, error)) {
+    if (!StartHeadless(app, stage, error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -85,10 +95,7 @@ void StageFill(benchmark::State& state, const char* stage, const char* script) {
         }
     }
     for (auto _ : state) app.renderer().Draw();
-    state.counters["frames"] = double(overdraw.size());
-    state.counters["overdraw_median"] = Quantile(overdraw, 0.5);
-    state.counters["overdraw_p99"] = Quantile(overdraw, 0.99);
-    state.counters["overdraw_max"] = Quantile(overdraw, 1.0);
+    ReportFill(state, overdraw);
 }
 
 // The heaviest state a player reaches (stage 14 with every batch alive, as the
@@ -98,30 +105,23 @@ void HeaviestStageFill(benchmark::State& state) {
     AppOptions o;
     o.headless = true;
     Application app(o);
-    if (!app.Init(error)) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    app.scene().random.Seed(1);
-    app.scene().LoadSceneNow(0);
-    if (!emberstep::StartStageFromCommandLine(app.scene(), "story:14", error)) {
+    if (!StartHeadless(app, "story:14", error)) {
         state.SkipWithError(error.c_str());
         return;
     }
     auto* device = dynamic_cast<ember::NullRenderDevice*>(&app.renderer().device());
     ember::InputFrame idle;
     bench::GenerateEveryBatch(*emberstep::GameManager::instance, [&] { app.RunFrame(idle); });
+    bench::KeepHeroInPlay(*emberstep::GameManager::instance);
     std::vector<double> overdraw;
     for (int i = 0; i < 242; ++i) {
         app.RunFrame(idle);
         app.renderer().Draw();
         overdraw.push_back(device->fill().overdraw());
     }
+    bench::RequireHeroInPlay(*emberstep::GameManager::instance);
     for (auto _ : state) app.renderer().Draw();
-    state.counters["frames"] = double(overdraw.size());
-    state.counters["overdraw_median"] = Quantile(overdraw, 0.5);
-    state.counters["overdraw_p99"] = Quantile(overdraw, 0.99);
-    state.counters["overdraw_max"] = Quantile(overdraw, 1.0);
+    ReportFill(state, overdraw);
 }
 
 }  // namespace

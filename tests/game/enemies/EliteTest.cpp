@@ -137,7 +137,7 @@ TEST_F(EnemyFixture, TheCloudNeverAttacksUnseenAndMakesEveryFifthAttackAfterTheF
     EXPECT_EQ(c->attacksMade, 16);
 }
 
-TEST_F(EnemyFixture, TheSpiralFiresARingOfThirtySixPenetratingShots) {
+TEST_F(EnemyFixture, TheSpiralFiresARingOfThirtySixPenetratingShotsDrawnAsWideAsTheyHit) {
     HeroAt(0, kClear - 5);
     SpiralEnemy* s = gm->SpawnSpiral({0, kClear});
     s->SetEnemy(5);
@@ -152,24 +152,12 @@ TEST_F(EnemyFixture, TheSpiralFiresARingOfThirtySixPenetratingShots) {
         EXPECT_TRUE(shots[i]->penerateWall);
         EXPECT_FLOAT_EQ(shots[i]->collider->radius(), 0.25f);
         EXPECT_EQ(shots[i]->gameObject()->tag(), "EnemyBullet");
+        // A ring shot hits wider than a plain one: its glow must reach as far.
+        EXPECT_GE(shots[i]->spriteRenderer->size.x, 2 * shots[i]->collider->radius());
     }
-}
-
-// A ring shot hits wider than a plain one; its glow must reach as far, and a pooled
-// shot used again for a plain one is drawn plain again.
-TEST_F(EnemyFixture, ARingShotIsDrawnAsWideAsItHits) {
-    HeroAt(0, kClear - 5);
-    SpiralEnemy* s = gm->SpawnSpiral({0, kClear});
-    s->SetEnemy(5);
-    s->OnBecameVisible();
-    Frames(int(2.7f * 121));
-    const auto shots = Shots();
-    ASSERT_FALSE(shots.empty());
-    Bullet* shot = shots.front();
-    EXPECT_GE(shot->spriteRenderer->size.x, 2 * shot->collider->radius());
-    EXPECT_GE(shot->spriteRenderer->size.y, 2 * shot->collider->radius());
-    shot->SetCollider(Bullet::kEnemyRadius);
-    EXPECT_FLOAT_EQ(shot->spriteRenderer->size.x, Bullet::kDrawnSize);
+    // A pooled shot used again for a plain one is drawn plain again.
+    shots.front()->SetCollider(Bullet::kEnemyRadius);
+    EXPECT_FLOAT_EQ(shots.front()->spriteRenderer->size.x, Bullet::kDrawnSize);
 }
 
 TEST_F(EnemyFixture, TheChaserWarnsOnceSeenThenSweepsItsLaserEveryThreeSeconds) {

@@ -36,6 +36,7 @@
 #include "game/player/Player.h"
 #include "game/world/GhostRun.h"
 #include "tests/engine/services/TempFolder.h"
+#include "tests/game/GameOnFolder.h"
 #include "tests/game/player/HeroFixture.h"
 
 using namespace emberstep;
@@ -172,19 +173,9 @@ TEST(ControlBindings, StoredListsReadBackOrSayWhyNot) {
 namespace {
 
 // One start of the game on a settings folder, as the application makes it.
-struct Game {
-    explicit Game(const std::string& folder) {
-        ember::Log::SetQuiet(true);
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        scene.AddSystem<ember::Mixer>(def);
-        scene.AddSystem<ember::Vibrator>(false);
-        scene.AddSystem<ember::Input>();
-        services = scene.AddSystem<ember::Services>(folder);
-        RegisterGameScenes(scene);
-        scene.LoadSceneNow(0);
-        gm = GameManager::instance;
-    }
+struct Game : emberstep::testing::GameOnFolder {
+    explicit Game(const std::string& folder)
+        : GameOnFolder(folder, emberstep::testing::GameOnFolderOptions().Quiet().WithInput()) {}
     void Frames(int n) {
         for (int i = 0; i < n; ++i) scene.Frame(emberstep::testing::kHeroDt);
     }
@@ -199,9 +190,6 @@ struct Game {
                 if (at->gameObject()->name() == name) return t->text;
         return "(no " + name + ")";
     }
-    ember::Scene scene;
-    ember::Services* services = nullptr;
-    GameManager* gm = nullptr;
 };
 
 void Preset(const std::string& folder, const std::function<void(ember::SettingsStore&)>& fill) {

@@ -25,6 +25,7 @@
 #include "game/meta/SaveData.h"
 #include "tests/engine/services/ChildReport.h"
 #include "tests/engine/services/TempFolder.h"
+#include "tests/game/GameOnFolder.h"
 
 using namespace emberstep;
 using ember::testing::ReadText;
@@ -39,20 +40,8 @@ constexpr const char* kKey = SaveData::SaveFileName;
 
 // One start of the game on a settings folder: the scene with its services, as the
 // application builds it, and the controller it made.
-struct GameStart {
-    explicit GameStart(const std::string& folder) {
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        scene.AddSystem<ember::Mixer>(def);
-        scene.AddSystem<ember::Vibrator>(false);
-        services = scene.AddSystem<ember::Services>(folder);
-        RegisterGameScenes(scene);
-        scene.LoadSceneNow(0);
-        gm = GameManager::instance;
-    }
-    ember::Scene scene;
-    ember::Services* services = nullptr;
-    GameManager* gm = nullptr;
+struct GameStart : emberstep::testing::GameOnFolder {
+    explicit GameStart(const std::string& folder) : GameOnFolder(folder) {}
 };
 
 SaveData FirstLaunchRecord() {

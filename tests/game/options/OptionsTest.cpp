@@ -34,6 +34,7 @@
 #include "game/player/Player.h"
 #include "game/world/FollowingCamera.h"
 #include "tests/engine/services/TempFolder.h"
+#include "tests/game/GameOnFolder.h"
 
 using namespace emberstep;
 using ember::testing::TempFolder;
@@ -42,18 +43,9 @@ namespace key = settings_key;
 namespace {
 
 // One start of the game on a settings folder, as the application makes it.
-struct Game {
-    explicit Game(const std::string& folder) {
-        ember::Log::SetQuiet(true);
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        mixer = scene.AddSystem<ember::Mixer>(def);
-        scene.AddSystem<ember::Vibrator>(false);
-        services = scene.AddSystem<ember::Services>(folder);
-        RegisterGameScenes(scene);
-        scene.LoadSceneNow(0);
-        gm = GameManager::instance;
-    }
+struct Game : emberstep::testing::GameOnFolder {
+    explicit Game(const std::string& folder)
+        : GameOnFolder(folder, emberstep::testing::GameOnFolderOptions().Quiet()) {}
     ember::SettingsStore& store() { return services->settings(); }
     GameInput& input() { return GameInput::Of(*gm); }
     Colors* Entry(const std::string& name) {
@@ -64,10 +56,6 @@ struct Game {
         ADD_FAILURE() << "no colour entry " << name;
         return nullptr;
     }
-    ember::Scene scene;
-    ember::Mixer* mixer = nullptr;
-    ember::Services* services = nullptr;
-    GameManager* gm = nullptr;
 };
 
 // Writes settings before any game has started on the folder.

@@ -30,6 +30,7 @@
 #include "game/world/DropItems.h"
 #include "game/world/Spike.h"
 #include "tests/engine/services/TempFolder.h"
+#include "tests/game/GameOnFolder.h"
 
 using namespace emberstep;
 using ember::testing::TempFolder;
@@ -121,21 +122,9 @@ TEST(ColorBlindPalette, TheRolesStayApartUnderEveryKindOfColourBlindness) {
 
 // ---- in the game ----
 
-struct Game {
-    explicit Game(const std::string& folder) {
-        ember::Log::SetQuiet(true);
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        scene.AddSystem<ember::Mixer>(def);
-        scene.AddSystem<ember::Vibrator>(false);
-        services = scene.AddSystem<ember::Services>(folder);
-        RegisterGameScenes(scene);
-        scene.LoadSceneNow(0);
-        gm = GameManager::instance;
-    }
-    ember::Scene scene;
-    ember::Services* services = nullptr;
-    GameManager* gm = nullptr;
+struct Game : emberstep::testing::GameOnFolder {
+    explicit Game(const std::string& folder)
+        : GameOnFolder(folder, emberstep::testing::GameOnFolderOptions().Quiet()) {}
 };
 
 struct PaletteGame : ::testing::Test {

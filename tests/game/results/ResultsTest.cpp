@@ -30,6 +30,7 @@
 #include "game/meta/SaveData.h"
 #include "game/world/FollowingCamera.h"
 #include "tests/engine/services/TempFolder.h"
+#include "tests/game/GameOnFolder.h"
 
 using namespace emberstep;
 
@@ -38,22 +39,9 @@ namespace {
 constexpr float kDt = 1.0f / 121.0f;
 
 // One start of the game on a settings folder, as the application builds it.
-struct Game {
-    explicit Game(const std::string& folder) {
-        ember::MixerDef def;
-        def.device = ember::MixerDef::Device::Null;
-        mixer = scene.AddSystem<ember::Mixer>(def);
-        scene.AddSystem<ember::Vibrator>(false);
-        services = scene.AddSystem<ember::Services>(folder);
-        scene.random.Seed(3);
-        RegisterGameScenes(scene);
-        scene.LoadSceneNow(0);
-        gm = GameManager::instance;
-    }
-    ember::Scene scene;
-    ember::Mixer* mixer = nullptr;
-    ember::Services* services = nullptr;
-    GameManager* gm = nullptr;
+struct Game : emberstep::testing::GameOnFolder {
+    explicit Game(const std::string& folder)
+        : GameOnFolder(folder, emberstep::testing::GameOnFolderOptions().Seeded(3)) {}
 };
 
 struct Results : ::testing::Test {

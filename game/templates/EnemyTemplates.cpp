@@ -229,8 +229,10 @@ ember::GameObject* Cloud(ember::Scene& scene) {
     ember::GameObject* eye = Child(scene, root, "Eye", {0, 0.05f, 0});
     Sprite(scene, eye, "Ball", "hero_eye", {0.55f, 0.55f}, tone::kWhite, order::kEnemyFront, {0, -0.1f, 0});
     cloud->Eye = eye;
+    // The first two make the ordinary pair: born side by side under its belly so they
+    // arrive as one threat a single swing can meet, not one a cooldown behind the other.
     const ember::Vec3 points[] = {
-        {-1.6f, 0.4f, 0}, {1.6f, 0.4f, 0}, {-2.2f, -0.7f, 0}, {2.2f, -0.7f, 0}, {0, -1.2f, 0}};
+        {-0.35f, -0.9f, 0}, {0.35f, -0.9f, 0}, {-2.2f, -0.7f, 0}, {2.2f, -0.7f, 0}, {0, -1.2f, 0}};
     for (const ember::Vec3& p : points)
         cloud->SpawnPoint.push_back(Child(scene, root, "SpawnPoint", p)->transform());
     cloud->HealthBarTransform = HealthBar(scene, root, 1.35f, 2.2f);

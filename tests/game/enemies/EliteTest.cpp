@@ -203,3 +203,32 @@ TEST_F(EnemyFixture, AnEliteHangsBesideAndAboveTheHero) {
 }
 
 }  // namespace
+
+// A cloud's ordinary pair must be one threat, not two: if the second spirit came a
+// cooldown behind the first, every swing that saves him from one would leave him
+// open to the other.
+TEST_F(EnemyFixture, TheCloudsPairReachesTheHeroWithinOneSwingOfEachOther) {
+    for (const float side : {5.0f, -5.0f}) {
+        SCOPED_TRACE(side > 0 ? "cloud to his right" : "cloud to his left");
+        HeroAt(0, kClear - 3);
+        gm->player->Health = 1 << 20;
+        CloudEnemy* c = gm->SpawnCloud({side, kClear});
+        c->SetEnemy(5);
+        c->OnBecameVisible();
+        const ember::Vec2 hero = gm->player->transform()->position().xy();
+        float near = 1e9f, far = 1e9f;
+        for (int f = 0; f < 4 * 121 && near > 1.0f; ++f) {
+            Frames(1);
+            std::vector<float> d;
+            for (SpiritEnemy* s : Handed<SpiritEnemy>())
+                d.push_back((s->transform()->position().xy() - hero).Length());
+            if (d.size() != 2) continue;
+            near = std::min(d[0], d[1]);
+            far = std::max(d[0], d[1]);
+        }
+        ASSERT_LE(near, 1.0f) << "the pair never came";
+        EXPECT_LT(far, Player::kSwordRadius) << "the second spirit is out of reach when the first arrives";
+        c->gameObject()->SetActive(false);
+        for (SpiritEnemy* s : Handed<SpiritEnemy>()) s->gameObject()->SetActive(false);
+    }
+}

@@ -25,6 +25,7 @@
 #include "game/enemies/BaseEnemy.h"
 #include "game/enemies/ChaserEnemy.h"
 #include "game/enemies/EliteEnemy.h"
+#include "game/enemies/SpiritEnemy.h"
 #include "game/flow/GameEntry.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/Tags.h"
@@ -97,12 +98,14 @@ constexpr float kRowGain = 3.5f;      // height worth its full value in one land
 constexpr float kSecondJumpCost = 0.7f;
 // The hero's own cooldown between swings, and a frame more: a press exactly on it is refused.
 constexpr double kSwordSpare = 1.0 / 121;
+constexpr float kStepLook = 0.6f;    // how far ahead a step out of a spirit's path needs floor
 constexpr float kDodgeReach = 1.4f;  // a slow enemy this close, with the sword not ready, is walked away from
 constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kCrateStill = 0.5f;  // a crate slower than this is taken to stay where it is
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
-constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there
+constexpr float kEnemyRoomBeyond = 0.3f;  // or this much beyond its body's radius, if more
+constexpr float kEnemyStays = 0.6f;       // seconds it is taken to stay there
 // Enemy shots near him, followed along their line in slices of time.
 constexpr float kShotWatch = 8.0f;
 constexpr float kShotMaxSpeed = 30.0f;
@@ -408,22 +411,58 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
     return best;
 }
 
+Threat HomingSpirit(ember::Vec2 at, float move, float maxMove, float radius, ember::Vec2 hero) {
+    using emberstep::SpiritEnemy;
+    Threat th;
+    th.pos = at;
+    th.radius = radius;
+    th.enemy = true;
+    th.homing = true;
+    // Its per-step move is scaled to kStepRate steps a second and grows by a share of
+    // its top at every one.
+    const float rate = SpiritEnemy::kStepRate;
+    const float speed = move * rate;
+    th.top = maxMove * rate;
+    th.accel = maxMove * SpiritEnemy::kHomingAcceleration * rate * rate;
+    const ember::Vec2 d = hero - at;
+    const float len = std::hypot(d.x, d.y);
+    if (len > 1e-4f) th.vel = d * (speed / len);
+    return th;
+}
+
 float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon) {
+    ember::Vec2 at = th.pos, v = th.vel;
+    float speed = std::hypot(v.x, v.y);
     for (float t = 0; t <= horizon + 1e-4f; t += kSwingSlice) {
-        const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
+        const ember::Vec2 q = at - (pos + vel * t);
         if (std::fabs(q.x) < kHeartHalf.x + th.radius &&
             std::fabs(q.y + kHeartDrop) < kHeartHalf.y + th.radius)
             return t;
+        if (th.homing) {
+            // It turns after his centre at every step, and speeds up.
+            speed = std::min(speed + th.accel * kSwingSlice, th.top);
+            if (const float d = std::hypot(q.x, q.y); d > 1e-4f) v = q * (-speed / d);
+        }
+        at = at + v * kSwingSlice;
     }
     return -1;
 }
 
+namespace {
+
+bool IsFast(const Threat& th, float fast) {
+    return th.homing || th.vel.x * th.vel.x + th.vel.y * th.vel.y >= fast * fast;
+}
+
+}  // namespace
+
 int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
               int facing) {
-    // Whether the hit area, on this side, meets the threat while it is on: their
-    // paths against each other in slices of that time.
-    auto meets = [&](const Threat& th, float side) {
-        for (float t = blade.delay; t <= blade.delay + blade.active + 1e-4f; t += kSwingSlice) {
+    // Whether the hit area, on this side, meets the threat while it is on, for a swing
+    // pressed `from` seconds from now: their paths against each other in slices of
+    // that time.
+    auto meets = [&](const Threat& th, float side, float from) {
+        for (float t = from + blade.delay; t <= from + blade.delay + blade.active + 1e-4f; t += kSwingSlice) {
             const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
             const float r = blade.reach + th.radius - kSwingSpare;
             const float dx = q.x - blade.ahead * side, dy = q.y - blade.up;
@@ -435,20 +474,43 @@ int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec
     // on him harmlessly while he blinks): a swing spent on it is lost for the next.
     bool due[2] = {false, false};  // facing, turned round
     bool slow[2] = {false, false};
+    float inReach[2] = {1e9f, 1e9f};  // the first fast one the swing meets now, not yet due
     bool fastSoon = false;
+    struct Fast {
+        const Threat* th;
+        float at;
+    };
+    std::vector<Fast> fast;
+    const float horizon = blade.keep + blade.cooldown;
     for (const Threat& th : threats) {
-        const bool isSlow = th.vel.x * th.vel.x + th.vel.y * th.vel.y < blade.slow * blade.slow;
-        const float at = TimeToHeart(th, pos, vel, blade.keep);
-        if (!isSlow && at > blade.late) fastSoon = true;
+        const bool isFast = IsFast(th, blade.slow);
+        const float at = TimeToHeart(th, pos, vel, isFast ? horizon : blade.keep);
+        if (isFast && at > 0) fast.push_back({&th, at});
+        if (isFast && at > blade.late && at <= blade.keep) fastSoon = true;
         const bool urgent = at > 0 && at <= blade.late;
         for (int k = 0; k < 2; ++k) {
-            const float side = float(k == 0 ? facing : -facing);
-            if (!urgent && !isSlow) continue;
-            if (!meets(th, side)) continue;
-            (urgent ? due : slow)[k] = true;
+            if (!meets(th, float(k == 0 ? facing : -facing), 0)) continue;
+            if (urgent)
+                due[k] = true;
+            else if (!isFast)
+                slow[k] = true;
+            else if (at > 0)
+                inReach[k] = std::min(inReach[k], at);
         }
     }
     if (due[0] || due[1]) return due[0] ? facing : -facing;
+    // Waiting for a fast one in reach until it is due spends the swing then, and the
+    // sword is back only a cooldown later: one due after the late swing's circle is
+    // gone but before that is met only if the swing goes now.
+    for (int k = 0; k < 2; ++k) {
+        if (inReach[k] > 1e8f) continue;
+        const float side = float(k == 0 ? facing : -facing);
+        const float lateSwing = inReach[k] - blade.late;
+        for (const Fast& f : fast)
+            if (f.at > inReach[k] && f.at < lateSwing + blade.cooldown + blade.late &&
+                f.at >= blade.cooldown + blade.late && !meets(*f.th, side, lateSwing))
+                return k == 0 ? facing : -facing;
+    }
     if (fastSoon) return 0;
     return slow[0] ? facing : (slow[1] ? -facing : 0);
 }
@@ -457,7 +519,7 @@ int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 ve
     const Threat* first = nullptr;
     float soonest = 1e9f;
     for (const Threat& th : threats) {
-        if (th.vel.x * th.vel.x + th.vel.y * th.vel.y < fast * fast) continue;
+        if (!IsFast(th, fast)) continue;
         const float at = TimeToHeart(th, pos, vel, within);
         if (at > 0 && at < soonest) {
             soonest = at;
@@ -466,6 +528,35 @@ int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 ve
     }
     if (!first) return 0;
     return first->pos.x < pos.x ? 1 : -1;
+}
+
+int BestStep(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float walk, float within,
+             float fast, bool left, bool right, int move) {
+    // Nothing due before then: he goes on as he would.
+    if (FirstFast(threats, pos, vel, within, fast) < 0) return move;
+    int best = move;
+    float latest = -1;
+    for (int m : {move, 0, -1, 1}) {
+        if ((m < 0 && !left) || (m > 0 && !right)) continue;
+        const float at = FirstFast(threats, pos, {float(m) * walk, vel.y}, within, fast);
+        const float score = at < 0 ? within + 1 : at;
+        if (score > latest + 1e-4f) {
+            latest = score;
+            best = m;
+        }
+    }
+    return best;
+}
+
+float FirstFast(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within,
+                float fast) {
+    float soonest = -1;
+    for (const Threat& th : threats) {
+        if (!IsFast(th, fast)) continue;
+        const float at = TimeToHeart(th, pos, vel, within);
+        if (at > 0 && (soonest < 0 || at < soonest)) soonest = at;
+    }
+    return soonest;
 }
 
 bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Laser>& lasers, const Body& body,
@@ -808,14 +899,24 @@ void Climber::Look(Application& app) {
             (elite ? elites_ : enemies_).push_back(c);
             ember::Vec2 v;
             Follow(lastEnemies_, enemies, g, c, now, kShotMaxSpeed, v);
-            if (!elite) threats_.push_back({c, v, BodyRadius(*g), true});
-            if (!elite && v.x * v.x + v.y * v.y < kFastEnemy * kFastEnemy) {
+            // A homing spirit's speed is read from its own steps: one just summoned is
+            // at rest, but it is on its way.
+            const auto* spirit = dynamic_cast<emberstep::SpiritEnemy*>(e);
+            const bool homing = spirit && spirit->Level == emberstep::SpiritEnemy::kHomingLevel;
+            const float radius = BodyRadius(*g);
+            if (homing)
+                threats_.push_back(HomingSpirit(c, spirit->Move, spirit->MaxMove, radius, hero));
+            else if (!elite)
+                threats_.push_back({c, v, radius, true});
+            if (!elite && !homing && v.x * v.x + v.y * v.y < kFastEnemy * kFastEnemy) {
                 // Touching one hurts: his plan keeps clear of where it is, for as long
-                // as it is likely to stay about there.
+                // as it is likely to stay about there. A big one (an alien) hurts
+                // farther from its centre.
                 Solid body;
                 body.kind = Solid::Kind::Hazard;
                 body.centre = c;
-                body.half = {kEnemyRoom, kEnemyRoom};
+                const float room = std::max(kEnemyRoom, radius + kEnemyRoomBeyond);
+                body.half = {room, room};
                 body.until = kEnemyStays;
                 AddSolid(body);
             }
@@ -1066,6 +1167,7 @@ Intent Climber::Decide(Application& app) {
     // fired it) when it is swung as they come into its circle, on either side.
     Blade blade;
     if (hero.attackCollder) blade.reach = hero.attackCollder->radius();
+    blade.cooldown = hero.attackCooldown + float(kSwordSpare);
     const int facing = out.move != 0 ? out.move : hero.Direction;  // a press against his facing turns him
     const int swingSide = SwingSide(threats_, blade, p, v, facing);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
@@ -1111,28 +1213,47 @@ Intent Climber::Decide(Application& app) {
     // when it can (a fast one would catch him).
     if (!swordReady || !swordShown)
         for (const Threat& e : threats_)
-            if (e.enemy && e.vel.x * e.vel.x + e.vel.y * e.vel.y < kFastEnemy * kFastEnemy &&
+            if (e.enemy && !e.homing && e.vel.x * e.vel.x + e.vel.y * e.vel.y < kFastEnemy * kFastEnemy &&
                 std::hypot(e.pos.x - p.x, e.pos.y - p.y) < kDodgeReach) {
                 out.move = e.pos.x < p.x ? 1 : -1;
                 plan_.valid = false;
                 break;
             }
+    // The special swings at once, cooldown or not: a spirit due while the sword is
+    // still coming back is met with it when he has a charge. While he blinks a touch
+    // does him no harm.
+    const bool specialShown = gm->Level != 1;
+    const bool fastDue = FirstFast(threats_, p, v, blade.late, kFastEnemy) >= 0;
+    if (specialShown && !out.attack && !swordReady && !hero.isAttacking && !hero.isInvincible && fastDue &&
+        swingSide != 0 && hero.specialAttackCount > 0 && now - lastSpecial_ > kSwordSpare) {
+        out.special = true;
+        if (swingSide != facing) out.move = swingSide;
+        lastSpecial_ = now;
+        lastAttack_ = now;
+    }
+    // While the sword comes back, the way (or standing) that puts off the first fast
+    // one longest: a spirit that would touch him before then may come after it.
+    if (swordShown && !swordReady && !out.attack && !out.special && !hero.isInvincible) {
+        const float back = float(std::max(0.0, lastAttack_ + double(blade.cooldown) - now));
+        bool open[2] = {true, true};  // left, right
+        if (grounded)
+            for (int k = 0; k < 2; ++k) {
+                // Not off the end of his floor, nor onto teeth.
+                float top;
+                bool slope, hurt;
+                const float x = p.x + float(k == 0 ? -1 : 1) * kStepLook;
+                open[k] = Footing(solids_, x, feet, feet + 0.05f, 0, top, slope, hurt) && !hurt &&
+                          std::fabs(top - feet) < 0.1f;
+            }
+        out.move =
+            BestStep(threats_, p, v, body_.walk, back + blade.late, kFastEnemy, open[0], open[1], out.move);
+    }
     // Standing, he faces the homing spirit that comes first: the sword reaches
     // farther ahead than behind, so its swing meets those that trail it too.
     if (swordShown && out.move == 0 && !out.attack)
         if (const int toward = -StepAway(threats_, p, v, blade.keep, kFastEnemy);
             toward != 0 && toward != facing)
             out.move = toward;  // a press against his facing only turns him
-    // The special swings at once, cooldown or not: a spirit due while the sword is
-    // still coming back is met with it when he has a charge.
-    const bool specialShown = gm->Level != 1;
-    if (specialShown && !out.attack && !swordReady && !hero.isAttacking && swingSide != 0 &&
-        hero.specialAttackCount > 0 && now - lastSpecial_ > kSwordSpare) {
-        out.special = true;
-        if (swingSide != facing) out.move = swingSide;
-        lastSpecial_ = now;
-        lastAttack_ = now;
-    }
     // Charges beyond the one kept for that go at an elite close by.
     if (specialShown && !out.special && hero.specialAttackCount > 1 && now - lastSpecial_ > 1.0)
         for (ember::Vec2 e : elites_)

@@ -110,7 +110,17 @@ struct Threat {
     ember::Vec2 vel{};
     float radius = 0.4f;
     bool enemy = false;  // an enemy's body, not a shot
+    // A homing spirit turns after him at every step and speeds up by `accel` a second
+    // up to `top`: the sword treats it as fast however slowly it starts.
+    bool homing = false;
+    float accel = 0;
+    float top = 0;
 };
+
+// A homing spirit at `at` with the speed `move` its steps give it now (a cloud's
+// summons start from rest) and the top speed `maxMove`, in the spirit's per-step
+// units, closing on the hero at `hero`.
+Threat HomingSpirit(ember::Vec2 at, float move, float maxMove, float radius, ember::Vec2 hero);
 
 // The sword's hit area as the hero carries it: a circle ahead of him, switched on
 // a moment after the press and for a short while.
@@ -131,16 +141,21 @@ struct Blade {
     // die before they shoot again, and a parried shot flies back at its shooter.
     float slow = 4.0f;
     float keep = 0.6f;
+    // From one press to the first the cooldown takes again.
+    float cooldown = 0.51f;
 };
 
 // When `th` first touches the heart of the hero at `pos` moving at `vel`, within
 // `horizon` seconds: 0 when it touches him now, a negative number when it does not.
+// A homing one is followed as it turns after him and speeds up.
 float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon);
 
 // Which way a swing pressed now meets a threat that is about to touch his heart
 // (within blade.late), or a slow enemy in reach, while the hit area is on:
 // `facing` (the way he looks), -facing (he turns round first), or 0 when no swing
-// is due. The hero is at `pos` moving at `vel`.
+// is due. The hero is at `pos` moving at `vel`. A fast threat in reach is met early
+// when waiting for it would leave a later one inside the cooldown, and nothing slow
+// is cut while a fast one is due within blade.keep.
 int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
               int facing);
 
@@ -160,9 +175,20 @@ using Tracks = std::map<const void*, Track>;
 bool Follow(const Tracks& last, Tracks& next, const void* key, ember::Vec2 at, double now, float maxSpeed,
             ember::Vec2& vel);
 
-// The way away from the first threat faster than `fast` that would touch the hero
-// within `within` seconds (0: none).
+// The way away from the first threat faster than `fast` (or homing) that would touch
+// the hero within `within` seconds (0: none).
 int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast);
+
+// When the first threat faster than `fast` (or homing) touches him within `within`
+// seconds, a negative number when none does.
+float FirstFast(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within,
+                float fast);
+
+// The walk (-1, 0, 1) that puts off longest the first fast (or homing) threat due
+// within `within` seconds, for the hero at `pos` moving at `vel` who walks at `walk`;
+// `left`/`right` say which ways have floor. With none due, `move` (what he does).
+int BestStep(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float walk, float within,
+             float fast, bool left, bool right, int move);
 
 // The decisions; it only reads the scene.
 class Climber {

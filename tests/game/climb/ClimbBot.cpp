@@ -138,8 +138,8 @@ constexpr float kDeadEndSlice = 0.5f;
 constexpr float kDeadEndReach = 0.12f;
 constexpr float kDeadEndSpare = 0.3f;
 constexpr float kDeadEndWide = 60.0f;
-constexpr float kSwingSlice = 0.01f;  // time slices of a swing's reckoning
-constexpr float kSwingSpare = 0.1f;   // a threat must come this far inside the hit area
+constexpr float kSwingSlice = kCourseStep;  // time slices of a swing's reckoning
+constexpr float kSwingSpare = 0.1f;         // a threat must come this far inside the hit area
 // Enemies faster than the sword's slow ones (homing spirits) are met with the sword,
 // not walked round or away from: they would catch him anyway.
 const float kFastEnemy = Blade().slow;
@@ -430,11 +430,14 @@ Threat HomingSpirit(ember::Vec2 at, float move, float maxMove, float radius, emb
     return th;
 }
 
-float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon) {
+float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon, const Course& course) {
     ember::Vec2 at = th.pos, v = th.vel;
     float speed = std::hypot(v.x, v.y);
-    for (float t = 0; t <= horizon + 1e-4f; t += kSwingSlice) {
-        const ember::Vec2 q = at - (pos + vel * t);
+    size_t i = 0;
+    for (float t = 0; t <= horizon + 1e-4f; t += kSwingSlice, ++i) {
+        // Past the plan's end he is taken to stay where it leaves him.
+        const ember::Vec2 hero = course.empty() ? pos + vel * t : course[std::min(i, course.size() - 1)];
+        const ember::Vec2 q = at - hero;
         if (std::fabs(q.x) < kHeartHalf.x + th.radius &&
             std::fabs(q.y + kHeartDrop) < kHeartHalf.y + th.radius)
             return t;
@@ -457,7 +460,7 @@ bool IsFast(const Threat& th, float fast) {
 }  // namespace
 
 int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
-              int facing) {
+              int facing, const Course& course) {
     // Whether the hit area, on this side, meets the threat while it is on, for a swing
     // pressed `from` seconds from now: their paths against each other in slices of
     // that time.
@@ -484,9 +487,16 @@ int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec
     const float horizon = blade.keep + blade.cooldown;
     for (const Threat& th : threats) {
         const bool isFast = IsFast(th, blade.slow);
+        // The swing itself is timed on his motion now, as its circle is; whether the
+        // sword is kept for one to come weighs his plan too, the sooner of the two.
         const float at = TimeToHeart(th, pos, vel, isFast ? horizon : blade.keep);
-        if (isFast && at > 0) fast.push_back({&th, at});
-        if (isFast && at > blade.late && at <= blade.keep) fastSoon = true;
+        float soon = at;
+        if (isFast && !course.empty())
+            if (const float planned = TimeToHeart(th, pos, vel, horizon, course);
+                planned > 0 && (soon <= 0 || planned < soon))
+                soon = planned;
+        if (isFast && soon > 0) fast.push_back({&th, soon});
+        if (isFast && soon > blade.late && soon <= blade.keep) fastSoon = true;
         const bool urgent = at > 0 && at <= blade.late;
         for (int k = 0; k < 2; ++k) {
             if (!meets(th, float(k == 0 ? facing : -facing), 0)) continue;
@@ -515,12 +525,13 @@ int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec
     return slow[0] ? facing : (slow[1] ? -facing : 0);
 }
 
-int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast) {
+int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast,
+             const Course& course) {
     const Threat* first = nullptr;
     float soonest = 1e9f;
     for (const Threat& th : threats) {
         if (!IsFast(th, fast)) continue;
-        const float at = TimeToHeart(th, pos, vel, within);
+        const float at = TimeToHeart(th, pos, vel, within, course);
         if (at > 0 && at < soonest) {
             soonest = at;
             first = &th;
@@ -549,11 +560,11 @@ int BestStep(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 ve
 }
 
 float FirstFast(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within,
-                float fast) {
+                float fast, const Course& course) {
     float soonest = -1;
     for (const Threat& th : threats) {
         if (!IsFast(th, fast)) continue;
-        const float at = TimeToHeart(th, pos, vel, within);
+        const float at = TimeToHeart(th, pos, vel, within, course);
         if (at > 0 && (soonest < 0 || at < soonest)) soonest = at;
     }
     return soonest;
@@ -1169,7 +1180,19 @@ Intent Climber::Decide(Application& app) {
     if (hero.attackCollder) blade.reach = hero.attackCollder->radius();
     blade.cooldown = hero.attackCooldown + float(kSwordSpare);
     const int facing = out.move != 0 ? out.move : hero.Direction;  // a press against his facing turns him
-    const int swingSide = SwingSide(threats_, blade, p, v, facing);
+    // Where the plan takes him: a jump it presses soon meets a spirit from above sooner.
+    Course course;
+    if (plan_.valid && launched_ && !plan_.path.empty())
+        for (float t = 0; t <= blade.keep + blade.cooldown + 1e-4f; t += kCourseStep) {
+            // As above: the step the plan has him at now is one past the steps run.
+            const float at = std::max(float(now + double(t) - planTime_) / h + 1, 0.0f);
+            const size_t i0 = std::min(size_t(at), plan_.path.size() - 1);
+            const size_t i1 = std::min(i0 + 1, plan_.path.size() - 1);
+            const float f = std::min(at - float(i0), 1.0f);
+            course.push_back({plan_.path[i0] + (plan_.path[i1] - plan_.path[i0]) * f,
+                              plan_.feet[i0] + (plan_.feet[i1] - plan_.feet[i0]) * f + kFeet});
+        }
+    const int swingSide = SwingSide(threats_, blade, p, v, facing, course);
     // The first stage shows no sword buttons: it is climbed on walking and jumping.
     const bool swordShown = gm->Level != 1;
     // A laser about to burn: the beam lags behind where he was, so where his plan
@@ -1205,7 +1228,8 @@ Intent Climber::Decide(Application& app) {
         lastAttack_ = now;
     } else if (swordShown && swordReady && !onGlass && (!plan_.valid || now - bestTime_ > kStuckTime) &&
                NearBreakable(p, blade.reach - 0.2f, !grounded) &&
-               StepAway(threats_, p, v, blade.keep, kFastEnemy) == 0) {  // the swing is kept for a spirit
+               StepAway(threats_, p, v, blade.keep, kFastEnemy, course) ==
+                   0) {  // the swing is kept for a spirit
         out.attack = true;
         lastAttack_ = now;
     }

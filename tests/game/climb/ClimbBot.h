@@ -145,10 +145,16 @@ struct Blade {
     float cooldown = 0.51f;
 };
 
-// When `th` first touches the heart of the hero at `pos` moving at `vel`, within
-// `horizon` seconds: 0 when it touches him now, a negative number when it does not.
-// A homing one is followed as it turns after him and speeds up.
-float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon);
+// Where the hero's plan takes his centre, every kCourseStep seconds from now; empty
+// when he has none, and he is taken to keep his speed.
+constexpr float kCourseStep = 0.01f;
+using Course = std::vector<ember::Vec2>;
+
+// When `th` first touches the heart of the hero at `pos` moving at `vel` (or along
+// `course`), within `horizon` seconds: 0 when it touches him now, a negative number
+// when it does not. A homing one is followed as it turns after him and speeds up.
+float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon,
+                  const Course& course = {});
 
 // Which way a swing pressed now meets a threat that is about to touch his heart
 // (within blade.late), or a slow enemy in reach, while the hit area is on:
@@ -157,7 +163,7 @@ float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float hori
 // when waiting for it would leave a later one inside the cooldown, and nothing slow
 // is cut while a fast one is due within blade.keep.
 int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec2 pos, ember::Vec2 vel,
-              int facing);
+              int facing, const Course& course = {});
 
 // Where a moving thing was when it last moved, and how fast it went: shots move in
 // steps of their own, not every frame, so a look that finds one where it was keeps
@@ -177,12 +183,13 @@ bool Follow(const Tracks& last, Tracks& next, const void* key, ember::Vec2 at, d
 
 // The way away from the first threat faster than `fast` (or homing) that would touch
 // the hero within `within` seconds (0: none).
-int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast);
+int StepAway(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within, float fast,
+             const Course& course = {});
 
 // When the first threat faster than `fast` (or homing) touches him within `within`
 // seconds, a negative number when none does.
 float FirstFast(const std::vector<Threat>& threats, ember::Vec2 pos, ember::Vec2 vel, float within,
-                float fast);
+                float fast, const Course& course = {});
 
 // The walk (-1, 0, 1) that puts off longest the first fast (or homing) threat due
 // within `within` seconds, for the hero at `pos` moving at `vel` who walks at `walk`;

@@ -510,16 +510,20 @@ int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec
     }
     if (due[0] || due[1]) return due[0] ? facing : -facing;
     // Waiting for a fast one in reach until it is due spends the swing then, and the
-    // sword is back only a cooldown later: one due after the late swing's circle is
-    // gone but before that is met only if the swing goes now.
+    // sword is back only a cooldown later: a later wave, due after that swing but
+    // before the sword is back, is met only if the swing goes now. The swing goes early
+    // only when it meets the whole wave it is spent on.
     for (int k = 0; k < 2; ++k) {
         if (inReach[k] > 1e8f) continue;
         const float side = float(k == 0 ? facing : -facing);
-        const float lateSwing = inReach[k] - blade.late;
-        for (const Fast& f : fast)
-            if (f.at > inReach[k] && f.at < lateSwing + blade.cooldown + blade.late &&
-                f.at >= blade.cooldown + blade.late && !meets(*f.th, side, lateSwing))
-                return k == 0 ? facing : -facing;
+        bool whole = true, later = false;
+        for (const Fast& f : fast) {
+            if (f.at < inReach[k] + blade.wave)
+                whole = whole && meets(*f.th, side, 0);
+            else if (f.at < inReach[k] + blade.cooldown && f.at >= blade.cooldown + blade.late)
+                later = true;
+        }
+        if (whole && later) return k == 0 ? facing : -facing;
     }
     if (fastSoon) return 0;
     return slow[0] ? facing : (slow[1] ? -facing : 0);

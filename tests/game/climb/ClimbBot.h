@@ -143,6 +143,8 @@ struct Blade {
     float keep = 0.6f;
     // From one press to the first the cooldown takes again.
     float cooldown = 0.51f;
+    // Fast threats due this close after the first one come as one wave, for one swing.
+    float wave = 0.2f;
 };
 
 // Where the hero's plan takes his centre, every kCourseStep seconds from now; empty

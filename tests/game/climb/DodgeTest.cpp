@@ -1,6 +1,7 @@
 // Before a chaser's laser burns, the climber picks a walk (and a jump) that takes
 // him off the beam's line while it burns: the chaser keeps hanging beside and above
-// him, so standing still, the lagging aim settles on him.
+// him, so standing still, the lagging aim settles on him. While the sword comes back,
+// he walks the way that puts a homing spirit off longest.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -71,5 +72,29 @@ TEST(LaserDodge, LeavesTheLineThatStandingStillWouldBurn) {
         } else {
             EXPECT_GT(d.margin, 0.0f) << "move " << d.move << " jump at " << d.jumpAt;
         }
+    }
+}
+
+TEST(SpiritStep, PutsOffTheFirstSpiritWhileTheSwordComesBack) {
+    // A spirit at full speed, its per-step move 0.05, closing on the hero at the origin.
+    auto spirit = [](ember::Vec2 at) { return climb::HomingSpirit(at, 0.05f, 0.05f, 0.38f, {0, 0}); };
+    struct Case {
+        const char* name;
+        ember::Vec2 from;
+        bool left, right;
+        int move;  // what he would do
+        int step;
+    };
+    const Case cases[] = {
+        {"from the left: away to the right", {-4, 0}, true, true, 0, 1},
+        {"from the right, walking at it: he turns away", {4, 0}, true, true, 1, -1},
+        {"from the left with no floor to the right: not toward it", {-4, 0}, true, false, -1, 0},
+        {"not due before the sword is back: he goes on", {-12, 0}, true, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const float within = 0.4f;  // the sword is back in 0.35 s
+        EXPECT_EQ(climb::BestStep({spirit(c.from)}, {0, 0}, {0, 0}, 7.5f, within, 4, c.left, c.right, c.move),
+                  c.step)
+            << c.name;
     }
 }

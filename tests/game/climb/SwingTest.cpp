@@ -22,6 +22,20 @@ climb::Threat Still(ember::Vec2 at, float radius, bool enemy) {
     return {at, {0, 0}, radius, enemy};
 }
 
+// A cloud's spirit closing on the hero at the origin, its per-step move `move` (at
+// rest when just summoned, 0.05 at full speed).
+constexpr float kFullMove = 0.05f;
+climb::Threat Homing(ember::Vec2 at, float move = kFullMove) {
+    return climb::HomingSpirit(at, move, kFullMove, kSpiritRadius, {0, 0});
+}
+
+// His centre every course step while a jump lifts him from the origin.
+climb::Course Jumping() {
+    climb::Course c;
+    for (float t = 0; t <= 1.2f; t += climb::kCourseStep) c.push_back({0, 9.5f * t - 0.5f * 11.77f * t * t});
+    return c;
+}
+
 }  // namespace
 
 TEST(Swing, IsSpentOnWhatIsAboutToTouchHim) {
@@ -44,6 +58,41 @@ TEST(Swing, IsSpentOnWhatIsAboutToTouchHim) {
         EXPECT_EQ(climb::SwingSide(c.threats, climb::Blade(), {0, 0}, {0, 0}, 1), c.side) << c.name;
 }
 
+TEST(Swing, KeepsTheSwordForTheNextWaveOfSpirits) {
+    struct Case {
+        const char* name;
+        std::vector<climb::Threat> threats;
+        int side;
+        climb::Course course;
+    };
+    const climb::Threat slowInReach = Still({1.5f, 0}, 0.42f, true);
+    const climb::Threat wave = Homing({1.9f, 0});  // in reach, due in 0.08 s
+    const climb::Threat nextWave =
+        Homing({-9.3f, 3.3f});  // due in 0.57 s: past the cooldown of a swing now only
+    const Case cases[] = {
+        {"a spirit just summoned, still at rest, is on its way: the slow one waits",
+         {slowInReach, Homing({-3.5f, 2.5f}, 0)},
+         0,
+         {}},
+        {"a wave in reach is met at once when waiting would leave the next inside the cooldown",
+         {wave, nextWave},
+         1,
+         {}},
+        {"one close behind is left for the same late swing", {wave, Homing({2.6f, 0.3f})}, 0, {}},
+        {"no early swing that leaves part of its wave out of reach",
+         {wave, Homing({0, 4.5f}), nextWave},
+         0,
+         {}},
+        {"his plan's jump meets a spirit from above sooner: the slow one waits",
+         {slowInReach, Spirit({0, 12})},
+         0,
+         Jumping()},
+        {"standing, that spirit is still beyond the cooldown", {slowInReach, Spirit({0, 12})}, 1, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(climb::SwingSide(c.threats, climb::Blade(), {0, 0}, {0, 0}, 1, c.course), c.side) << c.name;
+}
+
 TEST(Swing, ReckonsWithHisOwnMotion) {
     // Standing, a spark 2.7 units to his right is out of reach; walking
     // at it, he meets it within the swing.
@@ -58,6 +107,16 @@ TEST(Swing, TimeToHeartCountsFromNow) {
     const float t = climb::TimeToHeart(Spirit({0, 2}), {0, 0}, {0, 0}, 0.5f);
     // Its edge reaches the top of his heart box, 0.26 above his centre.
     EXPECT_NEAR(t, (2 - kSpiritRadius - 0.26f) / kSpiritSpeed, 0.011f);
+}
+
+TEST(Swing, FollowsAHomingSpiritAsItSpeedsUpAndTurns) {
+    // From rest it covers half its speed-up times the square of the time: its edge is
+    // at the top of his heart box 4.36 units on.
+    const float fromRest = climb::TimeToHeart(Homing({0, 5}, 0), {0, 0}, {0, 0}, 1);
+    EXPECT_NEAR(fromRest, std::sqrt(2 * 4.36f / (kFullMove * 0.005f * 320 * 320)), 0.02f);
+    // One aimed where he stands turns after him as he rises; a straight one misses.
+    EXPECT_GT(climb::TimeToHeart(Homing({4, 0}), {0, 0}, {0, 7.5f}, 1), 0);
+    EXPECT_LT(climb::TimeToHeart(Spirit({4, 0}), {0, 0}, {0, 7.5f}, 1), 0);
 }
 
 TEST(ShotTrack, KeepsItsSpeedOnLooksThatFindItWhereItWas) {

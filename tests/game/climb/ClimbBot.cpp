@@ -430,6 +430,13 @@ Threat HomingSpirit(ember::Vec2 at, float move, float maxMove, float radius, emb
     return th;
 }
 
+ember::Vec2 Along(const Threat& th, float t) {
+    if (th.spin == 0) return th.pos + th.vel * t;
+    // Its circle's centre lies to the side it turns to, a radius of speed / spin away.
+    const ember::Vec2 centre = th.pos + ember::Vec2{-th.vel.y, th.vel.x} / th.spin;
+    return centre + ember::mathf::Rotate(th.pos - centre, th.spin * t * 180 / kPi);
+}
+
 float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float horizon, const Course& course) {
     ember::Vec2 at = th.pos, v = th.vel;
     float speed = std::hypot(v.x, v.y);
@@ -445,8 +452,10 @@ float TimeToHeart(const Threat& th, ember::Vec2 pos, ember::Vec2 vel, float hori
             // It turns after his centre at every step, and speeds up.
             speed = std::min(speed + th.accel * kSwingSlice, th.top);
             if (const float d = std::hypot(q.x, q.y); d > 1e-4f) v = q * (-speed / d);
+            at = at + v * kSwingSlice;
+        } else {
+            at = Along(th, t + kSwingSlice);
         }
-        at = at + v * kSwingSlice;
     }
     return -1;
 }
@@ -466,7 +475,7 @@ int SwingSide(const std::vector<Threat>& threats, const Blade& blade, ember::Vec
     // that time.
     auto meets = [&](const Threat& th, float side, float from) {
         for (float t = from + blade.delay; t <= from + blade.delay + blade.active + 1e-4f; t += kSwingSlice) {
-            const ember::Vec2 q = th.pos + th.vel * t - (pos + vel * t);
+            const ember::Vec2 q = Along(th, t) - (pos + vel * t);
             const float r = blade.reach + th.radius - kSwingSpare;
             const float dx = q.x - blade.ahead * side, dy = q.y - blade.up;
             if (dx * dx + dy * dy < r * r) return true;
@@ -919,10 +928,17 @@ void Climber::Look(Application& app) {
             const auto* spirit = dynamic_cast<emberstep::SpiritEnemy*>(e);
             const bool homing = spirit && spirit->Level == emberstep::SpiritEnemy::kHomingLevel;
             const float radius = BodyRadius(*g);
-            if (homing)
+            if (homing) {
                 threats_.push_back(HomingSpirit(c, spirit->Move, spirit->MaxMove, radius, hero));
-            else if (!elite)
+            } else if (spirit && spirit->Level >= 1 && spirit->Move != 0) {
+                // A circling one: its heading and speed from its own steps.
+                using emberstep::SpiritEnemy;
+                Threat th{c, g->transform()->right() * (spirit->Move * SpiritEnemy::kStepRate), radius, true};
+                th.spin = spirit->Move * SpiritEnemy::kTurnRate * SpiritEnemy::kStepRate * kPi / 180;
+                threats_.push_back(th);
+            } else if (!elite) {
                 threats_.push_back({c, v, radius, true});
+            }
             if (!elite && !homing && v.x * v.x + v.y * v.y < kFastEnemy * kFastEnemy) {
                 // Touching one hurts: his plan keeps clear of where it is, for as long
                 // as it is likely to stay about there. A big one (an alien) hurts

@@ -115,7 +115,14 @@ struct Threat {
     bool homing = false;
     float accel = 0;
     float top = 0;
+    // A circling spirit's heading turns this many radians a second (counter-clockwise
+    // when positive): it keeps to a circle of its own.
+    float spin = 0;
 };
+
+// Where a threat that does not home in is `t` seconds from now: along its line, or
+// round its circle.
+ember::Vec2 Along(const Threat& th, float t);
 
 // A homing spirit at `at` with the speed `move` its steps give it now (a cloud's
 // summons start from rest) and the top speed `maxMove`, in the spirit's per-step

@@ -11,6 +11,7 @@ namespace {
 
 constexpr float kSpiritSpeed = 16;  // a homing spirit at full speed
 constexpr float kSpiritRadius = 0.38f;
+constexpr float kPi = 3.14159265f;
 
 climb::Threat Spirit(ember::Vec2 at) {
     // Straight at the hero's centre (the origin).
@@ -117,6 +118,22 @@ TEST(Swing, FollowsAHomingSpiritAsItSpeedsUpAndTurns) {
     // One aimed where he stands turns after him as he rises; a straight one misses.
     EXPECT_GT(climb::TimeToHeart(Homing({4, 0}), {0, 0}, {0, 7.5f}, 1), 0);
     EXPECT_LT(climb::TimeToHeart(Spirit({4, 0}), {0, 0}, {0, 7.5f}, 1), 0);
+}
+
+TEST(Swing, FollowsACirclingSpiritRoundItsCircle) {
+    // Going up at 10 units a second 4.78 to his right and turning left on a circle of
+    // 2.39, it passes through him half a turn later; flying straight on, it never would.
+    climb::Threat circling{{4.78f, 0}, {0, 10}, kSpiritRadius, true};
+    circling.spin = 10 / 2.39f;
+    const float halfTurn = kPi / circling.spin;
+    const float at = climb::TimeToHeart(circling, {0, 0}, {0, 0}, 1);
+    EXPECT_GT(at, halfTurn - 0.15f);
+    EXPECT_LT(at, halfTurn);
+    const ember::Vec2 back = climb::Along(circling, 2 * halfTurn);
+    EXPECT_NEAR(back.x, 4.78f, 0.01f);
+    EXPECT_NEAR(back.y, 0, 0.01f);
+    circling.spin = 0;
+    EXPECT_LT(climb::TimeToHeart(circling, {0, 0}, {0, 0}, 1), 0);
 }
 
 TEST(ShotTrack, KeepsItsSpeedOnLooksThatFindItWhereItWas) {

@@ -99,13 +99,14 @@ constexpr float kSecondJumpCost = 0.7f;
 // The hero's own cooldown between swings, and a frame more: a press exactly on it is refused.
 constexpr double kSwordSpare = 1.0 / 121;
 constexpr float kStepLook = 0.6f;    // how far ahead a step out of a spirit's path needs floor
-constexpr float kDodgeReach = 1.4f;  // a slow enemy this close, with the sword not ready, is walked away from
+constexpr float kDodgeReach = 1.0f;  // this near a slow enemy's body, sword not ready, he walks away
 constexpr float kSlideReach = 1.6f;  // how far a slope carries him down and aside
 constexpr double kStuckTime = 6.0;   // seconds without a new best height
 constexpr float kCrateStill = 0.5f;  // a crate slower than this is taken to stay where it is
 constexpr float kEnemyRoom = 0.7f;   // half the square kept clear around an enemy
-constexpr float kEnemyRoomBeyond = 0.3f;  // or this much beyond its body's radius, if more
-constexpr float kEnemyStays = 0.6f;       // seconds it is taken to stay there
+constexpr float kEnemyStays = 0.6f;  // seconds it is taken to stay there
+// Around a big enemy (an alien) the room kept clear is this much beyond its body's radius.
+constexpr float kEnemyRoomBeyond = 0.3f;
 // Enemy shots near him, followed along their line in slices of time.
 constexpr float kShotWatch = 8.0f;
 constexpr float kShotMaxSpeed = 30.0f;
@@ -1258,7 +1259,7 @@ Intent Climber::Decide(Application& app) {
     if (!swordReady || !swordShown)
         for (const Threat& e : threats_)
             if (e.enemy && !e.homing && e.vel.x * e.vel.x + e.vel.y * e.vel.y < kFastEnemy * kFastEnemy &&
-                std::hypot(e.pos.x - p.x, e.pos.y - p.y) < kDodgeReach) {
+                std::hypot(e.pos.x - p.x, e.pos.y - p.y) < e.radius + kDodgeReach) {
                 out.move = e.pos.x < p.x ? 1 : -1;
                 plan_.valid = false;
                 break;

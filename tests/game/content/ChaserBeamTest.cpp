@@ -1,0 +1,181 @@
+// The chaser's beam must hurt exactly where it is drawn, whichever way the core
+// has turned: a player reads the drawn beam to step out of it.
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/enemies/ChaserEnemy.h"
+#include "game/flow/GameManager.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerHeartTrigger.h"
+#include "game/world/FollowingCamera.h"
+#include "tests/game/enemies/EnemyFixture.h"
+
+using namespace emberstep;
+using namespace emberstep::testing;
+
+namespace {
+
+bool HurtAt(ember::Scene& scene, ember::Collider2D* hurt, ember::Vec2 p) {
+    std::vector<ember::Collider2D*> found;
+    scene.GetSystem<ember::PhysicsWorld>()->OverlapPoint(p, {}, found);
+    for (ember::Collider2D* c : found)
+        if (c == hurt) return true;
+    return false;
+}
+
+TEST_F(EnemyFixture, TheBeamHurtsAlongItsDrawnLineAtEveryTurnOfTheCore) {
+    HeroAt(0, kClear);
+    ChaserEnemy* c = gm->SpawnChaser({-10, kClear + 10});
+    c->SetEnemy(5);
+    c->CancelInvoke();  // no waiting to be seen: that would turn the core to the hero
+    ember::GameObject* lazer = c->Lazer->gameObject();
+    ember::Transform* beam = lazer->transform()->Find("Beam");
+    ember::Collider2D* hurt =
+        lazer->transform()->Find("Hurt")->gameObject()->GetComponent<ember::Collider2D>();
+    ASSERT_NE(beam, nullptr);  // drawn along the core's -y axis (checked below through the hurt)
+    ASSERT_NE(hurt, nullptr);
+    for (float turn : {315.0f, 0.0f, 37.0f, 90.0f, 135.0f, 222.0f, -45.0f, 300.0f}) {
+        SCOPED_TRACE(turn);
+        c->watchSpeed = 0;  // hold the core where it is put
+        c->Core->transform()->SetRotation(turn);
+        lazer->SetActive(true);
+        c->Lazer->Play("Fire");
+        Step();
+        ASSERT_TRUE(hurt->gameObject()->activeInHierarchy());
+        // The drawn beam runs along the core's -y axis from the core outward.
+        const ember::Vec2 from = c->Core->transform()->position().xy();
+        const ember::Vec2 along = ember::mathf::Rotate({0, -1}, c->Core->transform()->rotation());
+        const ember::Vec2 across{-along.y, along.x};
+        for (float d : {2.0f, 10.0f, 25.0f, 38.0f}) {
+            EXPECT_TRUE(HurtAt(scene, hurt, from + along * d)) << "on the line at " << d;
+            EXPECT_FALSE(HurtAt(scene, hurt, from + along * d + across * 0.6f)) << "beside it at " << d;
+            EXPECT_FALSE(HurtAt(scene, hurt, from - along * d)) << "behind the core at " << d;
+        }
+    }
+}
+
+// Where the chaser waits beside and above the hero it must be in the player's
+// view: he has to see what is about to burn him, not only its aim line.
+bool Beam(ChaserEnemy* c, ember::GameObject* g) {
+    for (ember::Transform* t = g->transform(); t; t = t->parent())
+        if (t->gameObject() == c->LazerWarning || t->gameObject() == c->Lazer->gameObject()) return true;
+    return false;
+}
+
+TEST_F(EnemyFixture, TheChaserWaitsWhereThePlayerSeesIt) {
+    // A climbing stage under way, so the camera frames the hero as in play.
+    Start(StoryStage(1, {BlockRule(1, 100)}));
+    HeroAt(0, kClear);
+    FollowingCamera* rig = gm->mainCamera;
+    rig->FocusCamera();
+    ember::Camera* camera = rig->mainCam->gameObject()->GetComponent<ember::Camera>();
+    for (const float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side < 0 ? "to his left" : "to his right");
+        ChaserEnemy* c = gm->SpawnChaser({side * 3, kClear - 20});
+        c->SetEnemy(5);
+        Frames(5 * 121);
+        const ember::Rect view = camera->View(1280, 720).VisibleRect(0);
+        std::vector<ember::Drawable*> parts;
+        c->gameObject()->GetComponentsInChildren(parts, false);
+        int drawn = 0;
+        for (ember::Drawable* d : parts) {
+            // The aim line and the beam run off the screen by design.
+            if (Beam(c, d->gameObject())) continue;
+            ember::WorldBounds b;
+            if (!d->GetWorldBounds(b)) continue;
+            ++drawn;
+            EXPECT_GE(b.rect.x, view.x) << d->gameObject()->name();
+            EXPECT_LE(b.rect.x + b.rect.w, view.x + view.w) << d->gameObject()->name();
+            EXPECT_GE(b.rect.y, view.y) << d->gameObject()->name();
+            EXPECT_LE(b.rect.y + b.rect.h, view.y + view.h) << d->gameObject()->name();
+        }
+        EXPECT_GT(drawn, 3);
+        c->gameObject()->SetActive(false);
+    }
+}
+
+// The beam is dodged by moving: it turns after the hero slowly, so one who walks
+// on when the charge begins is clear of it when it burns, while one who stands
+// still is burned. (A chaser that kept up with his walk would carry its aim along
+// with him, and walking would not help.)
+struct DodgeCase {
+    const char* name;
+    float walk;  // his walking direction from the start of the charge; 0 stands still
+    bool burned;
+};
+
+class ChaserDodge : public EnemyFixture, public ::testing::WithParamInterface<DodgeCase> {};
+
+TEST_P(ChaserDodge, WalkingOnWhenTheChargeBeginsCarriesHimClear) {
+    for (const float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side < 0 ? "chaser to his left" : "chaser to his right");
+        HeroAt(0, kClear);
+        ember::Rigidbody2D* body = hero()->GetComponent<ember::Rigidbody2D>();
+        body->SetVelocity({0, 0});
+        ChaserEnemy* c = gm->SpawnChaser({side * 3, kClear - 20});
+        c->SetEnemy(5);
+        Frames(3 * 121);  // at its post, its aim on him
+        ember::GameObject* hurt = c->Lazer->gameObject()->transform()->Find("Hurt")->gameObject();
+        ember::Collider2D* heart = gm->player->heart->GetComponent<ember::Collider2D>();
+        c->OnBecameVisible();
+        while (!c->Lazer->IsInState("Charge")) Frames(1);
+        body->SetVelocity({GetParam().walk * Player::defaultWalkingSpeed, 0});
+        bool burned = false;
+        for (int f = 0; f < 2 * 121; ++f) {
+            Frames(1);
+            if (!hurt->activeInHierarchy()) continue;
+            const ember::Bounds2D b = heart->bounds();
+            std::vector<ember::Collider2D*> found;
+            scene.GetSystem<ember::PhysicsWorld>()->OverlapBox(b.center, b.size, 0, {}, found);
+            for (ember::Collider2D* o : found) burned |= o->gameObject() == hurt;
+        }
+        EXPECT_EQ(burned, GetParam().burned);
+        c->gameObject()->SetActive(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, ChaserDodge,
+                         ::testing::Values(DodgeCase{"StandingStill", 0, true},
+                                           DodgeCase{"WalkingLeft", -1, false},
+                                           DodgeCase{"WalkingRight", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Across the beam: the drawn width of a beam sprite on its turned object.
+float DrawnWidth(ember::GameObject* g) {
+    return g->GetComponent<ember::SpriteRenderer>()->size.y * g->transform()->lossyScale().y;
+}
+
+// The charge must read as the warning it is: plainly wider than the aim line that
+// is always shown, and grown to the width that will burn by the time it burns.
+TEST_F(EnemyFixture, TheChargeStandsOutFromTheAimLineAndGrowsToTheBurningWidth) {
+    HeroAt(0, kClear);
+    ChaserEnemy* c = gm->SpawnChaser({-10, kClear + 10});
+    c->SetEnemy(5);
+    c->OnBecameVisible();
+    ember::GameObject* beam = c->Lazer->gameObject()->transform()->Find("Beam")->gameObject();
+    ember::GameObject* hurt = c->Lazer->gameObject()->transform()->Find("Hurt")->gameObject();
+    const float aim = DrawnWidth(c->LazerWarning);
+    const float burn =
+        hurt->GetComponent<ember::BoxCollider2D>()->size().x * hurt->transform()->lossyScale().x;
+    int f = 0;
+    while (!c->Lazer->IsInState("Charge") && f++ < 121) Frames(1);
+    ASSERT_TRUE(c->Lazer->IsInState("Charge"));
+    float last = 0;
+    while (c->Lazer->IsInState("Charge")) {
+        const float w = DrawnWidth(beam);
+        if (c->Lazer->stateTime() >= 0.1f) {
+            EXPECT_GT(w, 1.5f * aim) << c->Lazer->stateTime() << " s into the charge";
+        }
+        last = w;
+        Frames(1);
+    }
+    EXPECT_GE(last, 0.9f * burn) << "the charge ends narrower than the burn";
+}
+
+}  // namespace

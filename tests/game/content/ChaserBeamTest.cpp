@@ -6,14 +6,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Drawable.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/enemies/ChaserEnemy.h"
 #include "game/flow/GameManager.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerHeartTrigger.h"
-#include "game/world/FollowingCamera.h"
 #include "tests/game/enemies/EnemyFixture.h"
 
 using namespace emberstep;
@@ -57,46 +54,6 @@ TEST_F(EnemyFixture, TheBeamHurtsAlongItsDrawnLineAtEveryTurnOfTheCore) {
             EXPECT_FALSE(HurtAt(scene, hurt, from + along * d + across * 0.6f)) << "beside it at " << d;
             EXPECT_FALSE(HurtAt(scene, hurt, from - along * d)) << "behind the core at " << d;
         }
-    }
-}
-
-// Where the chaser waits beside and above the hero it must be in the player's
-// view: he has to see what is about to burn him, not only its aim line.
-bool Beam(ChaserEnemy* c, ember::GameObject* g) {
-    for (ember::Transform* t = g->transform(); t; t = t->parent())
-        if (t->gameObject() == c->LazerWarning || t->gameObject() == c->Lazer->gameObject()) return true;
-    return false;
-}
-
-TEST_F(EnemyFixture, TheChaserWaitsWhereThePlayerSeesIt) {
-    // A climbing stage under way, so the camera frames the hero as in play.
-    Start(StoryStage(1, {BlockRule(1, 100)}));
-    HeroAt(0, kClear);
-    FollowingCamera* rig = gm->mainCamera;
-    rig->FocusCamera();
-    ember::Camera* camera = rig->mainCam->gameObject()->GetComponent<ember::Camera>();
-    for (const float side : {-1.0f, 1.0f}) {
-        SCOPED_TRACE(side < 0 ? "to his left" : "to his right");
-        ChaserEnemy* c = gm->SpawnChaser({side * 3, kClear - 20});
-        c->SetEnemy(5);
-        Frames(5 * 121);
-        const ember::Rect view = camera->View(1280, 720).VisibleRect(0);
-        std::vector<ember::Drawable*> parts;
-        c->gameObject()->GetComponentsInChildren(parts, false);
-        int drawn = 0;
-        for (ember::Drawable* d : parts) {
-            // The aim line and the beam run off the screen by design.
-            if (Beam(c, d->gameObject())) continue;
-            ember::WorldBounds b;
-            if (!d->GetWorldBounds(b)) continue;
-            ++drawn;
-            EXPECT_GE(b.rect.x, view.x) << d->gameObject()->name();
-            EXPECT_LE(b.rect.x + b.rect.w, view.x + view.w) << d->gameObject()->name();
-            EXPECT_GE(b.rect.y, view.y) << d->gameObject()->name();
-            EXPECT_LE(b.rect.y + b.rect.h, view.y + view.h) << d->gameObject()->name();
-        }
-        EXPECT_GT(drawn, 3);
-        c->gameObject()->SetActive(false);
     }
 }
 

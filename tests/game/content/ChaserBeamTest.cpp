@@ -1,5 +1,6 @@
-// The chaser's beam must hurt exactly where it is drawn, whichever way the core
-// has turned: a player reads the drawn beam to step out of it.
+// The chaser's laser as a player reads it: the beam hurts exactly where it is
+// drawn, walking on when the charge begins escapes it, and the charge stands out
+// from the aim line that is always shown.
 #include <vector>
 
 #include "engine/anim/Animator.h"
@@ -32,10 +33,8 @@ TEST_F(EnemyFixture, TheBeamHurtsAlongItsDrawnLineAtEveryTurnOfTheCore) {
     c->SetEnemy(5);
     c->CancelInvoke();  // no waiting to be seen: that would turn the core to the hero
     ember::GameObject* lazer = c->Lazer->gameObject();
-    ember::Transform* beam = lazer->transform()->Find("Beam");
     ember::Collider2D* hurt =
         lazer->transform()->Find("Hurt")->gameObject()->GetComponent<ember::Collider2D>();
-    ASSERT_NE(beam, nullptr);  // drawn along the core's -y axis (checked below through the hurt)
     ASSERT_NE(hurt, nullptr);
     for (float turn : {315.0f, 0.0f, 37.0f, 90.0f, 135.0f, 222.0f, -45.0f, 300.0f}) {
         SCOPED_TRACE(turn);
@@ -45,15 +44,20 @@ TEST_F(EnemyFixture, TheBeamHurtsAlongItsDrawnLineAtEveryTurnOfTheCore) {
         c->Lazer->Play("Fire");
         Step();
         ASSERT_TRUE(hurt->gameObject()->activeInHierarchy());
-        // The drawn beam runs along the core's -y axis from the core outward.
-        const ember::Vec2 from = c->Core->transform()->position().xy();
-        const ember::Vec2 along = ember::mathf::Rotate({0, -1}, c->Core->transform()->rotation());
+        // Where the beam is drawn: its sprite's long side, centred on its object.
+        ember::GameObject* beam = lazer->transform()->Find("Beam")->gameObject();
+        const ember::Vec2 mid = beam->transform()->position().xy();
+        const ember::Vec2 along = ember::mathf::Rotate({1, 0}, beam->transform()->rotation());
         const ember::Vec2 across{-along.y, along.x};
-        for (float d : {2.0f, 10.0f, 25.0f, 38.0f}) {
-            EXPECT_TRUE(HurtAt(scene, hurt, from + along * d)) << "on the line at " << d;
-            EXPECT_FALSE(HurtAt(scene, hurt, from + along * d + across * 0.6f)) << "beside it at " << d;
-            EXPECT_FALSE(HurtAt(scene, hurt, from - along * d)) << "behind the core at " << d;
+        const float half =
+            beam->GetComponent<ember::SpriteRenderer>()->size.x * beam->transform()->lossyScale().x * 0.5f;
+        for (float t : {-0.95f, -0.5f, 0.0f, 0.5f, 0.95f}) {
+            const ember::Vec2 p = mid + along * (t * half);
+            EXPECT_TRUE(HurtAt(scene, hurt, p)) << "on the drawn beam at " << t;
+            EXPECT_FALSE(HurtAt(scene, hurt, p + across * 0.6f)) << "beside it at " << t;
         }
+        for (float t : {-1.1f, 1.1f})
+            EXPECT_FALSE(HurtAt(scene, hurt, mid + along * (t * half))) << "past its end";
     }
 }
 
@@ -81,7 +85,8 @@ TEST_P(ChaserDodge, WalkingOnWhenTheChargeBeginsCarriesHimClear) {
         ember::GameObject* hurt = c->Lazer->gameObject()->transform()->Find("Hurt")->gameObject();
         ember::Collider2D* heart = gm->player->heart->GetComponent<ember::Collider2D>();
         c->OnBecameVisible();
-        while (!c->Lazer->IsInState("Charge")) Frames(1);
+        for (int f = 0; f < 121 && !c->Lazer->IsInState("Charge"); ++f) Frames(1);
+        ASSERT_TRUE(c->Lazer->IsInState("Charge"));
         body->SetVelocity({GetParam().walk * Player::defaultWalkingSpeed, 0});
         bool burned = false;
         for (int f = 0; f < 2 * 121; ++f) {
@@ -120,8 +125,7 @@ TEST_F(EnemyFixture, TheChargeStandsOutFromTheAimLineAndGrowsToTheBurningWidth) 
     const float aim = DrawnWidth(c->LazerWarning);
     const float burn =
         hurt->GetComponent<ember::BoxCollider2D>()->size().x * hurt->transform()->lossyScale().x;
-    int f = 0;
-    while (!c->Lazer->IsInState("Charge") && f++ < 121) Frames(1);
+    for (int f = 0; f < 121 && !c->Lazer->IsInState("Charge"); ++f) Frames(1);
     ASSERT_TRUE(c->Lazer->IsInState("Charge"));
     float last = 0;
     while (c->Lazer->IsInState("Charge")) {

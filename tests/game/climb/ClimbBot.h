@@ -146,7 +146,9 @@ struct Blade {
     // An enemy or a shot that moves slower than this is cut as soon as it is in
     // reach, unless a faster threat is due within `keep` seconds: sparks and aliens
     // die before they shoot again, and a parried shot flies back at its shooter.
-    float slow = 4.0f;
+    // A spiral's ring (5 units a second, read a little slower between its steps) is
+    // not slow: its shots come together and are met together.
+    float slow = 3.0f;
     float keep = 0.6f;
     // From one press to the first the cooldown takes again.
     float cooldown = 0.51f;

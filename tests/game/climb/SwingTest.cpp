@@ -54,6 +54,9 @@ TEST(Swing, IsSpentOnWhatIsAboutToTouchHim) {
         {"a slow shot in reach is parried", {Still({1.5f, 0.5f}, 0.05f, false)}, 1},
         {"a slow enemy waits while a spirit is due", {Still({1.5f, 0}, 0.42f, true), Spirit({0, 5.5f})}, 0},
         {"a fast shot flying past him", {{{-3, 2}, {20, 0}, 0.05f, false}}, 0},
+        {"a spiral's shot in reach is met as it arrives, with the rest of its ring",
+         {{{1.6f, 0}, {-3.9f, 0}, 0.62f, false}},
+         0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(climb::SwingSide(c.threats, climb::Blade(), {0, 0}, {0, 0}, 1), c.side) << c.name;

@@ -1408,8 +1408,9 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
         if (hitTrace && gm->player->Health < lastHealth) {
             std::fprintf(stderr,
-                         "hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:", driver.frames(),
-                         p.x, p.y, gm->player->Health, app.scene().time.time - gm->player->attackTime);
+                         "%s seed %llu hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:",
+                         stage.c_str(), (unsigned long long)seed, driver.frames(), p.x, p.y,
+                         gm->player->Health, app.scene().time.time - gm->player->attackTime);
             for (ember::GameObject* g : app.scene().objects()) {
                 if (!g->activeInHierarchy()) continue;
                 const ember::Vec2 c = g->transform()->position().xy();

@@ -166,6 +166,16 @@ ember::GameObject* Chaser(ember::Scene& scene) {
         Sprite(scene, core, "Art", "chaser", {1.35f, 1.35f}, tone::kWhite, order::kEnemy);
     coreArt->transform()->SetLocalRotation(-90);
     chaser->Core = core;
+    // Its post beside and above the hero lies inside the view: at the elites' usual
+    // ten and ten it would hang past the top corner, under the hearts, and the player
+    // would see only the line of a laser he cannot trace to anything.
+    chaser->XLimit = 7;
+    chaser->YLimit = 4;
+    // It drifts after him rather than keeping pace, so a hero who walks on when the
+    // charge starts leaves the slow-turning aim behind; at the elites' usual pace it
+    // would carry its aim along with him and only a well-timed jump would help.
+    chaser->followSpeedX = 3;
+    chaser->followSpeedY = 3;
     chaser->InnerProtector = inner;
     chaser->OuterProtector = outer;
 
@@ -209,6 +219,11 @@ ember::GameObject* Spiral(ember::Scene& scene) {
     ember::GameObject* core = Child(scene, root, "Core");
     Sprite(scene, core, "Eye", "hero_eye", {0.45f, 0.45f}, tone::kWhite, order::kEnemyFront, {0, -0.25f, 0});
     spiral->Core = core;
+    // Like the chaser's, its post lies inside the view, so its rings come from
+    // something the player sees; a little farther off than the chaser's, so a ring
+    // has spread to gaps he can slip through by the time it reaches him.
+    spiral->XLimit = 8;
+    spiral->YLimit = 5;
     spiral->HealthBarTransform = HealthBar(scene, root, 1.5f, 1.6f);
     spiral->Icon = ember::GetSprite("spiral");
     spiral->attackIcon = ember::GetSprite("bullet");

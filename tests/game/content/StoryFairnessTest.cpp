@@ -1,7 +1,8 @@
 // What the shipped story promises a first-time player: no homing spirit is laid
 // out by a stage's rules (it would fly at him from above the screen before he
-// could see it; only a cloud he can see summons them), and elites come more often
-// through a chapter, a little less often again at the next chapter's start.
+// could see it; only a cloud he can see summons them), no chaser in a straight
+// shaft, and elites come more often through a chapter, a little less often again
+// at the next chapter's start.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,6 +39,23 @@ TEST(StoryFairness, NoStoryStageLaysOutAHomingSpirit) {
             }
     }
     EXPECT_GT(checked, 0) << "the story was read";
+}
+
+// A chaser's beam is stepped out of sideways; in a shaft that goes straight up
+// there is no ground beside the path, and every sidestep drops him to the dead end.
+TEST(StoryFairness, NoStraightShaftReleasesAChaser) {
+    const StageCatalog catalog = Shipped();
+    int shafts = 0;
+    for (const ChapterData& c : catalog.chapters) {
+        if (c.list != StageList::Story) continue;
+        for (const StageData& st : c.stages) {
+            if (st.StageType != StageData::Type::Story || st.StageAlgorithm != StageData::Algorithm::UpOnly)
+                continue;
+            ++shafts;
+            for (const ObjectData& rule : st.Datas) EXPECT_NE(rule.Type, ObjectType::Chaser) << st.OtherName;
+        }
+    }
+    EXPECT_GT(shafts, 0) << "the story has straight shafts";
 }
 
 TEST(StoryFairness, ElitesComeMoreOftenThroughAChapterAndLessOftenAtTheNextOnesStart) {

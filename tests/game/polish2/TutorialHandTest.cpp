@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, TutorialHands,
                                                  "Walk with the < pad / the > pad, jump with the Jump pad."},
                                            Named{4, "special attack (L).", "special attack (Y).",
                                                  "special attack (the Special pad)."},
-                                           Named{9, "Only your daggers (L) hurt it",
+                                           Named{10, "Only your daggers (L) hurt it",
                                                  "Only your daggers (Y) hurt it",
                                                  "Only your daggers (the Special pad) hurt it"}));
 

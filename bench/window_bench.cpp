@@ -147,11 +147,13 @@ void BM_WindowClimb(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowClimb)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_WindowHeaviestStage(benchmark::State& state) {
+// A stage with every batch of its map alive, the hero in play and idle: the most a
+// player of that stage sees at once. `shot` names its saved frame.
+void FullStage(benchmark::State& state, const char* stage, const char* shot) {
     prctl(PR_SET_TIMERSLACK, 1UL);
     OwnSettingsFolder folder;
     std::string error;
-    auto app = StartWindowedApp("story:14", 1, ember::kHeadlessFrameTime, error);
+    auto app = StartWindowedApp(stage, 1, ember::kHeadlessFrameTime, error);
     if (!app) {
         state.SkipWithError(error.c_str());
         return;
@@ -172,9 +174,20 @@ void BM_WindowHeaviestStage(benchmark::State& state) {
     }
     bench::RequireHeroInPlay(*emberstep::GameManager::instance);
     Report(state, *app, us, cpu);
-    SaveShot(*app, "heaviest_stage");
+    SaveShot(*app, shot);
+}
+
+// Stage 1-14 (the sky's clouds over the most blocks and enemies of the story).
+void BM_WindowHeaviestStage(benchmark::State& state) {
+    FullStage(state, "story:14", "heaviest_stage");
 }
 BENCHMARK(BM_WindowHeaviestStage)->Unit(benchmark::kMicrosecond)->Iterations(1210);
+
+// Stage 1-9, the last and fullest of the tower's: its columns stand over the whole view.
+void BM_WindowTowerStage(benchmark::State& state) {
+    FullStage(state, "story:9", "tower_stage");
+}
+BENCHMARK(BM_WindowTowerStage)->Unit(benchmark::kMicrosecond)->Iterations(1210);
 
 }  // namespace
 

@@ -36,6 +36,14 @@ void DrawContext::DrawSpriteAxes(const Sprite& sprite, Vec3 center, Vec2 right, 
         v.uv = {tu, tv};
         return v;
     };
+    if (sprite.solid) {
+        // An opaque colour covers what is under it: unblended, the rasteriser writes
+        // it without reading the output first.
+        const BlendMode flat = blend == BlendMode::Alpha && tint.a == 255 ? BlendMode::None : blend;
+        batch.AddQuad({}, flat, corner(0, 1, 0, 0), corner(1, 1, 1, 0), corner(1, 0, 1, 1),
+                      corner(0, 0, 0, 1));
+        return;
+    }
     // Texture v runs top to bottom while the sprite's y runs bottom to top.
     if (trimSprites && sprite.outlineCount >= 3 && blend != BlendMode::None &&
         std::fabs(r.x * u.y - r.y * u.x) * (1.0f - sprite.outlineArea) >= kTrimMinPixels) {

@@ -26,6 +26,9 @@ struct Sprite {
     std::array<Vec2, kMaxOutline> outline{};
     int outlineCount = 0;
     float outlineArea = 1.0f;  // of the whole region
+    // Every texel of the region is opaque white, so the tint alone is the picture:
+    // drawn as plain vertex colour, with crisp edges and no texel read a pixel.
+    bool solid = false;
 
     // Natural size in world units.
     Vec2 size() const { return {float(region.w) / pixelsPerUnit, float(region.h) / pixelsPerUnit}; }

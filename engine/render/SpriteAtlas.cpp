@@ -78,6 +78,11 @@ void Outline(const Image& cell, Sprite& s) {
     s.outlineCount = int(corners.size());
     s.outlineArea = area;
 }
+
+bool AllOpaqueWhite(const Image& cell) {
+    return cell.width > 0 && cell.height > 0 &&
+           std::all_of(cell.pixels.begin(), cell.pixels.end(), [](uint8_t v) { return v == 255; });
+}
 }  // namespace
 
 SpriteAtlas::SpriteAtlas(std::vector<SpriteDef> defs) {
@@ -164,6 +169,7 @@ void SpriteAtlas::Pack(std::vector<SpriteDef>& defs) {
         s->pixelsPerUnit = d.pixelsPerUnit;
         s->blend = d.blend;
         Outline(cell, *s);
+        s->solid = AllOpaqueWhite(cell);
         byName_[s->name] = s.get();
         sprites_.push_back(std::move(s));
         shelf.x += w + kPadding;

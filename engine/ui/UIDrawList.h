@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/RenderTypes.h"
 
 struct SDL_Surface;
 
@@ -34,6 +35,11 @@ struct UIRaster {
     uint32_t uploadedRevision = 0;
     void* texture = nullptr;
     std::function<void(void*)> release;
+    // Its place on the interface's shared page (see UIPage), valid while the page's
+    // packing is still `pageGeneration`; `pageRevision` is the revision it holds.
+    IntRect pageSlot{};
+    uint32_t pageGeneration = 0;
+    uint32_t pageRevision = 0;
 
     void ReleaseTexture() {
         if (texture && release) release(texture);

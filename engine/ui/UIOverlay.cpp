@@ -12,7 +12,10 @@ UIOverlay* UIOverlay::Install(Scene& scene) {
     if (auto* o = scene.GetSystem<UIOverlay>()) return o;
     Renderer* r = scene.GetSystem<Renderer>();
     if (!r) return nullptr;
+    // A new event system installs the overlay itself: a second one would draw
+    // every canvas twice.
     EventSystem::Get(scene);
+    if (auto* o = scene.GetSystem<UIOverlay>()) return o;
     return scene.AddSystem<UIOverlay>(scene, *r);
 }
 
@@ -90,6 +93,8 @@ void UIOverlay::Draw(RenderDevice& device, SpriteBatch& batch, const IntRect& ga
     for (const UIVertex& v : list_.vertices()) vertices_.push_back({v.pos, Color32::From(v.color), v.uv});
     const std::vector<int>& idx = list_.indices();
     SpriteAtlas& atlas = renderer_.atlas();
+    page_.BeginFrame();
+    const bool paged = page_.Sync(device, atlas);
     for (const UIDrawCommand& c : list_.commands()) {
         if (c.indexCount <= 0) continue;
         TextureHandle tex{};
@@ -100,21 +105,34 @@ void UIOverlay::Draw(RenderDevice& device, SpriteBatch& batch, const IntRect& ga
             lo = std::min(lo, idx[i]);
             hi = std::max(hi, idx[i]);
         }
+        // Where the command's own uvs (0..1) lie on its texture. Plain shapes stay
+        // untextured: a texel read a pixel costs more than the calls sharing saves.
+        Rect uvRect{0, 0, 1, 1};
         if (c.kind == UITextureKind::Sprite && c.sprite) {
             const Sprite* sp = atlas.Get(*c.sprite);
-            if (sp) {
+            blend = sp->blend;
+            Vec2 uvMin = sp->uvMin, uvMax = sp->uvMax;
+            if (paged && sp->page == 0) {
+                tex = page_.texture();
+                uvMin = page_.PageUv(uvMin);
+                uvMax = page_.PageUv(uvMax);
+            } else {
                 tex = AtlasPage(device, sp->page);
-                blend = sp->blend;
-                for (int i = lo; i <= hi; ++i) {
-                    Vec2 uv = list_.vertices()[i].uv;
-                    vertices_[i].uv = {sp->uvMin.x + (sp->uvMax.x - sp->uvMin.x) * uv.x,
-                                       sp->uvMin.y + (sp->uvMax.y - sp->uvMin.y) * uv.y};
-                }
             }
+            uvRect = {uvMin.x, uvMin.y, uvMax.x - uvMin.x, uvMax.y - uvMin.y};
         } else if (c.kind == UITextureKind::Raster && c.raster) {
-            tex = UploadRaster(device, *c.raster);
-            if (!tex) continue;
+            if (paged && page_.Place(device, batch, *c.raster, uvRect)) {
+                tex = page_.texture();
+            } else {
+                tex = UploadRaster(device, *c.raster);
+                if (!tex) continue;
+            }
         }
+        if (!(uvRect == Rect{0, 0, 1, 1}))
+            for (int i = lo; i <= hi; ++i) {
+                const Vec2 uv = list_.vertices()[size_t(i)].uv;
+                vertices_[size_t(i)].uv = {uvRect.x + uvRect.w * uv.x, uvRect.y + uvRect.h * uv.y};
+            }
         indices_.clear();
         for (int i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i) indices_.push_back(idx[i] - lo);
         batch.AddTriangles(tex, blend, vertices_.data() + lo, hi - lo + 1, indices_.data(),

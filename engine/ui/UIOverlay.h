@@ -2,12 +2,14 @@
 // Draws the scene's canvases through the renderer: an overlay hook that, after
 // the world, hands the letterboxed 16:9 view to the EventSystem (so hit tests
 // match what is seen), collects the UI geometry and submits it. Text rasters
-// are uploaded once per change; atlas sprites use the renderer's atlas.
+// are uploaded once per change, onto one page with the atlas's first (see UIPage);
+// atlas sprites use the renderer's atlas.
 #include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UIDrawList.h"
+#include "engine/ui/UIPage.h"
 
 namespace ember {
 
@@ -45,8 +47,9 @@ private:
     UIDrawList list_;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
-    std::vector<TextureHandle> pages_;
+    std::vector<TextureHandle> pages_;  // the atlas's other pages
     int pagesRevision_ = -1;
+    UIPage page_;
 };
 
 }  // namespace ember

@@ -136,8 +136,10 @@ Color Sky(Scene& scene, ember::Transform* tile) {
         Put(scene, tile,
             {"star", x, y, size, size, Color(1, 1, 1, 0.5f + s.Next() * 0.4f), s.Next() * 72, 1});
     }
-    for (int i = 0; i < 9; ++i) {
-        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 14 + s.Next() * 14;
+    // A thin bank: each far cloud is blended over a good part of the view, and
+    // the nearer clouds (SkyNear) already carry the sense of depth.
+    for (int i = 0; i < 7; ++i) {
+        float x = s.Next() * kPeriodX, y = s.Next() * kPeriodY, w = 13 + s.Next() * 11;
         Put(scene, tile, {"cloud_large", x, y, w, w * 0.45f, Color(0.85f, 0.9f, 1.0f, 0.28f), 0, 2});
     }
     return base;

@@ -220,10 +220,11 @@ ember::GameObject* Spiral(ember::Scene& scene) {
     Sprite(scene, core, "Eye", "hero_eye", {0.45f, 0.45f}, tone::kWhite, order::kEnemyFront, {0, -0.25f, 0});
     spiral->Core = core;
     // Like the chaser's, its post lies inside the view, so its rings come from
-    // something the player sees; a little farther off than the chaser's, so a ring
-    // has spread to gaps he can slip through by the time it reaches him.
+    // something the player sees; a little farther off to the side than the chaser's,
+    // so a ring has spread to gaps he can slip through by the time it reaches him, but
+    // no higher, or its health bar sits among the HUD's corner and reads as part of it.
     spiral->XLimit = 8;
-    spiral->YLimit = 5;
+    spiral->YLimit = 4;
     spiral->HealthBarTransform = HealthBar(scene, root, 1.5f, 1.6f);
     spiral->Icon = ember::GetSprite("spiral");
     spiral->attackIcon = ember::GetSprite("bullet");

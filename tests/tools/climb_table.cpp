@@ -11,6 +11,9 @@
 // --per-seed adds a second table: each seed's time to the goal in game seconds,
 // or "-" where the climb did not reach it.
 //
+// Each climb keeps its record in a private folder of its own, even when EMBERSTEP_HOME
+// names one: a folder held by one game process is refused to the next.
+//
 // Usage: climb_table [--seeds N] [--first-seed S] [--jobs J] [--controls keys|pad|touch]
 //                    [--calm] [--per-seed] [--need K] [story:N ...]
 // Exit status: 0 every stage climbed on at least K seeds (default: all of them),
@@ -60,8 +63,20 @@ bool ParseNumber(std::string_view text, long lo, long hi, const char* what, long
     return climb_tools::ParseNumber("climb_table", text, lo, hi, what, out);
 }
 
+constexpr const char* kUsage =
+    "usage: climb_table [--seeds N] [--first-seed S] [--jobs J] [--controls keys|pad|touch]\n"
+    "                   [--calm] [--per-seed] [--need K] [story:N ...]\n"
+    "  --calm      no enemies, elites, spikes or rocks\n"
+    "  --per-seed  a second table: each seed's game seconds to the goal\n"
+    "  --need K    exit 0 when every stage is climbed on at least K seeds (default: all)\n"
+    "  EMBERSTEP_CLIMB_HITS=1 prints what stood near the hero at each lost heart\n";
+
 bool ParseArgs(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        }
         const climb_tools::Arg shared = climb_tools::ParseClimbArg("climb_table", argc, argv, i, o);
         if (shared == climb_tools::Arg::Bad) return false;
         if (shared == climb_tools::Arg::Taken) continue;
@@ -188,6 +203,8 @@ int main(int argc, char** argv) {
     Options o;
     if (!ParseArgs(argc, argv, o)) return 2;
     ember::Log::SetQuiet(true);
+    // Without a named folder a headless game makes a private one.
+    unsetenv("EMBERSTEP_HOME");
 
     std::string calmDir;
     if (o.calm) {

@@ -32,6 +32,7 @@
 #include "game/world/Block.h"
 #include "game/world/Box.h"
 #include "game/world/Bullet.h"
+#include "game/world/DropItems.h"
 #include "game/world/Gear.h"
 #include "game/world/Rock.h"
 #include "game/world/Spike.h"
@@ -95,6 +96,8 @@ constexpr float kSideMargin = 0.05f;  // kept beside his body when he passes a p
 constexpr float kMinGain = 0.4f;      // a landing this much higher is a row climbed
 constexpr float kRowGain = 3.5f;      // height worth its full value in one landing
 constexpr float kSecondJumpCost = 0.7f;
+constexpr float kHeartReach = 7.0f;   // a heart item this near is worth a detour while he is hurt
+constexpr float kExposedCost = 1.0f;  // a climb that meets a burn in the air with no jump left
 // The hero's own cooldown between swings, and a frame more: a press exactly on it is refused.
 constexpr double kSwordSpare = 1.0 / 121;
 constexpr float kDodgeReach = 1.4f;  // a slow enemy this close, with the sword not ready, is walked away from
@@ -112,16 +115,22 @@ constexpr float kShotRoom = 0.35f;  // a little over the swing's cooldown
 // The chaser's laser, as its template and animation make it: charge, then burn.
 constexpr float kLaserCharge = 0.7f;
 constexpr float kLaserBurn = 0.3f;
-constexpr double kLaserPeriod = 3.0;         // from one charge to the next
-constexpr double kLaserForesee = 1.5;        // how long before a charge his plans weigh its burn
-constexpr float kLaserReach = 0.28f + 0.4f;  // half the beam's width and half his body
+constexpr double kLaserPeriod = 3.0;   // from one charge to the next
+constexpr double kLaserForesee = 1.5;  // how long before a charge his plans weigh its burn
+// Half the beam's width, half his body, and room beyond: its line lags and swings.
+constexpr float kLaserReach = 0.28f + 0.4f + 0.2f;
 // The beam's hurting box is 0.55 wide; his heart box is 0.5 by 0.62, a little below his centre.
 constexpr float kBeamHalf = 0.275f;
 constexpr ember::Vec2 kHeartHalf{0.25f, 0.31f};
 constexpr float kHeartDrop = 0.05f;
-constexpr float kDodgeSpare = 0.15f;  // room kept beyond touching
-constexpr float kDodgeLook = 0.75f;   // seconds before the burn he weighs a dodge
-constexpr float kHopRoom = 1.0f;      // room beside his head that a blind hop needs
+// Room kept beyond touching: the beam's hurt box and his heart meet a physics step
+// before the positions the bot reads.
+constexpr float kDodgeSpare = 0.3f;
+constexpr float kDodgeLook = 0.75f;  // seconds before the burn he weighs a dodge
+// A dodge through something else that hurts (raised teeth, a shot, the dead end)
+// costs this much room: a heart lost either way.
+constexpr float kDodgeHurtCost = 1.0f;
+constexpr float kHopRoom = 1.0f;  // room beside his head that a blind hop needs
 constexpr float kHopRise = 0.9f;
 constexpr double kHopTime = 0.6;  // how long he holds its direction
 // The space the raised teeth hurt in, above their block's centre: up to 0.6 over its
@@ -319,6 +328,32 @@ bool BodyHits(const std::vector<Solid>& solids, ember::Vec2 p) {
     return false;
 }
 
+// Whether his body, centre at p, overlaps something that hurts at time t.
+bool HazardHits(const std::vector<Solid>& solids, ember::Vec2 p, float t) {
+    const float feet = p.y - Climber::kFeet;
+    for (const Solid& s : solids) {
+        if (s.kind != Solid::Kind::Hazard || t < s.from || t > s.until) continue;
+        float lo, hi;
+        if (Slice(s, feet + 0.02f, feet + Climber::kHeight - 0.02f, lo, hi) &&
+            hi > p.x - Climber::kHalfWidth && lo < p.x + Climber::kHalfWidth)
+            return true;
+    }
+    return false;
+}
+
+// Whether a climb whose jumps are pressed at steps a and b (-1: never), with `jumps`
+// left at its start, is still in the air at step `landing` with no jump left when
+// one of `lasers` begins to burn.
+bool Exposed(const std::vector<Laser>& lasers, int a, int b, int jumps, int landing, float step) {
+    for (const Laser& l : lasers) {
+        const int burn = int(std::floor(l.from / step));
+        if (burn < 0 || burn >= landing) continue;
+        const int spent = (a >= 0 && a <= burn) + (b >= 0 && b <= burn);
+        if (jumps - spent <= 0) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& solids, ember::Vec2 pos,
@@ -364,11 +399,13 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
     for (int m : {0, -1, 1})
         for (const auto& [jt, jt2] : jumpTimes) {
             // His own motion: a held walk, a jump when due, gravity and drag; pieces
-            // stop his walk and hold him up.
+            // stop his walk and hold him up. Raised teeth, shots and the dead end do
+            // not, but a path through them costs a heart too.
             std::vector<ember::Vec2> path{pos};
             ember::Vec2 p = pos;
             float vy = grounded ? 0.0f : vel.y;
             bool onGround = grounded;
+            bool hurt = false;
             for (int s = 1; s <= steps; ++s) {
                 const float t = float(s - 1) * h;
                 if ((jt >= 0 && t >= jt && t < jt + h) || (jt2 >= 0 && t >= jt2 && t < jt2 + h)) {
@@ -390,17 +427,17 @@ Dodge BestDodge(const Laser& l, const Body& body, const std::vector<Solid>& soli
                 } else if (!BodyHits(solids, {p.x, p.y - 0.1f})) {
                     onGround = false;  // walked off his floor
                 }
+                hurt = hurt || HazardHits(solids, p, t + h);
                 path.push_back(p);
             }
-            Dodge d{m, jt, room([&](int s) { return path[size_t(s)]; })};
+            Dodge d{m, jt, room([&](int s) { return path[size_t(s)]; }), hurt};
             const float spent = jt2 >= 0 ? 0.03f : 0.0f;
             // The least movement that leaves room enough: a walk without a jump first.
-            const float need = kDodgeSpare;
-            const float score =
-                std::min(d.margin, need + 0.5f) - (jt >= 0 ? 0.05f : 0.0f) - (m != 0 ? 0.02f : 0.0f) - spent;
-            const float bestScore = std::min(best.margin, need + 0.5f) - (best.jumpAt >= 0 ? 0.05f : 0.0f) -
-                                    (best.move != 0 ? 0.02f : 0.0f);
-            if (best.margin <= -1e8f || score > bestScore + bestSpent) {
+            auto score = [&](const Dodge& c) {
+                return std::min(c.margin, kDodgeSpare + 0.5f) - (c.jumpAt >= 0 ? 0.05f : 0.0f) -
+                       (c.move != 0 ? 0.02f : 0.0f) - (c.hurt ? kDodgeHurtCost : 0.0f);
+            };
+            if (best.margin <= -1e8f || score(d) - spent > score(best) - bestSpent) {
                 best = d;
                 bestSpent = spent;
             }
@@ -595,6 +632,8 @@ bool Climber::Search(const std::vector<Solid>& allSolids, const std::vector<Lase
                                   (slope ? 1.5f : 0.0f) + 0.001f * top;
                     for (ember::Vec2 a : avoid)
                         if (std::fabs(a.x - cx) < 1.0f && std::fabs(a.y - top) < 0.3f) score -= 4.0f;
+                    // In the air when a laser burns, with no jump left to leave its line.
+                    if (Exposed(lasers, t.a, t.b, jumps, s, body.step)) score -= kExposedCost;
                     if (score > best.score) {
                         best = {score, t, s, i, top, false, slope};
                         improved = true;
@@ -753,6 +792,7 @@ void Climber::AddSolid(Solid s) {
 
 void Climber::Look(Application& app) {
     solids_.clear();
+    hearts_.clear();
     lasers_.clear();
     bullets_.clear();
     enemies_.clear();
@@ -856,6 +896,11 @@ void Climber::Look(Application& app) {
             l.watch = chaser->watchSpeed;
             lasers_.push_back(l);
             continue;
+        } else if (auto* item = g->GetComponent<emberstep::DropItems>()) {
+            // A heart can be taken once its bubble shows.
+            if (item->itemType == emberstep::ItemType::Heart && item->collider && item->collider->enabled())
+                hearts_.push_back(c);
+            continue;
         } else if (g->GetComponent<emberstep::Bullet>() && g->CompareTag(emberstep::tag::EnemyBullet)) {
             bullets_.push_back(c);
             // Where it flies, from where it was when the bot last looked: a shot near
@@ -890,6 +935,7 @@ void Climber::Look(Application& app) {
                 s.spiked = true;
 
     const emberstep::Player& h = *gm->player;
+    hurt_ = h.Health < h.maxHealth;
     body_.impulse = h.jumpImpulse;
     body_.walk = h.walkingSpeed;
     body_.drag = h.rb->drag();
@@ -912,6 +958,21 @@ void Climber::Replan(float x, float feet, float vy, bool grounded, int jumps, do
         visited_.push_back({x, feet});
         if (visited_.size() > 40) visited_.erase(visited_.begin());
         lastMark_ = now;
+    }
+    // Hurt, he takes a heart in reach before the next row (the goal comes first).
+    if (hurt_ && !goalShown_) {
+        const ember::Vec2 here{x, feet + kFeet};
+        const ember::Vec2* nearest = nullptr;
+        for (const ember::Vec2& h : hearts_)
+            if (std::hypot(h.x - here.x, h.y - here.y) < kHeartReach &&
+                (!nearest || std::hypot(h.x - here.x, h.y - here.y) <
+                                 std::hypot(nearest->x - here.x, nearest->y - here.y)))
+                nearest = &h;
+        if (nearest &&
+            Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, true, *nearest, kMinGain, visited_,
+                   plan_) &&
+            plan_.goal)
+            return;
     }
     if (!stuck && Search(solids_, lasers_, body_, x, feet, vy, grounded, jumps, goalShown_, goal_, kMinGain,
                          visited_, plan_))
@@ -1081,9 +1142,21 @@ Intent Climber::Decide(Application& app) {
                 keepX.push_back(plan_.path[i]);
                 keepFeet.push_back(plan_.feet[i]);
             }
-        else if (plan_.valid && !plan_.drop && std::fabs(plan_.launchX - p.x) < 0.2f)
-            ;  // about to jump: the search already timed it against the burn
-        else if (grounded) {
+        else if (plan_.valid && grounded) {
+            // Still on his floor: the walk to where the plan leaves it, then the plan.
+            const float cell = body_.walk * h;
+            keepX.push_back(p.x);
+            keepFeet.push_back(feet);
+            for (float x = p.x; std::fabs(plan_.launchX - x) > cell * 0.6f;) {
+                x += cell * Sign(plan_.launchX - x);
+                keepX.push_back(x);
+                keepFeet.push_back(feet);
+            }
+            for (size_t i = 1; i < plan_.path.size(); ++i) {
+                keepX.push_back(plan_.path[i]);
+                keepFeet.push_back(plan_.feet[i]);
+            }
+        } else if (grounded) {
             keepX.assign(1, p.x);
             keepFeet.assign(1, feet);
         }
@@ -1408,8 +1481,9 @@ ClimbResult Climb(const std::string& stage, uint64_t seed, Controls controls, lo
         // EMBERSTEP_CLIMB_HITS names what stood near the hero whenever he lost a heart.
         if (hitTrace && gm->player->Health < lastHealth) {
             std::fprintf(stderr,
-                         "hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:", driver.frames(),
-                         p.x, p.y, gm->player->Health, app.scene().time.time - gm->player->attackTime);
+                         "%s seed %llu hit at frame %ld (%.2f, %.2f), health %d, swung %.2f s before:",
+                         stage.c_str(), (unsigned long long)seed, driver.frames(), p.x, p.y,
+                         gm->player->Health, app.scene().time.time - gm->player->attackTime);
             for (ember::GameObject* g : app.scene().objects()) {
                 if (!g->activeInHierarchy()) continue;
                 const ember::Vec2 c = g->transform()->position().xy();

@@ -93,6 +93,7 @@ struct Dodge {
     int move = 0;
     float jumpAt = -1;
     float margin = -1e9f;  // least room between the beam and his heart while it burns
+    bool hurt = false;     // it walks, jumps or falls into something else that hurts
 };
 
 // The best dodge of `laser` for the hero at `pos` (his centre) moving at `vel`, with
@@ -209,6 +210,8 @@ private:
     bool NearBreakable(ember::Vec2 p, float reach, bool underFeetToo) const;
 
     std::vector<Solid> solids_;
+    std::vector<ember::Vec2> hearts_;  // heart items he can take
+    bool hurt_ = false;                // a heart short of his most
     std::vector<ember::Vec2> enemies_;
     std::vector<Threat> threats_;  // enemies and shots the sword can meet
     Tracks lastEnemies_;           // each enemy at the last look

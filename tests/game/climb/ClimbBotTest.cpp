@@ -168,3 +168,76 @@ INSTANTIATE_TEST_SUITE_P(
                  0.5f},
         PlanCase{"nothing higher in reach", {Block(0, 0), Block(0, 12)}, 0, 0.5f, false, false, 0, 0, 0}),
     PlanName);
+
+// Before a chaser's laser burns, the dodge leaves its line without walking or
+// jumping into raised teeth: a heart is lost either way.
+namespace {
+
+// A level floor whose top is at `top`, from x0 to x1.
+climb::Solid Floor(float x0, float x1, float top) {
+    climb::Solid s;
+    s.centre = {(x0 + x1) * 0.5f, top - 0.5f};
+    s.half = {(x1 - x0) * 0.5f, 0.5f};
+    s.bounds = {x0, top - 1, x1, top};
+    return s;
+}
+
+// A chaser hanging at (side * 10, 10) from the hero at (0, 0.5), aimed at him.
+climb::Laser Aimed(float side, float from) {
+    climb::Laser l;
+    l.side = side;
+    l.chaser = {side * 10, 10.5f};
+    l.aim = std::atan2(l.chaser.y - 0.5f, l.chaser.x) * 57.29578f - 90;
+    l.from = from;
+    l.until = from + 0.3f;
+    return l;
+}
+
+}  // namespace
+
+TEST(DodgeFooting, KeepsOffRaisedTeeth) {
+    // The beam comes from the upper right: the way off its line is up and to the
+    // left, where teeth stand on his floor.
+    struct Case {
+        const char* name;
+        std::vector<climb::Solid> teeth;
+        int jumps;
+    };
+    const Case cases[] = {
+        {"teeth a step to his left, a jump to spend", {Teeth(-2, -0.5f)}, 2},
+        {"teeth along his left, a jump to spend", {Teeth(-2, -0.5f), Teeth(-3, -0.5f), Teeth(-4, -0.5f)}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<climb::Solid> solids{Floor(-20, 20, 0)};
+        solids.insert(solids.end(), c.teeth.begin(), c.teeth.end());
+        float kept = 0;
+        const climb::Dodge d = climb::BestDodge(Aimed(1, 0.5f), climb::Body{}, solids, {0, 0.5f}, {0, 0},
+                                                true, c.jumps, {0}, {0}, kept);
+        EXPECT_GT(d.margin, kept) << "standing still is burnt worst";
+        EXPECT_FALSE(d.hurt) << "move " << d.move << " jump at " << d.jumpAt;
+    }
+}
+
+// A laser about to burn: the climb keeps a jump in hand for when it burns, rather
+// than spending both before and hanging in the air on its line.
+TEST(JumpPlanLaser, KeepsAJumpForTheBurn) {
+    struct Case {
+        const char* name;
+        float from;  // when it burns
+    };
+    const Case cases[] = {{"burns soon", 0.3f}, {"burns a little later", 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        climb::Laser l = Aimed(1, c.from);
+        l.chaser = {30, 30};  // far off and aimed straight down: its line crosses none of his way
+        l.aim = 0;
+        climb::Climber::Plan plan;
+        ASSERT_TRUE(climb::Climber::Search({Floor(-20, 20, 0), Floor(-3, -1, 5.2f)}, {l}, climb::Body{}, 0, 0,
+                                           0, true, 2, false, {}, 0.4f, {}, plan));
+        const int burn = int(c.from / climb::Body{}.step);
+        const int spent = (plan.firstJump >= 0 && plan.firstJump <= burn) +
+                          (plan.secondJump >= 0 && plan.secondJump <= burn);
+        EXPECT_LT(spent, 2) << "jumps at " << plan.firstJump << " and " << plan.secondJump;
+    }
+}

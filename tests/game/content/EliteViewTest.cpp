@@ -33,36 +33,91 @@ bool Beam(EliteEnemy* e, ember::GameObject* g) {
     return false;
 }
 
-class ElitePost : public EnemyFixture, public ::testing::WithParamInterface<PostCase> {};
+class ElitePost : public EnemyFixture, public ::testing::WithParamInterface<PostCase> {
+protected:
+    void SetUp() override {
+        EnemyFixture::SetUp();
+        // A climbing stage under way, so the camera frames the hero as in play.
+        Start(StoryStage(1, {BlockRule(1, 100)}));
+        HeroAt(0, kClear);
+        rig = gm->mainCamera;
+        rig->FocusCamera();
+        camera = rig->mainCam->gameObject()->GetComponent<ember::Camera>();
+    }
 
-TEST_P(ElitePost, ItWaitsWhereThePlayerSeesIt) {
-    // A climbing stage under way, so the camera frames the hero as in play.
-    Start(StoryStage(1, {BlockRule(1, 100)}));
-    HeroAt(0, kClear);
-    FollowingCamera* rig = gm->mainCamera;
-    rig->FocusCamera();
-    ember::Camera* camera = rig->mainCam->gameObject()->GetComponent<ember::Camera>();
-    for (const float side : {-1.0f, 1.0f}) {
-        SCOPED_TRACE(side < 0 ? "to his left" : "to his right");
-        EliteEnemy* e = GetParam().spawn(*gm, {side * 3, kClear - 20});
-        ASSERT_NE(e, nullptr);
-        e->SetEnemy(5);
-        Frames(5 * 121);
+    // Every drawn part of `g` lies inside the window's view and, for the elite's
+    // own parts, below the band at the top where the HUD sits (the hero's face, his
+    // hearts and gems, the stage's name and the pause button), so its health bar is
+    // not read as one of the HUD's.
+    int ExpectInView(ember::GameObject* g, EliteEnemy* owner, bool clearOfHud) {
         const ember::Rect view = camera->View(1280, 720).VisibleRect(0);
+        const float hudBottom = view.y + view.h * (1 - kHudBand);
         std::vector<ember::Drawable*> parts;
-        e->gameObject()->GetComponentsInChildren(parts, false);
+        g->GetComponentsInChildren(parts, false);
         int drawn = 0;
         for (ember::Drawable* d : parts) {
-            if (Beam(e, d->gameObject())) continue;
+            if (Beam(owner, d->gameObject())) continue;
             ember::WorldBounds b;
             if (!d->GetWorldBounds(b)) continue;
             ++drawn;
             EXPECT_GE(b.rect.x, view.x) << d->gameObject()->name();
             EXPECT_LE(b.rect.x + b.rect.w, view.x + view.w) << d->gameObject()->name();
             EXPECT_GE(b.rect.y, view.y) << d->gameObject()->name();
-            EXPECT_LE(b.rect.y + b.rect.h, view.y + view.h) << d->gameObject()->name();
+            EXPECT_LE(b.rect.y + b.rect.h, clearOfHud ? hudBottom : view.y + view.h)
+                << d->gameObject()->name();
         }
-        EXPECT_GT(drawn, 2);
+        return drawn;
+    }
+    void ExpectInView(EliteEnemy* e) { EXPECT_GT(ExpectInView(e->gameObject(), e, true), 2); }
+
+    // The HUD's top row takes about a fifth of the window's height.
+    static constexpr float kHudBand = 0.2f;
+    FollowingCamera* rig = nullptr;
+    ember::Camera* camera = nullptr;
+};
+
+TEST_P(ElitePost, ItWaitsWhereThePlayerSeesIt) {
+    for (const float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side < 0 ? "to his left" : "to his right");
+        EliteEnemy* e = GetParam().spawn(*gm, {side * 3, kClear - 20});
+        ASSERT_NE(e, nullptr);
+        e->SetEnemy(5);
+        Frames(5 * 121);
+        ExpectInView(e);
+        e->gameObject()->SetActive(false);
+    }
+}
+
+// Walking on, the hero leaves the elite trailing behind its post while the camera
+// lets him cross its dead zone before it follows: the elite must not slide off the
+// screen's edge, where a ring would come in half unseen.
+TEST_P(ElitePost, ItStaysInViewWhileHeWalksAwayFromIt) {
+    for (const float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side < 0 ? "it on his left" : "it on his right");
+        HeroAt(0, kClear);
+        rig->FocusCamera();
+        EliteEnemy* e = GetParam().spawn(*gm, {side * 3, kClear - 20});
+        ASSERT_NE(e, nullptr);
+        e->SetEnemy(5);
+        Frames(5 * 121);
+        // The camera keeps up from 6 units a second; the hero walks at about that
+        // for two seconds.
+        float x = 0;
+        for (int f = 0; f < 2 * 121; ++f) {
+            x -= side * 6.0f / 121;
+            PutHero(x, kClear);
+            Frames(1);
+        }
+        ExpectInView(e);
+        // A ring fired now is seen whole as it leaves the spiral.
+        if (auto* spiral = dynamic_cast<SpiralEnemy*>(e)) {
+            spiral->Attack();
+            Frames(1);
+            const std::vector<Bullet*> ring = Shots();
+            ASSERT_FALSE(ring.empty());
+            for (Bullet* shot : ring) ExpectInView(shot->gameObject(), e, false);
+            for (Bullet* shot : ring) shot->gameObject()->SetActive(false);
+        }
         e->gameObject()->SetActive(false);
     }
 }

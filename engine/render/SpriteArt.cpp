@@ -418,6 +418,23 @@ std::vector<SpriteDef> Build() {
     d.push_back(Def("glow", 64, 64, glow, 64.0f, BlendMode::Additive));
     // The backdrops' lamps and embers, 60 to 190 pixels wide.
     d.push_back(FineDef("glow_large", 64, 64, 3.0f, glow, 64.0f, BlendMode::Additive));
+    // The inner four fifths of the same falloff, lowered by its value at the cut so it
+    // meets zero there without a step: a faint glow's rim adds a level of light at
+    // most, so a glow drawn with this at four fifths of the size looks the same and
+    // blends a third fewer pixels.
+    d.push_back(FineDef(
+        "glow_core", 64, 64, 2.0f,
+        [](Canvas& c) {
+            constexpr float kCut = 0.8f, kPower = 2.2f;
+            const float rim = std::pow(1.0f - kCut, kPower);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const float g = std::hypot(c.U(x), c.V(y)) / 32.0f;
+                    if (g >= 1) continue;
+                    c.Over(x, y, 1.0f, 1.0f, 1.0f, (std::pow(1.0f - kCut * g, kPower) - rim) / (1.0f - rim));
+                }
+        },
+        64.0f, BlendMode::Additive));
     d.push_back(Def("blob", 64, 64, [](Canvas& c) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {

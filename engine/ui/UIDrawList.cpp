@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace ember {
@@ -197,6 +198,28 @@ void UIDrawList::AddQuad(Rect r, Color color, Rect uv) {
 
 namespace uishape {
 
+int CornerSegments(float radius, int fewest) {
+    constexpr int kMost = 12;
+    int bySize = int(radius / 3.0f);
+    // A chord over an angle a strays radius * (1 - cos(a / 2)) from its arc.
+    int byTolerance = kMost;
+    if (radius > kArcTolerance) {
+        const float half = std::acos(1.0f - kArcTolerance / radius);
+        byTolerance = int(std::ceil(kPi * 0.25f / half));
+    }
+    return std::clamp(std::min(bySize, byTolerance), fewest, kMost);
+}
+
+namespace {
+// How far out a corner's inner points are lifted off its arc, so that the chords
+// cross it: the outline then strays as far outside at the points as inside at the
+// chords' middles, half of what an inscribed outline would, and covers the same area.
+float ArcLift(float radius, int segments) {
+    const float c = std::cos(kPi * 0.25f / float(segments));
+    return radius * (1.0f - c) / (1.0f + c);
+}
+}  // namespace
+
 void RoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
     out.clear();
     radius = std::max(0.0f, std::min(radius, std::min(r.w, r.h) * 0.5f));
@@ -207,9 +230,8 @@ void RoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
         out.push_back({r.x, r.y + r.h});
         return;
     }
-    // Enough segments that a corner stays smooth on a large panel without wasting
-    // vertices on a small one.
-    int seg = std::clamp(int(radius / 3.0f), 3, 12);
+    const int seg = CornerSegments(radius, 3);
+    const float lift = ArcLift(radius, seg);
     const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
                              {r.x + r.w - radius, r.y + r.h - radius},
                              {r.x + radius, r.y + r.h - radius},
@@ -219,7 +241,9 @@ void RoundedRect(Rect r, float radius, std::vector<Vec2>& out) {
         float a0 = -90.0f + 90.0f * float(c);
         for (int i = 0; i <= seg; ++i) {
             float a = (a0 + 90.0f * float(i) / float(seg)) * kDeg2Rad;
-            Vec2 p{centres[c].x + std::cos(a) * radius, centres[c].y + std::sin(a) * radius};
+            // The arc's ends stay on it, where they meet the straight sides.
+            const float reach = i == 0 || i == seg ? radius : radius + lift;
+            Vec2 p{centres[c].x + std::cos(a) * reach, centres[c].y + std::sin(a) * reach};
             // Where arcs meet (a pill or a circle) the joining points coincide.
             if (!out.empty() && (p - out.back()).SqrLength() < 1e-6f) continue;
             out.push_back(p);
@@ -237,7 +261,12 @@ void RoundedRing(Rect r, float radius, float width, std::vector<Vec2>& outer, st
     radius = std::max(0.0f, std::min(radius, std::min(r.w, r.h) * 0.5f));
     float innerRadius = std::max(0.0f, radius - width);
     // Both outlines use the same angles, so point i of one faces point i of the other.
-    int seg = std::clamp(int(radius / 3.0f), 1, 12);
+    const int seg = CornerSegments(radius, 1);
+    // Both arcs are lifted alike, so the frame keeps its width; an inner arc too tight
+    // to take the lift inside its corner takes what it can.
+    const float lift = ArcLift(radius, seg);
+    const float turn = std::cos(kPi * 0.5f / float(seg));
+    const float innerLift = std::min(lift, innerRadius * (1.0f - turn) / turn);
     const Vec2 centres[4] = {{r.x + r.w - radius, r.y + radius},
                              {r.x + r.w - radius, r.y + r.h - radius},
                              {r.x + radius, r.y + r.h - radius},
@@ -252,8 +281,9 @@ void RoundedRing(Rect r, float radius, float width, std::vector<Vec2>& outer, st
         for (int i = 0; i <= seg; ++i) {
             float a = (a0 + 90.0f * float(i) / float(seg)) * kDeg2Rad;
             Vec2 n{std::cos(a), std::sin(a)};
-            outer.push_back(centres[c] + n * radius);
-            inner.push_back(innerCentres[c] + n * innerRadius);
+            const bool end = i == 0 || i == seg;
+            outer.push_back(centres[c] + n * (end ? radius : radius + lift));
+            inner.push_back(innerCentres[c] + n * (end ? innerRadius : innerRadius + innerLift));
             normals.push_back(n);
         }
     }

@@ -107,6 +107,16 @@ private:
 // Helpers for building the convex outlines of UI shapes. Every function writes
 // into `out` (cleared first) and keeps its capacity.
 namespace uishape {
+// How far, in pixels, a corner's outline may stray from its true arc. Under the
+// one-pixel feather a quarter pixel does not show, and every segment fewer is three
+// triangles the software rasteriser does not set up.
+constexpr float kArcTolerance = 0.25f;
+// Segments for a quarter circle of `radius` pixels: no more than keep a chord's
+// bulge within kArcTolerance (so large panels and round faces stop at 7-9), no more
+// than one per three pixels of radius (so small corners keep what they had), and at
+// least `fewest`. The arcs' inner points are lifted so the chords cross the arc,
+// which halves the outline's error either side.
+int CornerSegments(float radius, int fewest);
 // Rounded rectangle in pixels; radius is clamped to half the shorter side.
 void RoundedRect(Rect r, float radius, std::vector<Vec2>& out);
 // Outer and inner outlines of a rounded frame `width` thick, point for point,

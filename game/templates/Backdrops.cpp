@@ -123,7 +123,9 @@ Color Tower(Scene& scene, ember::Transform* tile) {
     for (int i = 0; i < 22; ++i) {
         float x = std::floor(s.Next() * 11) * 10.0f, y = std::floor(s.Next() * 8) * 8.0f + 4;
         Put(scene, tile, {"roundbox", x, y, 2.0f, 3.0f, Color::FromBytes(255, 200, 110, 90), 0, 2});
-        Put(scene, tile, {"glow_large", x, y, 7.0f, 7.0f, Color::FromBytes(255, 180, 90, 45), 0, 1});
+        // A lamp glow of 7 units, drawn only as far as it shows (see glow_core).
+        constexpr float kGlow = 7.0f * 0.8f;
+        Put(scene, tile, {"glow_core", x, y, kGlow, kGlow, Color::FromBytes(255, 180, 90, 45), 0, 1});
     }
     return base;
 }

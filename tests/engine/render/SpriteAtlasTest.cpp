@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -187,4 +188,29 @@ TEST(SpriteAtlas, AFinePaintingShowsTheCoarsePicture) {
             }
         EXPECT_LT(double(difference) / double(samples), 1.0);
     }
+}
+
+// The tower's window glows are drawn with the core of the lamp glow at four fifths
+// of its size: across the disc it must give the same light within a couple of
+// levels of alpha, and nothing at its rim, or the cut would show as a ring.
+TEST(SpriteAtlas, AGlowsCoreShowsTheSameLight) {
+    constexpr float kCut = 0.8f;
+    const SpriteAtlas& atlas = SpriteAtlas::Default();
+    const Sprite* whole = atlas.Get("glow_large");
+    const Sprite* core = atlas.Get("glow_core");
+    ASSERT_NE(core, atlas.Get(SpriteAtlas::kFallbackName));
+    EXPECT_EQ(core->blend, whole->blend);
+    const Image& wp = atlas.pages()[size_t(whole->page)];
+    const Image& cp = atlas.pages()[size_t(core->page)];
+    // Alpha along the middle row at `f` of the whole glow's radius.
+    auto alpha = [](const Image& page, const Sprite* s, float f) {
+        const int half = s->region.w / 2;
+        const int x = std::min(s->region.w - 1, half + int(f * float(half)));
+        return int(page.At(s->region.x + x, s->region.y + s->region.h / 2)[3]);
+    };
+    for (float f = 0; f < kCut; f += 0.02f) {
+        SCOPED_TRACE(f);
+        EXPECT_NEAR(alpha(cp, core, f / kCut), alpha(wp, whole, f), 8);
+    }
+    EXPECT_LE(alpha(cp, core, 0.99f), 1) << "the core fades out at its rim";
 }

@@ -199,6 +199,38 @@ TEST(UIImage, BorderIsAFrameOfItsWidth) {
     }
 }
 
+TEST(UIImage, CornersAreAsFineAsTheirRadiusNeeds) {
+    struct Case {
+        const char* what;
+        float radius;  // on-screen pixels
+        int segments;  // per corner
+    };
+    // Radii the interface shows at 1280x720: small corners keep a segment per three
+    // pixels; larger ones stop where the chords stay within the tolerance.
+    const Case cases[] = {
+        {"key cap", 6.7f, 3},     {"pause button", 9.3f, 3},  {"health bar end", 19.3f, 5},
+        {"round face", 50.0f, 8}, {"wide panel", 100.0f, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Rect r{10, 20, 2 * c.radius + 80, 2 * c.radius + 40};
+        std::vector<Vec2> shape;
+        uishape::RoundedRect(r, c.radius, shape);
+        ASSERT_EQ(shape.size(), size_t(4 * (c.segments + 1)));
+        // The top-right corner's arc: the outline strays from it by no more than the
+        // tolerance, outside at its points and inside at its chords' middles.
+        const Vec2 centre{r.x + r.w - c.radius, r.y + c.radius};
+        for (int i = 0; i <= c.segments; ++i) {
+            const float out = (shape[size_t(i)] - centre).Length() - c.radius;
+            EXPECT_GE(out, -1e-3f);
+            EXPECT_LE(out, uishape::kArcTolerance);
+            if (i == c.segments) break;
+            const Vec2 mid = (shape[size_t(i)] + shape[size_t(i + 1)]) * 0.5f;
+            EXPECT_LE(c.radius - (mid - centre).Length(), uishape::kArcTolerance);
+        }
+    }
+}
+
 TEST(UIImage, ShapesAreCutAcrossTheirShortSide) {
     struct Case {
         const char* what;

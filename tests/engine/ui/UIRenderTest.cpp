@@ -166,7 +166,7 @@ TEST(UIRender, SampleScreenIsDrawnInTheLetterboxedView) {
 // pixels. When the look changes on purpose, open ui_sample_reference.png written
 // next to the tests and update the hash.
 TEST(UIRender, SampleScreenMatchesItsReference) {
-    constexpr uint64_t kReference = 0xa7b88f1268befd39ull;
+    constexpr uint64_t kReference = 0x750afb823578aeebull;
     SampleUI ui(960, 540);
     ASSERT_NE(UIOverlay::Install(ui.scene), nullptr);
     Image first, second;

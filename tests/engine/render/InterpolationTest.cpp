@@ -14,33 +14,20 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/ScreenTestDevice.h"
 
 using namespace ember;
 
 namespace {
 
 // Keeps the leftmost vertex of the last frame's quads: where the one sprite was drawn.
-class QuadDevice : public RenderDevice {
+class QuadDevice : public ember::testing::ScreenTestDevice {
 public:
     float left = 0;
-    int width() const override { return 1280; }
-    int height() const override { return 720; }
     void BeginFrame() override { left = 1e30f; }
-    void Clear(Color32) override {}
-    void SetViewport(const IntRect*) override {}
-    void SetClipRect(const IntRect*) override {}
-    TextureHandle CreateTexture(int, int, TextureFilter, const uint8_t*) override { return {++textures_}; }
-    void UpdateTexture(TextureHandle, const IntRect*, const uint8_t*) override {}
-    void DestroyTexture(TextureHandle) override {}
     void DrawGeometry(TextureHandle, BlendMode, const Vertex* v, int n, const int*, int) override {
         for (int i = 0; i < n; ++i) left = std::min(left, v[i].position.x);
     }
-    void FillRect(const IntRect&, Color32, BlendMode) override {}
-    void Present() override {}
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
-
-private:
-    uint32_t textures_ = 0;
 };
 
 // A box sliding right at 3 units a second without gravity, seen by a still camera;

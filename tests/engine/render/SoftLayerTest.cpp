@@ -13,6 +13,7 @@
 #include "engine/render/FillMeter.h"
 #include "engine/render/SoftLayer.h"
 #include "engine/render/SpriteAtlas.h"
+#include "tests/engine/render/ScreenTestDevice.h"
 
 using namespace ember;
 
@@ -60,16 +61,11 @@ struct Stamp {
 };
 
 // Fills what it is given into a meter, and notes every blend it was asked for.
-class MeterDevice final : public RenderDevice {
+class MeterDevice final : public ember::testing::ScreenTestDevice {
 public:
-    int width() const override { return 1280; }
-    int height() const override { return 720; }
-    void Clear(Color32) override {}
     void SetViewport(const IntRect* r) override { fill.SetViewport(r); }
     void SetClipRect(const IntRect* r) override { fill.SetClipRect(r); }
     TextureHandle CreateTexture(int, int, TextureFilter, const uint8_t*) override { return {}; }
-    void UpdateTexture(TextureHandle, const IntRect*, const uint8_t*) override {}
-    void DestroyTexture(TextureHandle) override {}
     void DrawGeometry(TextureHandle, BlendMode blend, const Vertex* v, int n, const int* idx,
                       int ni) override {
         blends.push_back(blend);
@@ -81,8 +77,6 @@ public:
         blends.push_back(blend);
         fill.AddRect(r);
     }
-    void Present() override {}
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
     FillMeter fill;
     std::vector<BlendMode> blends;

@@ -11,13 +11,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/ScreenTestDevice.h"
 
 using namespace ember;
 
 namespace {
 
 // Remembers each draw call's texture and blend.
-class CallDevice : public RenderDevice {
+class CallDevice : public ember::testing::ScreenTestDevice {
 public:
     struct Call {
         TextureHandle tex;
@@ -25,24 +26,10 @@ public:
         int vertices;
     };
     std::vector<Call> calls;
-    int width() const override { return 1280; }
-    int height() const override { return 720; }
     void BeginFrame() override { calls.clear(); }
-    void Clear(Color32) override {}
-    void SetViewport(const IntRect*) override {}
-    void SetClipRect(const IntRect*) override {}
-    TextureHandle CreateTexture(int, int, TextureFilter, const uint8_t*) override { return {++textures_}; }
-    void UpdateTexture(TextureHandle, const IntRect*, const uint8_t*) override {}
-    void DestroyTexture(TextureHandle) override {}
     void DrawGeometry(TextureHandle tex, BlendMode blend, const Vertex*, int n, const int*, int) override {
         calls.push_back({tex, blend, n});
     }
-    void FillRect(const IntRect&, Color32, BlendMode) override {}
-    void Present() override {}
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
-
-private:
-    uint32_t textures_ = 0;
 };
 
 SpriteDef Painted(const char* name, uint8_t r, uint8_t g, uint8_t b, uint8_t a, BlendMode blend) {

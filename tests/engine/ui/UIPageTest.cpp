@@ -17,22 +17,18 @@
 #include "engine/ui/UIFactory.h"
 #include "engine/ui/UIOverlay.h"
 #include "engine/ui/UIPage.h"
+#include "tests/engine/render/ScreenTestDevice.h"
 
 using namespace ember;
 
 namespace {
 
 // Logs what reaches the device, in order.
-class LogDevice : public RenderDevice {
+class LogDevice : public ember::testing::ScreenTestDevice {
 public:
     std::vector<std::string> log;
     std::vector<IntRect> updates;
     int created = 0, draws = 0;
-    int width() const override { return 1280; }
-    int height() const override { return 720; }
-    void Clear(Color32) override {}
-    void SetViewport(const IntRect*) override {}
-    void SetClipRect(const IntRect*) override {}
     TextureHandle CreateTexture(int, int, TextureFilter, const uint8_t*) override {
         ++created;
         log.push_back("create");
@@ -42,14 +38,10 @@ public:
         updates.push_back(r ? *r : IntRect{});
         log.push_back("update");
     }
-    void DestroyTexture(TextureHandle) override {}
     void DrawGeometry(TextureHandle, BlendMode, const Vertex*, int, const int*, int) override {
         ++draws;
         log.push_back("draw");
     }
-    void FillRect(const IntRect&, Color32, BlendMode) override {}
-    void Present() override {}
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 };
 
 // A raster of w x h opaque pixels, as a text's would be.

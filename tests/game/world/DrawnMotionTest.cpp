@@ -21,6 +21,7 @@
 #include "game/flow/Stages.h"
 #include "game/templates/GameScene.h"
 #include "game/world/FollowingCamera.h"
+#include "tests/engine/render/ScreenTestDevice.h"
 #include "tests/game/flow/GameFixture.h"
 
 namespace {
@@ -29,27 +30,7 @@ using emberstep::FollowingCamera;
 using emberstep::GameManager;
 
 // Draws nowhere, but is not the null device: the renderer shows drawn poses on it.
-class ScreenDevice : public ember::RenderDevice {
-public:
-    int width() const override { return 1280; }
-    int height() const override { return 720; }
-    void Clear(ember::Color32) override {}
-    void SetViewport(const ember::IntRect*) override {}
-    void SetClipRect(const ember::IntRect*) override {}
-    ember::TextureHandle CreateTexture(int, int, ember::TextureFilter, const uint8_t*) override {
-        return {++textures_};
-    }
-    void UpdateTexture(ember::TextureHandle, const ember::IntRect*, const uint8_t*) override {}
-    void DestroyTexture(ember::TextureHandle) override {}
-    void DrawGeometry(ember::TextureHandle, ember::BlendMode, const ember::Vertex*, int, const int*,
-                      int) override {}
-    void FillRect(const ember::IntRect&, ember::Color32, ember::BlendMode) override {}
-    void Present() override {}
-    bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
-
-private:
-    uint32_t textures_ = 0;
-};
+using ScreenDevice = ember::testing::ScreenTestDevice;
 
 // What one frame showed and what it was.
 struct Shot {

@@ -11,7 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/game/climb/ClimbBot.h"
+#include "tests/game/climb/BotStage.h"
+
+using climb::testing::AimedLaser;
+using climb::testing::Floor;
 
 namespace fs = std::filesystem;
 
@@ -171,30 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Before a chaser's laser burns, the dodge leaves its line without walking or
 // jumping into raised teeth: a heart is lost either way.
-namespace {
-
-// A level floor whose top is at `top`, from x0 to x1.
-climb::Solid Floor(float x0, float x1, float top) {
-    climb::Solid s;
-    s.centre = {(x0 + x1) * 0.5f, top - 0.5f};
-    s.half = {(x1 - x0) * 0.5f, 0.5f};
-    s.bounds = {x0, top - 1, x1, top};
-    return s;
-}
-
-// A chaser hanging at (side * 10, 10) from the hero at (0, 0.5), aimed at him.
-climb::Laser Aimed(float side, float from) {
-    climb::Laser l;
-    l.side = side;
-    l.chaser = {side * 10, 10.5f};
-    l.aim = std::atan2(l.chaser.y - 0.5f, l.chaser.x) * 57.29578f - 90;
-    l.from = from;
-    l.until = from + 0.3f;
-    return l;
-}
-
-}  // namespace
-
 TEST(DodgeFooting, KeepsOffRaisedTeeth) {
     // The beam comes from the upper right: the way off its line is up and to the
     // left, where teeth stand on his floor.
@@ -212,7 +191,7 @@ TEST(DodgeFooting, KeepsOffRaisedTeeth) {
         std::vector<climb::Solid> solids{Floor(-20, 20, 0)};
         solids.insert(solids.end(), c.teeth.begin(), c.teeth.end());
         float kept = 0;
-        const climb::Dodge d = climb::BestDodge(Aimed(1, 0.5f), climb::Body{}, solids, {0, 0.5f}, {0, 0},
+        const climb::Dodge d = climb::BestDodge(AimedLaser(1, 0.5f), climb::Body{}, solids, {0, 0.5f}, {0, 0},
                                                 true, c.jumps, {0}, {0}, kept);
         EXPECT_GT(d.margin, kept) << "standing still is burnt worst";
         EXPECT_FALSE(d.hurt) << "move " << d.move << " jump at " << d.jumpAt;
@@ -229,7 +208,7 @@ TEST(JumpPlanLaser, KeepsAJumpForTheBurn) {
     const Case cases[] = {{"burns soon", 0.3f}, {"burns a little later", 0.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        climb::Laser l = Aimed(1, c.from);
+        climb::Laser l = AimedLaser(1, c.from);
         l.chaser = {30, 30};  // far off and aimed straight down: its line crosses none of his way
         l.aim = 0;
         climb::Climber::Plan plan;

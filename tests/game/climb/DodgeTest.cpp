@@ -7,32 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/climb/ClimbBot.h"
+#include "tests/game/climb/BotStage.h"
 
-namespace {
-
-// A level floor whose top is at y 0, from x0 to x1.
-climb::Solid Floor(float x0, float x1) {
-    climb::Solid s;
-    s.centre = {(x0 + x1) * 0.5f, -0.5f};
-    s.half = {(x1 - x0) * 0.5f, 0.5f};
-    s.bounds = {x0, -1, x1, 0};
-    return s;
-}
-
-// A laser from a chaser hanging at (side * 10, 10) from the hero at (0, 0.5),
-// aimed straight at him, burning from `from` for 0.3 s.
-climb::Laser AimedLaser(float side, float from) {
-    climb::Laser l;
-    l.side = side;
-    l.chaser = {side * 10, 10.5f};
-    l.aim = std::atan2(l.chaser.y - 0.5f, l.chaser.x) * 57.29578f - 90;
-    l.from = from;
-    l.until = from + 0.3f;
-    return l;
-}
-
-}  // namespace
+using climb::testing::AimedLaser;
+using climb::testing::Floor;
 
 TEST(LaserDodge, LeavesTheLineThatStandingStillWouldBurn) {
     struct Case {

@@ -425,7 +425,7 @@ std::vector<SpriteDef> Build() {
     d.push_back(FineDef(
         "glow_core", 64, 64, 2.0f,
         [](Canvas& c) {
-            constexpr float kCut = 0.8f, kPower = 2.2f;
+            constexpr float kCut = kGlowCoreShare, kPower = 2.2f;
             const float rim = std::pow(1.0f - kCut, kPower);
             for (int y = 0; y < c.h; ++y)
                 for (int x = 0; x < c.w; ++x) {

@@ -86,6 +86,10 @@ private:
     int revision_ = 0;
 };
 
+// The built-in "glow_core" is the inner part of "glow_large": drawn at this share
+// of a lamp glow's size it shows the same light.
+constexpr float kGlowCoreShare = 0.8f;
+
 // Shorthand for SpriteAtlas::Default().Get(name).
 const Sprite* GetSprite(std::string_view name);
 

@@ -124,7 +124,7 @@ Color Tower(Scene& scene, ember::Transform* tile) {
         float x = std::floor(s.Next() * 11) * 10.0f, y = std::floor(s.Next() * 8) * 8.0f + 4;
         Put(scene, tile, {"roundbox", x, y, 2.0f, 3.0f, Color::FromBytes(255, 200, 110, 90), 0, 2});
         // A lamp glow of 7 units, drawn only as far as it shows (see glow_core).
-        constexpr float kGlow = 7.0f * 0.8f;
+        constexpr float kGlow = 7.0f * ember::kGlowCoreShare;
         Put(scene, tile, {"glow_core", x, y, kGlow, kGlow, Color::FromBytes(255, 180, 90, 45), 0, 1});
     }
     return base;

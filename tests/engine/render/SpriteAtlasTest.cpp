@@ -194,7 +194,7 @@ TEST(SpriteAtlas, AFinePaintingShowsTheCoarsePicture) {
 // of its size: across the disc it must give the same light within a couple of
 // levels of alpha, and nothing at its rim, or the cut would show as a ring.
 TEST(SpriteAtlas, AGlowsCoreShowsTheSameLight) {
-    constexpr float kCut = 0.8f;
+    constexpr float kCut = kGlowCoreShare;
     const SpriteAtlas& atlas = SpriteAtlas::Default();
     const Sprite* whole = atlas.Get("glow_large");
     const Sprite* core = atlas.Get("glow_core");
